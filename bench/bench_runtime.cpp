@@ -56,10 +56,9 @@ const std::vector<std::string>& benchTexts() {
     char buffer[64];
     int i = 0;
     for (double d : benchValues()) {
-      std::to_chars_result r = (i++ % 2)
-                                   ? std::to_chars(buffer, buffer + sizeof buffer, d)
-                                   : std::to_chars(buffer, buffer + sizeof buffer, d,
-                                                   std::chars_format::general, 16);
+      std::to_chars_result r = (i++ % 2) ? std::to_chars(buffer, buffer + sizeof buffer, d)
+                                         : std::to_chars(buffer, buffer + sizeof buffer, d,
+                                                         std::chars_format::general, 16);
       t.emplace_back(buffer, r.ptr);
     }
     return t;
@@ -328,4 +327,4 @@ void BM_StdU16StringCompareEqual(benchmark::State& state) {
 }
 BENCHMARK(BM_StdU16StringCompareEqual);
 
-}  // namespace
+} // namespace

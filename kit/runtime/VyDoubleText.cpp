@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "VyError.h"
 #include "VyNumberConv.h"
@@ -60,33 +59,30 @@ void vyDoubleTextPrepare(VyDoubleTextDigits& d, double value, char letter, int32
   } else {
     mode = 2;
     // vyDtoa caps long requests itself; this only keeps p + 1 from overflowing.
-    ndigits = d.form == VyDoubleTextForm::kExponent && precision < INT32_MAX ? precision + 1
-                                                                              : precision;
+    ndigits =
+        d.form == VyDoubleTextForm::kExponent && precision < INT32_MAX ? precision + 1 : precision;
   }
   char* end = nullptr;
   d.digits = vyDtoa(d.buffer, value, mode, ndigits, &d.decpt, &d.sign, &end);
   d.count = int32_t(end - d.digits);
 }
 
-// Byte loops on purpose: the digits were written byte by byte a moment ago, and the wide reads
-// of memcpy would stall on them.
-template <class Ch>
-Ch* vyDoubleTextZeros(Ch* o, int64_t n) {
+template <class Ch> Ch* vyDoubleTextZeros(Ch* o, int64_t n) {
   for (; n > 0; --n)
     *o++ = Ch('0');
   return o;
 }
 
-template <class Ch>
-Ch* vyDoubleTextCopy(Ch* o, const char* digits, int32_t n) {
+// A byte loop on purpose: the digits were written byte by byte a moment ago, and the wide reads
+// of memcpy would stall on them.
+template <class Ch> Ch* vyDoubleTextCopy(Ch* o, const char* digits, int32_t n) {
   for (const char* end = digits + n; digits < end; ++digits)
     *o++ = Ch(*digits);
   return o;
 }
 
 // The exponent letter, a sign and at least three digits.
-template <class Ch>
-Ch* vyDoubleTextExponent(Ch* o, char letter, int32_t exponent) {
+template <class Ch> Ch* vyDoubleTextExponent(Ch* o, char letter, int32_t exponent) {
   *o++ = Ch(letter);
   *o++ = Ch(exponent < 0 ? '-' : '+');
   uint32_t x = exponent < 0 ? uint32_t(-int64_t(exponent)) : uint32_t(exponent);
@@ -103,8 +99,7 @@ Ch* vyDoubleTextExponent(Ch* o, char letter, int32_t exponent) {
   return o;
 }
 
-template <class Ch>
-Ch* vyDoubleTextLayout(Ch* o, const VyDoubleTextDigits& d) {
+template <class Ch> Ch* vyDoubleTextLayout(Ch* o, const VyDoubleTextDigits& d) {
   const char* dg = d.digits;
   const int32_t nd = d.count;
   const int32_t decpt = d.decpt;
@@ -197,11 +192,9 @@ Ch* vyDoubleTextLayout(Ch* o, const VyDoubleTextDigits& d) {
   return o;
 }
 
-}  // namespace
-
 // to_chars writes exponents with at least two digits and the letter 'e'; the kit writes three
 // digits and the caller's letter.
-static char* vyDoubleTextFixExponent(char* first, char* last, char letter) {
+char* vyDoubleTextFixExponent(char* first, char* last, char letter) {
   char* e = nullptr;
   if (last - first >= 4 && last[-4] == 'e')
     e = last - 4;
@@ -218,6 +211,8 @@ static char* vyDoubleTextFixExponent(char* first, char* last, char letter) {
   }
   return last;
 }
+
+} // namespace
 
 int32_t vyFormatDoubleNarrow(char* buffer, double value, char letter, int32_t precision,
                              int32_t altMode) {

@@ -1,12 +1,12 @@
 #include "VyNumberConv.h"
 
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <system_error>
-#include <cfenv>
 
 #include "VyAnsiString.h"
 #include "VyError.h"
@@ -468,7 +468,7 @@ char* vyNumberTakeScientific(VyDtoaBuffer& buffer, char* text, char* last, int32
   if (text[1] == '.') {
     text[1] = text[0];
     buffer.start = text + 1;
-    while (e[-1] == '0')  // stops at the leading digit, which is never 0
+    while (e[-1] == '0') // stops at the leading digit, which is never 0
       --e;
   }
   *e = '\0';
@@ -498,8 +498,8 @@ char* vyNumberFixed(VyDtoaBuffer& buffer, double v, int32_t ndigits, int32_t* de
   if (ndigits < 0 || ndigits > 40 || !(v < 1e21))
     return vyNumberExactDigits(buffer, v, 3, ndigits, decpt);
   char* text = buffer.inlineDigits;
-  std::to_chars_result r = std::to_chars(text, text + sizeof buffer.inlineDigits, v,
-                                         std::chars_format::fixed, ndigits);
+  std::to_chars_result r =
+      std::to_chars(text, text + sizeof buffer.inlineDigits, v, std::chars_format::fixed, ndigits);
   char* end = r.ptr;
   char* point = ndigits > 0 ? end - ndigits - 1 : end;
   if (text[0] != '0') {
@@ -525,7 +525,7 @@ char* vyNumberFixed(VyDtoaBuffer& buffer, double v, int32_t ndigits, int32_t* de
     *decpt = -int32_t(first - point - 1);
     buffer.start = first;
   }
-  while (end[-1] == '0')  // stops at the leading digit, which is never 0
+  while (end[-1] == '0') // stops at the leading digit, which is never 0
     --end;
   *end = '\0';
   return end;
@@ -564,7 +564,7 @@ double vyNumberReadCanonical(const Ch* intBegin, const Ch* intEnd, const Ch* fra
     else if (c != '0')
       sticky = true;
   };
-  int64_t magnitude;  // the value is 0.<digits> x 10^magnitude
+  int64_t magnitude; // the value is 0.<digits> x 10^magnitude
   const Ch* p = intBegin;
   while (p < intEnd && *p == '0')
     ++p;
@@ -596,8 +596,7 @@ double vyNumberReadCanonical(const Ch* intBegin, const Ch* intEnd, const Ch* fra
   return negative ? -value : value;
 }
 
-template <class Ch>
-double vyNumberRead(const Ch* text, const Ch** end) {
+template <class Ch> double vyNumberRead(const Ch* text, const Ch** end) {
   const Ch* s = text;
   while (vyNumberIsSpace(*s))
     ++s;
@@ -607,19 +606,16 @@ double vyNumberRead(const Ch* text, const Ch** end) {
     ++s;
   }
   const Ch* numberStart = s;
-  // The digits (leading zeros included) go into one integer for the exact quick path.
-  uint64_t mantissa = 0;
   const Ch* intBegin = s;
-  // (Past 19 digits the sum wraps harmlessly: it is used only for 19 digits or fewer.)
-  for (; vyNumberIsDigit(*s); ++s)
-    mantissa = mantissa * 10 + uint32_t(*s - '0');
+  while (vyNumberIsDigit(*s))
+    ++s;
   const Ch* intEnd = s;
   const Ch* fracBegin = s;
   const Ch* fracEnd = s;
   if (*s == '.') {
     fracBegin = ++s;
-    for (; vyNumberIsDigit(*s); ++s)
-      mantissa = mantissa * 10 + uint32_t(*s - '0');
+    while (vyNumberIsDigit(*s))
+      ++s;
     fracEnd = s;
   }
   if (intBegin == intEnd && fracBegin == fracEnd) {
@@ -657,20 +653,28 @@ double vyNumberRead(const Ch* text, const Ch** end) {
   if (end)
     *end = s;
 
-  // Both the mantissa and the power of ten are exact doubles, so one operation rounds correctly.
-  int32_t scale = exponent - int32_t(fracEnd - fracBegin);
-  if ((intEnd - intBegin) + (fracEnd - fracBegin) <= 19 && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22 &&
-      !exponentLimited) {
-    double m = double(int64_t(mantissa));
-    double value = scale >= 0 ? m * kVyNumberTens[scale] : m / kVyNumberTens[-scale];
-    return negative ? -value : value;
+  // Up to 16 digits the number may be an integer below 2^53 times an exact power of ten: then
+  // one floating-point operation on exact operands rounds correctly.
+  int64_t intDigits = intEnd - intBegin;
+  int64_t fracDigits = fracEnd - fracBegin;
+  if (intDigits + fracDigits <= 16 && !exponentLimited) {
+    int32_t scale = exponent - int32_t(fracDigits);
+    uint64_t mantissa = 0;
+    for (const Ch* p = intBegin; p < intEnd; ++p)
+      mantissa = mantissa * 10 + uint32_t(*p - '0');
+    for (const Ch* p = fracBegin; p < fracEnd; ++p)
+      mantissa = mantissa * 10 + uint32_t(*p - '0');
+    if (mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      double m = double(int64_t(mantissa));
+      double value = scale >= 0 ? m * kVyNumberTens[scale] : m / kVyNumberTens[-scale];
+      return negative ? -value : value;
+    }
   }
 
   if constexpr (sizeof(Ch) == 1) {
     if (!exponentLimited) {
       double value = 0.0;
-      std::from_chars_result r =
-          std::from_chars(numberStart, s, value, std::chars_format::general);
+      std::from_chars_result r = std::from_chars(numberStart, s, value, std::chars_format::general);
       if (r.ec == std::errc() && r.ptr == s)
         return negative ? -value : value;
       // Out of range (or anything unexpected): the rewritten form settles it.
@@ -680,9 +684,9 @@ double vyNumberRead(const Ch* text, const Ch** end) {
 }
 
 // The quick paths round with the floating-point unit, so reading is done in round-to-nearest
-// whatever mode the caller runs in.
-// Reading the control register costs more than the test: 1 + 3/4 ulp stays above 1 only when
-// rounding to nearest or upward, -1 - 3/4 ulp below -1 only to nearest or downward.
+// whatever mode the caller runs in. Testing the mode by arithmetic is cheaper than reading the
+// control register: 1 + 3/4 ulp stays above 1 only when rounding to nearest or upward, and
+// -1 - 3/4 ulp below -1 only to nearest or downward.
 volatile const double g_vyNumberOne = 1.0;
 volatile const double g_vyNumberThreeQuarterUlp = 0x1.8p-53;
 
@@ -706,7 +710,7 @@ __attribute__((noinline)) double vyNumberReadToNearest(const Ch* text, const Ch*
   return value;
 }
 
-}  // namespace
+} // namespace
 
 // -----------------------------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@ class VyAnsiString;
 struct VyDtoaBuffer {
   char inlineDigits[80];
   char* heapDigits = nullptr;
-  char* start = inlineDigits;  // the first digit of the last conversion
+  char* start = inlineDigits; // the first digit of the last conversion
 
   VyDtoaBuffer() noexcept { inlineDigits[0] = '\0'; }
   ~VyDtoaBuffer() { freeHeap(); }
@@ -43,8 +43,10 @@ char* vyDtoa(VyDtoaBuffer& buffer, double value, int32_t mode, int32_t ndigits, 
 
 // Reads a decimal number: leading white space (units 9 to 13 and 32), one optional sign, digits
 // with an optional '.', an optional exponent ('e' or 'E', optional sign, at least one digit).
-// No infinity or NaN texts, no hexadecimal form. Text without a number gives 0 with `end` at the
-// start of the text; too large gives an infinity, too small a zero, each with its sign.
+// An exponent of more than 8 digits or above 19999 counts as 19999. No infinity or NaN texts, no
+// hexadecimal form. Text without a number gives 0 with `end` at the start of the text; too large
+// gives an infinity, too small a zero, each with its sign. The result is the nearest double
+// (ties to even) whatever rounding mode the caller has set.
 double vyStrtod(const char* text, const char** end = nullptr);
 double vyStrtod(const char16_t* text, const char16_t** end = nullptr);
 

@@ -5,13 +5,13 @@
 #include "VyRxDynamicLinker.h"
 #include "VyRxModule.h"
 
-namespace {
-
 struct RxClassExtensionNode {
   VyRxClass* protocol; // counted
   VyRxObject* object;  // counted
   RxClassExtensionNode* next;
 };
+
+namespace {
 
 VySmartPtr<VyRxObject> rxClassNullPseudoConstructor() { return VySmartPtr<VyRxObject>(); }
 
@@ -166,9 +166,21 @@ VyRxClass* vyrxCreateClass(const VyString& name, VyRxClass* parent,
                            const VyString& dxfName, const VyString& appName,
                            VyAppNameChangeFunc appNameCallback, uint32_t customFlags,
                            VyRxMembersBuilder membersBuilder, void* membersBuilderData) {
-  VyRxModule* module = vyrxModuleBeingInitialized();
   VyRxClass* cls = new VyRxObjectImpl<VyRxClass>();
-  VyRxClassImpl* impl = cls->m_pImpl;
+  vyrxFillClassRecord(cls, name, parent, pseudoConstructor, dwgVersion, maintenanceVersion,
+                      proxyFlags, dxfName, appName, appNameCallback, customFlags, membersBuilder,
+                      membersBuilderData);
+  return cls;
+}
+
+void vyrxFillClassRecord(VyRxClass* cls, const VyString& name, VyRxClass* parent,
+                         VyPseudoConstructor pseudoConstructor, uint16_t dwgVersion,
+                         uint16_t maintenanceVersion, uint32_t proxyFlags,
+                         const VyString& dxfName, const VyString& appName,
+                         VyAppNameChangeFunc appNameCallback, uint32_t customFlags,
+                         VyRxMembersBuilder membersBuilder, void* membersBuilderData) {
+  VyRxModule* module = vyrxModuleBeingInitialized();
+  VyRxClassImpl* impl = cls->impl();
   impl->name = name;
   impl->parent = parent;
   impl->pseudoConstructor = pseudoConstructor;
@@ -198,7 +210,6 @@ VyRxClass* vyrxCreateClass(const VyString& name, VyRxClass* parent,
 
   if (VyRxDictionary* dict = vyrxCachedClassDictionary())
     dict->putAt(name, cls);
-  return cls;
 }
 
 void vyrxDeleteClass(VyRxClass* cls) {

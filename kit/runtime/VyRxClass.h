@@ -64,9 +64,6 @@ public:
   VyRxClassImpl* impl() const { return m_pImpl; }
 
 private:
-  friend VyRxClass* vyrxCreateClass(const VyString&, VyRxClass*, VyPseudoConstructor, uint16_t,
-                                    uint16_t, uint32_t, const VyString&, const VyString&,
-                                    VyAppNameChangeFunc, uint32_t, VyRxMembersBuilder, void*);
   VyRxClassImpl* m_pImpl;
 };
 
@@ -78,6 +75,15 @@ VyRxClass* vyrxCreateClass(const VyString& name, VyRxClass* parent,
                            const VyString& dxfName, const VyString& appName,
                            VyAppNameChangeFunc appNameCallback, uint32_t customFlags,
                            VyRxMembersBuilder membersBuilder, void* membersBuilderData);
+// Fills and registers a record that a subclass of VyRxClass constructed itself on the heap
+// (VyRxObjectImpl), exactly as vyrxCreateClass does for the records it allocates; the caller's
+// reference becomes the creation reference that vyrxDeleteClass releases.
+void vyrxFillClassRecord(VyRxClass* record, const VyString& name, VyRxClass* parent,
+                         VyPseudoConstructor pseudoConstructor, uint16_t dwgVersion,
+                         uint16_t maintenanceVersion, uint32_t proxyFlags,
+                         const VyString& dxfName, const VyString& appName,
+                         VyAppNameChangeFunc appNameCallback, uint32_t customFlags,
+                         VyRxMembersBuilder membersBuilder, void* membersBuilderData);
 void vyrxDeleteClass(VyRxClass* cls);
 // Creates an object by class name through the class dictionary; null when no record has it.
 VySmartPtr<VyRxObject> vyrxCreateObject(const VyString& className);

@@ -9,43 +9,17 @@
 // ---- Class record of a descriptor ---------------------------------------------------------------
 
 namespace {
-
-// A descriptor is a class record built by its own family's constructor, while the class-record
-// code fills only records it allocates itself. The filled implementation of a freshly created
-// record is therefore moved into the descriptor; this reaches the record's implementation
-// pointer through the explicit-instantiation access rule.
-using ValueTypeImplMember = VyRxClassImpl* VyRxClass::*;
-struct ValueTypeImplTag {
-  friend ValueTypeImplMember valueTypeImplMember(ValueTypeImplTag);
-};
-template <ValueTypeImplMember M> struct ValueTypeImplAccess {
-  friend ValueTypeImplMember valueTypeImplMember(ValueTypeImplTag) { return M; }
-};
-template struct ValueTypeImplAccess<&VyRxClass::m_pImpl>;
-
 // Descriptors are built like any class record except for these values.
 constexpr uint16_t kValueTypeDwgVersion = 32766;
-
 } // namespace
 
 VY_RX_DEFINE_MEMBERS(VyRxValueType, VyRxClass, nullptr)
 
 void VyRxValueType::registerRecord(VyRxValueType* type, const char16_t* name,
                                    VyRxMembersBuilder membersBuilder, void* membersBuilderData) {
-  VyString typeName(name);
-  // The filled record enters the class dictionary under the name; the descriptor takes over its
-  // implementation and its dictionary entry, and the empty shell goes.
-  VyRxClass* filled =
-      vyrxCreateClass(typeName, VyRxValueType::desc(), nullptr, kValueTypeDwgVersion, 0, 0,
-                      VyString(), VyString(), nullptr, 0, membersBuilder, membersBuilderData);
-  ValueTypeImplMember implOf = valueTypeImplMember(ValueTypeImplTag{});
-  std::swap(type->*implOf, filled->*implOf);
-  if (VyRxDictionary* dict = vyrxCachedClassDictionary()) {
-    VySmartPtr<VyRxObject> stored = dict->getAt(typeName);
-    if (stored.get() == filled)
-      dict->putAt(typeName, type);
-  }
-  filled->releaseReference();
+  vyrxFillClassRecord(type, VyString(name), VyRxValueType::desc(), nullptr, kValueTypeDwgVersion,
+                      0, 0, VyString(), VyString(), nullptr, 0, membersBuilder,
+                      membersBuilderData);
 }
 
 VySmartPtr<VyRxObject> VyRxValueType::create() const {

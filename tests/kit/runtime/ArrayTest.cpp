@@ -452,7 +452,6 @@ ArrTestHolder::~ArrTestHolder() = default;
 TEST(Array, ElementTypeMayBeIncompleteWhereTheArrayIsDeclared) {
   ArrTestHolder h;
   h.items.append(ArrTestLater{2.5});
-  // Trivially copyable elements grow in place even under the objects policy.
   for (int i = 0; i < 20; ++i)
     h.items.append(ArrTestLater{double(i)});
   EXPECT_EQ(h.items.length(), 21u);

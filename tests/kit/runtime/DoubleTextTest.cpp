@@ -118,7 +118,7 @@ std::string doubleTextReference(double value, std::chars_format format, int prec
   return doubleTextThreeDigitExponent(std::string(buffer, r.ptr));
 }
 
-}  // namespace
+} // namespace
 
 TEST(DoubleText, NarrowFormsMatchTheTable) {
   for (const DoubleTextCase& c : kDoubleTextCases) {
@@ -200,9 +200,8 @@ TEST(DoubleText, AlternateModesFollowTheGeneralLayout) {
     ASSERT_EQ(trimmed + exponent, plain);
     size_t pe = plain.find('E');
     std::string plainMantissa = plain.substr(0, pe);
-    std::string expectedPoint = plainMantissa.find('.') == std::string::npos
-                                    ? plainMantissa + ".0" + exponent
-                                    : plain;
+    std::string expectedPoint =
+        plainMantissa.find('.') == std::string::npos ? plainMantissa + ".0" + exponent : plain;
     ASSERT_EQ(point, expectedPoint);
   }
 }

@@ -95,7 +95,7 @@ std::vector<double> numConvSample(size_t count, uint64_t seed) {
     uint64_t bits = rng();
     switch (values.size() % 4) {
     case 1:
-      bits &= 0x800fffffffffffffull;  // subnormal
+      bits &= 0x800fffffffffffffull; // subnormal
       break;
     case 2:
       bits = std::bit_cast<uint64_t>(double(rng() % 2000001) / double(1 + rng() % 1000) *
@@ -134,7 +134,7 @@ std::string numConvText(const NumConvDigits& d) {
 
 uint64_t numConvBits(double v) { return std::bit_cast<uint64_t>(v); }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Double to digits
@@ -370,7 +370,9 @@ TEST(NumberConvStrtod, ReadingRules) {
       {"+", 0.0, 0},
       {"  -", 0.0, 0},
       {"", 0.0, 0},
-      {"\xa0" "1", 0.0, 0},
+      {"\xa0"
+       "1",
+       0.0, 0},
       {"000", 0.0, 3},
       {"-0", -0.0, 2},
       {"-0.000e5", -0.0, 8},
@@ -452,8 +454,8 @@ TEST(NumberConvStrtod, LongDigitStringsRoundCorrectly) {
     mantissa += exponent;
 
     SCOPED_TRACE(mantissa);
-    for (const auto& [t, expected] : {std::pair{mantissa, even}, std::pair{above, next},
-                                      std::pair{below, x}}) {
+    for (const auto& [t, expected] :
+         {std::pair{mantissa, even}, std::pair{above, next}, std::pair{below, x}}) {
       EXPECT_EQ(numConvBits(vyStrtod(t.c_str())), numConvBits(expected));
       std::u16string wide(t.begin(), t.end());
       EXPECT_EQ(numConvBits(vyStrtod(wide.c_str())), numConvBits(expected));
@@ -571,10 +573,11 @@ void numConvExpectLocaleFree() {
   EXPECT_EQ(d.decpt, 4);
 }
 
-}  // namespace
+} // namespace
 
 TEST(NumberConvLocale, CppGlobalLocaleWithCommaChangesNothing) {
-  std::locale previous = std::locale::global(std::locale(std::locale::classic(), new NumConvCommaPunct));
+  std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new NumConvCommaPunct));
   numConvExpectLocaleFree();
   std::locale::global(previous);
 }

@@ -126,3 +126,104 @@ TEST(RxClassRecord, MembersWithoutBuilderAreNull) {
 }
 
 } // namespace
+
+// Class records inside a started runtime: the class dictionary and modules.
+#include "VyRxDictionary.h"
+#include "VyRxDynamicLinker.h"
+#include "VyRxInit.h"
+#include "VyRxModule.h"
+#include "VyRxSystemServices.h"
+
+namespace {
+
+VyRxClass* g_rxClsTestBaseRecord = nullptr;
+VyRxClass* g_rxClsTestDerivedRecord = nullptr;
+
+// "RxClsBase" registers a record; "RxClsDerived" registers a subclass of it.
+class RxClsTestModule : public VyRxModule {
+public:
+  void initModule() override {
+    if (moduleName().find(u"Derived") >= 0)
+      vyrxInitClass(g_rxClsTestDerivedRecord, u"RxClsTestDerived", g_rxClsTestBaseRecord);
+    else
+      vyrxInitClass(g_rxClsTestBaseRecord, u"RxClsTestBase", VyRxObject::desc());
+  }
+  void uninitModule() override {
+    if (moduleName().find(u"Derived") >= 0)
+      vyrxUninitClass(g_rxClsTestDerivedRecord);
+    else
+      vyrxUninitClass(g_rxClsTestBaseRecord);
+  }
+};
+using RxClsTestStatic = VyRxStaticModule<RxClsTestModule>;
+
+const VyRxStaticModuleEntry kRxClsTestTable[] = {
+    {u"RxClsBase", &RxClsTestStatic::createModule},
+    {u"RxClsDerived", &RxClsTestStatic::createModule},
+    {nullptr, nullptr},
+};
+
+class RxClassRuntimeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vyrxSetStaticModuleTable(kRxClsTestTable);
+    ASSERT_TRUE(vyrxInitialize(&m_services));
+  }
+  void TearDown() override {
+    vyrxDynamicLinker()->unloadUnreferenced();
+    vyrxUninitialize();
+    vyrxSetStaticModuleTable(nullptr);
+  }
+  VyStaticRxObject<RxSystemServicesImpl> m_services;
+};
+
+TEST_F(RxClassRuntimeTest, DeletingTheFirstOfTwoSameNamedRecordsKeepsTheSecondsEntry) {
+  VyRxClass* first = makeRxClassTestRecord(u"RxClassTestTwin", VyRxObject::desc());
+  VyRxClass* second = makeRxClassTestRecord(u"RxClassTestTwin", VyRxObject::desc());
+  VySmartPtr<VyRxDictionary> classes = vyrxClassDictionary();
+  EXPECT_EQ(classes->getAt(VyString(u"rxclasstesttwin")).get(), second);
+  vyrxDeleteClass(first);
+  EXPECT_EQ(classes->getAt(VyString(u"RxClassTestTwin")).get(), second);
+  vyrxDeleteClass(second);
+  EXPECT_FALSE(classes->getAt(VyString(u"RxClassTestTwin")));
+}
+
+TEST_F(RxClassRuntimeTest, CreateObjectByName) {
+  VyRxClass* cls = makeRxClassTestRecord(u"RxClassTestMaker", VyRxObject::desc(),
+                                         vyrxPseudoConstructor<VyRxClass>);
+  VySmartPtr<VyRxObject> made = vyrxCreateObject(VyString(u"rxclasstestMAKER"));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->runtimeClass(), VyRxClass::desc());
+  EXPECT_FALSE(vyrxCreateObject(VyString(u"RxClassTestNobody")));
+  vyrxDeleteClass(cls);
+  EXPECT_FALSE(vyrxCreateObject(VyString(u"RxClassTestMaker")));
+  // Records made before the class dictionary existed are not in it.
+  for (const char16_t* early : {u"VyRxObject", u"VyRxClass", u"VyRxIterator",
+                                u"VyRxDictionaryIterator", u"VyRxDictionary", u"VyRxModule",
+                                u"VyRxDLinkerReactor", u"VyRxDynamicLinker"})
+    EXPECT_FALSE(vyrxCreateObject(VyString(early))) << VyString(early).toUtf8();
+}
+
+TEST_F(RxClassRuntimeTest, RecordsMadeDuringModuleStartPinTheirParentAndItsModule) {
+  VyRxModulePtr base = vyrxDynamicLinker()->loadModule(VyString(u"RxClsBase"), false);
+  ASSERT_TRUE(base);
+  ASSERT_NE(g_rxClsTestBaseRecord, nullptr);
+  EXPECT_EQ(g_rxClsTestBaseRecord->module(), base.get());
+  const uint32_t baseModuleCount = base->referenceCount();
+  const uint32_t baseRecordCount = g_rxClsTestBaseRecord->referenceCount();
+
+  VyRxModulePtr derived = vyrxDynamicLinker()->loadModule(VyString(u"RxClsDerived"), false);
+  ASSERT_NE(g_rxClsTestDerivedRecord, nullptr);
+  EXPECT_EQ(g_rxClsTestDerivedRecord->module(), derived.get());
+  EXPECT_EQ(base->referenceCount(), baseModuleCount + 1);
+  EXPECT_EQ(g_rxClsTestBaseRecord->referenceCount(), baseRecordCount + 1);
+
+  // The base module cannot go while the subclass elsewhere holds it.
+  base.release();
+  derived.release();
+  vyrxDynamicLinker()->unloadUnreferenced();
+  EXPECT_EQ(g_rxClsTestDerivedRecord, nullptr);
+  EXPECT_EQ(g_rxClsTestBaseRecord, nullptr);
+}
+
+} // namespace
