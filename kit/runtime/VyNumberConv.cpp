@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,10 +14,11 @@
 #include "VyMemory.h"
 #include "VyString.h"
 
-// The common cases go through std::to_chars / std::from_chars, which are exact and never look at a
-// locale. The modes they cannot express directly (negative or long fixed precisions, very long
-// significant-digit counts, and the exact modes 6 to 9) run the classic exact digit generation on
-// big integers.
+// Digits come from std::to_chars, which is exact and never looks at a locale; the modes it cannot
+// express directly (negative or long fixed precisions, very long significant-digit counts, and
+// the exact modes 6 to 9) run the classic exact digit generation on big integers. Reading takes
+// short numbers by exact floating-point arithmetic and hands the rest to std::from_chars, which
+// is exact as well.
 
 namespace {
 
@@ -596,6 +598,44 @@ double vyNumberReadCanonical(const Ch* intBegin, const Ch* intEnd, const Ch* fra
   return negative ? -value : value;
 }
 
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+#define VY_NUMBER_EXTENDED 1
+
+// 64-bit extended arithmetic for up to 19 digits: an integer below 2^63 times a power of ten up
+// to 10^27 (all exact in extended precision) rounds once to 64 bits. Converting that to a double
+// rounds correctly unless it lies at (or next to) a halfway point between two doubles; those
+// few go to the exact reading.
+constexpr long double kVyNumberExtendedTens[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                                   1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                                   1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                                   1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The extended unit must round to nearest with its full 64-bit precision (as the processor
+// starts); 1 + 3/4 of its last place tells both.
+volatile const long double g_vyNumberExtendedOne = 1.0L;
+volatile const long double g_vyNumberExtendedThreeQuarterUlp = 0x1.8p-64L;
+
+bool vyNumberExtendedQuick(uint64_t mantissa, int32_t scale, double& out) {
+  if (mantissa >> 63)
+    return false;
+  long double one = g_vyNumberExtendedOne;
+  long double q = g_vyNumberExtendedThreeQuarterUlp;
+  if (one + q == one || -one - q == -one)
+    return false;
+  long double x = static_cast<long double>(int64_t(mantissa));
+  x = scale >= 0 ? x * kVyNumberExtendedTens[scale] : x / kVyNumberExtendedTens[-scale];
+  uint64_t significand;
+  std::memcpy(&significand, &x, sizeof significand);
+  uint32_t belowDouble = uint32_t(significand & 0x7ff);
+  if (belowDouble >= 0x3ff && belowDouble <= 0x401)
+    return false;
+  out = double(x);
+  return true;
+}
+#else
+#define VY_NUMBER_EXTENDED 0
+#endif
+
 template <class Ch> double vyNumberRead(const Ch* text, const Ch** end) {
   const Ch* s = text;
   while (vyNumberIsSpace(*s))
@@ -606,16 +646,19 @@ template <class Ch> double vyNumberRead(const Ch* text, const Ch** end) {
     ++s;
   }
   const Ch* numberStart = s;
+  // The digits (leading zeros included) go into one integer for the quick paths; past 19 digits
+  // the sum wraps harmlessly, as it is used only for 19 digits or fewer.
+  uint64_t mantissa = 0;
   const Ch* intBegin = s;
-  while (vyNumberIsDigit(*s))
-    ++s;
+  for (; vyNumberIsDigit(*s); ++s)
+    mantissa = mantissa * 10 + uint32_t(*s - '0');
   const Ch* intEnd = s;
   const Ch* fracBegin = s;
   const Ch* fracEnd = s;
   if (*s == '.') {
     fracBegin = ++s;
-    while (vyNumberIsDigit(*s))
-      ++s;
+    for (; vyNumberIsDigit(*s); ++s)
+      mantissa = mantissa * 10 + uint32_t(*s - '0');
     fracEnd = s;
   }
   if (intBegin == intEnd && fracBegin == fracEnd) {
@@ -653,22 +696,21 @@ template <class Ch> double vyNumberRead(const Ch* text, const Ch** end) {
   if (end)
     *end = s;
 
-  // Up to 16 digits the number may be an integer below 2^53 times an exact power of ten: then
-  // one floating-point operation on exact operands rounds correctly.
-  int64_t intDigits = intEnd - intBegin;
   int64_t fracDigits = fracEnd - fracBegin;
-  if (intDigits + fracDigits <= 16 && !exponentLimited) {
+  if ((intEnd - intBegin) + fracDigits <= 19 && !exponentLimited) {
     int32_t scale = exponent - int32_t(fracDigits);
-    uint64_t mantissa = 0;
-    for (const Ch* p = intBegin; p < intEnd; ++p)
-      mantissa = mantissa * 10 + uint32_t(*p - '0');
-    for (const Ch* p = fracBegin; p < fracEnd; ++p)
-      mantissa = mantissa * 10 + uint32_t(*p - '0');
+    // An integer up to 2^53 times an exact power of ten: one operation on exact operands
+    // rounds correctly.
     if (mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
       double m = double(int64_t(mantissa));
       double value = scale >= 0 ? m * kVyNumberTens[scale] : m / kVyNumberTens[-scale];
       return negative ? -value : value;
     }
+#if VY_NUMBER_EXTENDED
+    double value;
+    if (scale >= -27 && scale <= 27 && vyNumberExtendedQuick(mantissa, scale, value))
+      return negative ? -value : value;
+#endif
   }
 
   if constexpr (sizeof(Ch) == 1) {

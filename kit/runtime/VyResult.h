@@ -16,6 +16,7 @@ enum VyResult : int32_t {
   eKeyNotFound = 26,
   eDuplicateKey = 27,
   eInvalidIndex = 28,
+  eInvalidExtents = 35,
   eInvalidKey = 38,
   eCantOpenFile = 48,
   eNoFileName = 51,

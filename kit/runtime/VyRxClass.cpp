@@ -4,6 +4,7 @@
 #include "VyRxDictionary.h"
 #include "VyRxDynamicLinker.h"
 #include "VyRxModule.h"
+#include "VyRxOverrule.h"
 
 struct RxClassExtensionNode {
   VyRxClass* protocol; // counted
@@ -229,6 +230,8 @@ void vyrxDeleteClass(VyRxClass* cls) {
       parentModule->releaseReference();
     impl->parent->releaseReference();
   }
+  // A deleted class keeps no overrule chain that a later record could reach.
+  vyrxDetachClassOverrules(cls);
   cls->releaseReference();
 }
 

@@ -11,6 +11,24 @@
 #include "VyRxModule.h"
 #include "VyRxSystemServices.h"
 #include "VyRxValueType.h"
+#include "VyFlatMemStream.h"
+#include "VyUnitsFormatter.h"
+#include "VyCryptoServices.h"
+#include "VyGiCommonDraw.h"
+#include "VyGiContext.h"
+#include "VyGiDrawable.h"
+#include "VyGiDrawableTraits.h"
+#include "VyGiGeometry.h"
+#include "VyGiViewport.h"
+#include "VyGsCache.h"
+#include "VyRxOverrule.h"
+#include "VyFontServices.h"
+#include "VyEdCommandStack.h"
+#include "VyEdInterfaces.h"
+#include "VyGiFill.h"
+#include "VyGiMaterialTexture.h"
+#include "VyRxProtocolReactor.h"
+#include "VyGiRasterImage.h"
 #include "VyStreamBuf.h"
 #include "VyString.h"
 
@@ -48,6 +66,19 @@ void rxInitRemoveCryptoService();
 // The label of the one registry action among the class steps.
 constexpr const char16_t* kRxInitCryptoEntryStep = u"ServiceDictionary:VyCryptoServices";
 
+// Groups of records made by their own init functions, and the registry entries of the start.
+constexpr const char16_t* kRxInitCommandClassesStep = u"CommandClasses";
+constexpr const char16_t* kRxInitCommandStackEntryStep = u"Registry:VYRX_REGISTERED_COMMANDS";
+constexpr const char16_t* kRxInitLispClassesStep = u"LispClasses";
+constexpr const char16_t* kRxInitReactorClassesStep = u"ProtocolReactorClasses";
+constexpr const char16_t* kRxInitReactorEntryStep = u"ServiceDictionary:ProtocolReactorManager";
+constexpr const char16_t* kRxInitSelectionSetClassesStep = u"SelectionSetClasses";
+constexpr const char16_t* kRxInitTextureStyleClassesStep = u"TextureAndStyleClasses";
+void rxInitPutCommandStack();
+void rxInitRemoveCommandStack();
+void rxInitPutReactorFactory();
+void rxInitRemoveReactorFactory();
+
 // The value-type descriptors with the records "VyRxBoxedValue", "VyRxBoxedValueOnStack" and
 // "VyRxValueType".
 constexpr const char16_t* kRxInitValueTypesStep = u"ValueTypes";
@@ -55,118 +86,84 @@ constexpr const char16_t* kRxInitValueTypesStep = u"ValueTypes";
 // clang-format off
 const RxInitStep kRxInitSteps[] = {
   // Crypto services.
-  {u"VyCryptoServices", u"VyRxObject", nullptr, nullptr},
-  {u"VyCryptoServicesWinImpl", u"VyCryptoServices", nullptr, nullptr},
+  {u"VyCryptoServices", nullptr, VyCryptoServices::rxInit, VyCryptoServices::rxUninit},
+  {u"VyCryptoServicesWinImpl", nullptr, VyCryptoServicesWinImpl::rxInit, VyCryptoServicesWinImpl::rxUninit},
   {kRxInitCryptoEntryStep, nullptr, rxInitPutCryptoService, rxInitRemoveCryptoService},
   // Commands and editor input.
-  {u"VyEdCommandContext", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdCommand", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdCommandStackReactor", u"VyRxObject", nullptr, nullptr},
-  {u"GroupHolder", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdCommandStack", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdUserIO", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdBaseUserIO", u"VyEdUserIO", nullptr, nullptr},
-  {u"VyEdInputTracker", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdIntegerTracker", u"VyEdInputTracker", nullptr, nullptr},
-  {u"VyEdRealTracker", u"VyEdInputTracker", nullptr, nullptr},
-  {u"VyEdStringTracker", u"VyEdInputTracker", nullptr, nullptr},
-  {u"VyEdPointTracker", u"VyEdInputTracker", nullptr, nullptr},
-  {u"VyEdPointDefTracker", u"VyEdPointTracker", nullptr, nullptr},
-  {u"VyEdColorTracker", u"VyEdInputTracker", nullptr, nullptr},
-  {u"VySSetTracker", u"VyEdInputTracker", nullptr, nullptr},
+  {kRxInitCommandClassesStep, nullptr, vyedInitCommandClasses, vyedUninitCommandClasses},
+  {kRxInitCommandStackEntryStep, nullptr, rxInitPutCommandStack, rxInitRemoveCommandStack},
   // Drawing interfaces, raster images and streams.
-  {u"VyGiContext", u"VyRxObject", nullptr, nullptr},
+  {u"VyGiContext", nullptr, VyGiContext::rxInit, VyGiContext::rxUninit},
   {u"VyGiMetafile", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiRasterImage", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiRasterImageParam", u"VyGiRasterImage", nullptr, nullptr},
-  {u"VyRasterConvertPE", u"VyRxObject", nullptr, nullptr},
-  {u"VyRasterProcessingServices", u"VyRxModule", nullptr, nullptr},
-  {u"VyGiCommonDraw", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiWorldDraw", u"VyGiCommonDraw", nullptr, nullptr},
-  {u"VyGiViewportDraw", u"VyGiCommonDraw", nullptr, nullptr},
-  {u"VyGiGeometry", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiViewportGeometry", u"VyGiGeometry", nullptr, nullptr},
-  {u"VyGiWorldGeometry", u"VyGiGeometry", nullptr, nullptr},
-  {u"AcGiDrawable", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiDrawableTraits", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiSubEntityTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiMaterialTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiLayerTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiLinetypeTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiTextStyleTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiLightTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiViewportTraits", u"VyGiDrawableTraits", nullptr, nullptr},
+  {u"VyGiRasterImage", nullptr, VyGiRasterImage::rxInit, VyGiRasterImage::rxUninit},
+  {u"VyGiRasterImageParam", nullptr, VyGiRasterImageParam::rxInit, VyGiRasterImageParam::rxUninit},
+  {u"VyRasterConvertPE", nullptr, VyRasterConvertPE::rxInit, VyRasterConvertPE::rxUninit},
+  {u"VyRasterProcessingServices", nullptr, VyRasterProcessingServices::rxInit, VyRasterProcessingServices::rxUninit},
+  {u"VyGiCommonDraw", nullptr, VyGiCommonDraw::rxInit, VyGiCommonDraw::rxUninit},
+  {u"VyGiWorldDraw", nullptr, VyGiWorldDraw::rxInit, VyGiWorldDraw::rxUninit},
+  {u"VyGiViewportDraw", nullptr, VyGiViewportDraw::rxInit, VyGiViewportDraw::rxUninit},
+  {u"VyGiGeometry", nullptr, VyGiGeometry::rxInit, VyGiGeometry::rxUninit},
+  {u"VyGiViewportGeometry", nullptr, VyGiViewportGeometry::rxInit, VyGiViewportGeometry::rxUninit},
+  {u"VyGiWorldGeometry", nullptr, VyGiWorldGeometry::rxInit, VyGiWorldGeometry::rxUninit},
+  {u"AcGiDrawable", nullptr, VyGiDrawable::rxInit, VyGiDrawable::rxUninit},
+  {u"VyGiDrawableTraits", nullptr, VyGiDrawableTraits::rxInit, VyGiDrawableTraits::rxUninit},
+  {u"VyGiSubEntityTraits", nullptr, VyGiSubEntityTraits::rxInit, VyGiSubEntityTraits::rxUninit},
+  {u"VyGiMaterialTraits", nullptr, VyGiMaterialTraits::rxInit, VyGiMaterialTraits::rxUninit},
+  {u"VyGiLayerTraits", nullptr, VyGiLayerTraits::rxInit, VyGiLayerTraits::rxUninit},
+  {u"VyGiLinetypeTraits", nullptr, VyGiLinetypeTraits::rxInit, VyGiLinetypeTraits::rxUninit},
+  {u"VyGiTextStyleTraits", nullptr, VyGiTextStyleTraits::rxInit, VyGiTextStyleTraits::rxUninit},
+  {u"VyGiLightTraits", nullptr, VyGiLightTraits::rxInit, VyGiLightTraits::rxUninit},
+  {u"VyGiViewportTraits", nullptr, VyGiViewportTraits::rxInit, VyGiViewportTraits::rxUninit},
   {u"VyGiVisualStyleTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiStandardLightTraits", u"VyGiLightTraits", nullptr, nullptr},
-  {u"VyGiPointLightTraits", u"VyGiStandardLightTraits", nullptr, nullptr},
-  {u"VyGiSpotLightTraits", u"VyGiStandardLightTraits", nullptr, nullptr},
-  {u"VyGiDistantLightTraits", u"VyGiStandardLightTraits", nullptr, nullptr},
-  {u"VyGiWebLightTraits", u"VyGiPointLightTraits", nullptr, nullptr},
-  {u"VyGiRenderEnvironmentTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiRenderSettingsTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiMentalRayRenderSettingsTraits", u"VyGiRenderSettingsTraits", nullptr, nullptr},
-  {u"VyGiRapidRTRenderSettingsTraits", u"VyGiRenderSettingsTraits", nullptr, nullptr},
-  {u"VyGiSolidBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiGradientBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiImageBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiGroundPlaneBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiSkyBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiIBLBackgroundTraits", u"VyGiDrawableTraits", nullptr, nullptr},
-  {u"VyGiViewport", u"VyRxObject", nullptr, nullptr},
+  {u"VyGiStandardLightTraits", nullptr, VyGiStandardLightTraits::rxInit, VyGiStandardLightTraits::rxUninit},
+  {u"VyGiPointLightTraits", nullptr, VyGiPointLightTraits::rxInit, VyGiPointLightTraits::rxUninit},
+  {u"VyGiSpotLightTraits", nullptr, VyGiSpotLightTraits::rxInit, VyGiSpotLightTraits::rxUninit},
+  {u"VyGiDistantLightTraits", nullptr, VyGiDistantLightTraits::rxInit, VyGiDistantLightTraits::rxUninit},
+  {u"VyGiWebLightTraits", nullptr, VyGiWebLightTraits::rxInit, VyGiWebLightTraits::rxUninit},
+  {u"VyGiRenderEnvironmentTraits", nullptr, VyGiRenderEnvironmentTraits::rxInit, VyGiRenderEnvironmentTraits::rxUninit},
+  {u"VyGiRenderSettingsTraits", nullptr, VyGiRenderSettingsTraits::rxInit, VyGiRenderSettingsTraits::rxUninit},
+  {u"VyGiMentalRayRenderSettingsTraits", nullptr, VyGiMentalRayRenderSettingsTraits::rxInit, VyGiMentalRayRenderSettingsTraits::rxUninit},
+  {u"VyGiRapidRTRenderSettingsTraits", nullptr, VyGiRapidRTRenderSettingsTraits::rxInit, VyGiRapidRTRenderSettingsTraits::rxUninit},
+  {u"VyGiSolidBackgroundTraits", nullptr, VyGiSolidBackgroundTraits::rxInit, VyGiSolidBackgroundTraits::rxUninit},
+  {u"VyGiGradientBackgroundTraits", nullptr, VyGiGradientBackgroundTraits::rxInit, VyGiGradientBackgroundTraits::rxUninit},
+  {u"VyGiImageBackgroundTraits", nullptr, VyGiImageBackgroundTraits::rxInit, VyGiImageBackgroundTraits::rxUninit},
+  {u"VyGiGroundPlaneBackgroundTraits", nullptr, VyGiGroundPlaneBackgroundTraits::rxInit, VyGiGroundPlaneBackgroundTraits::rxUninit},
+  {u"VyGiSkyBackgroundTraits", nullptr, VyGiSkyBackgroundTraits::rxInit, VyGiSkyBackgroundTraits::rxUninit},
+  {u"VyGiIBLBackgroundTraits", nullptr, VyGiIBLBackgroundTraits::rxInit, VyGiIBLBackgroundTraits::rxUninit},
+  {u"VyGiViewport", nullptr, VyGiViewport::rxInit, VyGiViewport::rxUninit},
   {u"VyGsDevice", u"VyRxObject", nullptr, nullptr},
   {u"VyGsView", u"VyRxObject", nullptr, nullptr},
   {u"VyGsModel", u"VyRxObject", nullptr, nullptr},
-  {u"VyGsCache", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiSelfGdiDrawable", u"VyRxObject", nullptr, nullptr},
+  {u"VyGsCache", nullptr, VyGsCache::rxInit, VyGsCache::rxUninit},
+  {u"VyGiSelfGdiDrawable", nullptr, VyGiSelfGdiDrawable::rxInit, VyGiSelfGdiDrawable::rxUninit},
   {u"VyStreamBuf", nullptr, VyStreamBuf::rxInit, VyStreamBuf::rxUninit},
   {u"VyMemoryStream", nullptr, VyMemoryStream::rxInit, VyMemoryStream::rxUninit},
-  {u"VyFlatMemStream", u"VyStreamBuf", nullptr, nullptr},
-  {u"VyFont", u"VyRxObject", nullptr, nullptr},
+  {u"VyFlatMemStream", nullptr, VyFlatMemStream::rxInit, VyFlatMemStream::rxUninit},
+  {u"VyFont", nullptr, VyFont::rxInit, VyFont::rxUninit},
   // Textures, visual styles and fills.
-  {u"VyGiMaterialTexture", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiImageTexture", u"VyGiMaterialTexture", nullptr, nullptr},
-  {u"VyGiImageFileTexture", u"VyGiImageTexture", nullptr, nullptr},
-  {u"VyGiRasterImageTexture", u"VyGiImageTexture", nullptr, nullptr},
-  {u"VyGiProceduralTexture", u"VyGiMaterialTexture", nullptr, nullptr},
-  {u"VyGiWoodTexture", u"VyGiProceduralTexture", nullptr, nullptr},
-  {u"VyGiMarbleTexture", u"VyGiProceduralTexture", nullptr, nullptr},
-  {u"VyGiVariant", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiGenericTexture", u"VyGiProceduralTexture", nullptr, nullptr},
-  {u"VyGiFaceStyle", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiEdgeStyle", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiDisplayStyle", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiVisualStyle", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiToneOperatorParameters", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiPhotographicExposureParameters", u"VyGiToneOperatorParameters", nullptr, nullptr},
-  {u"VyGiFill", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiHatchPattern", u"VyGiFill", nullptr, nullptr},
+  {kRxInitTextureStyleClassesStep, nullptr, vyGiInitTextureAndStyleClasses, vyGiUninitTextureAndStyleClasses},
+  {u"VyGiFill", nullptr, VyGiFill::rxInit, VyGiFill::rxUninit},
+  {u"VyGiHatchPattern", nullptr, VyGiHatchPattern::rxInit, VyGiHatchPattern::rxUninit},
   // Graphics-system modules, plot styles, Lisp and protocol reactors.
   {u"VyGsLight", u"VyRxObject", nullptr, nullptr},
   {u"VyGsModule", u"VyRxModule", nullptr, nullptr},
   {u"VyPsPlotStyleServices", u"VyRxModule", nullptr, nullptr},
   {u"VyPsPlotStyleTable", u"VyRxObject", nullptr, nullptr},
   {u"VyPsPlotStyle", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdLispEngineReactor", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdLispEngine", u"VyRxObject", nullptr, nullptr},
-  {u"VyEdLispModule", u"VyRxModule", nullptr, nullptr},
-  {u"VyRxProtocolReactor", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxProtocolReactorIterator", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxProtocolReactorList", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxProtocolReactorListIterator", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxProtocolReactorManager", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxProtocolReactorManagerFactory", u"VyRxObject", nullptr, nullptr},
+  {kRxInitLispClassesStep, nullptr, vyedInitLispClasses, vyedUninitLispClasses},
+  {kRxInitReactorClassesStep, nullptr, vyrxInitProtocolReactorClasses, vyrxUninitProtocolReactorClasses},
+  {kRxInitReactorEntryStep, nullptr, rxInitPutReactorFactory, rxInitRemoveReactorFactory},
   // Services, overrules, selection sets, fonts and units.
-  {u"VyRxRasterServices", u"VyRxModule", nullptr, nullptr},
+  {u"VyRxRasterServices", nullptr, VyRxRasterServices::rxInit, VyRxRasterServices::rxUninit},
   {u"VyRxPdfToRasterServices", u"VyRxModule", nullptr, nullptr},
   {u"VyPdf2ImageConverter", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxOverrule", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiDrawableOverrule", u"VyRxOverrule", nullptr, nullptr},
+  {u"VyRxOverrule", nullptr, VyRxOverrule::rxInit, VyRxOverrule::rxUninit},
+  {u"VyGiDrawableOverrule", nullptr, VyGiDrawableOverrule::rxInit, VyGiDrawableOverrule::rxUninit},
   {u"VyRxThreadPoolService", u"VyRxModule", nullptr, nullptr},
-  {u"VySelectionSetIterator", u"VyRxObject", nullptr, nullptr},
-  {u"VySelectionSet", u"VyRxObject", nullptr, nullptr},
-  {u"VyFontServices", u"VyRxObject", nullptr, nullptr},
-  {u"VyUnitsFormatter", u"VyRxObject", nullptr, nullptr},
-  {u"VyGiLightTraitsVpDep", u"VyGiDrawableTraits", nullptr, nullptr},
+  {kRxInitSelectionSetClassesStep, nullptr, vyedInitSelectionSetClasses, vyedUninitSelectionSetClasses},
+  {u"VyFontServices", nullptr, VyFontServices::rxInit, VyFontServices::rxUninit},
+  {u"VyUnitsFormatter", nullptr, VyUnitsFormatter::rxInit, VyUnitsFormatter::rxUninit},
+  {u"VyGiLightTraitsVpDep", nullptr, VyGiLightTraitsVpDep::rxInit, VyGiLightTraitsVpDep::rxUninit},
   // Reflection: boxed values, value types, attributes, members and properties.
   {kRxInitValueTypesStep, nullptr, vyrxInitValueTypes, vyrxUninitValueTypes},
   {u"VyRxAttribute", u"VyRxObject", nullptr, nullptr},
@@ -228,18 +225,12 @@ const char16_t* const kRxInitStopOrder[] = {
   u"VyRxIndexedProperty", u"VyRxDictionaryProperty",
   // Services, overrules, selection sets.
   u"VyUnitsFormatter", u"VyFontServices",
-  u"VySelectionSet", u"VySelectionSetIterator", u"VyGiDrawableOverrule", u"VyRxOverrule",
+  kRxInitSelectionSetClassesStep, u"VyGiDrawableOverrule", u"VyRxOverrule",
   u"VyRxThreadPoolService", u"VyRxRasterServices", u"VyPdf2ImageConverter",
   u"VyRxPdfToRasterServices",
-  // Protocol reactors, in the order they were made.
-  u"VyRxProtocolReactor", u"VyRxProtocolReactorIterator", u"VyRxProtocolReactorList",
-  u"VyRxProtocolReactorListIterator", u"VyRxProtocolReactorManager",
-  u"VyRxProtocolReactorManagerFactory",
-  // Commands and editor input, derived records first.
-  u"VySSetTracker", u"VyEdColorTracker", u"VyEdPointDefTracker", u"VyEdPointTracker",
-  u"VyEdStringTracker", u"VyEdRealTracker", u"VyEdIntegerTracker", u"VyEdInputTracker",
-  u"VyEdBaseUserIO", u"VyEdUserIO", u"VyEdCommandStack", u"GroupHolder",
-  u"VyEdCommandStackReactor", u"VyEdCommand", u"VyEdCommandContext",
+  // Protocol reactors, then the command stack and the command classes.
+  kRxInitReactorEntryStep, kRxInitReactorClassesStep,
+  kRxInitCommandStackEntryStep, kRxInitCommandClassesStep,
   // Drawing interfaces up to the viewport, derived records first.
   u"VyGiLightTraitsVpDep", u"VyGiViewport",
   u"VyGiIBLBackgroundTraits", u"VyGiSkyBackgroundTraits", u"VyGiGroundPlaneBackgroundTraits",
@@ -257,13 +248,9 @@ const char16_t* const kRxInitStopOrder[] = {
   u"VyGiSelfGdiDrawable", u"VyFlatMemStream", u"VyMemoryStream", u"VyStreamBuf",
   u"VyFont",
   // Textures, visual styles and fills, derived records first.
-  u"VyGiHatchPattern", u"VyGiFill", u"VyGiPhotographicExposureParameters",
-  u"VyGiToneOperatorParameters", u"VyGiVisualStyle", u"VyGiDisplayStyle", u"VyGiEdgeStyle",
-  u"VyGiFaceStyle", u"VyGiGenericTexture", u"VyGiVariant", u"VyGiMarbleTexture",
-  u"VyGiWoodTexture", u"VyGiProceduralTexture", u"VyGiRasterImageTexture",
-  u"VyGiImageFileTexture", u"VyGiImageTexture", u"VyGiMaterialTexture",
+  u"VyGiHatchPattern", u"VyGiFill", kRxInitTextureStyleClassesStep,
   u"VyGsLight", u"VyGsModule", u"VyPsPlotStyleServices", u"VyPsPlotStyleTable", u"VyPsPlotStyle",
-  u"VyEdLispEngineReactor", u"VyEdLispEngine", u"VyEdLispModule",
+  kRxInitLispClassesStep,
   kRxInitCryptoEntryStep, u"VyCryptoServicesWinImpl", u"VyCryptoServices",
 };
 // clang-format on
@@ -333,6 +320,31 @@ void rxInitPutCryptoService() {
   if (!services || !record)
     vyrxThrowNotInitialized();
   services->putByKey(VyString(kRxInitCryptoServicesKey), record.get());
+}
+
+void rxInitPutCommandStack() {
+  if (!g_rxInitRegistry)
+    vyrxThrowNotInitialized();
+  VySmartPtr<VyEdCommandStack> stack = vyedNewCommandStack();
+  g_rxInitRegistry->putByKey(VyString(u"VYRX_REGISTERED_COMMANDS"), stack.get());
+}
+
+void rxInitRemoveCommandStack() {
+  if (g_rxInitRegistry)
+    g_rxInitRegistry->removeByKey(VyString(u"VYRX_REGISTERED_COMMANDS"));
+}
+
+void rxInitPutReactorFactory() {
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+  if (!services)
+    vyrxThrowNotInitialized();
+  VySmartPtr<VyRxProtocolReactorManagerFactory> factory = vyrxNewProtocolReactorManagerFactory();
+  services->putByKey(VyString(u"ProtocolReactorManager"), factory.get());
+}
+
+void rxInitRemoveReactorFactory() {
+  if (VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary())
+    services->removeByKey(VyString(u"ProtocolReactorManager"));
 }
 
 void rxInitRemoveCryptoService() {
@@ -480,6 +492,8 @@ void vyrxUninitialize() {
     return;
   }
 
+  // No overrule may outlive the stop in a class record's chain.
+  vyrxDetachAllOverrules();
   if (!g_rxInitLinker->unloadUnreferenced()) {
     VyString text(u"Can't unload locked modules\n");
     text += u"Locked modules:\n";

@@ -17,7 +17,6 @@
 
 #include "VyAnsiString.h"
 #include "VyDoubleText.h"
-#include "VyError.h"
 #include "VyNumberConv.h"
 #include "VyString.h"
 
@@ -460,6 +459,39 @@ TEST(NumberConvStrtod, LongDigitStringsRoundCorrectly) {
       std::u16string wide(t.begin(), t.end());
       EXPECT_EQ(numConvBits(vyStrtod(wide.c_str())), numConvBits(expected));
     }
+  }
+}
+
+TEST(NumberConvStrtod, NineteenDigitsNearHalfwayPointsMatchTheReference) {
+  // Up to 19 digits with small exponents take a quick route; texts at and around the halfway
+  // points between neighbouring doubles must still round exactly.
+  std::mt19937_64 rng(8);
+  std::uniform_real_distribution<double> exponent(-9.0, 12.0);
+  for (int i = 0; i < 20000; ++i) {
+    double x = std::pow(10.0, exponent(rng)) * (1 + double(rng() % 1000) / 1000);
+    long double mid = (static_cast<long double>(x) + std::nextafter(x, INFINITY)) / 2;
+    int digits = 15 + int(rng() % 5);
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, rng() % 4 ? mid : static_cast<long double>(x),
+                           rng() % 2 ? std::chars_format::fixed : std::chars_format::scientific,
+                           digits - 1);
+    *r.ptr = '\0';
+    if (text[0] == '0' || r.ptr - text > 40)
+      continue;
+    // Nudge the last digit now and then to land just beside the halfway point.
+    if (rng() % 3 == 0) {
+      char* last = r.ptr - 1;
+      while (*last < '0' || *last > '9' || last[1] == '+' || last[1] == '-')
+        --last;
+      if (*last > '0' && *last < '9')
+        *last = char(*last + (rng() % 2 ? 1 : -1));
+    }
+    double reference = 0;
+    std::from_chars(text, r.ptr, reference);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(numConvBits(vyStrtod(text)), numConvBits(reference));
+    std::u16string wide(text, r.ptr);
+    ASSERT_EQ(numConvBits(vyStrtod(wide.c_str())), numConvBits(reference));
   }
 }
 

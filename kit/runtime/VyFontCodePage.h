@@ -1,0 +1,27 @@
+#pragma once
+// Code-page helpers of the font and text code: the code page of a big font, font character sets,
+// a weighted character sum, and formatted console output.
+#include <cstdint>
+
+#include "VyCodePage.h"
+
+class VyString;
+class VyAnsiString;
+
+// The code page of a big font named by its file (a path may come with it): the Far East code
+// page of a known big font, 0 for any other font.
+VyCodePageId vyBigFontCodePage(const VyString& fontFileName);
+// The file-name part of a path: the text after the last '\' or '/', and without a leading
+// drive ("c:"), whichever style the path was written in.
+VyString vyFileNamePart(const VyString& path);
+// The code page of a font character-set number (low 16 bits); 0 for an unknown set.
+VyCodePageId vyFontCharsetToCodePage(uint32_t charset);
+// 177 for Hebrew and 178 for Arabic characters, else 0.
+int32_t vyCharToFontCharset(char16_t ch);
+// The sum of (position + 1) x character over the text, each product taken as a 32-bit integer;
+// narrow bytes count as signed, wide units as unsigned.
+double vyWeightedCharSum(const VyAnsiString& text);
+double vyWeightedCharSum(const VyString& text);
+// printf-style wide formatting (that of VyString::format) written to standard output as bytes of
+// the current ANSI code page.
+void vyPrintConsole(const char16_t* format, ...);

@@ -1,0 +1,85 @@
+#include "VyGiDrawable.h"
+
+#include "VyRxClass.h"
+#include "VyRxOverrule.h"
+
+// The class dictionary knows the drawable interface as "AcGiDrawable".
+VyRxClass* VyGiDrawable::g_pDesc = nullptr;
+VyRxClass* VyGiDrawable::desc() { return g_pDesc; }
+VyGiDrawable* VyGiDrawable::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyGiDrawable*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyGiDrawable> VyGiDrawable::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyGiDrawable>(g_pDesc->create());
+}
+void VyGiDrawable::rxInit() { vyrxInitClass(g_pDesc, u"AcGiDrawable", VyRxObject::desc()); }
+void VyGiDrawable::rxUninit() { vyrxUninitClass(g_pDesc); }
+VyRxClass* VyGiDrawable::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyGiDrawable::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyRxObject::queryProtocol(protocolClass);
+}
+
+// Each public operation: the first applicable drawable overrule of the class takes the call (and
+// may pass it on down the chain); without one the drawable's own hook runs.
+
+uint32_t VyGiDrawable::setAttributes(VyGiDrawableTraits* traits) const {
+  if (VyRxOverrule::overruling()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kDrawable))
+      return static_cast<VyGiDrawableOverrule*>(o)->setAttributes(this, traits);
+  }
+  return setAttributesHook(traits);
+}
+
+bool VyGiDrawable::worldDraw(VyGiWorldDraw* worldDraw) const {
+  if (VyRxOverrule::overruling()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kDrawable))
+      return static_cast<VyGiDrawableOverrule*>(o)->worldDraw(this, worldDraw);
+  }
+  return worldDrawHook(worldDraw);
+}
+
+void VyGiDrawable::viewportDraw(VyGiViewportDraw* viewportDraw) const {
+  if (VyRxOverrule::overruling()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kDrawable))
+      return static_cast<VyGiDrawableOverrule*>(o)->viewportDraw(this, viewportDraw);
+  }
+  viewportDrawHook(viewportDraw);
+}
+
+uint32_t VyGiDrawable::viewportDrawFlags(VyGiViewportDraw* viewportDraw) const {
+  if (VyRxOverrule::overruling()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kDrawable))
+      return static_cast<VyGiDrawableOverrule*>(o)->viewportDrawFlags(this, viewportDraw);
+  }
+  return viewportDrawFlagsHook(viewportDraw);
+}
+
+uint32_t VyGiDrawable::classDrawFlags() const {
+  if (VyRxOverrule::overruling()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kDrawable))
+      return static_cast<VyGiDrawableOverrule*>(o)->classDrawFlags(this);
+  }
+  return classDrawFlagsHook();
+}
+
+VyResult VyGiDrawable::geomExtents(VyGeExtents3d&) const {
+  return static_cast<VyResult>(35); // "Invalid extents"
+}
+
+uint32_t VyGiDrawable::viewportDrawFlagsHook(VyGiViewportDraw*) const { return 0; }
+
+uint32_t VyGiDrawable::classDrawFlagsHook() const {
+  const VyRxClass* cls = runtimeClass();
+  return cls ? (cls->customFlags() & 0xFu) : 0;
+}
