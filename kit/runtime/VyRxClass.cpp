@@ -4,6 +4,7 @@
 #include "VyRxDictionary.h"
 #include "VyRxDynamicLinker.h"
 #include "VyRxModule.h"
+#include "VyRxMember.h"
 #include "VyRxOverrule.h"
 
 struct RxClassExtensionNode {
@@ -37,8 +38,12 @@ public:
   uint16_t dwgVersion = 0;
   VyRxMembersBuilder membersBuilder = nullptr;
   void* membersBuilderData = nullptr;
+  // Built on first use; destroyed with the record.
+  VyRxMemberCollection* members = nullptr;
+  VyRxAttributeCollection attributes;
 
   ~VyRxClassImpl() {
+    vyrxDeleteMemberCollection(members);
     while (extensions) {
       RxClassExtensionNode* n = extensions;
       extensions = n->next;
@@ -96,14 +101,11 @@ void VyRxClass::setMembersBuilder(VyRxMembersBuilder builder, void* data) {
 }
 
 VyRxMemberCollection* VyRxClass::members() const {
-  if (!m_pImpl->membersBuilder)
-    return nullptr;
-  // Reflected members are not part of the kit yet: a class that asks for them must not get an
-  // empty answer that looks like "no members".
-  throw VyError(eNotImplementedYet);
+  return vyrxClassMembers(this, m_pImpl->members, m_pImpl->membersBuilder,
+                          m_pImpl->membersBuilderData);
 }
 
-VyRxAttributeCollection* VyRxClass::attributes() const { return nullptr; }
+VyRxAttributeCollection* VyRxClass::attributes() const { return &m_pImpl->attributes; }
 
 void*& VyRxClass::overruleChain(int kind) {
   if (kind < 0 || kind >= kVyOverruleKindCount)

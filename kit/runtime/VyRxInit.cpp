@@ -11,6 +11,7 @@
 #include "VyRxModule.h"
 #include "VyRxSystemServices.h"
 #include "VyRxValueType.h"
+#include "VyRxMember.h"
 #include "VyFlatMemStream.h"
 #include "VyUnitsFormatter.h"
 #include "VyCryptoServices.h"
@@ -82,6 +83,8 @@ void rxInitRemoveReactorFactory();
 // The value-type descriptors with the records "VyRxBoxedValue", "VyRxBoxedValueOnStack" and
 // "VyRxValueType".
 constexpr const char16_t* kRxInitValueTypesStep = u"ValueTypes";
+// Attributes, members, properties and member queries.
+constexpr const char16_t* kRxInitReflectionStep = u"Reflection";
 
 // clang-format off
 const RxInitStep kRxInitSteps[] = {
@@ -166,63 +169,14 @@ const RxInitStep kRxInitSteps[] = {
   {u"VyGiLightTraitsVpDep", nullptr, VyGiLightTraitsVpDep::rxInit, VyGiLightTraitsVpDep::rxUninit},
   // Reflection: boxed values, value types, attributes, members and properties.
   {kRxInitValueTypesStep, nullptr, vyrxInitValueTypes, vyrxUninitValueTypes},
-  {u"VyRxAttribute", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxResourceLoader", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxLocalizedNameAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxAlternateLocalizedNameAttribute", u"VyRxLocalizedNameAttribute", nullptr, nullptr},
-  {u"VyRxUiPlacementAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxLMVAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxDescriptionAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxRefersToAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxCOMAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxFilePathAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxFlagsAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxUnitTypeAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxUseDialogForReferredCollectionAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxUiCascadingContextMenuAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxCumulativeAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxAffinityAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxTypePromotionAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxUnionTypeAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxDefaultValueAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxHierarchyLevelAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxDisplayAsAttribute", u"VyRxAttribute", nullptr, nullptr},
-  {u"VyRxMember", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxEnumTag", u"VyRxMember", nullptr, nullptr},
-  {u"VyRxMemberQueryContext", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxFacetProvider", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxMemberOverrule", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxMethod", u"VyRxMember", nullptr, nullptr},
-  {u"VyRxPropertyBase", u"VyRxMember", nullptr, nullptr},
-  {u"VyRxProperty", u"VyRxPropertyBase", nullptr, nullptr},
-  {u"VyRxPropertyOverrule", u"VyRxMemberOverrule", nullptr, nullptr},
-  {u"VyRxPromotingQueryContext", u"VyRxMemberQueryContext", nullptr, nullptr},
-  {u"VyRxValueIterator", u"VyRxObject", nullptr, nullptr},
-  {u"VyRxCollectionProperty", u"VyRxPropertyBase", nullptr, nullptr},
-  {u"VyRxCollectionPropertyOverrule", u"VyRxMemberOverrule", nullptr, nullptr},
-  {u"VyRxIndexedProperty", u"VyRxCollectionProperty", nullptr, nullptr},
-  {u"VyRxDictionaryProperty", u"VyRxCollectionProperty", nullptr, nullptr},
-  {u"VyRxCategory", u"VyRxMember", nullptr, nullptr},
+  {kRxInitReflectionStep, nullptr, vyrxInitReflectionClasses, vyrxUninitReflectionClasses},
 };
 
 // The order in which the stop takes the steps down. A step missing here is taken down after
 // these, in reverse start order.
 const char16_t* const kRxInitStopOrder[] = {
   // Reflection.
-  kRxInitValueTypesStep, u"VyRxCategory",
-  u"VyRxResourceLoader", u"VyRxLocalizedNameAttribute", u"VyRxAlternateLocalizedNameAttribute",
-  u"VyRxUiPlacementAttribute", u"VyRxLMVAttribute", u"VyRxDescriptionAttribute",
-  u"VyRxRefersToAttribute", u"VyRxCOMAttribute", u"VyRxFilePathAttribute", u"VyRxFlagsAttribute",
-  u"VyRxUnitTypeAttribute", u"VyRxUseDialogForReferredCollectionAttribute",
-  u"VyRxUiCascadingContextMenuAttribute", u"VyRxCumulativeAttribute", u"VyRxAffinityAttribute",
-  u"VyRxTypePromotionAttribute", u"VyRxUnionTypeAttribute", u"VyRxDefaultValueAttribute",
-  u"VyRxHierarchyLevelAttribute", u"VyRxDisplayAsAttribute",
-  u"VyRxAttribute",
-  u"VyRxMember", u"VyRxEnumTag", u"VyRxMemberQueryContext", u"VyRxFacetProvider",
-  u"VyRxMemberOverrule", u"VyRxMethod",
-  u"VyRxPropertyBase", u"VyRxProperty", u"VyRxPropertyOverrule", u"VyRxPromotingQueryContext",
-  u"VyRxValueIterator", u"VyRxCollectionProperty", u"VyRxCollectionPropertyOverrule",
-  u"VyRxIndexedProperty", u"VyRxDictionaryProperty",
+  kRxInitValueTypesStep, kRxInitReflectionStep,
   // Services, overrules, selection sets.
   u"VyUnitsFormatter", u"VyFontServices",
   kRxInitSelectionSetClassesStep, u"VyGiDrawableOverrule", u"VyRxOverrule",
