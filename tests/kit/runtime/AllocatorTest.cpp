@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -17,15 +19,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t allocTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // Fills a block with a pattern derived from its address, so overlapping blocks show up.
 void allocTestFill(void* p, uint32_t size) {
@@ -192,12 +185,12 @@ TEST(MtAllocatorChunks, OlderChunkFreedWhileTheNewestStays) {
 TEST(MtAllocatorChunks, OutOfMemoryIsAnError) {
   MtAllocator a;
   vyTestFailNextAllocations(1);
-  EXPECT_EQ(allocTestCodeOf([&] { a.alloc(8); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { a.alloc(8); }), eOutOfMemory);
   vyTestFailNextAllocations(0);
   EXPECT_EQ(a.chunkCount(), 0u);
   // No 32-bit block size can overflow the chunk size computation.
-  EXPECT_EQ(allocTestCodeOf([&] { a.alloc(UINT32_MAX); }), eOutOfMemory);
-  EXPECT_EQ(allocTestCodeOf([&] { a.alloc(UINT32_MAX - 60); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { a.alloc(UINT32_MAX); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { a.alloc(UINT32_MAX - 60); }), eOutOfMemory);
   void* p = a.alloc(8);
   EXPECT_EQ(a.chunkCount(), 1u);
   a.release(p);
@@ -291,10 +284,10 @@ TEST(MtEnhAllocatorPages, OneBlockPages) {
 TEST(MtEnhAllocatorPages, OutOfMemoryIsAnError) {
   MtEnhAllocator a;
   vyTestFailNextAllocations(1);
-  EXPECT_EQ(allocTestCodeOf([&] { a.alloc(8); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { a.alloc(8); }), eOutOfMemory);
   vyTestFailNextAllocations(0);
   EXPECT_EQ(a.pageCount(8), 0u);
-  EXPECT_EQ(allocTestCodeOf([&] { a.alloc(UINT32_MAX); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { a.alloc(UINT32_MAX); }), eOutOfMemory);
   void* p = a.alloc(8);
   a.release(p);
   a.release(nullptr);

@@ -1,6 +1,8 @@
 // The command stack: groups, lookup, running with notifications, removal and iteration.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -21,15 +23,6 @@
 namespace {
 
 std::string cmdTestUtf8(const VyString& s) { return s.toUtf8(); }
-
-template <class F> int32_t cmdTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // Events of every reactor of a test, in the order they were sent: "<reactor>:<event>:<name>".
 using CmdTestLog = std::vector<std::string>;
@@ -145,17 +138,17 @@ TEST_F(CommandStackTest, RecordsFollowTheRegistrationPattern) {
   if (!m_ownRecords)
     GTEST_SKIP() << "the runtime owns the records";
 
-  EXPECT_EQ(cmdTestCodeOf([] { vyedInitCommandStackClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyedInitCommandStackClasses(); }), eExtendedError);
   stack.release();
   vyedUninitCommandStackClasses();
   EXPECT_EQ(VyEdCommandContext::desc(), nullptr);
   EXPECT_EQ(VyEdCommandStack::desc(), nullptr);
-  EXPECT_EQ(cmdTestCodeOf([] { vyedUninitCommandStackClasses(); }), eNotInitializedYet);
-  EXPECT_EQ(cmdTestCodeOf([] { vyedNewCommandStack(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { vyedUninitCommandStackClasses(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { vyedNewCommandStack(); }), eNotInitializedYet);
 
   // One record of the family already there: the group creates none of the others.
   VyEdCommand::rxInit();
-  EXPECT_EQ(cmdTestCodeOf([] { vyedInitCommandStackClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyedInitCommandStackClasses(); }), eExtendedError);
   EXPECT_EQ(VyEdCommandContext::desc(), nullptr);
   EXPECT_EQ(VyEdCommandStack::desc(), nullptr);
   VyEdCommand::rxUninit();
@@ -167,8 +160,8 @@ TEST_F(CommandStackTest, RecordsFollowTheRegistrationPattern) {
 
 TEST_F(CommandStackTest, NamesAreCaselessWithinAGroupAndGroupsAreCaseSensitive) {
   define(u"G", u"Foo", u"Foo");
-  EXPECT_EQ(cmdTestCodeOf([&] { define(u"G", u"FOO", u"other"); }), eDuplicateKey);
-  EXPECT_EQ(cmdTestCodeOf([&] { define(u"G", u"other", u"fOO"); }), eDuplicateKey);
+  EXPECT_EQ(vyTestErrorCode([&] { define(u"G", u"FOO", u"other"); }), eDuplicateKey);
+  EXPECT_EQ(vyTestErrorCode([&] { define(u"G", u"other", u"fOO"); }), eDuplicateKey);
   // The failed registrations left nothing behind.
   EXPECT_EQ(namesOf(stack->groupCommands(u"G")), std::vector<std::string>{"Foo"});
   EXPECT_FALSE(stack->findCommand(u"other", 3, u"G"));
@@ -248,10 +241,10 @@ TEST_F(CommandStackTest, DefinedCommandsCarryTheirParts) {
 
 TEST_F(CommandStackTest, InsertingTheSameCommandTwiceFailsAndKeepsTheFirst) {
   VySmartPtr<VyEdCommand> c(define(u"G", u"A", u"AA"));
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->insertCommand(c.get()); }), eDuplicateKey);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->insertCommand(c.get()); }), eDuplicateKey);
   EXPECT_EQ(stack->findCommand(u"AA", 2, u"G"), c);
   EXPECT_EQ(namesOf(stack->groupCommands(u"G")), std::vector<std::string>{"A"});
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->insertCommand(nullptr); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->insertCommand(nullptr); }), eInvalidInput);
 }
 
 // ---- Removal --------------------------------------------------------------------------------
@@ -263,17 +256,17 @@ TEST_F(CommandStackTest, RemovingTheLastCommandRemovesTheGroup) {
   EXPECT_FALSE(stack->findCommand(u"AA", 3, u"G"));
   EXPECT_EQ(a->referenceCount(), 1u); // the group let go of it
   stack->dropCommand(stack->findCommand(u"B", 1, u"G").get());
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->groupCommands(u"G"); }), eInvalidKey);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->groupCommands(u"G"); }), eInvalidKey);
   EXPECT_EQ(stack->promoteGroup(u"G"), eKeyNotFound);
   EXPECT_TRUE(stack->allGroups()->done());
 }
 
 TEST_F(CommandStackTest, RemovingByNameReportsWhatIsMissing) {
   VySmartPtr<VyEdCommand> a(define(u"G", u"A", u"AA"));
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->dropCommandByName(u"H", u"A"); }), eInvalidInput);
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->dropCommandByName(u"G", u"AA"); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->dropCommandByName(u"H", u"A"); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->dropCommandByName(u"G", u"AA"); }), eInvalidInput);
   stack->dropCommand(a.get());
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->dropCommand(a.get()); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->dropCommand(a.get()); }), eInvalidInput);
 }
 
 TEST_F(CommandStackTest, DroppingAGroupTellsEveryReactorOfEveryCommandInIdOrder) {
@@ -299,8 +292,8 @@ TEST_F(CommandStackTest, AThrowingDroppingReactorKeepsTheCommand) {
   VySmartPtr<CmdTestReactor> r = cmdTestReactor("r", &log);
   r->onDropping = [](VyEdCommand*) { throw VyError(eInvalidIndex); };
   stack->attachReactor(r.get());
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->dropCommandByName(u"G", u"A"); }), eInvalidIndex);
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->dropGroup(u"G"); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->dropCommandByName(u"G", u"A"); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->dropGroup(u"G"); }), eInvalidIndex);
   EXPECT_TRUE(stack->findCommand(u"A", 1, u"G"));
 }
 
@@ -325,7 +318,7 @@ TEST_F(CommandStackTest, AttachingTwiceKeepsOneEntryAndTheStackHoldsIt) {
   stack->attachReactor(r.get());
   stack->attachReactor(r.get());
   EXPECT_EQ(stack->reactorList().length(), 1u);
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->attachReactor(nullptr); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->attachReactor(nullptr); }), eInvalidInput);
 
   VyEdCommandStackReactor* raw = r.get();
   r.release();
@@ -377,7 +370,7 @@ TEST_F(CommandStackTest, AThrowingInsertedReactorLeavesTheCommandRegistered) {
   VySmartPtr<CmdTestReactor> r = cmdTestReactor("r", &log);
   r->onInserted = [](VyEdCommand*) { throw VyError(eInvalidIndex); };
   stack->attachReactor(r.get());
-  EXPECT_EQ(cmdTestCodeOf([&] { define(u"G", u"A", u""); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { define(u"G", u"A", u""); }), eInvalidIndex);
   EXPECT_TRUE(stack->findCommand(u"A", 1, u"G"));
 }
 
@@ -513,7 +506,7 @@ TEST_F(CommandStackTest, AThrowingFinishedNotificationFailsTheRun) {
   stack->attachReactor(r.get());
   VyEdCommand* cmd = define(u"G", u"A", u"");
   log.clear();
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->runCommand(cmd, &ctx); }), eInvalidKey);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->runCommand(cmd, &ctx); }), eInvalidKey);
   EXPECT_EQ(log, (CmdTestLog{"r:starting:A", "r:finished:A", "r:failed:A"}));
 }
 
@@ -523,7 +516,7 @@ TEST_F(CommandStackTest, AThrowingStartingNotificationStopsTheRun) {
   stack->attachReactor(r.get());
   VyEdCommand* cmd = define(u"G", u"A", u"");
   log.clear();
-  EXPECT_EQ(cmdTestCodeOf([&] { stack->runCommand(cmd, &ctx); }), eInvalidKey);
+  EXPECT_EQ(vyTestErrorCode([&] { stack->runCommand(cmd, &ctx); }), eInvalidKey);
   EXPECT_EQ(log, CmdTestLog{"r:starting:A"});
   EXPECT_TRUE(ctx.performed.empty());
 }

@@ -1,6 +1,8 @@
 // Editor and selection interface records, and the editor's input errors.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <string>
 
 #include "VyEdCommandStack.h"
@@ -15,15 +17,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t edIfTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // Creates every record of the family (and the module record the Lisp module needs) unless the
 // runtime already has them.
@@ -93,7 +86,7 @@ TEST_F(EdInterfacesTest, RecordsHaveTheirNamesAndParents) {
     ASSERT_NE(row.record, nullptr);
     EXPECT_TRUE(row.record->name() == row.name);
     EXPECT_EQ(row.record->myParent(), row.parent);
-    EXPECT_EQ(edIfTestCodeOf([&] { row.record->create(); }), eNotApplicable);
+    EXPECT_EQ(vyTestErrorCode([&] { row.record->create(); }), eNotApplicable);
   }
 }
 
@@ -117,12 +110,12 @@ TEST_F(EdInterfacesTest, GroupsRefuseToBeCreatedOrDeletedTwice) {
   };
   for (const Group& g : groups) {
     SCOPED_TRACE(g.name);
-    EXPECT_EQ(edIfTestCodeOf(g.init), eExtendedError);
+    EXPECT_EQ(vyTestErrorCode(g.init), eExtendedError);
     EXPECT_NE(g.first(), nullptr);
     g.uninit();
     EXPECT_EQ(g.first(), nullptr);
     EXPECT_EQ(g.last(), nullptr);
-    EXPECT_EQ(edIfTestCodeOf(g.uninit), eNotInitializedYet);
+    EXPECT_EQ(vyTestErrorCode(g.uninit), eNotInitializedYet);
     g.init();
     EXPECT_NE(g.last(), nullptr);
   }
@@ -131,7 +124,7 @@ TEST_F(EdInterfacesTest, GroupsRefuseToBeCreatedOrDeletedTwice) {
 TEST_F(EdInterfacesTest, AFailedGroupInitTakesBackWhatItCreated) {
   vyedUninitCommandClasses();
   VyEdColorTracker::rxInit(); // a late member of the family exists already
-  EXPECT_EQ(edIfTestCodeOf([] { vyedInitCommandClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyedInitCommandClasses(); }), eExtendedError);
   EXPECT_EQ(VyEdCommandContext::desc(), nullptr);
   EXPECT_EQ(VyEdCommandStack::desc(), nullptr);
   EXPECT_EQ(VyEdPointDefTracker::desc(), nullptr);

@@ -2,6 +2,8 @@
 // including byte forms that lie about their counts.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -14,15 +16,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t fillTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 class FillTest : public ::testing::Test {
 protected:
@@ -95,7 +88,7 @@ TEST_F(FillTest, CreatedByClassWithDefaults) {
   // A hatch pattern is a fill; a fill is not a hatch pattern.
   EXPECT_TRUE(VyGiFillPtr::query(h.get()));
   EXPECT_FALSE(VyGiHatchPatternPtr::query(f.get()));
-  EXPECT_EQ(fillTestCodeOf([] { VyGiFill::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiFill::rxInit(); }), eExtendedError);
 }
 
 TEST_F(FillTest, FillEqualityUsesATolerance) {
@@ -200,17 +193,17 @@ TEST_F(FillTest, SaveAppendsAndLoadRoundTrips) {
 TEST_F(FillTest, WrongVersionBytesAreRefused) {
   VyGiFillPtr f = VyGiFill::createObject();
   const uint8_t hatchFirst[9] = {1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
-  EXPECT_EQ(fillTestCodeOf([&] { f->loadBytes(hatchFirst, sizeof(hatchFirst)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { f->loadBytes(hatchFirst, sizeof(hatchFirst)); }), eInvalidInput);
   EXPECT_EQ(f->deviation(), 0.0);
 
   VyGiHatchPatternPtr h = VyGiHatchPattern::createObject();
   const uint8_t fillFirst[9] = {0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
-  EXPECT_EQ(fillTestCodeOf([&] { h->loadBytes(fillFirst, sizeof(fillFirst)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { h->loadBytes(fillFirst, sizeof(fillFirst)); }), eInvalidInput);
 
   // A bad fill part after a good hatch part: what came before it is kept.
   std::vector<uint8_t> form = bytesOf(sample().get());
   form[form.size() - 9] = 7;
-  EXPECT_EQ(fillTestCodeOf([&] { h->loadBytes(form.data(), form.size()); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { h->loadBytes(form.data(), form.size()); }), eInvalidInput);
   EXPECT_EQ(h->patternScale(), 2.5);
   EXPECT_EQ(h->patternLines().length(), 2u);
   EXPECT_EQ(h->deviation(), 0.0);
@@ -222,13 +215,13 @@ TEST_F(FillTest, TruncatedFormsAreRefusedAtEveryLength) {
     // A heap copy of exactly n bytes, so that a read past them is caught.
     std::vector<uint8_t> part(hatchForm.begin(), hatchForm.begin() + n);
     VyGiHatchPatternPtr h = VyGiHatchPattern::createObject();
-    EXPECT_EQ(fillTestCodeOf([&] { h->loadBytes(part.data(), part.size()); }), eInvalidInput)
+    EXPECT_EQ(vyTestErrorCode([&] { h->loadBytes(part.data(), part.size()); }), eInvalidInput)
         << n << " bytes";
   }
   VyGiFillPtr f = VyGiFill::createObject();
-  EXPECT_EQ(fillTestCodeOf([&] { f->loadBytes(nullptr, 0); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { f->loadBytes(nullptr, 0); }), eInvalidInput);
   const uint8_t eight[8] = {};
-  EXPECT_EQ(fillTestCodeOf([&] { f->loadBytes(eight, 8); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { f->loadBytes(eight, 8); }), eInvalidInput);
 }
 
 TEST_F(FillTest, InflatedCountsAreRefusedBeforeAllocating) {
@@ -253,7 +246,7 @@ TEST_F(FillTest, InflatedCountsAreRefusedBeforeAllocating) {
     for (int i = 0; i < 4; ++i)
       bad[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
     VyGiHatchPatternPtr h = VyGiHatchPattern::createObject();
-    EXPECT_EQ(fillTestCodeOf([&] { h->loadBytes(bad.data(), bad.size()); }), eInvalidInput)
+    EXPECT_EQ(vyTestErrorCode([&] { h->loadBytes(bad.data(), bad.size()); }), eInvalidInput)
         << c.what;
     // The pattern lines are replaced only by a complete set.
     EXPECT_EQ(h->patternLines().length(), c.linesAfter) << c.what;
@@ -296,11 +289,11 @@ TEST_F(FillTest, CopyFrom) {
   EXPECT_EQ(fill->deviation(), 0.01);
   // A hatch pattern needs a hatch pattern; nothing is copied otherwise.
   VyGiHatchPatternPtr target = VyGiHatchPattern::createObject();
-  EXPECT_EQ(fillTestCodeOf([&] { target->copyFrom(fill.get()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { target->copyFrom(fill.get()); }), eNotApplicable);
   EXPECT_EQ(target->deviation(), 0.0);
-  EXPECT_EQ(fillTestCodeOf([&] { target->copyFrom(nullptr); }), eNotApplicable);
-  EXPECT_EQ(fillTestCodeOf([&] { fill->copyFrom(nullptr); }), eNotApplicable);
-  EXPECT_EQ(fillTestCodeOf([&] { fill->copyFrom(VyGiFill::desc()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { target->copyFrom(nullptr); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { fill->copyFrom(nullptr); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { fill->copyFrom(VyGiFill::desc()); }), eNotApplicable);
 
   // clone goes through the record and copyFrom.
   VyGiHatchPatternPtr cloned(source->clone());

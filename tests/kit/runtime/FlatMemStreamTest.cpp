@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <cstring>
 #include <vector>
 
@@ -47,15 +49,6 @@ protected:
   bool m_ownFlat = false;
 };
 
-template <class F> int32_t flatTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
-
 // Records each write it receives; keeps the bytes only when asked to.
 class FlatTestSink : public VyStreamBuf {
 public:
@@ -86,7 +79,7 @@ TEST_F(FlatMemStreamTest, StreamOverPartOfABlockCountsFromTheBlockStart) {
   EXPECT_EQ(s->readByte(), 'a');
   s->seek(0, kVySeekFromEnd);
   EXPECT_TRUE(s->isEof());
-  EXPECT_EQ(flatTestCodeOf([&] { s->readByte(); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s->readByte(); }), kFlatTestEof);
   EXPECT_EQ(block[14], 'o'); // nothing beyond the end was touched
 }
 
@@ -113,7 +106,7 @@ TEST_F(FlatMemStreamTest, SeekStaysInsideTheBlock) {
   };
   for (const Case& c : cases) {
     s.seek(0, kVySeekFromStart);
-    int32_t code = flatTestCodeOf([&] { s.seek(c.offset, static_cast<VySeekOrigin>(c.origin)); });
+    int32_t code = vyTestErrorCode([&] { s.seek(c.offset, static_cast<VySeekOrigin>(c.origin)); });
     EXPECT_EQ(code, c.code) << c.offset << " from " << c.origin;
     EXPECT_EQ(s.tell(), c.position) << c.offset << " from " << c.origin;
   }
@@ -143,19 +136,19 @@ TEST_F(FlatMemStreamTest, AccessPastTheEndFailsAndChangesNothing) {
   s.seek(6, kVySeekFromStart);
   uint8_t out[8];
   std::memset(out, '#', sizeof out);
-  EXPECT_EQ(flatTestCodeOf([&] { s.readBytes(out, 5); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readBytes(out, 5); }), kFlatTestEof);
   EXPECT_EQ(s.tell(), 6u);
   EXPECT_EQ(out[0], '#');
-  EXPECT_EQ(flatTestCodeOf([&] { s.writeBytes("12345", 5); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeBytes("12345", 5); }), kFlatTestEof);
   EXPECT_EQ(s.tell(), 6u);
   EXPECT_EQ(block[6], 'g');
   // The largest counts cannot wrap the bounds test.
-  EXPECT_EQ(flatTestCodeOf([&] { s.readBytes(out, UINT32_MAX); }), kFlatTestEof);
-  EXPECT_EQ(flatTestCodeOf([&] { s.writeBytes(out, UINT32_MAX); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readBytes(out, UINT32_MAX); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeBytes(out, UINT32_MAX); }), kFlatTestEof);
   s.readBytes(out, 4); // exactly what is left
   EXPECT_TRUE(s.isEof());
-  EXPECT_EQ(flatTestCodeOf([&] { s.writeByte(1); }), kFlatTestEof);
-  EXPECT_EQ(flatTestCodeOf([&] { s.readByte(); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeByte(1); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readByte(); }), kFlatTestEof);
   EXPECT_EQ(s.tell(), 10u);
 }
 
@@ -167,8 +160,8 @@ TEST_F(FlatMemStreamTest, EmptyStreamRefusesEveryByteButTakesEmptyTransfers) {
        {static_cast<VyFlatMemStream*>(&empty), static_cast<VyFlatMemStream*>(&noBlock)}) {
     EXPECT_TRUE(s->isEof());
     EXPECT_EQ(s->length(), 0u);
-    EXPECT_EQ(flatTestCodeOf([&] { s->readByte(); }), kFlatTestEof);
-    EXPECT_EQ(flatTestCodeOf([&] { s->writeByte(1); }), kFlatTestEof);
+    EXPECT_EQ(vyTestErrorCode([&] { s->readByte(); }), kFlatTestEof);
+    EXPECT_EQ(vyTestErrorCode([&] { s->writeByte(1); }), kFlatTestEof);
     s->readBytes(&byte, 0);
     s->writeBytes(&byte, 0);
     s->readBytes(nullptr, 0);
@@ -180,17 +173,17 @@ TEST_F(FlatMemStreamTest, EmptyStreamRefusesEveryByteButTakesEmptyTransfers) {
 TEST_F(FlatMemStreamTest, BadBlocksAreRefusedAtCreation) {
   uint8_t block[4] = {};
   // No block, yet bytes promised.
-  EXPECT_EQ(flatTestCodeOf([] { VyFlatMemStream::createNew(nullptr, 4); }), eInvalidInput);
-  EXPECT_EQ(flatTestCodeOf([] { VyFlatMemStream::createNew(nullptr, 0, 4); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { VyFlatMemStream::createNew(nullptr, 4); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { VyFlatMemStream::createNew(nullptr, 0, 4); }), eInvalidInput);
   // start + size beyond 64 bits, or beyond the address space.
-  EXPECT_EQ(flatTestCodeOf([&] { VyFlatMemStream::createNew(block, UINT64_MAX, 2); }),
+  EXPECT_EQ(vyTestErrorCode([&] { VyFlatMemStream::createNew(block, UINT64_MAX, 2); }),
             eInvalidInput);
-  EXPECT_EQ(flatTestCodeOf([&] { VyFlatMemStream::createNew(block, UINT64_MAX - 1, 0); }),
+  EXPECT_EQ(vyTestErrorCode([&] { VyFlatMemStream::createNew(block, UINT64_MAX - 1, 0); }),
             eInvalidInput);
   // A null buffer with a count is refused rather than dereferenced.
   VyStaticRxObject<VyFlatMemStream> s(block, 4);
-  EXPECT_EQ(flatTestCodeOf([&] { s.readBytes(nullptr, 2); }), eInvalidInput);
-  EXPECT_EQ(flatTestCodeOf([&] { s.writeBytes(nullptr, 2); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readBytes(nullptr, 2); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeBytes(nullptr, 2); }), eInvalidInput);
   EXPECT_EQ(s.tell(), 0u);
 }
 
@@ -228,9 +221,9 @@ TEST_F(FlatMemStreamTest, CopyRangeOutsideTheStreamFails) {
   VyFlatMemStreamPtr s = VyFlatMemStream::createNew(block.data(), 10);
   s->seek(4, kVySeekFromStart);
   VyStaticRxObject<FlatTestSink> sink(true);
-  EXPECT_EQ(flatTestCodeOf([&] { s->copyRangeTo(&sink, 2, 11); }), kFlatTestEof);
-  EXPECT_EQ(flatTestCodeOf([&] { s->copyRangeTo(&sink, 11, 12); }), kFlatTestEof);
-  EXPECT_EQ(flatTestCodeOf([&] { s->copyRangeTo(nullptr, 0, 0); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { s->copyRangeTo(&sink, 2, 11); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s->copyRangeTo(&sink, 11, 12); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s->copyRangeTo(nullptr, 0, 0); }), eInvalidInput);
   EXPECT_TRUE(sink.chunks.empty());
   EXPECT_EQ(s->tell(), 4u);
 }
@@ -241,7 +234,7 @@ TEST_F(FlatMemStreamTest, CopyToAnotherFlatStreamAndToItself) {
   VyFlatMemStreamPtr from = VyFlatMemStream::createNew(source.data(), 6);
   VyFlatMemStreamPtr to = VyFlatMemStream::createNew(target.data(), 4);
   // The destination's bounds hold: too long a range fails there.
-  EXPECT_EQ(flatTestCodeOf([&] { from->copyRangeTo(to.get(), 0, 6); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { from->copyRangeTo(to.get(), 0, 6); }), kFlatTestEof);
   EXPECT_EQ(from->tell(), 0u);
   from->copyRangeTo(to.get(), 1, 5);
   EXPECT_EQ(std::string(target.begin(), target.end()), "bcde");
@@ -273,13 +266,13 @@ TEST_F(FlatMemStreamTest, FixedSizeOperations) {
   VyFlatMemStreamPtr s = VyFlatMemStream::createNew(block.data(), 5);
   for (int64_t pos : {0, 2, 5}) {
     s->seek(pos, kVySeekFromStart);
-    EXPECT_EQ(flatTestCodeOf([&] { s->truncate(); }), eNotApplicable);
+    EXPECT_EQ(vyTestErrorCode([&] { s->truncate(); }), eNotApplicable);
     EXPECT_EQ(s->length(), 5u);
   }
-  EXPECT_EQ(flatTestCodeOf([&] { s->flushBuffer(); }), kFlatTestNotOpenForWrite);
+  EXPECT_EQ(vyTestErrorCode([&] { s->flushBuffer(); }), kFlatTestNotOpenForWrite);
   VyFlatMemStreamPtr managed = VyFlatMemStreamManaged::createNew(3);
-  EXPECT_EQ(flatTestCodeOf([&] { managed->flushBuffer(); }), kFlatTestNotOpenForWrite);
-  EXPECT_EQ(flatTestCodeOf([&] { s->copyFrom(managed.get()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { managed->flushBuffer(); }), kFlatTestNotOpenForWrite);
+  EXPECT_EQ(vyTestErrorCode([&] { s->copyFrom(managed.get()); }), eNotApplicable);
   EXPECT_TRUE(s->fileName().isEmpty());
   EXPECT_EQ(s->shareMode(), 0u);
 }
@@ -290,7 +283,7 @@ TEST_F(FlatMemStreamTest, ManagedStreamOwnsItsBlock) {
   EXPECT_EQ(s->tell(), 0u);
   std::vector<uint8_t> data = letters(64);
   s->writeBytes(data.data(), 64);
-  EXPECT_EQ(flatTestCodeOf([&] { s->writeByte(0); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { s->writeByte(0); }), kFlatTestEof);
   s->rewind();
   std::vector<uint8_t> back(64);
   s->readBytes(back.data(), 64);
@@ -301,13 +294,13 @@ TEST_F(FlatMemStreamTest, ManagedStreamOwnsItsBlock) {
 
   VyFlatMemStreamPtr none = VyFlatMemStreamManaged::createNew(0);
   EXPECT_TRUE(none->isEof());
-  EXPECT_EQ(flatTestCodeOf([&] { none->readByte(); }), kFlatTestEof);
+  EXPECT_EQ(vyTestErrorCode([&] { none->readByte(); }), kFlatTestEof);
 }
 
 TEST_F(FlatMemStreamTest, ManagedBlockThatCannotBeAllocated) {
-  EXPECT_EQ(flatTestCodeOf([] { VyFlatMemStreamManaged::createNew(uint64_t(1) << 32); }),
+  EXPECT_EQ(vyTestErrorCode([] { VyFlatMemStreamManaged::createNew(uint64_t(1) << 32); }),
             eOutOfMemory);
-  int32_t code = flatTestCodeOf([] {
+  int32_t code = vyTestErrorCode([] {
     vyTestFailNextAllocations(1);
     VyStaticRxObject<VyFlatMemStreamManaged> s(16);
   });
@@ -319,7 +312,7 @@ TEST_F(FlatMemStreamTest, ClassRecordAndQueries) {
   ASSERT_NE(VyFlatMemStream::desc(), nullptr);
   EXPECT_EQ(VyFlatMemStream::desc()->name(), VyString(u"VyFlatMemStream"));
   EXPECT_EQ(VyFlatMemStream::desc()->myParent(), VyStreamBuf::desc());
-  EXPECT_EQ(flatTestCodeOf([] { VyFlatMemStream::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyFlatMemStream::rxInit(); }), eExtendedError);
 
   uint8_t block[2] = {};
   VyFlatMemStreamPtr s = VyFlatMemStream::createNew(block, 2);
@@ -336,7 +329,7 @@ TEST_F(FlatMemStreamTest, UninitOfAMissingRecordIsRefused) {
   if (!m_ownFlat)
     GTEST_SKIP() << "the runtime holds the record";
   VyFlatMemStream::rxUninit();
-  EXPECT_EQ(flatTestCodeOf([] { VyFlatMemStream::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { VyFlatMemStream::rxUninit(); }), eNotInitializedYet);
   VyFlatMemStream::rxInit();
 }
 

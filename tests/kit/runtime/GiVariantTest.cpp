@@ -2,6 +2,8 @@
 // exact keys, equality, and copies between a table and its own elements.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <functional>
 #include <new>
 
@@ -13,15 +15,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t giVariantTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 class GiVariantTest : public ::testing::Test {
 protected:
@@ -64,11 +57,11 @@ public:
 TEST(GiVariantRecordTest, CreationWithoutTheRecordIsNotInitialized) {
   if (VyGiVariant::desc())
     GTEST_SKIP() << "the record is registered by someone else";
-  EXPECT_EQ(giVariantTestCodeOf([] { VyGiVariant::createObject(5); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiVariant::createObject(5); }), eNotInitializedYet);
 }
 
 TEST_F(GiVariantTest, RecordIsRegisteredOnceAndCreatesUndefinedVariants) {
-  EXPECT_EQ(giVariantTestCodeOf([] { VyGiVariant::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiVariant::rxInit(); }), eExtendedError);
   VySmartPtr<VyRxObject> made = VyGiVariant::desc()->create();
   VyGiVariant* v = VyGiVariant::cast(made.get());
   ASSERT_TRUE(v);
@@ -82,7 +75,7 @@ TEST_F(GiVariantTest, FreshVariantsAreUndefinedAndEqual) {
   VyGiVariantPtr b = VyGiVariant::createObject();
   EXPECT_EQ(a->type(), VyGiVariant::kUndefined);
   EXPECT_TRUE(*a == *b);
-  EXPECT_EQ(giVariantTestCodeOf([&] { a->asInt(); }), eInvalidResBuf);
+  EXPECT_EQ(vyTestErrorCode([&] { a->asInt(); }), eInvalidResBuf);
 }
 
 // Each kind answers only its own reader; nothing converts.
@@ -111,7 +104,7 @@ TEST_F(GiVariantTest, ReadersAcceptOnlyTheirOwnKind) {
         {VyGiVariant::kTable, [&] { v.getElemCount(); }},
     };
     for (const auto& r : readers)
-      EXPECT_EQ(giVariantTestCodeOf(r.second), r.first == c.kind ? -1 : eInvalidResBuf);
+      EXPECT_EQ(vyTestErrorCode(r.second), r.first == c.kind ? -1 : eInvalidResBuf);
   }
   EXPECT_TRUE(cases[0].v->asBoolean());
   EXPECT_EQ(cases[1].v->asInt(), 5);
@@ -124,7 +117,7 @@ TEST_F(GiVariantTest, SettingChangesTheKindWithoutConverting) {
   VyGiVariantPtr v = VyGiVariant::createObject(u"text");
   v->set(5);
   EXPECT_EQ(v->type(), VyGiVariant::kInteger);
-  EXPECT_EQ(giVariantTestCodeOf([&] { v->asDouble(); }), eInvalidResBuf);
+  EXPECT_EQ(vyTestErrorCode([&] { v->asDouble(); }), eInvalidResBuf);
   v->set(-1.5);
   EXPECT_EQ(v->asDouble(), -1.5);
 }
@@ -196,7 +189,7 @@ TEST_F(GiVariantTest, GetElemAtWalksTheEntriesInOrder) {
   VyString untouched(u"keep");
   EXPECT_FALSE(t->getElemAt(3, untouched));
   EXPECT_EQ(untouched, VyString(u"keep"));
-  EXPECT_EQ(giVariantTestCodeOf([&] { t->getElemAt(-1, untouched); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { t->getElemAt(-1, untouched); }), eInvalidIndex);
 }
 
 TEST_F(GiVariantTest, TableCopyIsDeepAndEqual) {
@@ -267,9 +260,9 @@ TEST_F(GiVariantTest, CopiesBetweenATableAndItsOwnElements) {
 
 TEST_F(GiVariantTest, CopyFromChecksTheSource) {
   VyGiVariantPtr v = VyGiVariant::createObject(3);
-  EXPECT_EQ(giVariantTestCodeOf([&] { v->copyFrom(nullptr); }), 20);
+  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(nullptr); }), 20);
   GiVariantTestOtherObject other;
-  EXPECT_EQ(giVariantTestCodeOf([&] { v->copyFrom(&other); }), 39);
+  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(&other); }), 39);
   EXPECT_EQ(v->asInt(), 3);
 
   VyGiVariantPtr t = nested();

@@ -2,6 +2,8 @@
 // equality within a class only, whole copies, accepted ranges and the brightness-exposure curve.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <cmath>
 #include <limits>
 #include <new>
@@ -16,15 +18,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t textureTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // The least raster image there is: it only has to be counted and told apart.
 class TextureTestImage : public VyGiRasterImage {
@@ -77,7 +70,7 @@ private:
 };
 
 TEST_F(MaterialTextureTest, GroupRecordsRegisterOnceAndRemoveWhole) {
-  EXPECT_EQ(textureTestCodeOf([] { vyGiInitTextureAndStyleClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyGiInitTextureAndStyleClasses(); }), eExtendedError);
   ASSERT_TRUE(VyGiPhotographicExposureParameters::desc());
   EXPECT_EQ(VyGiPhotographicExposureParameters::desc()->myParent(),
             VyGiToneOperatorParameters::desc());
@@ -87,16 +80,16 @@ TEST_F(MaterialTextureTest, GroupRecordsRegisterOnceAndRemoveWhole) {
   EXPECT_FALSE(VyGiMaterialTexture::desc());
   EXPECT_FALSE(VyGiVariant::desc());
   EXPECT_FALSE(VyGiPhotographicExposureParameters::desc());
-  EXPECT_EQ(textureTestCodeOf([] { vyGiUninitTextureAndStyleClasses(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { vyGiUninitTextureAndStyleClasses(); }), eNotInitializedYet);
 
   // A record that is already there stops the group, and the group takes back what it made.
   VyGiVariant::rxInit();
-  EXPECT_EQ(textureTestCodeOf([] { vyGiInitTextureAndStyleClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyGiInitTextureAndStyleClasses(); }), eExtendedError);
   EXPECT_FALSE(VyGiMaterialTexture::desc());
   EXPECT_FALSE(VyGiMarbleTexture::desc());
   EXPECT_TRUE(VyGiVariant::desc());
   // Uninit removes what it finds and reports the missing ones.
-  EXPECT_EQ(textureTestCodeOf([] { vyGiUninitTextureAndStyleClasses(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { vyGiUninitTextureAndStyleClasses(); }), eNotInitializedYet);
   EXPECT_FALSE(VyGiVariant::desc());
 
   vyGiInitTextureAndStyleClasses();
@@ -120,7 +113,7 @@ TEST_F(MaterialTextureTest, CreationByClassGivesDefaults) {
   const VyRxClass* abstract[] = {VyGiMaterialTexture::desc(), VyGiImageTexture::desc(),
                                  VyGiProceduralTexture::desc()};
   for (const VyRxClass* cls : abstract)
-    EXPECT_EQ(textureTestCodeOf([&] { cls->create(); }), eNotApplicable);
+    EXPECT_EQ(vyTestErrorCode([&] { cls->create(); }), eNotApplicable);
 
   VySmartPtr<VyGiWoodTexture> wood = textureTestMake<VyGiWoodTexture>();
   EXPECT_EQ(wood->proceduralKind(), VyGiProceduralTexture::kWood);
@@ -231,9 +224,9 @@ TEST_F(MaterialTextureTest, CopyComesOnlyFromTheSameClass) {
   wood->setParam3(3.5);
 
   VySmartPtr<VyGiMarbleTexture> marble = textureTestMake<VyGiMarbleTexture>();
-  EXPECT_EQ(textureTestCodeOf([&] { marble->copyFrom(wood.get()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { marble->copyFrom(wood.get()); }), eNotApplicable);
   EXPECT_TRUE(*marble == *textureTestMake<VyGiMarbleTexture>());
-  EXPECT_EQ(textureTestCodeOf([&] { marble->copyFrom(nullptr); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { marble->copyFrom(nullptr); }), eNotApplicable);
 
   VySmartPtr<VyGiWoodTexture> copy = textureTestMake<VyGiWoodTexture>();
   copy->copyFrom(wood.get());
@@ -252,7 +245,7 @@ TEST_F(MaterialTextureTest, CopyComesOnlyFromTheSameClass) {
   VySmartPtr<VyGiImageFileTexture> fileCopy = textureTestMake<VyGiImageFileTexture>();
   fileCopy->copyFrom(file.get());
   EXPECT_EQ(fileCopy->fileName(), VyString(u"a.jpg"));
-  EXPECT_EQ(textureTestCodeOf([&] { fileCopy->copyFrom(wood.get()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { fileCopy->copyFrom(wood.get()); }), eNotApplicable);
 }
 
 TEST_F(MaterialTextureTest, GenericCopyHoldsItsOwnDefinition) {
@@ -379,7 +372,7 @@ TEST_F(MaterialTextureTest, ToneOperatorsCopyByAssignmentOnly) {
   a->setProcessBackground(true);
   a->setContrast(10.0);
   EXPECT_FALSE(*a == *b);
-  EXPECT_EQ(textureTestCodeOf([&] { b->copyFrom(a.get()); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { b->copyFrom(a.get()); }), eNotApplicable);
   *b = *a;
   EXPECT_TRUE(*a == *b);
   EXPECT_EQ(b->referenceCount(), 1u);

@@ -1,6 +1,8 @@
 // Protocol reactors: managers per class record, lists per reactor class, and their iterators.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <functional>
 #include <vector>
 
@@ -28,15 +30,6 @@ private:
 VY_RX_DEFINE_MEMBERS(ProtoTestReactor, VyRxProtocolReactor, nullptr)
 
 namespace {
-
-template <class F> int32_t protoTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 VySmartPtr<ProtoTestReactor> protoTestReactor(bool* destroyed = nullptr) {
   return VySmartPtr<ProtoTestReactor>(new VyRxObjectImpl<ProtoTestReactor>(destroyed),
@@ -95,13 +88,13 @@ TEST_F(ProtocolReactorTest, EachRecordHasOneManagerOfItsOwn) {
   VyRxProtocolReactorManager* d = factory->managerForClass(derived);
   EXPECT_NE(d, m);
   EXPECT_EQ(m->runtimeClass(), VyRxProtocolReactorManager::desc());
-  EXPECT_EQ(protoTestCodeOf([&] { factory->managerForClass(nullptr); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { factory->managerForClass(nullptr); }), eInvalidInput);
 }
 
 TEST_F(ProtocolReactorTest, SomethingElseUnderTheManagerClassIsRefused) {
   VyStaticRxObject<ProtoTestPlainReactor> notAManager;
   watched->addExtension(VyRxProtocolReactorManager::desc(), &notAManager);
-  EXPECT_EQ(protoTestCodeOf([&] { factory->managerForClass(watched); }), eNotThatKindOfClass);
+  EXPECT_EQ(vyTestErrorCode([&] { factory->managerForClass(watched); }), eNotThatKindOfClass);
   watched->removeExtension(VyRxProtocolReactorManager::desc());
 }
 
@@ -113,7 +106,7 @@ TEST_F(ProtocolReactorTest, ListsAreMadeOncePerReactorClassAndWalkedByAddress) {
   EXPECT_EQ(m->listForClass(ProtoTestReactor::desc()), a);
   EXPECT_NE(a, b);
   EXPECT_EQ(a->acceptedClass(), ProtoTestReactor::desc());
-  EXPECT_EQ(protoTestCodeOf([&] { m->listForClass(nullptr); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { m->listForClass(nullptr); }), eInvalidInput);
 
   std::vector<VyRxProtocolReactorList*> lists;
   VySmartPtr<VyRxProtocolReactorListIterator> it = m->listsIterator();
@@ -249,15 +242,15 @@ TEST_F(ProtocolReactorTest, RecordsRefuseToBeCreatedOrDeletedTwice) {
     EXPECT_TRUE(records[i]->name() == names[i]);
     EXPECT_EQ(records[i]->myParent(), VyRxObject::desc());
   }
-  EXPECT_EQ(protoTestCodeOf([] { vyrxInitProtocolReactorClasses(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { vyrxInitProtocolReactorClasses(); }), eExtendedError);
 
   // The test's own records derive from these; take them down first.
   vyrxUninitClass(otherReactorClass);
   ProtoTestReactor::rxUninit();
   vyrxUninitProtocolReactorClasses();
   EXPECT_EQ(VyRxProtocolReactorManagerFactory::desc(), nullptr);
-  EXPECT_EQ(protoTestCodeOf([] { vyrxUninitProtocolReactorClasses(); }), eNotInitializedYet);
-  EXPECT_EQ(protoTestCodeOf([&] { factory->managerForClass(watched); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { vyrxUninitProtocolReactorClasses(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([&] { factory->managerForClass(watched); }), eNotInitializedYet);
   vyrxInitProtocolReactorClasses();
   ProtoTestReactor::rxInit();
   vyrxInitClass(otherReactorClass, u"ProtoTestOtherReactor", VyRxProtocolReactor::desc());

@@ -2,6 +2,8 @@
 // wrappers, source changes and the conversion entry.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,15 +19,6 @@
 void vyTestFailNextAllocations(int n);
 
 namespace {
-
-template <class F> int32_t rasterTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // An image in memory whose scan lines refuse any access outside the image, so that a wrapper
 // that reads too far fails the test instead of reading silently.
@@ -173,10 +166,10 @@ TEST_F(RasterImageTest, ClassRecords) {
   EXPECT_EQ(VyRasterProcessingServices::desc()->name(), VyString(u"VyRasterProcessingServices"));
   EXPECT_EQ(VyRasterProcessingServices::desc()->myParent(), VyRxModule::desc());
   EXPECT_EQ(VyRxRasterServices::desc()->myParent(), VyRxModule::desc());
-  EXPECT_EQ(rasterTestCodeOf([] { VyGiRasterImage::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiRasterImage::rxInit(); }), eExtendedError);
   // None of them is creatable.
-  EXPECT_EQ(rasterTestCodeOf([] { VyGiRasterImage::desc()->create(); }), eNotApplicable);
-  EXPECT_EQ(rasterTestCodeOf([] { VyRxRasterServices::desc()->create(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiRasterImage::desc()->create(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([] { VyRxRasterServices::desc()->create(); }), eNotApplicable);
 
   // Every wrapper answers the parameter record and falls back to the image record.
   VySmartPtr<RasterTestImage> image = rasterTestMake(4, 4, 8);
@@ -195,7 +188,7 @@ TEST_F(RasterImageTest, ClassRecords) {
 
 TEST_F(RasterImageTest, UninitOfAnAbsentRecordFails) {
   m_records.down();
-  EXPECT_EQ(rasterTestCodeOf([] { VyRasterConvertPE::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { VyRasterConvertPE::rxUninit(); }), eNotInitializedYet);
   m_records.up();
 }
 
@@ -245,10 +238,10 @@ TEST_F(RasterImageTest, ScanLineSizes) {
     uint32_t m_w, m_d, m_a;
   };
   VyStaticRxObject<Odd> zeroAlignment(4, 8, 0);
-  EXPECT_EQ(rasterTestCodeOf([&] { zeroAlignment.scanLineSize(); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { zeroAlignment.scanLineSize(); }), eInvalidInput);
   VyStaticRxObject<Odd> huge(0xFFFFFFFFu, 64, 4);
-  EXPECT_EQ(rasterTestCodeOf([&] { huge.scanLineSize(); }), eInvalidInput);
-  EXPECT_EQ(rasterTestCodeOf([] { VyGiRasterImage::calcBytesPerLine(0xFFFFFFFFu, 48); }),
+  EXPECT_EQ(vyTestErrorCode([&] { huge.scanLineSize(); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiRasterImage::calcBytesPerLine(0xFFFFFFFFu, 48); }),
             eInvalidInput);
 }
 
@@ -372,8 +365,8 @@ TEST_F(RasterImageTest, CropNeverReadsOutsideTheImage) {
   VySmartPtr<RasterTestImage> image = rasterTestMake(10, 8, 8);
   VyGiRasterImagePtr crop = image->crop(2, 2, 4, 4);
   std::vector<uint8_t> out(64);
-  EXPECT_EQ(rasterTestCodeOf([&] { crop->scanLines(out.data(), 3, 2); }), eInvalidIndex);
-  EXPECT_EQ(rasterTestCodeOf([&] { crop->scanLines(out.data(), 0xFFFFFFFFu, 2); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { crop->scanLines(out.data(), 3, 2); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { crop->scanLines(out.data(), 0xFFFFFFFFu, 2); }), eInvalidIndex);
   EXPECT_EQ(image->scanLineCalls, 0);
 
   // The wrapped image replaced by a smaller one: lines it lacks are refused, columns it lacks
@@ -382,7 +375,7 @@ TEST_F(RasterImageTest, CropNeverReadsOutsideTheImage) {
       static_cast<VyGiRasterImageCropWrapper*>(crop.get()));
   VySmartPtr<RasterTestImage> small = rasterTestMake(3, 5, 8, 1);
   wrapper->setWrappedImage(small.get());
-  EXPECT_EQ(rasterTestCodeOf([&] { crop->scanLines(out.data(), 2, 2); }), eInvalidIndex);
+  EXPECT_EQ(vyTestErrorCode([&] { crop->scanLines(out.data(), 2, 2); }), eInvalidIndex);
   std::fill(out.begin(), out.end(), 0x99);
   crop->scanLines(out.data(), 0, 1);
   EXPECT_EQ(out[0], small->m_bytes[2 * 3 + 2]);
@@ -462,15 +455,15 @@ TEST_F(RasterImageTest, WrapperForwardsEverything) {
 }
 
 TEST_F(RasterImageTest, WrappersRefuseANullImage) {
-  EXPECT_EQ(rasterTestCodeOf([] { VyGiRasterImageCropWrapper::createObject(nullptr, 0, 0, 1, 1); }),
+  EXPECT_EQ(vyTestErrorCode([] { VyGiRasterImageCropWrapper::createObject(nullptr, 0, 0, 1, 1); }),
             eInvalidInput);
-  EXPECT_EQ(rasterTestCodeOf([] { VyGiRasterImageSourceWrapper::createObject(nullptr, 1); }),
+  EXPECT_EQ(vyTestErrorCode([] { VyGiRasterImageSourceWrapper::createObject(nullptr, 1); }),
             eInvalidInput);
-  EXPECT_EQ(rasterTestCodeOf([] { vyChangeImageSource(nullptr, 1); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { vyChangeImageSource(nullptr, 1); }), eInvalidInput);
   VySmartPtr<RasterTestImage> image = rasterTestMake(2, 2, 8);
   VyGiRasterImagePtr w = VyGiRasterImageSourceWrapper::createObject(image.get(), 1);
   auto* wrapper = static_cast<VyGiRasterImageWrapper*>(w.get());
-  EXPECT_EQ(rasterTestCodeOf([&] { wrapper->setWrappedImage(nullptr); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { wrapper->setWrappedImage(nullptr); }), eInvalidInput);
   EXPECT_EQ(wrapper->wrappedImage().get(), image.get());
 }
 
@@ -606,8 +599,8 @@ TEST_F(RasterImageTest, ConversionNeedsTheExtension) {
     return vyConvertRasterImage(image.get(), true, 0.5, 1.5, 2.5, 0xC2010203u, false, true, false,
                                 nullptr, true);
   };
-  EXPECT_EQ(rasterTestCodeOf(convert), eNotThatKindOfClass);
-  EXPECT_EQ(rasterTestCodeOf([] {
+  EXPECT_EQ(vyTestErrorCode(convert), eNotThatKindOfClass);
+  EXPECT_EQ(vyTestErrorCode([] {
               vyConvertRasterImage(nullptr, false, 0, 0, 0, 0, false, false, false, nullptr, false);
             }),
             eInvalidInput);

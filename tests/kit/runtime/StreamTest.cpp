@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,15 +40,6 @@ protected:
   bool m_ownStreamBuf = false;
   bool m_ownMemoryStream = false;
 };
-
-template <class F> int32_t streamTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 std::vector<uint8_t> streamTestPattern(size_t n, uint32_t seed = 1) {
   std::vector<uint8_t> v(n);
@@ -103,16 +96,16 @@ TEST_F(StreamTestRecords, BaseOperationsAreNotApplicable) {
   EXPECT_EQ(s.fileName(), VyString(u"only-a-name"));
   EXPECT_EQ(s.shareMode(), 0u);
   uint8_t b = 0;
-  EXPECT_EQ(streamTestCodeOf([&] { s.length(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.tell(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.isEof(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.truncate(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.rewind(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.seek(0, kVySeekFromStart); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.readByte(); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.readBytes(&b, 1); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.writeByte(1); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { s.writeBytes(&b, 1); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.length(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.tell(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.isEof(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.truncate(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.rewind(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.seek(0, kVySeekFromStart); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readByte(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.readBytes(&b, 1); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeByte(1); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { s.writeBytes(&b, 1); }), eNotApplicable);
   VyStaticRxObject<VyStreamBuf> plain;
   EXPECT_TRUE(plain.fileName().isEmpty());
 }
@@ -123,7 +116,7 @@ TEST_F(StreamTestRecords, ClassRecords) {
   EXPECT_EQ(VyStreamBuf::desc()->myParent(), VyRxObject::desc());
   EXPECT_EQ(VyMemoryStream::desc()->name(), VyString(u"VyMemoryStream"));
   EXPECT_EQ(VyMemoryStream::desc()->myParent(), VyStreamBuf::desc());
-  EXPECT_EQ(streamTestCodeOf([] { VyStreamBuf::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyStreamBuf::rxInit(); }), eExtendedError);
   VyMemoryStreamPtr m = VyMemoryStream::createNew();
   EXPECT_TRUE(m->isKindOf(VyStreamBuf::desc()));
   EXPECT_EQ(m->runtimeClass(), VyMemoryStream::desc());
@@ -134,8 +127,8 @@ TEST_F(StreamTestRecords, ClassRecords) {
 TEST(StreamRecordsMissing, UninitIsRefusedAndCreateNewNeedsTheRecord) {
   if (VyMemoryStream::desc())
     GTEST_SKIP() << "the runtime holds the records";
-  EXPECT_EQ(streamTestCodeOf([] { VyMemoryStream::rxUninit(); }), eNotInitializedYet);
-  EXPECT_EQ(streamTestCodeOf([] { VyMemoryStream::createNew(); }), eNotThatKindOfClass);
+  EXPECT_EQ(vyTestErrorCode([] { VyMemoryStream::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(vyTestErrorCode([] { VyMemoryStream::createNew(); }), eNotThatKindOfClass);
 }
 
 TEST_F(StreamTestRecords, MemoryStreamReadWriteAcrossPages) {
@@ -180,22 +173,22 @@ TEST_F(StreamTestRecords, MemoryStreamBoundsAreChecked) {
   uint8_t out[8];
   std::memset(out, 0xEE, sizeof out);
   // Reading past the end fails before anything is delivered and leaves the position.
-  EXPECT_EQ(streamTestCodeOf([&] { m->readBytes(out, 5); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->readBytes(out, 5); }), 46);
   EXPECT_EQ(out[0], 0xEE);
   EXPECT_EQ(m->tell(), 6u);
   m->readBytes(out, 4);
   EXPECT_EQ(out[3], 10);
-  EXPECT_EQ(streamTestCodeOf([&] { m->readByte(); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->readBytes(nullptr, 1); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { m->readByte(); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->readBytes(nullptr, 1); }), eInvalidInput);
   m->readBytes(nullptr, 0);
   // Seeking: beyond the length or before the start is an unexpected end; unknown origins invalid.
   EXPECT_EQ(m->seek(10, kVySeekFromStart), 10u);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(11, kVySeekFromStart); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(1, kVySeekFromEnd); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(-11, kVySeekFromEnd); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(INT64_MIN, kVySeekFromCurrent); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(INT64_MAX, kVySeekFromCurrent); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { m->seek(0, static_cast<VySeekOrigin>(3)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(11, kVySeekFromStart); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(1, kVySeekFromEnd); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(-11, kVySeekFromEnd); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MIN, kVySeekFromCurrent); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MAX, kVySeekFromCurrent); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(0, static_cast<VySeekOrigin>(3)); }), eInvalidInput);
   EXPECT_EQ(m->tell(), 10u);
   EXPECT_EQ(m->seek(-10, kVySeekFromCurrent), 0u);
   // Truncation at the position.
@@ -203,8 +196,8 @@ TEST_F(StreamTestRecords, MemoryStreamBoundsAreChecked) {
   m->truncate();
   EXPECT_EQ(m->length(), 4u);
   EXPECT_TRUE(m->isEof());
-  EXPECT_EQ(streamTestCodeOf([&] { m->setPageDataSize(0); }), eInvalidInput);
-  EXPECT_EQ(streamTestCodeOf([&] { m->writeBytes(nullptr, 3); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { m->setPageDataSize(0); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { m->writeBytes(nullptr, 3); }), eInvalidInput);
 }
 
 TEST_F(StreamTestRecords, MemoryStreamReserve) {
@@ -218,7 +211,7 @@ TEST_F(StreamTestRecords, MemoryStreamReserve) {
   m->readBytes(back.data(), 100);
   EXPECT_EQ(back, d);
   // A reservation no machine could hold is refused at once.
-  EXPECT_EQ(streamTestCodeOf([&] { m->reserve(UINT64_MAX / 2); }), eOutOfMemory);
+  EXPECT_EQ(vyTestErrorCode([&] { m->reserve(UINT64_MAX / 2); }), eOutOfMemory);
   EXPECT_EQ(m->length(), 100u);
 }
 
@@ -281,12 +274,12 @@ TEST_F(StreamTestRecords, CopyRefusesBadRanges) {
   src->seek(3, kVySeekFromStart);
   VyMemoryStreamPtr dst = VyMemoryStream::createNew();
   // A start beyond the end is refused instead of wrapping round.
-  EXPECT_EQ(streamTestCodeOf([&] { src->copyRangeTo(dst.get(), 20, 10); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(dst.get(), 20, 10); }), eInvalidInput);
   EXPECT_EQ(src->tell(), 3u);
   EXPECT_EQ(dst->length(), 0u);
-  EXPECT_EQ(streamTestCodeOf([&] { src->copyRangeTo(nullptr, 0, 0); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(nullptr, 0, 0); }), eInvalidInput);
   // A range past the end fails on the read, before anything reaches the destination.
-  EXPECT_EQ(streamTestCodeOf([&] { src->copyRangeTo(dst.get(), 40, 60); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(dst.get(), 40, 60); }), 46);
   EXPECT_EQ(dst->length(), 0u);
 }
 
@@ -370,18 +363,18 @@ TEST_F(StreamTestFiles, ReadStreamBounds) {
   uint8_t out[8];
   std::memset(out, 0xEE, sizeof out);
   f->seek(2, kVySeekFromStart);
-  EXPECT_EQ(streamTestCodeOf([&] { f->readBytes(out, 4); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(out, 4); }), 46);
   EXPECT_EQ(out[0], 0xEE);
   EXPECT_EQ(f->tell(), 2u);
-  EXPECT_EQ(streamTestCodeOf([&] { f->seek(6, kVySeekFromStart); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { f->seek(-1, kVySeekFromStart); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { f->seek(0, static_cast<VySeekOrigin>(7)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { f->seek(6, kVySeekFromStart); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->seek(-1, kVySeekFromStart); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->seek(0, static_cast<VySeekOrigin>(7)); }), eInvalidInput);
   f->seek(0, kVySeekFromEnd);
-  EXPECT_EQ(streamTestCodeOf([&] { f->readByte(); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readByte(); }), 46);
   // Writing and truncation are not for read streams.
-  EXPECT_EQ(streamTestCodeOf([&] { f->writeByte(1); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { f->writeBytes(out, 2); }), eNotApplicable);
-  EXPECT_EQ(streamTestCodeOf([&] { f->truncate(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { f->writeByte(1); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { f->writeBytes(out, 2); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { f->truncate(); }), eNotApplicable);
 }
 
 TEST_F(StreamTestFiles, FileThatShrinksUnderTheReaderGivesAnError) {
@@ -391,8 +384,8 @@ TEST_F(StreamTestFiles, FileThatShrinksUnderTheReaderGivesAnError) {
   std::filesystem::resize_file(m_dir / "shrink.bin", 10);
   std::vector<uint8_t> got(100000);
   f->seek(50000, kVySeekFromStart);
-  EXPECT_EQ(streamTestCodeOf([&] { f->readBytes(got.data(), 1000); }), 46);
-  EXPECT_EQ(streamTestCodeOf([&] { f->readBytes(got.data(), 50000); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 1000); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 50000); }), 46);
 }
 
 TEST_F(StreamTestFiles, WriteStreamBuffersAndSeeks) {
@@ -443,7 +436,7 @@ TEST_F(StreamTestFiles, WriteOnlyStreamDoesNotRead) {
   f->writeBytes("abc", 3);
   f->rewind();
   uint8_t b;
-  EXPECT_EQ(streamTestCodeOf([&] { f->readBytes(&b, 1); }), 61);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(&b, 1); }), 61);
 }
 
 TEST_F(StreamTestFiles, OpenFailures) {
@@ -472,7 +465,7 @@ TEST_F(StreamTestFiles, OpenFailures) {
       f = VyRxObjectImpl<VyWrFileBuf>::createObject();
     else
       f = VyRxObjectImpl<VyRdFileBuf>::createObject();
-    EXPECT_EQ(streamTestCodeOf([&] { f->open(c.name, 64, c.access, c.disposition); }), c.code)
+    EXPECT_EQ(vyTestErrorCode([&] { f->open(c.name, 64, c.access, c.disposition); }), c.code)
         << c.what;
   }
   // A missing file is a file-not-found error that file handlers catch.

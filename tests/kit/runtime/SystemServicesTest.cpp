@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +23,6 @@
 namespace {
 
 std::string sysSvcTestUtf8(const VyString& s) { return s.toUtf8(); }
-
-template <class F> int32_t sysSvcTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // Services that record warnings and serve the special name "mem:" from memory.
 class SysSvcTestServices : public RxSystemServicesImpl {
@@ -123,14 +116,14 @@ TEST_F(SystemServicesTest, CreateFileWritesAndReads) {
   EXPECT_STREQ(buf, "hello");
   EXPECT_TRUE(r->isEof());
   // A read stream refuses to write.
-  EXPECT_EQ(sysSvcTestCodeOf([&] { r->writeByte(1); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([&] { r->writeByte(1); }), eNotApplicable);
 }
 
 TEST_F(SystemServicesTest, CreateFileFailures) {
-  EXPECT_EQ(sysSvcTestCodeOf([&] { m_services->createFile(VyString()); }), 51);
-  EXPECT_EQ(sysSvcTestCodeOf([&] { m_services->createFile(VyString(u"\0abc", 4)); }), 51);
-  EXPECT_EQ(sysSvcTestCodeOf([&] { m_services->createFile(path("missing")); }), 57);
-  EXPECT_EQ(sysSvcTestCodeOf([&] { m_services->createFile(VyString::fromUtf8(m_dir.c_str())); }),
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString()); }), 51);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString(u"\0abc", 4)); }), 51);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(path("missing")); }), 57);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString::fromUtf8(m_dir.c_str())); }),
             53);
   try {
     m_services->createFile(path("missing"));

@@ -2,6 +2,8 @@
 // type, typed and flag setters, the sub-style views, and copying and comparing whole styles.
 #include <gtest/gtest.h>
 
+#include "RuntimeTestSupport.h"
+
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,15 +22,6 @@ using VsTestOps = VyGiVisualStyleOperations;
 using VsTestStyle = VyGiVisualStyle;
 
 VsTestStyle::Property vsTestProp(int id) { return static_cast<VsTestStyle::Property>(id); }
-
-template <class F> int32_t vsTestCodeOf(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 // The storage: one variant and one operation per id, as the graphics system keeps them, with
 // the runtime's sub-style views. Fresh values are undefined and fresh operations kInherit.
@@ -353,15 +346,15 @@ TEST_F(VisualStyleTest, PropertyKindsAndTheirRange) {
       {53, VyGiVariant::kInteger}, {54, VyGiVariant::kString}, {57, VyGiVariant::kDouble}};
   for (const auto& c : cases)
     EXPECT_EQ(VyGiVisualStyle::propertyType(vsTestProp(c.first)), c.second) << c.first;
-  EXPECT_EQ(vsTestCodeOf([] { VyGiVisualStyle::propertyType(vsTestProp(58)); }), eInvalidInput);
-  EXPECT_EQ(vsTestCodeOf([] { VyGiVisualStyle::propertyType(vsTestProp(-1)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiVisualStyle::propertyType(vsTestProp(58)); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiVisualStyle::propertyType(vsTestProp(-1)); }), eInvalidInput);
 }
 
 TEST_F(VisualStyleTest, RecordsExistWithoutPseudoConstructors) {
   ASSERT_TRUE(VyGiVisualStyle::desc());
   EXPECT_EQ(VyGiVisualStyle::desc()->name(), VyString(u"VyGiVisualStyle"));
-  EXPECT_EQ(vsTestCodeOf([] { VyGiVisualStyle::createObject(); }), eNotApplicable);
-  EXPECT_EQ(vsTestCodeOf([] { VyGiFaceStyle::rxInit(); }), eExtendedError);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiVisualStyle::createObject(); }), eNotApplicable);
+  EXPECT_EQ(vyTestErrorCode([] { VyGiFaceStyle::rxInit(); }), eExtendedError);
   VsTestStore style;
   EXPECT_TRUE(style.faceStyle().isKindOf(VyGiFaceStyle::desc()));
   EXPECT_TRUE(style.edgeStyle().isKindOf(VyGiEdgeStyle::desc()));
@@ -464,8 +457,8 @@ TEST_F(VisualStyleTest, FlagsSwitchBitsAndKeepTheOperation) {
   EXPECT_EQ(style.trait(VsTestProps::kEdgeWidth)->asInt(), 1);
   EXPECT_TRUE(style.setTraitFlag(vsTestProp(27), 0x40, true));
   EXPECT_EQ(style.trait(vsTestProp(27))->asInt(), 0x40);
-  EXPECT_EQ(vsTestCodeOf([&] { style.setTraitFlag(vsTestProp(60), 1, true); }), eInvalidInput);
-  EXPECT_EQ(vsTestCodeOf([&] { style.traitFlag(vsTestProp(60), 1); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { style.setTraitFlag(vsTestProp(60), 1, true); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { style.traitFlag(vsTestProp(60), 1); }), eInvalidInput);
 
   ASSERT_TRUE(style.setType(VsTestStyle::kRealistic));
   EXPECT_TRUE(style.traitFlag(VsTestProps::kFaceModifiers, 2));
@@ -543,12 +536,12 @@ TEST_F(VisualStyleTest, WritableColourWritesThePropertyAndKeepsItsOperation) {
   EXPECT_EQ(style.operation(VsTestProps::kEdgeObscuredColor), VsTestOps::kDisable);
   EXPECT_EQ(obscured.colorIndex(), 3);
 
-  EXPECT_EQ(vsTestCodeOf([&] { style.faceStyle().monoColor().setColorIndex(300); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { style.faceStyle().monoColor().setColorIndex(300); }), eInvalidInput);
   EXPECT_EQ(style.trait(VsTestProps::kMonoColor)->asColor().color(), 0xC2FFFFFFu);
 
   // A property that holds no colour yet cannot be read as one.
   VsTestStore fresh;
-  EXPECT_EQ(vsTestCodeOf([&] { fresh.faceStyle().monoColor().color(); }), eInvalidResBuf);
+  EXPECT_EQ(vyTestErrorCode([&] { fresh.faceStyle().monoColor().color(); }), eInvalidResBuf);
 }
 
 TEST_F(VisualStyleTest, JitterOffDisablesTheEdgeModifiersOnly) {
@@ -607,7 +600,7 @@ TEST_F(VisualStyleTest, SetTypeTurnsAConfigurationErrorIntoFalse) {
   ASSERT_TRUE(style.setType(VsTestStyle::kCustom));
   EXPECT_FALSE(style.setType(VsTestStyle::kRealistic));
   EXPECT_EQ(style.type(), VsTestStyle::kCustom);
-  EXPECT_EQ(vsTestCodeOf([&] { style.configureForType(VsTestStyle::kRealistic); }), eInvalidInput);
+  EXPECT_EQ(vyTestErrorCode([&] { style.configureForType(VsTestStyle::kRealistic); }), eInvalidInput);
 }
 
 TEST_F(VisualStyleTest, SubStylesCopyEveryValueFromAnotherStyle) {
