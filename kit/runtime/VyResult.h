@@ -24,9 +24,14 @@ enum VyResult : int32_t {
   eFileNotFound = 57,
   eNotThatKindOfClass = 63,
   eInvalidResBuf = 68,
+  eGeneralModelingFailure = 144,
+  eDegenerateGeometry = 147,
+  eInvalidAxis = 148,
   eNotInitializedYet = 255,
   eExtendedError = 313,
   eFileSharingViolation = 336,
+  eNullPtr = 417,
+  eInfiniteUnboundedObject = 461,
 };
 
 // Codes 0..880 have a text; anything at or above this has none.

@@ -1,0 +1,60 @@
+#include "VyGeEntity2dImpl.h"
+
+#include "VyGeContext.h"
+#include "VyGeMatrix2d.h"
+#include "VyMemory.h"
+#if __has_include("VyGeLine2d.h")
+#include "VyGeLine2d.h"
+#define VY_GE_ENTITY2D_HAS_LINE2D 1
+#endif
+
+VyGeEntity2dImpl::~VyGeEntity2dImpl() = default;
+
+void* VyGeEntity2dImpl::operator new(size_t size) { return vyAllocObjectOrThrow(size); }
+
+void VyGeEntity2dImpl::operator delete(void* p) noexcept { vyFreeMemory(p); }
+
+bool VyGeEntity2dImpl::isKindOf(VyGeEntityKind kind) const { return kind == kEntity2d; }
+
+VyGeEntityKind VyGeEntity2dImpl::type() const { return kEntity2d; }
+
+VyGeEntity2dImpl* VyGeEntity2dImpl::copy() const {
+  vyGeReportNotImplemented("VyGeEntity2dImpl::copy", type());
+  return nullptr;
+}
+
+bool VyGeEntity2dImpl::isEqualTo(const VyGeEntity2dImpl&, const VyGeTolerance&) const {
+  return false;
+}
+
+VyGeEntity2dImpl& VyGeEntity2dImpl::transformBy(const VyGeMatrix2d&) {
+  vyGeReportNotImplemented("VyGeEntity2dImpl::transformBy", type());
+  return *this;
+}
+
+VyGeEntity2dImpl& VyGeEntity2dImpl::translateBy(const VyGeVector2d& vector) {
+  return transformBy(VyGeMatrix2d().setToTranslationBy(vector));
+}
+
+VyGeEntity2dImpl& VyGeEntity2dImpl::rotateBy(double angle, const VyGePoint2d& centre) {
+  return transformBy(VyGeMatrix2d().setToRotationAbout(angle, centre));
+}
+
+VyGeEntity2dImpl& VyGeEntity2dImpl::mirror(const VyGeLine2d& line) {
+#ifdef VY_GE_ENTITY2D_HAS_LINE2D
+  return transformBy(VyGeMatrix2d().setToMirroring(line));
+#else
+  (void)line;
+  vyGeReportNotImplemented("VyGeEntity2dImpl::mirror", type());
+  return *this;
+#endif
+}
+
+VyGeEntity2dImpl& VyGeEntity2dImpl::scaleBy(double factor, const VyGePoint2d& centre) {
+  return transformBy(VyGeMatrix2d().setToScaling(factor, centre));
+}
+
+bool VyGeEntity2dImpl::isOn(const VyGePoint2d&, const VyGeTolerance&) const {
+  vyGeReportNotImplemented("VyGeEntity2dImpl::isOn", type());
+  return false;
+}
