@@ -15,6 +15,12 @@ function(plotmeld_library name)
     list(APPEND _srcs ${_dir_srcs})
     list(APPEND _hdrs ${_dir_hdrs})
   endforeach()
+  if(NOT _srcs)
+    # A library whose first sources are still being written: keep the tree configurable.
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_empty} "// no sources yet\n")
+    list(APPEND _srcs ${_empty})
+  endif()
   add_library(${name} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${name} PUBLIC ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -24,12 +30,17 @@ endfunction()
 function(plotmeld_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PLOTMELD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # One CTest entry per binary: starting a sanitized process per test case costs more than the
+  # tests themselves. `--gtest_filter` picks cases when running a binary by hand.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PLOTMELD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

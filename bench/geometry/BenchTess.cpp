@@ -14,7 +14,7 @@ namespace {
 
 struct BenchTessLoop {
   std::vector<VyGePoint2d> pts;
-  std::vector<std::pair<int, int>> loops;  // first point, count; the outer loop first
+  std::vector<std::pair<int, int>> loops; // first point, count; the outer loop first
 };
 
 // A clockwise star: radii alternate, so every other vertex is reflex.
@@ -79,9 +79,9 @@ void benchTessRun(benchmark::State& state, const BenchTessLoop& shape) {
     }
     benchmark::DoNotOptimize(pieces);
   }
-  state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
-  state.counters["triangles"] =
-      benchmark::Counter(double(triangles) / double(state.iterations()));
+  state.counters["triangles/s"] =
+      benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = benchmark::Counter(double(triangles) / double(state.iterations()));
 }
 
 void BM_TessStar1000(benchmark::State& state) {
@@ -117,9 +117,10 @@ void BM_ClipperTriangulateStar1000(benchmark::State& state) {
   VyGePoint3dArray verts;
   int64_t triangles = 0;
   for (auto _ : state)
-    triangles += vyGeTriangulatePolygon(s.pts.data(), int(s.pts.size()), faces, verts,
-                                        VyGeMatrix3d());
-  state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+    triangles +=
+        vyGeTriangulatePolygon(s.pts.data(), int(s.pts.size()), faces, verts, VyGeMatrix3d());
+  state.counters["triangles/s"] =
+      benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ClipperTriangulateStar1000)->Unit(benchmark::kMillisecond);
 
@@ -130,9 +131,10 @@ void BM_ClipperTriangulateStar100000(benchmark::State& state) {
   VyGePoint3dArray verts;
   int64_t triangles = 0;
   for (auto _ : state)
-    triangles += vyGeTriangulatePolygon(s.pts.data(), int(s.pts.size()), faces, verts,
-                                        VyGeMatrix3d());
-  state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+    triangles +=
+        vyGeTriangulatePolygon(s.pts.data(), int(s.pts.size()), faces, verts, VyGeMatrix3d());
+  state.counters["triangles/s"] =
+      benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ClipperTriangulateStar100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -126,8 +126,7 @@ void VyGeCircArc2d::getExtents(VyGeExtents2d& extents) const {
   };
   for (int i = 0; i < 4; ++i) {
     const double q = i * (kCircArc2dHandlePi / 2.0);
-    if ((s < q && q < e) ||
-        (s - kCircArc2dHandleTwoPi < q && q < e - kCircArc2dHandleTwoPi))
+    if ((s < q && q < e) || (s - kCircArc2dHandleTwoPi < q && q < e - kCircArc2dHandleTwoPi))
       add(q);
   }
   add(s);

@@ -40,9 +40,8 @@ VyGeVector2d circArc2dUnitOrSelf(const VyGeVector2d& v) {
 }
 
 // Adds the exact box of c + cos(t)*ax + sin(t)*ay for t in [a0, a1] (a0 <= a1).
-void circArc2dAddPieceExtents(VyGeExtents2d& extents, const VyGePoint2d& c,
-                              const VyGeVector2d& ax, const VyGeVector2d& ay, double a0,
-                              double a1) {
+void circArc2dAddPieceExtents(VyGeExtents2d& extents, const VyGePoint2d& c, const VyGeVector2d& ax,
+                              const VyGeVector2d& ay, double a0, double a1) {
   auto at = [&](double t) { return c + ax * std::cos(t) + ay * std::sin(t); };
   extents.addPoint(at(a0));
   extents.addPoint(at(a1));
@@ -324,7 +323,11 @@ VyGeExtents2d VyGeCircArc2dImpl::getGeomExtents(const VyGeInterval& range,
     work = own;
   if (work.isBoundedBelow()) {
     double lo = vyGeArcAngleIntoRange(own.m_lower, own.m_upper, work.m_lower);
-    if (std::fabs(lo - own.m_upper) <= 1e-13)
+    // A range that starts where a closed arc ends starts at its beginning; the turn back is not
+    // taken when the range would then miss the arc (a zero sweep, or a range that starts at the
+    // end point of an open arc).
+    const double width = work.isBoundedAbove() ? work.m_upper - work.m_lower : 0.0;
+    if (std::fabs(lo - own.m_upper) <= 1e-13 && lo - kCircArc2dTwoPi + width >= own.m_lower)
       lo -= kCircArc2dTwoPi;
     if (work.isBoundedAbove())
       work.set(lo, lo + (work.m_upper - work.m_lower));
@@ -477,9 +480,8 @@ bool VyGeCircArc2dImpl::intersectWith(const VyGeCircArc2dImpl& arc, int& count, 
   return count > 0;
 }
 
-bool VyGeCircArc2dImpl::intersectWith(const VyGeLinearEnt2dImpl& line, int& count,
-                                      VyGePoint2d& p1, VyGePoint2d& p2,
-                                      const VyGeTolerance& tol) const {
+bool VyGeCircArc2dImpl::intersectWith(const VyGeLinearEnt2dImpl& line, int& count, VyGePoint2d& p1,
+                                      VyGePoint2d& p2, const VyGeTolerance& tol) const {
   count = 0;
   p1 = VyGePoint2d::kOrigin;
   p2 = VyGePoint2d::kOrigin;

@@ -21,8 +21,7 @@ double vyGeArcAngleIntoRange(double lo, double hi, double value, double period =
 double vyGeArcSampleStep(double x);
 // The parameter of the periodic value p brought near the middle of range (the arc's own interval
 // [lower, upper] when range is null) and clamped into range's bounded sides.
-double vyGeArcParamNearRange(double p, const VyGeInterval* range, double ownLower,
-                             double ownUpper);
+double vyGeArcParamNearRange(double p, const VyGeInterval* range, double ownLower, double ownUpper);
 
 class VyGeCircArc2dImpl : public VyGeCurve2dImpl {
 public:
@@ -95,8 +94,7 @@ public:
   // kGePointInside / kGePointOutside and the line unchanged.
   virtual bool tangent(const VyGePoint2d& point, VyGeLine2d& line, const VyGeTolerance& tol,
                        VyGeStatus& status) const;
-  virtual bool tangent(const VyGePoint2d& point, VyGeLine2d& line,
-                       const VyGeTolerance& tol) const;
+  virtual bool tangent(const VyGePoint2d& point, VyGeLine2d& line, const VyGeTolerance& tol) const;
   // Strictly nearer to the centre than radius + tol.equalPoint.
   virtual bool isInside(const VyGePoint2d& point, const VyGeTolerance& tol) const;
   virtual VyGePoint2d center() const;

@@ -267,7 +267,7 @@ inline bool sampledPlane(const VyGePoint3dArray& pts, const VyGeTolerance& tol, 
     return true;
   }
   normal = best / best.length();
-  for (uint32_t i = 1; i + 1 < n; ++i)
+  for (uint32_t i = 1; i < n; ++i)
     if (!(std::fabs((pts[i] - origin).dotProduct(normal)) <= tol.equalPoint()))
       return false;
   return true;

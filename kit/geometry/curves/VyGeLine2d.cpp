@@ -36,9 +36,7 @@ bool VyGeLine2dImpl::hasStartPoint(VyGePoint2d&) const { return false; }
 
 bool VyGeLine2dImpl::hasEndPoint(VyGePoint2d&) const { return false; }
 
-bool VyGeLine2dImpl::isWithinBounds(const VyGePoint2d&, const VyGeTolerance&) const {
-  return true;
-}
+bool VyGeLine2dImpl::isWithinBounds(const VyGePoint2d&, const VyGeTolerance&) const { return true; }
 
 VyGeLine2dImpl& VyGeLine2dImpl::set(const VyGePoint2d& point1, const VyGePoint2d& point2) {
   return set(point1, point2 - point1);

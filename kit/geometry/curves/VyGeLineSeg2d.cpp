@@ -87,8 +87,8 @@ VyGeLineSeg2dImpl& VyGeLineSeg2dImpl::set(const VyGeCurve2d&, const VyGePoint2d&
   return *this;
 }
 
-VyGeLineSeg2dImpl& VyGeLineSeg2dImpl::set(const VyGeCurve2d&, const VyGeCurve2d&, double&,
-                                          double&, bool& success) {
+VyGeLineSeg2dImpl& VyGeLineSeg2dImpl::set(const VyGeCurve2d&, const VyGeCurve2d&, double&, double&,
+                                          bool& success) {
   vyGeReportNotImplemented("VyGeLineSeg2dImpl::set", type());
   success = false;
   return *this;
@@ -164,8 +164,8 @@ VyGeLineSeg2d& VyGeLineSeg2d::set(const VyGePoint2d& point, const VyGeVector2d& 
   return *this;
 }
 
-VyGeLineSeg2d& VyGeLineSeg2d::set(const VyGeCurve2d& curve, const VyGePoint2d& point,
-                                  double& param, bool& success) {
+VyGeLineSeg2d& VyGeLineSeg2d::set(const VyGeCurve2d& curve, const VyGePoint2d& point, double& param,
+                                  bool& success) {
   segImpl()->set(curve, point, param, success);
   return *this;
 }

@@ -46,8 +46,8 @@ public:
   bool hasEndPoint(VyGePoint2d& end) const override;
 
   // Tangent constructions; not implemented.
-  virtual VyGeLineSeg2dImpl& set(const VyGeCurve2d& curve, const VyGePoint2d& point,
-                                 double& param, bool& success);
+  virtual VyGeLineSeg2dImpl& set(const VyGeCurve2d& curve, const VyGePoint2d& point, double& param,
+                                 bool& success);
   virtual VyGeLineSeg2dImpl& set(const VyGeCurve2d& curve1, const VyGeCurve2d& curve2,
                                  double& param1, double& param2, bool& success);
   // Both reset the interval to [0, 1].

@@ -41,8 +41,7 @@ VyGeEntity2dImpl* VyGeLinearEnt2dImpl::copy() const {
   return nullptr;
 }
 
-bool VyGeLinearEnt2dImpl::isEqualTo(const VyGeEntity2dImpl& other,
-                                    const VyGeTolerance& tol) const {
+bool VyGeLinearEnt2dImpl::isEqualTo(const VyGeEntity2dImpl& other, const VyGeTolerance& tol) const {
   if (other.type() != type())
     return false;
   // Same type: the other is one of the linear classes.
@@ -257,8 +256,7 @@ VyGeVector2d VyGeLinearEnt2dImpl::direction() const {
 
 void VyGeLinearEnt2dImpl::getLine(VyGeLine2d& line) const { line.set(m_basePoint, m_direction); }
 
-bool VyGeLinearEnt2dImpl::isWithinBounds(const VyGePoint2d& point,
-                                         const VyGeTolerance& tol) const {
+bool VyGeLinearEnt2dImpl::isWithinBounds(const VyGePoint2d& point, const VyGeTolerance& tol) const {
   VyGeInterval range(0.0);
   getInterval(range);
   const double t = paramOf(point, tol);

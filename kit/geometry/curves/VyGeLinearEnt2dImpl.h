@@ -32,13 +32,13 @@ public:
   bool isOn(const VyGePoint2d& point, const VyGeTolerance& tol = gTol) const override;
 
   // Curve operations.
+  using VyGeCurve2dImpl::appendSamplePoints;
   using VyGeCurve2dImpl::boundBlock;
   using VyGeCurve2dImpl::closestPointTo;
   using VyGeCurve2dImpl::getInterval;
   using VyGeCurve2dImpl::isDegenerate;
   using VyGeCurve2dImpl::isOn;
   using VyGeCurve2dImpl::orthoBoundBlock;
-  using VyGeCurve2dImpl::appendSamplePoints;
   // start and end are the points at the parameters 0 and 1, whatever the interval.
   void getInterval(VyGeInterval& range, VyGePoint2d& start, VyGePoint2d& end) const override;
   VyGeCurve2dImpl& reverseParam() override;

@@ -3,9 +3,13 @@
 
 #include "VyGeContext.h"
 
-#if __has_include("VyGeLinearEnt3d.h") && __has_include("VyGeLine3d.h") &&                        \
-    __has_include("VyGeRay3d.h") && __has_include("VyGeLineSeg3d.h") &&                           \
-    __has_include("VyGeRay3dImpl.h") && __has_include("VyGeLineSeg3dImpl.h")
+#if __has_include("VyGeLine3d.h") && __has_include("VyGeRay3dImpl.h")
+#if __has_include("VyGeLineSeg3dImpl.h")
+#define VY_GE_LINEAR2D_OVERLAP_IN_3D 1
+#endif
+#endif
+
+#ifdef VY_GE_LINEAR2D_OVERLAP_IN_3D
 
 #include <memory>
 
@@ -29,9 +33,7 @@ struct VyGeLinear2dOverlapDeleter {
 using VyGeLinear2dOverlapPtr = std::unique_ptr<VyGeLinearEnt3d, VyGeLinear2dOverlapDeleter>;
 
 VyGePoint3d vyGeLinear2dOverlapLift(const VyGePoint2d& p) { return VyGePoint3d(p.x, p.y, 0.0); }
-VyGeVector3d vyGeLinear2dOverlapLift(const VyGeVector2d& v) {
-  return VyGeVector3d(v.x, v.y, 0.0);
-}
+VyGeVector3d vyGeLinear2dOverlapLift(const VyGeVector2d& v) { return VyGeVector3d(v.x, v.y, 0.0); }
 
 // The 3D entity of the same kind in the plane z = 0, covering the same points; null for a kind
 // that is not a line, ray or segment.

@@ -741,8 +741,7 @@ void ClipSweep::processRowContour(ClipEdge* edge, int vclass, double yb, double&
   }
 }
 
-void ClipSweep::processRowStrip(ClipEdge* edge, int vclass, double yb, ClipEdge*& cf,
-                                int& cft) {
+void ClipSweep::processRowStrip(ClipEdge* edge, int vclass, double yb, ClipEdge*& cf, int& cft) {
   const double xb = edge->xb;
   // Closes the strip left of a new hole or gap with a rung at this height and starts the strip
   // that continues above it.
@@ -1105,10 +1104,9 @@ void ClipSweep::processCrossing(const ClipCrossing& node, double yb) {
   if ((a0[0] || a0[1]) && (a1[0] || a1[1])) {
     bool quad[2][4]; // [clip/subject][tr, tl, br, bl]
     for (int t = 0; t < 2; ++t) {
-      const bool in = (a0[t] && e0->bside[t] == kSideLeft) ||
-                      (a1[t] && e1->bside[t] == kSideRight) ||
-                      (!a0[t] && !a1[t] && e0->bside[t] == kSideRight &&
-                       e1->bside[t] == kSideRight);
+      const bool in =
+          (a0[t] && e0->bside[t] == kSideLeft) || (a1[t] && e1->bside[t] == kSideRight) ||
+          (!a0[t] && !a1[t] && e0->bside[t] == kSideRight && e1->bside[t] == kSideRight);
       quad[t][0] = in;
       quad[t][1] = in != a1[t];
       quad[t][2] = in != a0[t];
@@ -1161,8 +1159,7 @@ void ClipSweep::sweep() {
         continue;
       if (std::fabs(e0->xb - e->xb) <= kClipEps && std::fabs(e0->dx - e->dx) <= kClipEps &&
           e0->top.y != yb) {
-        e->bundle[kAbove][e->type] =
-            e->bundle[kAbove][e->type] != e0->bundle[kAbove][e->type];
+        e->bundle[kAbove][e->type] = e->bundle[kAbove][e->type] != e0->bundle[kAbove][e->type];
         e->bundle[kAbove][!e->type] = e0->bundle[kAbove][!e->type];
         e->bstate[kAbove] = kBundleHead;
         e0->bundle[kAbove][kPolyClip] = false;

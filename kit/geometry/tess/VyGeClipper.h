@@ -49,8 +49,7 @@ enum VyClipOp {
 int vyClipPolygonsEx(VyClipOp op, VyClipPolygon* subject, VyClipPolygon* clip,
                      VyClipPolygon* result, int detect);
 // vyClipPolygonsEx without detection; returns 0.
-int vyClipPolygons(VyClipOp op, VyClipPolygon* subject, VyClipPolygon* clip,
-                   VyClipPolygon* result);
+int vyClipPolygons(VyClipOp op, VyClipPolygon* subject, VyClipPolygon* clip, VyClipPolygon* result);
 // vyClipPolygonsEx with detection.
 int vyClipPolygonsCheckContained(VyClipOp op, VyClipPolygon* subject, VyClipPolygon* clip,
                                  VyClipPolygon* result);

@@ -163,8 +163,7 @@ bool selfIsectFitNormal(const VyGePoint3d* pts, int n, VyGeVector3d& normal) {
 } // namespace
 
 bool vyGeSegmentsIntersect2d(const VyGePoint2d& a0, const VyGePoint2d& a1, const VyGePoint2d& b0,
-                             const VyGePoint2d& b1, const VyGeTolerance& tol,
-                             VyGePoint2d* point) {
+                             const VyGePoint2d& b1, const VyGeTolerance& tol, VyGePoint2d* point) {
   const SelfIsectSeg a{a0.x, a0.y, a1.x, a1.y}, b{b0.x, b0.y, b1.x, b1.y};
   if (!point)
     return selfIsectSegments(a, b, tol.equalPoint(), nullptr, nullptr);
@@ -175,13 +174,11 @@ bool vyGeSegmentsIntersect2d(const VyGePoint2d& a0, const VyGePoint2d& a1, const
   return true;
 }
 
-bool vyGeIsPolygonSelfIntersecting(const VyGePoint2d* points, int count,
-                                   const VyGeTolerance& tol) {
+bool vyGeIsPolygonSelfIntersecting(const VyGePoint2d* points, int count, const VyGeTolerance& tol) {
   return selfIsectAnyCrossing(points, count, tol.equalPoint());
 }
 
-bool vyGeIsPolygonSelfIntersecting(const VyGePoint3d* points, int count,
-                                   const VyGeTolerance& tol) {
+bool vyGeIsPolygonSelfIntersecting(const VyGePoint3d* points, int count, const VyGeTolerance& tol) {
   return selfIsectAnyCrossing(points, count, tol.equalPoint());
 }
 

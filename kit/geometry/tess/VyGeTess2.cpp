@@ -207,8 +207,8 @@ double Contour::signedArea() const {
 namespace {
 
 struct TessCrossing {
-  Vertex* start;  // start vertex of the crossed edge
-  double u;       // parameter along the searching segment
+  Vertex* start; // start vertex of the crossed edge
+  double u;      // parameter along the searching segment
 };
 
 // Rounds of the visible-vertex search: each round accepts a candidate no farther than the last,
@@ -299,16 +299,14 @@ public:
 
   void add(Vertex* v) {
     const TessXY a = tessXY(v), b = tessXY(v->next);
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
-        !std::isfinite(b.y)) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
       m_wide.push_back(v);
       return;
     }
     for (size_t k = 0; k < m_levels.size(); ++k) {
       Level& lv = m_levels[k];
       int count = 0;
-      const bool few = k + 1 == m_levels.size() ||
-                       cells(lv, a.x, a.y, b.x, b.y, [&count](size_t) {
+      const bool few = k + 1 == m_levels.size() || cells(lv, a.x, a.y, b.x, b.y, [&count](size_t) {
                          return ++count <= kMaxCells;
                        });
       if (!few)
@@ -338,7 +336,7 @@ public:
         while (*link >= 0) {
           Entry& e = m_entries[size_t(*link)];
           if (e.v->contour->flags & kTessFinished) {
-            *link = e.next;  // a finished piece is never searched again
+            *link = e.next; // a finished piece is never searched again
             continue;
           }
           f(e.v);
@@ -405,11 +403,11 @@ private:
 };
 
 struct TessRun {
-  double t = 0.0;        // contour tolerance (absolute)
+  double t = 0.0; // contour tolerance (absolute)
   double t2 = 0.0;
   double rayLength = 0.0;
-  TessGrid grid;  // decomposition only: the chain no longer changes orientation then
-  std::vector<TessCrossing> rayList;  // crossings of the last ray
+  TessGrid grid; // decomposition only: the chain no longer changes orientation then
+  std::vector<TessCrossing> rayList; // crossings of the last ray
   // A ray searched over the grid may hold only its nearest crossings: the first rayCertain
   // entries are sure; the rest is searched when needed.
   bool rayComplete = true;
@@ -417,7 +415,7 @@ struct TessRun {
   const Vertex* rayFrom = nullptr;
   double rayToX = 0.0, rayToY = 0.0;
   Contour* rayScope = nullptr;
-  std::vector<TessCrossing> segList;  // crossings of the last chord
+  std::vector<TessCrossing> segList; // crossings of the last chord
 
   TessRun() {
     rayList.reserve(30);
@@ -455,7 +453,7 @@ bool tessVertexRayImpl(const Vertex* p, double& bx, double& by, double rayLength
   if (!(s <= 0.1))
     return false;
   if (s > 0.0 && e1x * e2x + e1y * e2y > 0.0)
-    return false;  // a sharp convex spike
+    return false; // a sharp convex spike
   if (s < -0.2) {
     // Clearly reflex: along the bisector, into the polygon.
     double dx = e1x / n1 + e2x / n2, dy = e1y / n1 + e2y / n2;
@@ -529,8 +527,8 @@ void TessRun::crossings(const Vertex* a, double bx, double by, const Vertex* bVe
     const Vertex* f = e->next;
     if (e->pointIndex == ia || e->pointIndex == ib || f->pointIndex == ia || f->pointIndex == ib)
       return;
-    if (std::max(pc.x, pd.x) < minX || std::min(pc.x, pd.x) > maxX ||
-        std::max(pc.y, pd.y) < minY || std::min(pc.y, pd.y) > maxY)
+    if (std::max(pc.x, pd.x) < minX || std::min(pc.x, pd.x) > maxX || std::max(pc.y, pd.y) < minY ||
+        std::min(pc.y, pd.y) > maxY)
       return;
     double u;
     if (tessCrossingAt(pa.x, pa.y, sx, sy, l, pc, pd, t2, u))
@@ -546,10 +544,9 @@ void TessRun::crossings(const Vertex* a, double bx, double by, const Vertex* bVe
         test(e, tessXY(e), tessXY(e->next));
     });
     std::sort(out.begin(), out.end(), tessCrossingOrder);
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const TessCrossing& p, const TessCrossing& q) {
-                            return p.start == q.start;
-                          }),
+    out.erase(std::unique(
+                  out.begin(), out.end(),
+                  [](const TessCrossing& p, const TessCrossing& q) { return p.start == q.start; }),
               out.end());
     if (&out == &rayList) {
       rayComplete = reach >= 1.0;
@@ -631,7 +628,7 @@ bool tessInConeImpl(const Vertex* p, const Vertex* q) {
   const double bx = pp.x - pn.x, by = pp.y - pn.y;
   // Direction from p towards q; the interior lies to the right of every edge.
   const double qx = pq.x - pp.x, qy = pq.y - pp.y;
-  if (tessCross(ax, ay, bx, by) < 0.0)  // reflex p: all but the outer wedge
+  if (tessCross(ax, ay, bx, by) < 0.0) // reflex p: all but the outer wedge
     return !(tessCross(ax, ay, qx, qy) >= 0.0 && tessCross(qx, qy, bx, by) >= 0.0);
   return tessCross(qx, qy, ax, ay) > 0.0 && tessCross(bx, by, qx, qy) > 0.0;
 }
@@ -911,7 +908,7 @@ Contour* TessRun::decomposeStep(Contour* c, uint64_t& splitBudget) {
           c->flags &= ~uint32_t(Contour::kDegenerate);
           Contour* piece = tessSplit(c, v, w);
           if (grid.ready()) {
-            grid.add(v->prev);  // the diagonal's copy on each side
+            grid.add(v->prev); // the diagonal's copy on each side
             grid.add(w->prev);
           }
           --splitBudget;
@@ -922,7 +919,7 @@ Contour* TessRun::decomposeStep(Contour* c, uint64_t& splitBudget) {
     v = v->next;
   } while (v != c->head);
   if (!(c->flags & Contour::kDegenerate))
-    return nullptr;  // convex
+    return nullptr; // convex
   Contour* piece = touchingSplit(c);
   if (piece)
     --splitBudget;
@@ -959,7 +956,7 @@ bool tessOnEdge(const Vertex* s, TessXY p, double tol, double& param) {
     const double dx = rx - k * ex, dy = ry - k * ey;
     dist2 = dx * dx + dy * dy;
   } else {
-    param = 1.0;  // a zero-length edge: the touching point is its end
+    param = 1.0; // a zero-length edge: the touching point is its end
     dist2 = rx * rx + ry * ry;
   }
   return dist2 <= tol * tol;
@@ -1042,7 +1039,7 @@ Contour* Contour::tessellate(uint32_t tessFlags, double tolerance) {
   const double scale = vyGeTessContourScale(this, diagonal);
   Contour* work = (tessFlags & kWorkOnCopy) ? tessCopyChain(this) : this;
   if (!head || !std::isfinite(diagonal) || !std::isfinite(scale))
-    return work;  // nothing to measure: no decomposition on NaN or infinite coordinates
+    return work; // nothing to measure: no decomposition on NaN or infinite coordinates
   work->tolerance = rel * diagonal;
 
   TessRun run;

@@ -18,7 +18,7 @@ class MemoryHolder;
 // One ring member. edgeData is the caller's value for the edge from this vertex to the next;
 // bridge and diagonal edges made by the tessellator carry 0.
 struct Vertex {
-  Contour* contour;  // the contour whose point array this vertex indexes (its ring's owner)
+  Contour* contour; // the contour whose point array this vertex indexes (its ring's owner)
   Vertex* next;
   Vertex* prev;
   int32_t pointIndex;
@@ -28,20 +28,20 @@ struct Vertex {
 class Contour {
 public:
   enum Flags : uint32_t {
-    kIs2d = 1,       // points are two doubles (else three; only x and y are read)
-    kClockwise = 2,  // the ring runs clockwise in a y-up frame
-    kDegenerate = 4  // area within the area tolerance; during decomposition: a reflex vertex met
+    kIs2d = 1,      // points are two doubles (else three; only x and y are read)
+    kClockwise = 2, // the ring runs clockwise in a y-up frame
+    kDegenerate = 4 // area within the area tolerance; during decomposition: a reflex vertex met
   };
 
   enum TessFlags : uint32_t {
-    kWorkOnCopy = 1,  // leave the caller's chain unchanged
-    kNoHoles = 4      // take the chain as separate polygons, no hole merging
+    kWorkOnCopy = 1, // leave the caller's chain unchanged
+    kNoHoles = 4     // take the chain as separate polygons, no hole merging
   };
 
   MemoryHolder* holder;
   Vertex* head;
   Contour* next;
-  const void* points;  // first point of the caller's array
+  const void* points; // first point of the caller's array
   uint32_t flags;
   double tolerance;
 
@@ -98,9 +98,9 @@ private:
   template <class T> struct Pool {
     uint32_t blockSize = 0;
     T* firstBlock = nullptr;
-    std::vector<T*> blocks;  // further blocks
+    std::vector<T*> blocks; // further blocks
     bool firstIsCurrent = true;
-    uint32_t used = 0;       // records used in the current block
+    uint32_t used = 0; // records used in the current block
     uint64_t made = 0;
   };
   template <class T> static T* takeRecord(Pool<T>& pool);

@@ -34,8 +34,7 @@ struct ClipperTestPolygon {
     if (n == 0)
       return;
     rec.numContours = n;
-    rec.contours =
-        static_cast<VyClipVertexList*>(vyAllocMemory(sizeof(VyClipVertexList) * n));
+    rec.contours = static_cast<VyClipVertexList*>(vyAllocMemory(sizeof(VyClipVertexList) * n));
     rec.holes = static_cast<int*>(vyAllocMemory(sizeof(int) * n));
     for (int c = 0; c < n; ++c) {
       const int nv = static_cast<int>(contours[c].size());
@@ -237,9 +236,9 @@ TEST(ClipperTest, DetectionIsRefusedWhenTheClipIsCutOrChanged) {
     std::vector<int> holes;
   };
   const Case cases[] = {
-      {clipperTestRect(5, 5, 15, 15), {0}},              // crosses the subject
-      {{{2, 3}, {3, 3}, {5, 3}, {5, 7}, {2, 7}}, {0}},    // the collinear vertex is dropped
-      {clipperTestRect(2, 3, 5, 7), {1}},                // hole flag differs from the result's
+      {clipperTestRect(5, 5, 15, 15), {0}},            // crosses the subject
+      {{{2, 3}, {3, 3}, {5, 3}, {5, 7}, {2, 7}}, {0}}, // the collinear vertex is dropped
+      {clipperTestRect(2, 3, 5, 7), {1}},              // hole flag differs from the result's
   };
   for (const Case& c : cases) {
     ClipperTestPolygon clip({c.clip}, c.holes);
@@ -301,9 +300,9 @@ TEST(ClipperTest, EmptyInputsFollowTheOperation) {
     double area;
   };
   const Case cases[] = {
-      {kClipDiff, true, 0.0},   {kClipInt, true, 0.0},  {kClipXor, true, 4.0},
-      {kClipUnion, true, 4.0},  {kClipDiff, false, 4.0}, {kClipInt, false, 0.0},
-      {kClipXor, false, 4.0},   {kClipUnion, false, 4.0},
+      {kClipDiff, true, 0.0},  {kClipInt, true, 0.0},    {kClipXor, true, 4.0},
+      {kClipUnion, true, 4.0}, {kClipDiff, false, 4.0},  {kClipInt, false, 0.0},
+      {kClipXor, false, 4.0},  {kClipUnion, false, 4.0},
   };
   for (const Case& c : cases) {
     ClipperTestPolygon r;
@@ -461,13 +460,13 @@ TEST(ClipperTest, CoincidentEdgesBetweenPolygons) {
 
 TEST(ClipperTest, DegenerateContoursVanish) {
   const std::vector<ClipperTestContour> degenerate = {
-      {},                                  // no vertices
-      {{1, 1}},                            // one vertex
-      {{1, 1}, {2, 2}},                    // a segment
-      {{0, 0}, {1, 1}, {2, 2}},            // collinear
-      {{0, 0}, {3, 0}, {1, 0}},            // all on one horizontal
-      {{1, 1}, {1, 1}, {1, 1}, {1, 1}},    // one repeated point
-      {{0, 0}, {2, 2}, {0, 0}, {2, 2}},    // back and forth
+      {},                               // no vertices
+      {{1, 1}},                         // one vertex
+      {{1, 1}, {2, 2}},                 // a segment
+      {{0, 0}, {1, 1}, {2, 2}},         // collinear
+      {{0, 0}, {3, 0}, {1, 0}},         // all on one horizontal
+      {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, // one repeated point
+      {{0, 0}, {2, 2}, {0, 0}, {2, 2}}, // back and forth
   };
   ClipperTestPolygon empty;
   for (const ClipperTestContour& c : degenerate) {
@@ -548,34 +547,51 @@ TEST(ClipperTest, ResultMayBeTheSubjectOrTheClip) {
   EXPECT_DOUBLE_EQ(clipperTestArea(e.rec), 4.0);
 }
 
-TEST(ClipperTest, ContoursOfOneResultShareOneOrientationByKind) {
-  // Outer contours run one way and holes the other.
-  ClipperTestPolygon square({clipperTestRect(0, 0, 10, 10), clipperTestRect(20, 0, 30, 10)});
-  ClipperTestPolygon hole({clipperTestRect(3, 3, 6, 6)});
-  ClipperTestPolygon r;
-  vyClipPolygons(kClipDiff, &square.rec, &hole.rec, &r.rec);
-  ASSERT_EQ(r.rec.numContours, 3);
-  double outerSign = 0.0;
-  double holeSign = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    const double a = clipperTestSignedArea(r.rec.contours[c]);
-    if (r.rec.holes[c]) {
-      holeSign = a;
-    } else {
-      if (outerSign != 0.0)
-        EXPECT_GT(outerSign * a, 0.0);
-      outerSign = a;
+TEST(ClipperTest, ResultRunsOppositeToTheSweepOrder) {
+  // The sweep builds a square's list as top-right, top-left, bottom-left, bottom-right and
+  // returns it reversed: outer contours come out clockwise, whatever the input's orientation.
+  const ClipperTestContour inputs[] = {clipperTestRect(0, 0, 1, 1),
+                                       {{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+  const VyClipVertex expected[] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+  for (const ClipperTestContour& in : inputs) {
+    ClipperTestPolygon s({in});
+    ClipperTestPolygon empty;
+    ClipperTestPolygon r;
+    vyClipPolygons(kClipUnion, &s.rec, &empty.rec, &r.rec);
+    ASSERT_EQ(r.rec.numContours, 1);
+    ASSERT_EQ(r.rec.contours[0].numVertices, 4);
+    const VyClipVertex* v = r.rec.contours[0].vertices;
+    int start = 0;
+    while (start < 4 && !(v[start].x == 1.0 && v[start].y == 0.0))
+      ++start;
+    ASSERT_LT(start, 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(v[(start + i) % 4].x, expected[i].x);
+      EXPECT_EQ(v[(start + i) % 4].y, expected[i].y);
     }
   }
-  EXPECT_LT(outerSign * holeSign, 0.0);
+
+  // Holes run the other way.
+  ClipperTestPolygon squares({clipperTestRect(0, 0, 10, 10), clipperTestRect(20, 0, 30, 10)});
+  ClipperTestPolygon hole({clipperTestRect(3, 3, 6, 6)});
+  ClipperTestPolygon r;
+  vyClipPolygons(kClipDiff, &squares.rec, &hole.rec, &r.rec);
+  ASSERT_EQ(r.rec.numContours, 3);
+  for (int c = 0; c < 3; ++c) {
+    const double a = clipperTestSignedArea(r.rec.contours[c]);
+    if (r.rec.holes[c])
+      EXPECT_GT(a, 0.0);
+    else
+      EXPECT_LT(a, 0.0);
+  }
 }
 
 // --- Triangle strips ---------------------------------------------------------------------------
 
 TEST(ClipperTest, StripsOfAConcavePolygonCoverItExactly) {
   // A comb with three teeth, a notch from above and a slanted side.
-  const ClipperTestContour comb = {{0, 0}, {10, 0}, {10, 8}, {8, 8},  {8, 3}, {6, 3},
-                                   {6, 8}, {4, 8},  {4, 3},  {2, 3},  {3, 8}, {0, 8}};
+  const ClipperTestContour comb = {{0, 0}, {10, 0}, {10, 8}, {8, 8}, {8, 3}, {6, 3},
+                                   {6, 8}, {4, 8},  {4, 3},  {2, 3}, {3, 8}, {0, 8}};
   ClipperTestPolygon s({comb});
   ClipperTestPolygon empty;
   ClipperTestStrips t;

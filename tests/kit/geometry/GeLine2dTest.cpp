@@ -230,23 +230,48 @@ TEST(GeLine2dIntersect, CrossingParallelAndOutOfBounds) {
     double x, y;
   };
   Case cases[7];
-  cases[0] = {"crossing lines", std::make_unique<VyGeLine2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 1)),
-              std::make_unique<VyGeLine2d>(VyGePoint2d(4, 0), VyGeVector2d(0, 3)), true, 4, 4};
-  cases[1] = {"parallel lines", std::make_unique<VyGeLine2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
-              std::make_unique<VyGeLine2d>(VyGePoint2d(0, 1), VyGeVector2d(-3, 0)), false, 0, 0};
-  cases[2] = {"ray behind", std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
-              std::make_unique<VyGeLine2d>(VyGePoint2d(-1, 0), VyGeVector2d(0, 1)), false, 0, 0};
-  cases[3] = {"ray ahead", std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
-              std::make_unique<VyGeLine2d>(VyGePoint2d(1, 0), VyGeVector2d(0, 1)), true, 1, 0};
+  cases[0] = {"crossing lines",
+              std::make_unique<VyGeLine2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 1)),
+              std::make_unique<VyGeLine2d>(VyGePoint2d(4, 0), VyGeVector2d(0, 3)),
+              true,
+              4,
+              4};
+  cases[1] = {"parallel lines",
+              std::make_unique<VyGeLine2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
+              std::make_unique<VyGeLine2d>(VyGePoint2d(0, 1), VyGeVector2d(-3, 0)),
+              false,
+              0,
+              0};
+  cases[2] = {"ray behind",
+              std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
+              std::make_unique<VyGeLine2d>(VyGePoint2d(-1, 0), VyGeVector2d(0, 1)),
+              false,
+              0,
+              0};
+  cases[3] = {"ray ahead",
+              std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
+              std::make_unique<VyGeLine2d>(VyGePoint2d(1, 0), VyGeVector2d(0, 1)),
+              true,
+              1,
+              0};
   cases[4] = {"line meets ray behind",
               std::make_unique<VyGeLine2d>(VyGePoint2d(-1, 0), VyGeVector2d(0, 1)),
-              std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)), false, 0, 0};
+              std::make_unique<VyGeRay2d>(VyGePoint2d(0, 0), VyGeVector2d(1, 0)),
+              false,
+              0,
+              0};
   cases[5] = {"segments apart",
               std::make_unique<VyGeLineSeg2d>(VyGePoint2d(0, 0), VyGePoint2d(1, 0)),
-              std::make_unique<VyGeLineSeg2d>(VyGePoint2d(3, -1), VyGePoint2d(3, 1)), false, 0, 0};
+              std::make_unique<VyGeLineSeg2d>(VyGePoint2d(3, -1), VyGePoint2d(3, 1)),
+              false,
+              0,
+              0};
   cases[6] = {"ray at its start",
               std::make_unique<VyGeRay2d>(VyGePoint2d(2, 0), VyGeVector2d(0, 1)),
-              std::make_unique<VyGeLineSeg2d>(VyGePoint2d(0, 0), VyGePoint2d(3, 0)), true, 2, 0};
+              std::make_unique<VyGeLineSeg2d>(VyGePoint2d(0, 0), VyGePoint2d(3, 0)),
+              true,
+              2,
+              0};
   for (const Case& c : cases) {
     VyGePoint2d p = kGeLine2dSentinel;
     EXPECT_EQ(c.a->intersectWith(*c.b, p), c.hit) << c.name;
@@ -327,7 +352,8 @@ TEST(GeLine2dDirection, ParallelPerpendicularColinear) {
   // The perpendicular test does not depend on the lengths.
   const VyGeLine2d longLine(VyGePoint2d(0, 0), VyGeVector2d(1e6, 0));
   EXPECT_TRUE(longLine.isPerpendicularTo(VyGeLine2d(VyGePoint2d(0, 0), VyGeVector2d(1e-14, 1e-3))));
-  EXPECT_FALSE(longLine.isPerpendicularTo(VyGeLine2d(VyGePoint2d(0, 0), VyGeVector2d(1e-12, 1e-3))));
+  EXPECT_FALSE(
+      longLine.isPerpendicularTo(VyGeLine2d(VyGePoint2d(0, 0), VyGeVector2d(1e-12, 1e-3))));
 }
 
 TEST(GeLine2dDirection, ZeroDirections) {
@@ -397,8 +423,7 @@ TEST(GeLine2dBoxes, GeomExtentsOverTheCommonInterval) {
 
 TEST(GeLine2dEval, EvaluateAndSamples) {
   const VyGeLine2d line(VyGePoint2d(1, 2), VyGeVector2d(3, -1));
-  VyGePoint2d out[4] = {kGeLine2dSentinel, kGeLine2dSentinel, kGeLine2dSentinel,
-                        kGeLine2dSentinel};
+  VyGePoint2d out[4] = {kGeLine2dSentinel, kGeLine2dSentinel, kGeLine2dSentinel, kGeLine2dSentinel};
   line.evaluate(2.0, 3, out);
   geLine2dExpectPoint(out[0], 7, 0, 0.0);
   geLine2dExpectPoint(out[1], 3, -1, 0.0);

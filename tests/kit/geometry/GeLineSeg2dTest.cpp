@@ -13,6 +13,7 @@
 #include "VyGeLineSeg2d.h"
 #include "VyGeLineSeg2dImpl.h"
 #include "VyGeRay2d.h"
+#include "VyString.h"
 
 namespace {
 
@@ -148,8 +149,7 @@ TEST(GeLineSeg2dBasics, CurveFormsAndDistanceAreNotImplemented) {
     EXPECT_EQ(e.code(), eNotImplementedYet);
     EXPECT_NE(e.description().toUtf8().find("VyGeLineSeg2dImpl::set"), std::string::npos);
   }
-  EXPECT_EQ(geValueThrownCode([&] { seg.set(line, line, param, param2, ok); }),
-            eNotImplementedYet);
+  EXPECT_EQ(geValueThrownCode([&] { seg.set(line, line, param, param2, ok); }), eNotImplementedYet);
   EXPECT_EQ(geValueThrownCode([&] { seg.distanceTo(VyGePoint2d(0, 1)); }), eNotImplementedYet);
   // When the callback returns, the segment is unchanged and the construction reports failure.
   GeValueErrorRecorder recorder;
@@ -170,9 +170,9 @@ TEST(GeLineSeg2dIsOn, NearTheEnds) {
     bool on;
   };
   const Case cases[] = {
-      {5, 0, true},          {0, 0, true},          {10, 0, true},          {-0.9e-3, 0, true},
-      {10.0009, 0, true},    {-1.1e-3, 0, false},   {10.0011, 0, false},    {5, 0.9e-3, true},
-      {5, 1.1e-3, false},    {-1, 0, false},        {11, 0, false},         {0, 0.5e-3, true},
+      {5, 0, true},       {0, 0, true},        {10, 0, true},       {-0.9e-3, 0, true},
+      {10.0009, 0, true}, {-1.1e-3, 0, false}, {10.0011, 0, false}, {5, 0.9e-3, true},
+      {5, 1.1e-3, false}, {-1, 0, false},      {11, 0, false},      {0, 0.5e-3, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(seg.isOn(VyGePoint2d(c.x, c.y), tol), c.on) << c.x << ", " << c.y;

@@ -120,7 +120,7 @@ TEST(GeSelfIsect, SweepAgreesWithPairScanOnLargePolygons) {
       p.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     if (round % 5 == 1)
-      p[n / 2] = VyGePoint2d(0, 0) + (p[0] - VyGePoint2d(0, 0)) * 2.0;  // reaches across
+      p[n / 2] = VyGePoint2d(0, 0) + (p[0] - VyGePoint2d(0, 0)) * 2.0; // reaches across
     const bool expected = pairScan(p);
     crossing += expected;
     EXPECT_EQ(vyGeIsPolygonSelfIntersecting(p.data(), n), expected) << round;
@@ -144,8 +144,8 @@ TEST(GeSelfIsect, FigureEightGainsTheCrossingTwice) {
 }
 
 TEST(GeSelfIsect, SimplePolygonsStayUnchanged) {
-  const std::vector<VyGePoint3d> square = {{0.1, 0.3, 2}, {0.1, 2.7, 2}, {2.9, 2.7, 2},
-                                          {2.9, 0.3, 2}, {1.5, 1.0, 2}};
+  const std::vector<VyGePoint3d> square = {
+      {0.1, 0.3, 2}, {0.1, 2.7, 2}, {2.9, 2.7, 2}, {2.9, 0.3, 2}, {1.5, 1.0, 2}};
   VyGePoint3dArray a = selfIsectArray(square);
   EXPECT_EQ(vyGeInsertSelfIntersections(a, 0, 5, VyGeVector3d::kZAxis, VyGeTolerance(), false), 5);
   ASSERT_EQ(a.length(), 5u);
@@ -161,12 +161,8 @@ TEST(GeSelfIsect, SimplePolygonsStayUnchanged) {
 }
 
 TEST(GeSelfIsect, InsertionWorksOnARangeAndLeavesTheRestAlone) {
-  VyGePoint3dArray a = selfIsectArray({{9, 9, 9},
-                                       {0, 0, 1},
-                                       {2, 2, 1},
-                                       {2, 0, 1},
-                                       {0, 2, 1},
-                                       {7, 7, 7}});
+  VyGePoint3dArray a =
+      selfIsectArray({{9, 9, 9}, {0, 0, 1}, {2, 2, 1}, {2, 0, 1}, {0, 2, 1}, {7, 7, 7}});
   EXPECT_EQ(vyGeInsertSelfIntersections(a, 1, 4, VyGeVector3d::kZAxis, VyGeTolerance(), false), 6);
   ASSERT_EQ(a.length(), 8u);
   EXPECT_EQ(a[0].x, 9.0);
@@ -289,7 +285,7 @@ TEST(GeSelfIsect, TriangulatingASquareGivesTwoTriangles) {
     const int s = cr > 0 ? 1 : -1;
     if (sign == 0)
       sign = s;
-    EXPECT_EQ(s, sign);  // one orientation
+    EXPECT_EQ(s, sign); // one orientation
     area += 0.5 * std::fabs(cr);
   }
   EXPECT_NEAR(area, 1.0, 1e-12);
@@ -357,12 +353,12 @@ TEST(GeSelfIsect, DisjointOrTooSmallPolygonsDoNotIntersect) {
   EXPECT_FALSE(vyGeIntersectPolygons(a, 4, far, 4, result));
   EXPECT_FALSE(vyGeIntersectPolygons(a, 2, a, 4, result));
   EXPECT_FALSE(vyGeIntersectPolygons(a, 4, a, 2, result));
-  ASSERT_EQ(result.length(), 1u);  // untouched on failure
+  ASSERT_EQ(result.length(), 1u); // untouched on failure
   EXPECT_EQ(result[0].x, 7.0);
   // Two separate pieces are not one contour.
   const VyGePoint2d bar[] = {{-1, 0.4}, {-1, 0.6}, {2, 0.6}, {2, 0.4}};
-  const VyGePoint2d u[] = {{0.2, 0}, {0.2, 1}, {0.3, 1}, {0.3, 0.1}, {0.7, 0.1},
-                           {0.7, 1}, {0.8, 1}, {0.8, 0}};
+  const VyGePoint2d u[] = {{0.2, 0},   {0.2, 1}, {0.3, 1}, {0.3, 0.1},
+                           {0.7, 0.1}, {0.7, 1}, {0.8, 1}, {0.8, 0}};
   EXPECT_FALSE(vyGeIntersectPolygons(bar, 4, u, 8, result));
 }
 

@@ -350,7 +350,7 @@ TEST_F(GeTess2Fixture, RingTouchingItselfIsCutAtTheTouchingPoint) {
     EXPECT_TRUE(convexClockwise(p));
     total += area(p);
     for (int d : p.data)
-      EXPECT_NE(d, 0);  // a touching cut makes no new edge
+      EXPECT_NE(d, 0); // a touching cut makes no new edge
   }
   EXPECT_NEAR(total, 12.0, 1e-12);
 }
@@ -408,34 +408,32 @@ const double kTess2Inf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeTess2DegenerateTest,
     ::testing::Values(
-        Tess2DegenerateCase{"empty", {{}}, 0},
-        Tess2DegenerateCase{"onePoint", {{{1, 1}}}, 0},
+        Tess2DegenerateCase{"empty", {{}}, 0}, Tess2DegenerateCase{"onePoint", {{{1, 1}}}, 0},
         Tess2DegenerateCase{"twoPoints", {{{1, 1}, {2, 2}}}, 0},
         Tess2DegenerateCase{"onePointNoHoles", {{{1, 1}}}, Contour::kNoHoles},
         Tess2DegenerateCase{"allSame", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, 0},
-        Tess2DegenerateCase{"allSameNoHoles", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, Contour::kNoHoles},
+        Tess2DegenerateCase{
+            "allSameNoHoles", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, Contour::kNoHoles},
         Tess2DegenerateCase{"collinearNoHoles",
                             {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1.5, 0}, {0.5, 0}}},
                             Contour::kNoHoles},
         Tess2DegenerateCase{"backAndForth", {{{0, 0}, {0, 2}, {0, 1}, {0, 3}, {0, 0.5}}}, 0},
         Tess2DegenerateCase{"nanPoint", {{{0, 0}, {0, kTess2NaN}, {1, 1}, {1, 0}}}, 0},
-        Tess2DegenerateCase{"nanPointNoHoles",
-                            {{{0, 0}, {0, kTess2NaN}, {1, 1}, {1, 0}}},
-                            Contour::kNoHoles},
+        Tess2DegenerateCase{
+            "nanPointNoHoles", {{{0, 0}, {0, kTess2NaN}, {1, 1}, {1, 0}}}, Contour::kNoHoles},
         Tess2DegenerateCase{"infPoint", {{{0, 0}, {0, kTess2Inf}, {1, 1}, {1, 0}}}, 0},
-        Tess2DegenerateCase{"nanHole",
-                            {{{0, 0}, {0, 4}, {4, 4}, {4, 0}},
-                             {{1, 1}, {kTess2NaN, 2}, {2, 2}, {2, 1}}},
-                            0},
+        Tess2DegenerateCase{
+            "nanHole",
+            {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{1, 1}, {kTess2NaN, 2}, {2, 2}, {2, 1}}},
+            0},
         Tess2DegenerateCase{"zeroAreaHole",
                             {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{1, 1}, {2, 2}, {3, 3}, {2, 2}}},
                             0},
         Tess2DegenerateCase{"holeOnOuterEdge",
                             {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{0, 1}, {0, 3}, {1, 3}, {1, 1}}},
                             0},
-        Tess2DegenerateCase{"holeOutside",
-                            {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{10, 10}, {10, 11}, {11, 11}}},
-                            0},
+        Tess2DegenerateCase{
+            "holeOutside", {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{10, 10}, {10, 11}, {11, 11}}}, 0},
         Tess2DegenerateCase{"holeEqualsOuter",
                             {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
                             0},
@@ -462,11 +460,11 @@ TEST_F(GeTess2Fixture, RandomStarsWithHolesAreCoveredByConvexPieces) {
   for (int round = 0; round < 60; ++round) {
     pts.clear();
     OptimizedHolder h(64, 8);
-    const int n = 5 + round * 7;  // past a hundred, the searches go through the edge grid
+    const int n = 5 + round * 7; // past a hundred, the searches go through the edge grid
     Contour* outer = Contour::create(nullptr, true, &h);
     std::vector<std::pair<double, double>> ring;
     for (int i = 0; i < n; ++i) {
-      const double a = -2.0 * M_PI * i / n;  // clockwise
+      const double a = -2.0 * M_PI * i / n; // clockwise
       const double r = radius(rng);
       outer->addVertex(addPoint(r * std::cos(a), r * std::sin(a)), i + 1);
     }
@@ -503,8 +501,8 @@ TEST(GeTess2Helpers, ParamAccepted) {
     bool expected;
   };
   const Row rows[] = {
-      {4.0, 0.0, 1e-6, true},      {4.0, 0.5, 1e-6, true},       {4.0, 0.9999999, 1e-6, false},
-      {4.0, 1.0, 0.0, false},      {4.0, -1e-4, 1e-6, true},     {4.0, -1e-2, 1e-6, false},
+      {4.0, 0.0, 1e-6, true},          {4.0, 0.5, 1e-6, true},   {4.0, 0.9999999, 1e-6, false},
+      {4.0, 1.0, 0.0, false},          {4.0, -1e-4, 1e-6, true}, {4.0, -1e-2, 1e-6, false},
       {4.0, std::nan(""), 1.0, false}, {0.0, 0.5, 0.0, false},
   };
   for (const Row& r : rows)
@@ -527,18 +525,18 @@ TEST_F(GeTess2Fixture, HelpersOnAnLShape) {
   EXPECT_DOUBLE_EQ(vyGeTessContourScale(c, diag), std::sqrt(8.0));
   EXPECT_DOUBLE_EQ(diag, std::sqrt(8.0));
 
-  EXPECT_TRUE(vyGeTessInCone(v[3], v[0]));   // reflex vertex sees across
-  EXPECT_FALSE(vyGeTessInCone(v[3], v[6]));  // but not into its notch
-  EXPECT_TRUE(vyGeTessInCone(v[0], v[3]));   // convex corner, strictly inside
+  EXPECT_TRUE(vyGeTessInCone(v[3], v[0]));  // reflex vertex sees across
+  EXPECT_FALSE(vyGeTessInCone(v[3], v[6])); // but not into its notch
+  EXPECT_TRUE(vyGeTessInCone(v[0], v[3]));  // convex corner, strictly inside
   EXPECT_FALSE(vyGeTessInCone(v[2], v[6]));
-  EXPECT_FALSE(vyGeTessInCone(v[1], v[2]));  // along an edge is not strictly inside
+  EXPECT_FALSE(vyGeTessInCone(v[1], v[2])); // along an edge is not strictly inside
 
   double bx = 0, by = 0;
   const VyGeTolerance tol(1e-9, 1e-9);
   ASSERT_TRUE(vyGeTessVertexRay(v[3], bx, by, 10.0, tol));
   EXPECT_NEAR(bx, 1 - 10 / std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(by, 1 - 10 / std::sqrt(2.0), 1e-12);
-  EXPECT_FALSE(vyGeTessVertexRay(v[0], bx, by, 10.0, tol));  // a right angle
+  EXPECT_FALSE(vyGeTessVertexRay(v[0], bx, by, 10.0, tol)); // a right angle
 
   double u = -1;
   // The ray from 3 crosses edge 5 -> 0 at its start? No: it passes through point 0 itself.
@@ -560,7 +558,7 @@ TEST_F(GeTess2Fixture, LongRingTouchingItselfIsCoveredByConvexPieces) {
   std::vector<std::pair<double, double>> loop = {{0, 0}, {0, 4}};
   for (int k = 1; k < 4000; ++k)
     loop.emplace_back(0.05 * k, 4);
-  loop.emplace_back(200, 0);  // touches the edge (400, 0) -> (0, 0)
+  loop.emplace_back(200, 0); // touches the edge (400, 0) -> (0, 0)
   for (int k = 4001; k <= 8000; ++k)
     loop.emplace_back(0.05 * k, 4);
   loop.emplace_back(400, 0);

@@ -1,0 +1,171 @@
+#include "VyDbDatabase.h"
+
+#include <vector>
+
+#include "VyDbDatabaseImpl.h"
+#include "VyDbResultCodes.h"
+#include "VyDbStub.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+namespace {
+
+VyDbStubFactory* databaseMakeStubFactory() {
+  VyDbStubFactory* factory = g_pVyDbStubFactoryCreator ? g_pVyDbStubFactoryCreator() : nullptr;
+  if (!factory)
+    throw VyBadAlloc();
+  return factory;
+}
+
+VySmartPtr<VyRxObject> databasePseudoConstructor() {
+  // The caller's reference; the database's own stub holds the other.
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbDatabase()), kVyRxObjAttach);
+}
+
+} // namespace
+
+VyDbDatabaseImpl::VyDbDatabaseImpl() = default;
+VyDbDatabaseImpl::~VyDbDatabaseImpl() = default;
+
+VY_RX_DEFINE_MEMBERS(VyDbDatabase, VyDbObject, databasePseudoConstructor)
+
+VyDbDatabase::VyDbDatabase() : VyDbObject(new VyDbDatabaseImpl()) {
+  VyDbDatabaseImpl* impl = dbImpl();
+  impl->m_pStubFactory = databaseMakeStubFactory();
+  VyDbStub* own = impl->m_pStubFactory->createStub(this, VyDbHandle(0));
+  impl->m_stubs.emplace(0, own);
+  impl->m_pDatabase = this;
+  // The stub's reference: a database lives while others than its own stub hold it.
+  own->bindObject(this);
+}
+
+VyDbDatabase::~VyDbDatabase() {
+  VyDbDatabaseImpl* impl = dbImpl();
+  VyDbStub* own = impl->m_id.stub();
+  // The own stub's reference is the one being destroyed: it is not released again.
+  if (own)
+    own->m_pObject = nullptr;
+  // Objects that others still hold live on without id; then every stub goes.
+  std::vector<VyDbStub*> stubs;
+  stubs.reserve(impl->m_stubs.size());
+  for (auto& entry : impl->m_stubs)
+    stubs.push_back(entry.second);
+  impl->m_stubs.clear();
+  for (VyDbStub* stub : stubs)
+    stub->detachObject();
+  for (VyDbStub* stub : stubs)
+    impl->m_pStubFactory->freeStub(stub);
+  impl->m_id.setNull();
+  impl->m_pDatabase = nullptr;
+  delete impl->m_pStubFactory;
+  impl->m_pStubFactory = nullptr;
+}
+
+void VyDbDatabase::releaseReference() {
+  VyDbObjectImpl* impl = this->impl();
+  if (impl->m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) != 2)
+    return;
+  // Only the own stub holds the database now. The database's goodbye notifications go here
+  // once database reactors exist.
+  impl->m_nRefCount.fetch_add(1, std::memory_order_relaxed);
+  impl->m_nRefCount.fetch_sub(1, std::memory_order_relaxed);
+  delete this;
+}
+
+VyDbDatabaseImpl* VyDbDatabase::dbImpl() const { return static_cast<VyDbDatabaseImpl*>(impl()); }
+
+VyDbStubFactory* VyDbDatabase::stubFactory() const { return dbImpl()->m_pStubFactory; }
+
+VyDbStub* VyDbDatabase::stubForHandle(const VyDbHandle& handle) const {
+  const auto& stubs = dbImpl()->m_stubs;
+  auto it = stubs.find(handle.value());
+  return it == stubs.end() ? nullptr : it->second;
+}
+
+uint64_t VyDbDatabase::stubCount() const { return dbImpl()->m_stubs.size(); }
+
+VyDbObjectId VyDbDatabase::idForHandle(const VyDbHandle& handle, bool create) {
+  VyDbDatabaseImpl* impl = dbImpl();
+  auto it = impl->m_stubs.find(handle.value());
+  if (it != impl->m_stubs.end())
+    return VyDbObjectId(it->second);
+  if (!create)
+    return VyDbObjectId();
+  VyDbStub* stub = impl->m_pStubFactory->createStub(this, handle);
+  try {
+    impl->m_stubs.emplace(handle.value(), stub);
+  } catch (...) {
+    impl->m_pStubFactory->freeStub(stub);
+    throw;
+  }
+  // Handles at or above the next free one are taken now; the largest handle never wraps to 0.
+  if (handle >= impl->m_nextHandle && handle.value() != UINT64_MAX)
+    impl->m_nextHandle = handle + 1;
+  return VyDbObjectId(stub);
+}
+
+VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId& ownerId,
+                                          const VyDbHandle& handle) {
+  if (!object)
+    vyThrowError(eInvalidInput);
+  VyDbObjectImpl* objImpl = object->impl();
+  if (!objImpl->m_id.isNull()) {
+    if (objImpl->m_id.unresolvedDatabase() == this)
+      return objImpl->m_id;
+    vyThrowError(VyDbErr::kWrongDatabase);
+  }
+  if (objImpl->m_pDatabase && objImpl->m_pDatabase != this)
+    vyThrowError(VyDbErr::kWrongDatabase);
+  VyDbHandle h = handle.isNull() ? handseed() : handle;
+  VyDbStub* stub = stubForHandle(h);
+  if (stub) {
+    // A stub made for a mere reference takes the object; any other is taken.
+    if (stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
+                                         VyDbStub::kPermanentlyErased))
+      vyThrowError(VyDbErr::kHandleExists);
+  } else {
+    stub = idForHandle(h, true).stub();
+  }
+  stub->bindObject(object);
+  stub->setOwnerId(ownerId);
+  return VyDbObjectId(stub);
+}
+
+VyDbHandle VyDbDatabase::handseed() const {
+  const VyDbDatabaseImpl* impl = dbImpl();
+  return impl->m_storedSeed > impl->m_nextHandle ? impl->m_storedSeed : impl->m_nextHandle;
+}
+
+void VyDbDatabase::setHandseed(const VyDbHandle& seed) { dbImpl()->m_storedSeed = seed; }
+
+int32_t VyDbDatabase::multiThreadedLoadingMode() const { return dbImpl()->m_nMtMode; }
+
+void VyDbDatabase::setMultiThreadedLoadingMode(int32_t mode) {
+  if (mode < 0 || mode > 2)
+    vyThrowError(eInvalidInput);
+  dbImpl()->m_nMtMode = mode;
+}
+
+bool VyDbDatabase::isPartiallyLoaded() const { return dbImpl()->m_bPartiallyLoaded; }
+
+void VyDbDatabase::setPartiallyLoaded(bool on) { dbImpl()->m_bPartiallyLoaded = on; }
+
+VyDbStubMutexPool& VyDbDatabase::stubMutexPool() const { return dbImpl()->m_stubMutexPool; }
+
+uint64_t VyDbDatabase::accountingTotal() const { return dbImpl()->m_nAccountingTotal; }
+
+void VyDbDatabase::addToAccountingTotal(uint64_t value) { dbImpl()->m_nAccountingTotal += value; }
+
+bool VyDbDatabase::hasEraseMark() const { return (dbImpl()->m_nEraseState & 1u) != 0; }
+
+void VyDbDatabase::clearEraseMark() { dbImpl()->m_nEraseState &= ~1u; }
+
+void VyDbDatabase::noteObjectErased() { dbImpl()->m_nEraseState |= 1u; }
+
+VyDbObjectId VyDbDatabase::rememberedErasedId() const { return dbImpl()->m_rememberedErasedId; }
+
+void VyDbDatabase::setRememberedErasedId(const VyDbObjectId& id) {
+  dbImpl()->m_rememberedErasedId = id;
+}
+
+void VyDbDatabase::fireObjectOpenedForModify(const VyDbObject*) {}

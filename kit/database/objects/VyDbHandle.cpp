@@ -1,0 +1,69 @@
+#include "VyDbHandle.h"
+
+#include "VyString.h"
+
+const VyDbHandle g_vyDbNullHandle;
+
+int VyDbHandle::significantBytes() const {
+  int n = 0;
+  for (uint64_t v = m_value; v != 0; v >>= 8)
+    ++n;
+  return n;
+}
+
+int VyDbHandle::toHexChars(char16_t (&buf)[17]) const {
+  static const char16_t kHandleHexDigits[] = u"0123456789ABCDEF";
+  char16_t tmp[16];
+  int n = 0;
+  uint64_t v = m_value;
+  do {
+    tmp[n++] = kHandleHexDigits[v & 0xF];
+    v >>= 4;
+  } while (v != 0);
+  for (int i = 0; i < n; ++i)
+    buf[i] = tmp[n - 1 - i];
+  buf[n] = 0;
+  return n;
+}
+
+VyString VyDbHandle::ascii() const {
+  char16_t buf[17];
+  int n = toHexChars(buf);
+  return VyString(buf, n);
+}
+
+VyString VyDbHandle::toString() const { return ascii(); }
+
+bool VyDbHandle::fromHexText(const char16_t* text, int32_t length) {
+  if (!text)
+    return false;
+  if (length < 0) {
+    length = 0;
+    while (text[length] != 0)
+      ++length;
+  }
+  if (length == 0)
+    return false;
+  uint64_t v = 0;
+  int digits = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    char16_t c = text[i];
+    unsigned d;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else if (c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else
+      return false;
+    // Leading zeros do not count against the 16 digits a 64-bit value has.
+    if (digits > 0 || d != 0)
+      ++digits;
+    if (digits > 16)
+      return false;
+    v = (v << 4) | d;
+  }
+  m_value = v;
+  return true;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The base of every object stored in a drawing database. The interface holds only a pointer to
+// its implementation record (VyDbObjectImpl), which it owns. Objects are opened through their ids,
+// used through smart pointers and closed when the last opener's reference goes: the release that
+// leaves only the stub's reference runs the close hooks and the change notifications.
+#include <cstdint>
+
+#include "VyDbObjectId.h"
+#include "VyDbOpenMode.h"
+#include "VyGiDrawable.h"
+
+class VyDbObjectImpl;
+class VyDbDatabase;
+class VyDbHandle;
+class VyDbUndoFiler;
+class VyString;
+template <class T> struct VyObjectsAllocator;
+template <class T, class A> class VyArray;
+
+class VyDbObject : public VyGiDrawable {
+public:
+  // Registered as "AcDbObject".
+  VY_RX_DECLARE_MEMBERS(VyDbObject);
+  VY_HEAP_OPERATORS()
+
+  ~VyDbObject() override;
+  VyDbObject(const VyDbObject&) = delete;
+  VyDbObject& operator=(const VyDbObject&) = delete;
+
+  // Lifetime. The count lives in the implementation record.
+  void addReference() override;
+  void releaseReference() override;
+  uint32_t referenceCount() const override;
+
+  // The drawable's bookkeeping.
+  bool isPersistent() const override;
+  VyDbStub* persistentId() const override;
+  // Both require the object open for read.
+  void attachCacheNode(VyGsCache* node) override;
+  VyGsCache* cacheNode() const override;
+  void setGsNode(VyGsCache* node) { attachCacheNode(node); }
+  VyGsCache* gsNode() const { return cacheNode(); }
+  VyDbObjectId drawableId() const;
+
+  // Guards. Read: 61 "Not opened for read"; write: 62 "Not opened for write"; notify: 12.
+  VyDbObjectImpl* checkReadable() const;
+  void assertReadEnabled() const { checkReadable(); }
+  void assertWriteEnabled() const;
+  void checkNotifyEnabled() const;
+  // The write guard: 62 unless open for write; on the first change within an undo step it records
+  // the undo state (writeUndo), marks the object modified and tells the database.
+  void checkWritable(bool writeUndo = true, bool recordModification = true);
+
+  // Queries (read required unless said).
+  VyDbObjectId objectId() const;
+  void requireObjectId(VyDbObjectId& id) const { id = objectId(); }
+  VyDbDatabase* requireDatabase() const;
+  // No open test: the database the object belongs to, or null.
+  VyDbDatabase* database() const;
+  VyDbObjectId getOwnerId() const;
+  VyDbObjectId ownerId() const { return getOwnerId(); }
+  bool isDatabaseResident() const;
+  bool isErased() const;
+  bool isEraseStatusToggled() const;
+  VyDbObjectId getExtensionDictionaryId() const;
+  VyDbObjectId extensionDictionary() const { return getExtensionDictionaryId(); }
+  VyDbHandle handle() const;
+
+  // Flag queries (no open test).
+  bool isReadEnabled() const;
+  bool isWriteEnabled() const;
+  bool isNotifyEnabled() const;
+  bool isNotifying() const;
+  bool isUndoing() const;
+  bool isNewObject() const;
+  bool isModified() const;
+  bool isModifiedXData() const;
+  bool isModifiedGraphics() const;
+  bool isAProxy() const;
+  bool isObjectIdsInFlux() const;
+  bool hasSaveVersionOverride() const;
+  // The opener holding the last reference besides the stub's is about to close the object.
+  bool isReallyClosing() const;
+  VyDbOpenMode openMode() const;
+
+  // Setters and actions.
+  // Write guard, then the owner goes to the stub; 138 "Object not in Database" without id.
+  virtual void setOwnerId(const VyDbObjectId& owner);
+  void setObjectIdsInFlux();
+  void setHasSaveVersionOverride(bool on);
+  void suppressUndoRecording(bool suppress);
+  int32_t undoSuppressionCount() const;
+  // 62 / 61 unless open for write; null outside a database or while undo is suppressed.
+  VyDbUndoFiler* undoFiler();
+  // Makes the object writable in place (its count unchanged); nothing when it is already open for
+  // write, has no id, or the write open is refused.
+  void promoteToWrite();
+  // Ends a write (or read) session: close hook, change notifications, undo data.
+  void downgradeToRead();
+  // Erases or unerases; answers the result code (122 "No Database" without id).
+  VyResult setErased(bool erasing = true);
+  VyResult erase(bool erasing = true) { return setErased(erasing); }
+
+  // A shared copy of the ids of the persistent reactors (read required).
+  void persistentReactors(VyArray<VyDbObjectId, VyObjectsAllocator<VyDbObjectId>>& out) const;
+  // When enabled, the clone's owner becomes the owner's id, or the id of the clone's database
+  // object when there is no owner.
+  static void setOwnerForClone(bool enable, VyDbObject* clone, const VyDbObject* owner);
+  // Throws VyError_WithId 123 "XData size exceeded" for the id.
+  [[noreturn]] static void throwXDataSizeExceeded(const VyDbObjectId& id);
+
+  // The class under which the object is written.
+  VyRxClass* saveAsClass() const;
+  // Runs the post-load conversion of an older format once per stub.
+  void restoreAfterOlderLoadOnce();
+
+  // The close-time notification dispatch; an object that was open for write runs it at close.
+  // The base sends nothing: the reactor fan-outs come with the reactor notification code.
+  virtual void notifyChanges();
+  // Called on the owner when a sub-object it owns is modified.
+  virtual void subObjectModified(const VyDbObject* subObject);
+
+  // Hooks through which an object that is a persistent reactor of another receives that object's
+  // events. All do nothing in the base.
+  virtual void copied(const VyDbObject* object, const VyDbObject* newObject);
+  virtual void erased(const VyDbObject* object, bool erasing);
+  virtual void goodbye(const VyDbObject* object);
+  virtual void openedForModify(const VyDbObject* object);
+  virtual void modified(const VyDbObject* object);
+  virtual void subObjModified(const VyDbObject* object, const VyDbObject* subObject);
+  virtual void modifyUndone(const VyDbObject* object);
+  virtual void modifiedXData(const VyDbObject* object);
+  virtual void unappended(const VyDbObject* object);
+  virtual void reappended(const VyDbObject* object);
+  virtual void objectClosed(const VyDbObjectId& objectId);
+  virtual void modifiedGraphics(const VyDbObject* object);
+
+  VyDbObjectImpl* impl() const { return m_pImpl; }
+
+protected:
+  // A new object: open for write, new and modified, count 1, no id. The object owns the record.
+  VyDbObject();
+  explicit VyDbObject(VyDbObjectImpl* impl);
+
+  // The object's own hooks. Each answers a result code; non-zero refuses.
+  virtual VyResult subOpen(VyDbOpenMode mode);
+  virtual void subClose();
+  virtual VyResult subErase(bool erasing);
+
+  // The drawable's protected hooks.
+  uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
+  bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
+  void viewportDrawHook(VyGiViewportDraw* viewportDraw) const override;
+
+private:
+  friend VyResult vyDbOpenStubObject(VyDbStub*, VySmartPtr<VyDbObject>&, VyDbOpenMode, bool,
+                                     VyDbOpenMode*);
+  friend class VyDbDatabase;
+
+  bool isDatabaseObjectItself() const;
+  // The object overrules of kind 1 take these calls first once they exist; today they go to the
+  // object's own hooks.
+  VyResult runOpenHook(VyDbOpenMode mode);
+  void runCloseHook();
+  VyResult runEraseHook(bool erasing);
+  // The last reference goes: goodbye to the transient reactors, then deletion.
+  void destroyOnLastRelease();
+  // The release that leaves only the stub's reference: close processing and the closing reset.
+  void closeOnRelease();
+  void releaseUnlocked();
+
+  VyDbObjectImpl* m_pImpl;
+};
+
+// Diagnostic texts.
+// The handle in hexadecimal, or "(0)" for a null id.
+VyString vyDbIdToHandleText(const VyDbObjectId& id);
+// The class name and handle text ("Null" for no object).
+VyString vyDbObjectDescription(const VyDbObject* object);
+// The handle text, "_" and the text.
+VyString vyDbIdKeyText(const VyDbObjectId& id, const VyString& text);
+// "%ls_%d".
+VyString vyDbNumberedName(const VyString& text, int32_t n);

@@ -1,0 +1,96 @@
+#pragma once
+// The implementation record behind every database object: reference count, identity, open state,
+// reactors, extension dictionary and extended data. Derived objects derive their records from it.
+#include <atomic>
+#include <cstdint>
+
+#include "VyArray.h"
+#include "VyDbObjectId.h"
+#include "VyMemory.h"
+
+class VyDbObject;
+class VyDbDatabase;
+class VyDbObjectReactor;
+class VyGsCache;
+class VyRxClass;
+
+class VyDbObjectImpl {
+public:
+  // Flag word bits.
+  enum Flag : uint32_t {
+    kIsAProxy = 0x00000001,
+    kIdsInFlux = 0x00000002,
+    kBit8 = 0x00000008,
+    kSaveVersionOverride = 0x00000040,
+    kModifiedGraphics = 0x00000080,
+    kModifiedXData = 0x00000100,
+    kNewObject = 0x00000200,
+    kNotifyEnabled = 0x00000400,
+    kNotifying = 0x00000800,
+    kReadEnabled = 0x00001000,
+    kUndoing = 0x00002000,
+    kWriteEnabled = 0x00004000,
+    kErasedAtOpen = 0x00008000,
+    kModificationRecorded = 0x00010000,
+    kModified = 0x00020000,
+    kEraseNotifyPending = 0x00040000,
+    kCloseResetMask = 0x0007FF80,
+    kEraseForGoodKeepMask = 0xFFFA5208u,
+    kNewObjectFlags = 0x00025208
+  };
+
+  VyDbObjectImpl() = default;
+  virtual ~VyDbObjectImpl();
+  VyDbObjectImpl(const VyDbObjectImpl&) = delete;
+  VyDbObjectImpl& operator=(const VyDbObjectImpl&) = delete;
+  VY_HEAP_OPERATORS()
+
+  static VyDbObjectImpl* getImpl(const VyDbObject* object);
+
+  // The open mode read from the flag word.
+  VyDbOpenMode openMode() const {
+    if (m_flags & kWriteEnabled)
+      return kVyDbForWrite;
+    if (m_flags & kReadEnabled)
+      return kVyDbForRead;
+    if (m_flags & kNotifyEnabled)
+      return kVyDbForNotify;
+    return kVyDbNotOpen;
+  }
+  // Adds the bits of a mode; kVyDbNotOpen is the closing reset.
+  void setOpenMode(VyDbOpenMode mode);
+
+  void setModified(bool on) {
+    if (on)
+      m_flags |= kModified;
+    else
+      m_flags &= ~(kModified | kModifiedXData);
+  }
+  bool isModified() const { return (m_flags & (kModified | kModifiedGraphics)) != 0; }
+
+  // Whether erasing without undo may end the object's life at once.
+  virtual bool canEraseForGood() const { return true; }
+  // The post-load conversion after reading an older format (nothing in the base).
+  virtual void restoreAfterOlderLoad(VyDbObject* object);
+  // The class under which the object is written.
+  virtual VyRxClass* saveAsClass(VyRxClass* ownClass) const { return ownClass; }
+  // Called when an object this one owns was modified (nothing in the base).
+  virtual void subObjectModified(VyDbObject* object, const VyDbObject* subObject);
+
+  std::atomic<int32_t> m_nRefCount{1};
+  uint64_t m_nOpaque = 0;
+  uint64_t m_nAccounting = 0;
+  VyDbObjectId m_id;
+  VyDbDatabase* m_pDatabase = nullptr;
+  int32_t m_nTransactionStep = -1;
+  int32_t m_nUndoStep = -1;
+  std::atomic<int32_t> m_nUndoSuppress{0};
+  uint32_t m_flags = kNewObjectFlags;
+  VyDbObjectId m_extDictId;
+  // An object outside a database keeps its extension dictionary object here (one reference).
+  VyDbObject* m_pInMemoryExtDict = nullptr;
+  VyArray<VyDbObjectId> m_persistentReactors;
+  VyArray<VyDbObjectReactor*> m_transientReactors;
+  // The extended-data buffer joins here with the extended-data code.
+  VyGsCache* m_pGsNode = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "VyError_WithId.h"
+
+#include "VyDbHandle.h"
+#include "VyDbObject.h"
+#include "VyDbStub.h"
+#include "VyErrorContext.h"
+#include "VyRxClass.h"
+#include "VyString.h"
+
+namespace {
+
+class ErrorWithIdContext : public VyDefaultErrorContext {
+public:
+  ErrorWithIdContext(VyResult code, const VyDbObjectId& id, const VyString& className)
+      : VyDefaultErrorContext(code), m_id(id), m_className(className), m_handle(id.getHandleRef()) {
+  }
+
+  // The code's text, a new line and the object's class and handle.
+  VyString description() const override {
+    VyString text = VyDefaultErrorContext::description();
+    text += u"\n";
+    if (!m_className.isEmpty()) {
+      text += m_className;
+      text += u"(";
+      text += m_handle.ascii();
+      text += u")";
+    } else {
+      text += vyDbIdToHandleText(m_id.isNull() ? VyDbObjectId() : m_id);
+    }
+    return text;
+  }
+
+  VyDbObjectId m_id;
+  VyString m_className;
+  VyDbHandle m_handle;
+};
+
+// The class of the object the id holds in memory; empty when it holds none.
+VyString errorWithIdClassName(const VyDbObjectId& id) {
+  VyDbStub* stub = id.stub();
+  VyDbObject* object = stub ? stub->loadedObject() : nullptr;
+  VyRxClass* cls = object ? object->runtimeClass() : nullptr;
+  return cls ? cls->name() : VyString();
+}
+
+VyErrorContextPtr errorWithIdMakeContext(VyResult code, const VyDbObjectId& id,
+                                         const VyString& className) {
+  return VyRxObjectImpl<ErrorWithIdContext, VyErrorContext>::createObject(code, id, className);
+}
+
+} // namespace
+
+VyError_WithId::VyError_WithId(VyResult code, const VyDbObjectId& id)
+    : VyError(errorWithIdMakeContext(code, id, errorWithIdClassName(id))) {}
+
+VyError_WithId::VyError_WithId(VyResult code, const VyDbObjectId& id, const VyString& className)
+    : VyError(errorWithIdMakeContext(code, id, className)) {}
+
+VyDbObjectId VyError_WithId::objectId() const {
+  return static_cast<const ErrorWithIdContext*>(m_pContext.get())->m_id;
+}
+
+VyString VyError_WithId::className() const {
+  return static_cast<const ErrorWithIdContext*>(m_pContext.get())->m_className;
+}
+
+void vyDbThrowErrorWithId(VyResult code, const VyDbObjectId& id) { throw VyError_WithId(code, id); }

@@ -1,0 +1,83 @@
+// The operations of the 3D circular arc that depend on other curve classes: the polyline
+// intersection and the closest points to an elliptic arc.
+#include <cmath>
+
+#include "VyGeCircArc3dImpl.h"
+#include "VyGeCurve3d.h"
+#include "VyGeInterval.h"
+#include "VyGePointOnCurve3d.h"
+
+#if __has_include("VyGeEllipArc3d.h")
+#include "VyGeEllipArc3d.h"
+#define VY_GE_CIRCARC3D_HAS_ELLIP 1
+#endif
+
+#if __has_include("VyGePolyline3dImpl.h")
+#include "VyGeLineSeg3d.h"
+#include "VyGeLinearEnt3dImpl.h"
+#include "VyGePolyline3dImpl.h"
+#define VY_GE_CIRCARC3D_HAS_POLYLINE 1
+#endif
+
+void VyGeCircArc3dImpl::getClosestPointTo(const VyGeEllipArc3d& arc, VyGePointOnCurve3d& pntOnThis,
+                                          VyGePointOnCurve3d& pntOnOther,
+                                          const VyGeTolerance& tol) const {
+#ifdef VY_GE_CIRCARC3D_HAS_ELLIP
+  VyGeCurve3dImpl::getClosestPointTo(static_cast<const VyGeCurve3d&>(arc), pntOnThis, pntOnOther,
+                                     tol);
+#else
+  (void)arc;
+  (void)pntOnThis;
+  (void)pntOnOther;
+  (void)tol;
+  reportNotImplemented("VyGeCircArc3dImpl::getClosestPointTo");
+#endif
+}
+
+bool vyGeCircArc3dIntersectPolyline(const VyGeCircArc3dImpl& arc, const VyGeCurve3d& polyline,
+                                    VyGePoint3dArray& points, VyGeDoubleArray& paramsOnArc,
+                                    VyGeDoubleArray& paramsOnPolyline, const VyGeTolerance& tol) {
+#ifdef VY_GE_CIRCARC3D_HAS_POLYLINE
+  if (!polyline.isKindOf(kPolyline3d))
+    return false;
+  const auto* poly = static_cast<const VyGePolyline3dImpl*>(polyline.impl());
+  const int n = poly->numVertices();
+  bool found = false;
+  bool appended = false;
+  double lastParam = 0.0;
+  double acc = 0.0;
+  VyGeLineSeg3d seg;
+  VyGePoint3d a = n > 0 ? poly->vertexAt(0) : VyGePoint3d::kOrigin;
+  for (int i = 0; i + 1 < n; ++i) {
+    const VyGePoint3d b = poly->vertexAt(i + 1);
+    seg.set(a, b);
+    int count = 0;
+    VyGePoint3d p[2];
+    if (arc.intersectWith(*seg.linearImpl(), count, p[0], p[1], tol)) {
+      found = true;
+      for (int k = 0; k < count && k < 2; ++k) {
+        const double s = acc + p[k].distanceTo(a);
+        // A point at a shared vertex is found on both segments; keep it once.
+        if (appended && std::fabs(s - lastParam) <= 1e-10)
+          continue;
+        points.append(p[k]);
+        paramsOnArc.append(arc.paramOf(p[k], tol));
+        paramsOnPolyline.append(s);
+        lastParam = s;
+        appended = true;
+      }
+    }
+    acc += a.distanceTo(b);
+    a = b;
+  }
+  return found;
+#else
+  (void)polyline;
+  (void)points;
+  (void)paramsOnArc;
+  (void)paramsOnPolyline;
+  (void)tol;
+  arc.reportNotImplemented("VyGeCircArc3dImpl::intersectWith");
+  return false;
+#endif
+}
