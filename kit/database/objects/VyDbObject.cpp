@@ -3,8 +3,10 @@
 #include "VyDbDatabase.h"
 #include "VyDbHandle.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbObjectReactor.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
+#include "VyDbXDataBuffer.h"
 #include "VyError.h"
 #include "VyError_WithId.h"
 #include "VyGsCache.h"
@@ -14,6 +16,12 @@
 // ---- Implementation record ----------------------------------------------------------------------
 
 VyDbObjectImpl::~VyDbObjectImpl() {
+  delete m_pXData;
+  m_pXData = nullptr;
+  VyArray<VyDbObjectReactor*> transients = m_transientReactors;
+  m_transientReactors.clear();
+  for (uint32_t i = 0; i < transients.length(); ++i)
+    transients[i]->releaseReference();
   if (m_pInMemoryExtDict) {
     VyDbObject* dict = m_pInMemoryExtDict;
     m_pInMemoryExtDict = nullptr;
@@ -48,6 +56,8 @@ void VyDbObjectImpl::setOpenMode(VyDbOpenMode mode) {
 void VyDbObjectImpl::restoreAfterOlderLoad(VyDbObject*) {}
 
 void VyDbObjectImpl::subObjectModified(VyDbObject*, const VyDbObject*) {}
+
+VyResult VyDbObjectImpl::handleUnknownDxfGroup(VyDbDxfFiler*, int32_t, int32_t) { return eOk; }
 
 // ---- Class record -------------------------------------------------------------------------------
 
@@ -163,7 +173,12 @@ void VyDbObject::destroyOnLastRelease() {
     impl->setOpenMode(kVyDbForRead);
     impl->m_nRefCount.fetch_add(1, std::memory_order_relaxed);
     impl->m_flags |= VyDbObjectImpl::kNotifying;
-    // Goodbye to the transient reactors goes here with the reactor notification code.
+    if (!impl->m_transientReactors.isEmpty()) {
+      try {
+        fireGoodbye();
+      } catch (...) {
+      }
+    }
     impl->m_flags &= ~static_cast<uint32_t>(VyDbObjectImpl::kNotifying);
     impl->m_nRefCount.fetch_sub(1, std::memory_order_relaxed);
   }
@@ -453,12 +468,6 @@ void VyDbObject::restoreAfterOlderLoadOnce() {
 
 // ---- Hooks --------------------------------------------------------------------------------------
 
-VyResult VyDbObject::runOpenHook(VyDbOpenMode mode) { return subOpen(mode); }
-
-void VyDbObject::runCloseHook() { subClose(); }
-
-VyResult VyDbObject::runEraseHook(bool erasing) { return subErase(erasing); }
-
 VyResult VyDbObject::subOpen(VyDbOpenMode) { return eOk; }
 
 void VyDbObject::subClose() {
@@ -467,8 +476,6 @@ void VyDbObject::subClose() {
 }
 
 VyResult VyDbObject::subErase(bool) { return eOk; }
-
-void VyDbObject::notifyChanges() {}
 
 void VyDbObject::subObjectModified(const VyDbObject* subObject) {
   m_pImpl->subObjectModified(this, subObject);

@@ -13,8 +13,15 @@ class VyDbObjectImpl;
 class VyDbDatabase;
 class VyDbHandle;
 class VyDbUndoFiler;
+class VyDbDwgFiler;
+class VyDbDxfFiler;
+class VyDbAuditInfo;
+class VyDbObjectReactor;
+class VyGeVector3d;
+class VyGeMatrix3d;
 class VyString;
 template <class T> struct VyObjectsAllocator;
+template <class T> struct VyMemoryAllocator;
 template <class T, class A> class VyArray;
 
 class VyDbObject : public VyGiDrawable {
@@ -114,8 +121,68 @@ public:
   // Runs the post-load conversion of an older format once per stub.
   void restoreAfterOlderLoadOnce();
 
+  // ---- Persistence of the common part ----
+  // Readers require write access and run the write guard (62); writers require read access (61).
+  // Derived classes call the base part first from their overrides.
+  virtual VyResult readDwgFields(VyDbDwgFiler* filer);
+  virtual void writeDwgFields(VyDbDwgFiler* filer) const;
+  virtual VyResult readDxfFields(VyDbDxfFiler* filer);
+  virtual void writeDxfFields(VyDbDxfFiler* filer) const;
+  // The R12 DXF forms: the base answers 4 "Not applicable" and writes nothing.
+  virtual VyResult readDxfFieldsR12(VyDbDxfFiler* filer);
+  virtual void writeDxfFieldsR12(VyDbDxfFiler* filer) const;
+  // Whole object: the fields through the virtual operations, then the extended data.
+  VyResult readDwg(VyDbDwgFiler* filer);
+  void writeDwg(VyDbDwgFiler* filer) const;
+  virtual VyResult dxfIn(VyDbDxfFiler* filer);
+  void dxfOut(VyDbDxfFiler* filer) const;
+  // Value checks for the audits of derived classes.
+  static bool isValidScaleVector(const VyGeVector3d& v);
+  static bool normalizeAngle(double& angle);
+
+  // ---- Extended data ----
+  // The encoded items of the application's group (names compare without regard to case); false
+  // when the object has no such group. Read required.
+  bool xDataGroup(const VyString& appName,
+                  VyArray<uint8_t, VyMemoryAllocator<uint8_t>>& items) const;
+  bool hasXData(const VyString& appName) const;
+  // The application names in buffer order. Read required.
+  void xDataApplications(VyArray<VyString, VyObjectsAllocator<VyString>>& names) const;
+  // Replaces (or appends) the application's group with the items, which are checked first
+  // (67 or 28, nothing changed); empty items remove the group. A group of 16,384 bytes or more is
+  // refused with a warning and removed. 62 unless open for write.
+  void setXDataGroup(const VyString& appName,
+                     const VyArray<uint8_t, VyMemoryAllocator<uint8_t>>& items);
+  // Removes all extended data. 62 unless open for write.
+  void clearXData();
+  // Transforms the geometric items (1011, 1012, 1013, 1041, 1042).
+  void transformXData(const VyGeMatrix3d& matrix);
+  // Whether a group of that size may be kept while reading a stream (below 32,768 bytes).
+  static bool checkXDataSize(uint32_t size);
+
+  // ---- Reactors ----
+  void addPersistentReactor(const VyDbObjectId& id);
+  void removePersistentReactor(const VyDbObjectId& id);
+  bool hasPersistentReactor(const VyDbObjectId& id) const;
+  // Transient reactors: the list holds a reference. Open required (any mode).
+  void addReactor(VyDbObjectReactor* reactor) const;
+  void removeReactor(VyDbObjectReactor* reactor) const;
+  void
+  transientReactors(VyArray<VyDbObjectReactor*, VyObjectsAllocator<VyDbObjectReactor*>>& out) const;
+  // Event fan-outs to the transient reactors and then the persistent ones.
+  void fireCopied(const VyDbObject* newObject) const;
+  void fireErased(bool erasing) const;
+  void fireGoodbye() const;
+  void fireOpenedForModify() const;
+  void fireModified() const;
+  void fireModifiedGraphics() const;
+  void fireModifyUndone() const;
+  void fireModifiedXData() const;
+  void fireUnappended() const;
+  void fireReappended() const;
+  void fireObjectClosed(const VyDbObjectId& id) const;
+
   // The close-time notification dispatch; an object that was open for write runs it at close.
-  // The base sends nothing: the reactor fan-outs come with the reactor notification code.
   virtual void notifyChanges();
   // Called on the owner when a sub-object it owns is modified.
   virtual void subObjectModified(const VyDbObject* subObject);
@@ -156,10 +223,11 @@ private:
   friend VyResult vyDbOpenStubObject(VyDbStub*, VySmartPtr<VyDbObject>&, VyDbOpenMode, bool,
                                      VyDbOpenMode*);
   friend class VyDbDatabase;
+  friend class VyDbObjectOverrule;
 
   bool isDatabaseObjectItself() const;
-  // The object overrules of kind 1 take these calls first once they exist; today they go to the
-  // object's own hooks.
+  // The first applicable object overrule takes these calls (never for the database's own
+  // object); without one they go to the object's own hooks.
   VyResult runOpenHook(VyDbOpenMode mode);
   void runCloseHook();
   VyResult runEraseHook(bool erasing);

@@ -7,12 +7,16 @@
 #include "VyArray.h"
 #include "VyDbObjectId.h"
 #include "VyMemory.h"
+#include "VyResult.h"
 
 class VyDbObject;
 class VyDbDatabase;
 class VyDbObjectReactor;
 class VyGsCache;
 class VyRxClass;
+class VyDbDxfFiler;
+class VyDbDwgFiler;
+class VyDbXDataBuffer;
 
 class VyDbObjectImpl {
 public:
@@ -21,6 +25,8 @@ public:
     kIsAProxy = 0x00000001,
     kIdsInFlux = 0x00000002,
     kBit8 = 0x00000008,
+    // The object carries an extra binary data section (files of version 30 and later).
+    kHasBinaryData = 0x00000020,
     kSaveVersionOverride = 0x00000040,
     kModifiedGraphics = 0x00000080,
     kModifiedXData = 0x00000100,
@@ -76,6 +82,15 @@ public:
   virtual VyRxClass* saveAsClass(VyRxClass* ownClass) const { return ownClass; }
   // Called when an object this one owns was modified (nothing in the base).
   virtual void subObjectModified(VyDbObject* object, const VyDbObject* subObject);
+  // Extended data in the stored forms (object = the object this record belongs to).
+  void writeXDataDwg(const VyDbObject* object, VyDbDwgFiler* filer) const;
+  // Reads into a new buffer and replaces the old one only when every group was read and its
+  // items checked: damaged data throws and leaves the extended data as it was.
+  void readXDataDwg(VyDbObject* object, VyDbDwgFiler* filer);
+  void writeXDataDxf(const VyDbObject* object, VyDbDxfFiler* filer) const;
+  void readXDataDxf(VyDbObject* object, VyDbDxfFiler* filer, bool replace);
+  // A DXF group of the common part that it does not know; the base ignores it.
+  virtual VyResult handleUnknownDxfGroup(VyDbDxfFiler* filer, int32_t groupCode, int32_t extra);
 
   std::atomic<int32_t> m_nRefCount{1};
   uint64_t m_nOpaque = 0;
@@ -91,6 +106,7 @@ public:
   VyDbObject* m_pInMemoryExtDict = nullptr;
   VyArray<VyDbObjectId> m_persistentReactors;
   VyArray<VyDbObjectReactor*> m_transientReactors;
-  // The extended-data buffer joins here with the extended-data code.
+  // The extended data; null when the object has none.
+  VyDbXDataBuffer* m_pXData = nullptr;
   VyGsCache* m_pGsNode = nullptr;
 };

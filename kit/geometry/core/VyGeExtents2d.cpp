@@ -1,5 +1,6 @@
 #include "VyGeExtents2d.h"
 
+#include "VyGeExtentsRules.h"
 #include "VyGeMatrix2d.h"
 
 VyGeExtents2d& VyGeExtents2d::comparingSet(const VyGePoint2d& p1, const VyGePoint2d& p2) {
@@ -14,14 +15,7 @@ VyGeExtents2d& VyGeExtents2d::addPoint(const VyGePoint2d& p) {
     m_max = p;
     return *this;
   }
-  if (p.x < m_min.x)
-    m_min.x = p.x;
-  if (p.y < m_min.y)
-    m_min.y = p.y;
-  if (p.x > m_max.x)
-    m_max.x = p.x;
-  if (p.y > m_max.y)
-    m_max.y = p.y;
+  VyGeExtentsRules::widen(m_min, m_max, p, p);
   return *this;
 }
 
@@ -38,14 +32,7 @@ VyGeExtents2d& VyGeExtents2d::addExt(const VyGeExtents2d& other) {
     *this = other;
     return *this;
   }
-  if (other.m_min.x < m_min.x)
-    m_min.x = other.m_min.x;
-  if (other.m_min.y < m_min.y)
-    m_min.y = other.m_min.y;
-  if (other.m_max.x > m_max.x)
-    m_max.x = other.m_max.x;
-  if (other.m_max.y > m_max.y)
-    m_max.y = other.m_max.y;
+  VyGeExtentsRules::widen(m_min, m_max, other.m_min, other.m_max);
   return *this;
 }
 
@@ -80,32 +67,20 @@ bool VyGeExtents2d::isEqualTo(const VyGeExtents2d& other, const VyGeTolerance& t
 }
 
 bool VyGeExtents2d::contains(const VyGePoint2d& p, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  return p.x + e >= m_min.x && p.y + e >= m_min.y && p.x - e <= m_max.x && p.y - e <= m_max.y;
+  return VyGeExtentsRules::holds(m_min, m_max, p, p, tol.equalPoint());
 }
 
 bool VyGeExtents2d::contains(const VyGeExtents2d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  return other.m_min.x + e >= m_min.x && other.m_min.y + e >= m_min.y &&
-         other.m_max.x - e <= m_max.x && other.m_max.y - e <= m_max.y;
+  return VyGeExtentsRules::holds(m_min, m_max, other.m_min, other.m_max, tol.equalPoint());
 }
 
 bool VyGeExtents2d::isDisjoint(const VyGeExtents2d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  return other.m_min.x - e > m_max.x || other.m_min.y - e > m_max.y ||
-         other.m_max.x + e < m_min.x || other.m_max.y + e < m_min.y;
+  return VyGeExtentsRules::apart(m_min, m_max, other.m_min, other.m_max, tol.equalPoint());
 }
 
 int VyGeExtents2d::intersectWith(const VyGeExtents2d& other, VyGeExtents2d* result) const {
-  if (!result) {
-    if (isDisjoint(other, gTol))
-      return 1;
-    if (contains(other, gTol))
-      return 2;
-    if (other.contains(*this, gTol))
-      return 3;
-    return 4;
-  }
+  if (!result)
+    return VyGeExtentsRules::relation(*this, other);
   const VyGePoint2d lo(m_min.x > other.m_min.x ? m_min.x : other.m_min.x,
                        m_min.y > other.m_min.y ? m_min.y : other.m_min.y);
   const VyGePoint2d hi(m_max.x < other.m_max.x ? m_max.x : other.m_max.x,

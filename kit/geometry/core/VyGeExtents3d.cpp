@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VyGeExtents2d.h"
+#include "VyGeExtentsRules.h"
 #include "VyGeMatrix3d.h"
 
 VyGeExtents3d& VyGeExtents3d::comparingSet(const VyGePoint3d& p1, const VyGePoint3d& p2) {
@@ -17,8 +18,7 @@ VyGeExtents3d& VyGeExtents3d::addPoint(const VyGePoint3d& point) {
     m_min = m_max = point;
     return *this;
   }
-  m_min.set(std::min(m_min.x, point.x), std::min(m_min.y, point.y), std::min(m_min.z, point.z));
-  m_max.set(std::max(m_max.x, point.x), std::max(m_max.y, point.y), std::max(m_max.z, point.z));
+  VyGeExtentsRules::widen(m_min, m_max, point, point);
   return *this;
 }
 
@@ -28,10 +28,7 @@ VyGeExtents3d& VyGeExtents3d::addExt(const VyGeExtents3d& other) {
     return *this;
   }
   // An invalid other, with its +1e20 / -1e20 corners, leaves min and max as they are.
-  m_min.set(std::min(m_min.x, other.m_min.x), std::min(m_min.y, other.m_min.y),
-            std::min(m_min.z, other.m_min.z));
-  m_max.set(std::max(m_max.x, other.m_max.x), std::max(m_max.y, other.m_max.y),
-            std::max(m_max.z, other.m_max.z));
+  VyGeExtentsRules::widen(m_min, m_max, other.m_min, other.m_max);
   return *this;
 }
 
@@ -83,30 +80,15 @@ bool VyGeExtents3d::isEqualTo(const VyGeExtents3d& other, const VyGeTolerance& t
 }
 
 bool VyGeExtents3d::contains(const VyGePoint3d& point, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  for (int k = 0; k < 3; ++k) {
-    if (!(point[k] + e >= m_min[k] && point[k] - e <= m_max[k]))
-      return false;
-  }
-  return true;
+  return VyGeExtentsRules::holds(m_min, m_max, point, point, tol.equalPoint());
 }
 
 bool VyGeExtents3d::contains(const VyGeExtents3d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  for (int k = 0; k < 3; ++k) {
-    if (!(other.m_min[k] + e >= m_min[k] && other.m_max[k] - e <= m_max[k]))
-      return false;
-  }
-  return true;
+  return VyGeExtentsRules::holds(m_min, m_max, other.m_min, other.m_max, tol.equalPoint());
 }
 
 bool VyGeExtents3d::isDisjoint(const VyGeExtents3d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalPoint();
-  for (int k = 0; k < 3; ++k) {
-    if (other.m_min[k] - e > m_max[k] || other.m_max[k] + e < m_min[k])
-      return true;
-  }
-  return false;
+  return VyGeExtentsRules::apart(m_min, m_max, other.m_min, other.m_max, tol.equalPoint());
 }
 
 bool VyGeExtents3d::isDisjointByGap(const VyGeExtents3d& other, const VyGeTolerance& tol) const {
@@ -121,15 +103,8 @@ bool VyGeExtents3d::isDisjointByGap(const VyGeExtents3d& other, const VyGeTolera
 }
 
 int VyGeExtents3d::intersectWith(const VyGeExtents3d& other, VyGeExtents3d* result) const {
-  if (!result) {
-    if (isDisjoint(other, gTol))
-      return 1;
-    if (contains(other, gTol))
-      return 2;
-    if (other.contains(*this, gTol))
-      return 3;
-    return 4;
-  }
+  if (!result)
+    return VyGeExtentsRules::relation(*this, other);
   VyGeExtents3d box(VyGePoint3d(std::max(m_min.x, other.m_min.x), std::max(m_min.y, other.m_min.y),
                                 std::max(m_min.z, other.m_min.z)),
                     VyGePoint3d(std::min(m_max.x, other.m_max.x), std::min(m_max.y, other.m_max.y),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VyGeContext.h"
+#include "VyGeMatrixRules.h"
 
 VyGeMatrix2d& VyGeMatrix2d::setToIdentity() {
   *this = kIdentity;
@@ -111,15 +112,7 @@ VyGeMatrix2d VyGeMatrix2d::alignCoordSys(const VyGePoint2d& fromOrigin,
 }
 
 VyGeMatrix2d& VyGeMatrix2d::setToProductOf(const VyGeMatrix2d& a, const VyGeMatrix2d& b) {
-  // a or b may be this matrix.
-  double r[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r[i][j] = a.entry[i][0] * b.entry[0][j] + a.entry[i][1] * b.entry[1][j] +
-                a.entry[i][2] * b.entry[2][j];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      entry[i][j] = r[i][j];
+  VyGeMatrixRules::product(entry, a.entry, b.entry);
   return *this;
 }
 
@@ -160,12 +153,7 @@ VyGeMatrix2d& VyGeMatrix2d::invert() {
 }
 
 bool VyGeMatrix2d::isEqualTo(const VyGeMatrix2d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalVector();
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (!(std::fabs(entry[i][j] - other.entry[i][j]) <= e))
-        return false;
-  return true;
+  return VyGeMatrixRules::entriesEqual(entry, other.entry, tol.equalVector());
 }
 
 bool VyGeMatrix2d::isSingular(const VyGeTolerance& tol) const {

@@ -4,6 +4,7 @@
 
 #include "VyGeContext.h"
 #include "VyGeMatrix2d.h"
+#include "VyGeMatrixRules.h"
 #include "VyGeScale3d.h"
 
 VyGeMatrix3d& VyGeMatrix3d::setToIdentity() {
@@ -88,15 +89,7 @@ VyGeMatrix3d VyGeMatrix3d::makeScaling(const VyGeScale3d& scale, const VyGePoint
 }
 
 VyGeMatrix3d& VyGeMatrix3d::setToProductOf(const VyGeMatrix3d& a, const VyGeMatrix3d& b) {
-  // a or b may be this matrix.
-  double r[4][4];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r[i][j] = a.entry[i][0] * b.entry[0][j] + a.entry[i][1] * b.entry[1][j] +
-                a.entry[i][2] * b.entry[2][j] + a.entry[i][3] * b.entry[3][j];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      entry[i][j] = r[i][j];
+  VyGeMatrixRules::product(entry, a.entry, b.entry);
   return *this;
 }
 
@@ -176,12 +169,7 @@ VyGeMatrix3d& VyGeMatrix3d::transposeIt() {
 }
 
 bool VyGeMatrix3d::isEqualTo(const VyGeMatrix3d& other, const VyGeTolerance& tol) const {
-  const double e = tol.equalVector();
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (!(std::fabs(entry[i][j] - other.entry[i][j]) <= e))
-        return false;
-  return true;
+  return VyGeMatrixRules::entriesEqual(entry, other.entry, tol.equalVector());
 }
 
 bool VyGeMatrix3d::isPerspective(const VyGeTolerance& tol) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VyError.h"
+#include "VyGeArcExtents.h"
 #include "VyGeBoundBlock2d.h"
 #include "VyGeContext.h"
 #include "VyGeExtents2d.h"
@@ -18,50 +19,14 @@ namespace {
 
 constexpr double kCircArc2dPi = 3.14159265358979323846;
 constexpr double kCircArc2dTwoPi = 2.0 * kCircArc2dPi;
-// One sampling call appends at most this many spans: a huge parameter range cannot make it
-// allocate without end (the step then grows beyond the requested accuracy).
+// One sampling call appends at most this many spans.
 constexpr double kCircArc2dMaxSampleSpans = double(1u << 17);
-
-// value reduced into [0, 2*pi).
-double circArc2dReduce(double value) {
-  double r = value - std::floor(value / kCircArc2dTwoPi) * kCircArc2dTwoPi;
-  if (r >= kCircArc2dTwoPi)
-    r -= kCircArc2dTwoPi;
-  if (r < 0.0)
-    r = 0.0;
-  return r;
-}
 
 // The unit form of v, or v itself when it is shorter than 1e-300.
 VyGeVector2d circArc2dUnitOrSelf(const VyGeVector2d& v) {
   VyGeVector2d u(v);
   u.normalizeGetLength(1e-300);
   return u;
-}
-
-// Adds the exact box of c + cos(t)*ax + sin(t)*ay for t in [a0, a1] (a0 <= a1).
-void circArc2dAddPieceExtents(VyGeExtents2d& extents, const VyGePoint2d& c, const VyGeVector2d& ax,
-                              const VyGeVector2d& ay, double a0, double a1) {
-  auto at = [&](double t) { return c + ax * std::cos(t) + ay * std::sin(t); };
-  extents.addPoint(at(a0));
-  extents.addPoint(at(a1));
-  const bool whole = !(a1 - a0 < kCircArc2dTwoPi);
-  for (int k = 0; k < 2; ++k) {
-    const double a = ax[k], b = ay[k];
-    if (a == 0.0 && b == 0.0)
-      continue;
-    // Coordinate k is stationary where its derivative -a*sin(t) + b*cos(t) vanishes.
-    const double t0 = std::atan2(b, a);
-    if (whole) {
-      extents.addPoint(at(t0));
-      extents.addPoint(at(t0 + kCircArc2dPi));
-      continue;
-    }
-    int added = 0;
-    for (double j = std::ceil((a0 - t0) / kCircArc2dPi);
-         j <= std::floor((a1 - t0) / kCircArc2dPi) && added < 3; j += 1.0, ++added)
-      extents.addPoint(at(t0 + j * kCircArc2dPi));
-  }
 }
 
 } // namespace
@@ -94,6 +59,97 @@ double vyGeArcSampleStep(double x) {
     return kCircArc2dPi / 2.0;
   const double step = 2.0 * std::acos(1.0 - x);
   return step < kCircArc2dPi / 4.0 ? step : kCircArc2dPi / 4.0;
+}
+
+unsigned vyGeArcSampleSpans(double extent, double x) {
+  double spans = std::ceil(std::fabs(extent) / vyGeArcSampleStep(x));
+  if (!(spans >= 1.0))
+    spans = 1.0;
+  if (spans > kCircArc2dMaxSampleSpans)
+    spans = kCircArc2dMaxSampleSpans;
+  return unsigned(spans);
+}
+
+double vyGeArcReduceAngle(double value) {
+  if (!std::isfinite(value))
+    return 0.0;
+  double r = value - std::floor(value / kCircArc2dTwoPi) * kCircArc2dTwoPi;
+  if (r >= kCircArc2dTwoPi)
+    r -= kCircArc2dTwoPi;
+  if (r < 0.0)
+    r = 0.0;
+  return r;
+}
+
+double vyGeArcParamAtLength(double datumParam, double length, bool posParamDir, double radius,
+                            double lower, double upper) {
+  const double turn = length / radius;
+  if (std::isfinite(turn))
+    return posParamDir ? datumParam + turn : datumParam - turn;
+  if (length == 0.0 || std::isnan(length))
+    return datumParam;
+  const bool forward = posParamDir != (length < 0.0);
+  return forward ? upper : lower;
+}
+
+int vyGeArcCircleMeetings(double x, double y, double r1, double r2, double slack,
+                          double coincidentTol, double outX[2], double outY[2]) {
+  const double dd = x * x + y * y;
+  if (std::fabs(dd) <= coincidentTol && std::fabs(r1 - r2) <= coincidentTol)
+    return 0;
+  const double sum = r1 + r2, diff = r1 - r2;
+  if (dd - sum * sum > slack || dd - diff * diff < -slack)
+    return 0;
+  if (dd >= sum * sum) {
+    // Touching from outside; two point circles meet at their common centre.
+    if (sum == 0.0 && r1 != 0.0)
+      return 0;
+    const double f = sum != 0.0 ? r1 / sum : 0.0;
+    outX[0] = f * x;
+    outY[0] = f * y;
+    return 1;
+  }
+  if (dd > diff * diff) {
+    const double k = ((r1 * r1 - r2 * r2) / dd + 1.0) / 2.0;
+    const double mx = k * x, my = k * y;
+    // Rounding near tangency can push the square slightly below zero.
+    const double hh = r1 * r1 / dd - k * k;
+    const double h = hh > 0.0 ? std::sqrt(hh) : 0.0;
+    outX[0] = mx + h * y;
+    outY[0] = my - h * x;
+    outX[1] = mx - h * y;
+    outY[1] = my + h * x;
+    return 2;
+  }
+  if (diff == 0.0)
+    return 0;
+  // Touching from inside.
+  outX[0] = (r1 / diff) * x;
+  outY[0] = (r1 / diff) * y;
+  return 1;
+}
+
+void vyGeArcPieceOfRange(const VyGeInterval& own, const VyGeInterval& range, bool onlyOntoArc,
+                         double& lower, double& upper) {
+  VyGeInterval work = range;
+  if (range.isEqualTo(VyGeInterval()))
+    work = own;
+  if (work.isBoundedBelow()) {
+    double lo = vyGeArcAngleIntoRange(own.m_lower, own.m_upper, work.m_lower);
+    const double width = work.isBoundedAbove() ? work.m_upper - work.m_lower : 0.0;
+    if (std::fabs(lo - own.m_upper) <= 1e-13 &&
+        (!onlyOntoArc || lo - kCircArc2dTwoPi + width >= own.m_lower))
+      lo -= kCircArc2dTwoPi;
+    if (work.isBoundedAbove())
+      work.set(lo, lo + (work.m_upper - work.m_lower));
+    else
+      work.setLower(lo);
+  }
+  VyGeInterval common;
+  if (!own.intersectWithFinite(work, common))
+    throw VyError(eInvalidInput);
+  lower = common.m_lower;
+  upper = common.m_upper;
 }
 
 double vyGeArcParamNearRange(double p, const VyGeInterval* range, double ownLower,
@@ -201,7 +257,7 @@ void VyGeCircArc2dImpl::getInterval(VyGeInterval& range) const {
 }
 
 VyGeCurve2dImpl& VyGeCircArc2dImpl::reverseParam() {
-  m_startAngle = circArc2dReduce(m_startAngle + m_sweep);
+  m_startAngle = vyGeArcReduceAngle(m_startAngle + m_sweep);
   m_sweep = -m_sweep;
   return *this;
 }
@@ -259,15 +315,8 @@ double VyGeCircArc2dImpl::length(double fromParam, double toParam, double) const
 
 double VyGeCircArc2dImpl::paramAtLength(double datumParam, double length, bool posParamDir,
                                         double) const {
-  const double turn = length / m_radius;
-  if (std::isfinite(turn))
-    return posParamDir ? datumParam + turn : datumParam - turn;
-  // A point circle has no length: the datum when nothing is asked, otherwise the end of the
-  // interval in the direction of travel.
-  if (length == 0.0 || std::isnan(length))
-    return datumParam;
-  const bool forward = posParamDir != (length < 0.0);
-  return forward ? m_startAngle + std::fabs(m_sweep) : m_startAngle;
+  return vyGeArcParamAtLength(datumParam, length, posParamDir, m_radius, m_startAngle,
+                              m_startAngle + std::fabs(m_sweep));
 }
 
 bool VyGeCircArc2dImpl::area(double startParam, double endParam, double& value,
@@ -315,45 +364,25 @@ VyGeBoundBlock2d VyGeCircArc2dImpl::boundBlock() const {
 
 VyGeExtents2d VyGeCircArc2dImpl::getGeomExtents(const VyGeInterval& range,
                                                 const VyGeMatrix2d* xform) const {
-  VyGeExtents2d extents;
   VyGeInterval own(1e-12);
   getInterval(own);
-  VyGeInterval work = range;
-  if (range.isEqualTo(VyGeInterval()))
-    work = own;
-  if (work.isBoundedBelow()) {
-    double lo = vyGeArcAngleIntoRange(own.m_lower, own.m_upper, work.m_lower);
-    // A range that starts where a closed arc ends starts at its beginning; the turn back is not
-    // taken when the range would then miss the arc (a zero sweep, or a range that starts at the
-    // end point of an open arc).
-    const double width = work.isBoundedAbove() ? work.m_upper - work.m_lower : 0.0;
-    if (std::fabs(lo - own.m_upper) <= 1e-13 && lo - kCircArc2dTwoPi + width >= own.m_lower)
-      lo -= kCircArc2dTwoPi;
-    if (work.isBoundedAbove())
-      work.set(lo, lo + (work.m_upper - work.m_lower));
-    else
-      work.setLower(lo);
-  }
-  VyGeInterval common;
-  if (!own.intersectWithFinite(work, common))
-    throw VyError(eInvalidInput);
-  double a0 = angleAtParam(common.m_lower), a1 = angleAtParam(common.m_upper);
+  // A range that starts where a closed arc ends starts at its beginning; the turn back is not
+  // taken when the range would then miss the arc (a zero sweep, or a range that starts at the end
+  // point of an open arc).
+  double lower = 0.0, upper = 0.0;
+  vyGeArcPieceOfRange(own, range, true, lower, upper);
+  double a0 = angleAtParam(lower), a1 = angleAtParam(upper);
   if (a1 < a0) {
     const double t = a0;
     a0 = a1;
     a1 = t;
   }
-  VyGePoint2d c = m_centre;
-  VyGeVector2d ax = m_refVec * m_radius, ay = m_refVec.perpVector() * m_radius;
-  if (xform) {
-    // The extents in the coordinate system that xform describes.
-    const VyGeMatrix2d inverse = xform->inverted();
-    c.transformBy(inverse);
-    ax = inverse * ax;
-    ay = inverse * ay;
-  }
-  circArc2dAddPieceExtents(extents, c, ax, ay, a0, a1);
-  return extents;
+  const VyGeVector2d yAxis = m_refVec.perpVector();
+  if (!xform)
+    return vyGeArcExtents(m_centre, m_refVec, yAxis, m_radius, m_radius, a0, a1);
+  // The extents in the coordinate system that xform describes.
+  const VyGeMatrix2d inverse = xform->inverted();
+  return vyGeArcExtents(m_centre, m_refVec, yAxis, m_radius, m_radius, a0, a1, &inverse);
 }
 
 bool VyGeCircArc2dImpl::hasStartPoint(VyGePoint2d& start) const {
@@ -400,12 +429,7 @@ void VyGeCircArc2dImpl::appendSamplePoints(double fromParam, double toParam, dou
     if (std::fabs(m_radius) <= 1e-10) {
       n = 1;
     } else {
-      double spans = std::ceil(std::fabs(extent) / vyGeArcSampleStep(approxEps / m_radius));
-      if (!(spans >= 1.0))
-        spans = 1.0;
-      if (spans > kCircArc2dMaxSampleSpans)
-        spans = kCircArc2dMaxSampleSpans;
-      n = uint32_t(spans);
+      n = vyGeArcSampleSpans(extent, approxEps / m_radius);
     }
   }
   const double h = n ? extent / double(n) : 0.0;
@@ -441,35 +465,11 @@ bool VyGeCircArc2dImpl::intersectWith(const VyGeCircArc2dImpl& arc, int& count, 
   p1 = VyGePoint2d::kOrigin;
   p2 = VyGePoint2d::kOrigin;
   const VyGeVector2d d = arc.m_centre - m_centre;
-  const double dd = d.lengthSqrd();
-  const double r1 = m_radius, r2 = arc.m_radius;
   const double t = tol.equalVector();
-  if (std::fabs(dd) <= t && std::fabs(r1 - r2) <= t)
-    return false; // coincident circles
-  const double sum = r1 + r2;
-  if (dd - sum * sum > t)
-    return false;
-  const double diff = r1 - r2;
-  if (dd - diff * diff < -t)
-    return false;
-  VyGePoint2d cand[2];
-  int nCand = 0;
-  if (dd < sum * sum && dd > diff * diff) {
-    const double k = ((r1 * r1 - r2 * r2) / dd + 1.0) / 2.0;
-    const VyGePoint2d m = m_centre + d * k;
-    // Rounding near tangency can push the square slightly below zero.
-    const double hh = r1 * r1 / dd - k * k;
-    const double h = hh > 0.0 ? std::sqrt(hh) : 0.0;
-    cand[nCand++] = VyGePoint2d(m.x + h * d.y, m.y - h * d.x); // B, tested first
-    cand[nCand++] = VyGePoint2d(m.x - h * d.y, m.y + h * d.x); // A
-  } else if (dd >= sum * sum) {
-    if (sum != 0.0)
-      cand[nCand++] = m_centre + d * (r1 / sum);
-  } else if (diff != 0.0) {
-    cand[nCand++] = m_centre + d * (r1 / diff);
-  }
+  double cx[2], cy[2];
+  const int nCand = vyGeArcCircleMeetings(d.x, d.y, m_radius, arc.m_radius, t, t, cx, cy);
   for (int i = 0; i < nCand; ++i) {
-    const VyGePoint2d& c = cand[i];
+    const VyGePoint2d c(m_centre.x + cx[i], m_centre.y + cy[i]);
     if (!std::isfinite(c.x) || !std::isfinite(c.y))
       continue;
     if (isOn(c, tol) && arc.isOn(c, tol)) {
@@ -555,7 +555,7 @@ VyGePoint2d VyGeCircArc2dImpl::center() const { return m_centre; }
 double VyGeCircArc2dImpl::radius() const { return m_radius; }
 
 double VyGeCircArc2dImpl::startAngle() const {
-  return m_sweep < 0.0 ? circArc2dReduce(-m_startAngle) : m_startAngle;
+  return m_sweep < 0.0 ? vyGeArcReduceAngle(-m_startAngle) : m_startAngle;
 }
 
 double VyGeCircArc2dImpl::endAngle() const { return startAngle() + std::fabs(m_sweep); }

@@ -19,6 +19,29 @@ double vyGeArcAngleIntoRange(double lo, double hi, double value, double period =
 // The largest angular step of arc sampling for x = approxEps / radius: the chord of the step
 // deviates from the circle by approxEps, never more than pi/4 (pi/16 when x is not positive).
 double vyGeArcSampleStep(double x);
+// The number of evenly spaced spans that sample an angular extent with steps of at most
+// vyGeArcSampleStep(x): at least 1, and bounded so that a huge extent cannot make a sampling call
+// allocate without end (the step then grows beyond the requested accuracy).
+unsigned vyGeArcSampleSpans(double extent, double x);
+// value reduced into [0, 2*pi); a value that is not finite gives 0.
+double vyGeArcReduceAngle(double value);
+// The parameter at the given arc length from datumParam on a circle of the radius; a point circle
+// (no finite turn) gives the datum when nothing is asked, else lower or upper in the direction
+// of travel.
+double vyGeArcParamAtLength(double datumParam, double length, bool posParamDir, double radius,
+                            double lower, double upper);
+// The points where the circle of radius r1 about the origin meets the circle of radius r2 about
+// (x, y), as offsets from the origin: none for coincident circles (centres and radii within
+// coincidentTol) or circles apart by more than slack (in squared distances), one where they touch,
+// else two (the one to the right of the line of centres first). Not filtered for finiteness.
+int vyGeArcCircleMeetings(double x, double y, double r1, double r2, double slack,
+                          double coincidentTol, double outX[2], double outY[2]);
+// The parameters [lower, upper] of the piece of an arc with the interval own that an extents
+// query for range covers: a default range means the whole arc; a range bounded below is first
+// moved by whole turns towards own, and one that then starts where own ends starts a turn back
+// (with onlyOntoArc, only when that still meets own). Throws eInvalidInput when the range misses.
+void vyGeArcPieceOfRange(const VyGeInterval& own, const VyGeInterval& range, bool onlyOntoArc,
+                         double& lower, double& upper);
 // The parameter of the periodic value p brought near the middle of range (the arc's own interval
 // [lower, upper] when range is null) and clamped into range's bounded sides.
 double vyGeArcParamNearRange(double p, const VyGeInterval* range, double ownLower, double ownUpper);

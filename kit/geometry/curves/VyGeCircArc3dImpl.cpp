@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VyError.h"
+#include "VyGeArcExtents.h"
 #include "VyGeBoundBlock3d.h"
 #include "VyGeCircArc2dImpl.h"
 #include "VyGeCircArc3d.h"
@@ -25,24 +26,9 @@ namespace {
 
 constexpr double kCircArc3dPi = 3.14159265358979323846;
 constexpr double kCircArc3dTwoPi = 2.0 * kCircArc3dPi;
-// One sampling call appends at most this many spans: a huge parameter range cannot make it
-// allocate without end (the step then grows beyond the requested accuracy).
-constexpr double kCircArc3dMaxSampleSpans = double(1u << 17);
 // Samples per full turn when the critical points of the distance to a line are bracketed. The
 // derivative has at most four roots per turn, so this only has to separate close pairs.
 constexpr int kCircArc3dLineSamplesPerTurn = 128;
-
-// value reduced into [0, 2*pi).
-double circArc3dReduce(double value) {
-  if (!std::isfinite(value))
-    return 0.0;
-  double r = value - std::floor(value / kCircArc3dTwoPi) * kCircArc3dTwoPi;
-  if (r >= kCircArc3dTwoPi)
-    r -= kCircArc3dTwoPi;
-  if (r < 0.0)
-    r = 0.0;
-  return r;
-}
 
 // An angular extent end - start made non-negative by whole turns (a single turn for the usual
 // case start > end; more only when the angles are further apart than a turn).
@@ -65,31 +51,6 @@ VyGeVector3d circArc3dUnitOrZero(const VyGeVector3d& v) {
   if (u.normalizeGetLength(1e-300) == 0.0 || !std::isfinite(u.x + u.y + u.z))
     return VyGeVector3d();
   return u;
-}
-
-// Adds the exact box of c + cos(t)*ax + sin(t)*ay for t in [a0, a1] (a0 <= a1).
-void circArc3dAddPieceExtents(VyGeExtents3d& extents, const VyGePoint3d& c, const VyGeVector3d& ax,
-                              const VyGeVector3d& ay, double a0, double a1) {
-  auto at = [&](double t) { return c + ax * std::cos(t) + ay * std::sin(t); };
-  extents.addPoint(at(a0));
-  extents.addPoint(at(a1));
-  const bool whole = !(a1 - a0 < kCircArc3dTwoPi);
-  for (int k = 0; k < 3; ++k) {
-    const double a = ax[k], b = ay[k];
-    if (a == 0.0 && b == 0.0)
-      continue;
-    // Coordinate k is stationary where its derivative -a*sin(t) + b*cos(t) vanishes.
-    const double t0 = std::atan2(b, a);
-    if (whole) {
-      extents.addPoint(at(t0));
-      extents.addPoint(at(t0 + kCircArc3dPi));
-      continue;
-    }
-    int added = 0;
-    for (double j = std::ceil((a0 - t0) / kCircArc3dPi);
-         j <= std::floor((a1 - t0) / kCircArc3dPi) && added < 3; j += 1.0, ++added)
-      extents.addPoint(at(t0 + j * kCircArc3dPi));
-  }
 }
 
 // The points where the line through base along dir meets the sphere (centre, radius): 0 when it
@@ -181,7 +142,7 @@ VyGeEntity3dImpl& VyGeCircArc3dImpl::transformBy(const VyGeMatrix3d& matrix) {
   const VyGeVector3d start =
       matrix * (oldX * std::cos(m_startAngle) + oldY * std::sin(m_startAngle));
   const VyGeVector3d y = m_normal.crossProduct(m_refVec);
-  m_startAngle = circArc3dReduce(std::atan2(start.dotProduct(y), start.dotProduct(m_refVec)));
+  m_startAngle = vyGeArcReduceAngle(std::atan2(start.dotProduct(y), start.dotProduct(m_refVec)));
   if (std::fabs(m_startAngle - m_paramStart) <= 1e-10)
     m_paramStart = m_startAngle;
   return *this;
@@ -277,25 +238,11 @@ VyGeBoundBlock3d VyGeCircArc3dImpl::orthoBoundBlock() const {
 
 VyGeExtents3d VyGeCircArc3dImpl::getGeomExtents(const VyGeInterval& range,
                                                 const VyGeMatrix3d* xform) const {
-  VyGeExtents3d extents;
   VyGeInterval own(1e-12);
   getInterval(own);
-  VyGeInterval work = range;
-  if (range.isEqualTo(VyGeInterval()))
-    work = own;
-  if (work.isBoundedBelow()) {
-    double lo = vyGeArcAngleIntoRange(own.m_lower, own.m_upper, work.m_lower);
-    if (std::fabs(lo - own.m_upper) <= 1e-13)
-      lo -= kCircArc3dTwoPi;
-    if (work.isBoundedAbove())
-      work.set(lo, lo + (work.m_upper - work.m_lower));
-    else
-      work.setLower(lo);
-  }
-  VyGeInterval common;
-  if (!own.intersectWithFinite(work, common))
-    throw VyError(eInvalidInput);
-  double a0 = angleAtParam(common.m_lower), a1 = angleAtParam(common.m_upper);
+  double lower = 0.0, upper = 0.0;
+  vyGeArcPieceOfRange(own, range, false, lower, upper);
+  double a0 = angleAtParam(lower), a1 = angleAtParam(upper);
   if (a1 < a0) {
     const double t = a0;
     a0 = a1;
@@ -303,17 +250,11 @@ VyGeExtents3d VyGeCircArc3dImpl::getGeomExtents(const VyGeInterval& range,
   }
   VyGeVector3d x, y;
   getAxes(x, y);
-  VyGePoint3d c = m_centre;
-  VyGeVector3d ax = x * m_radius, ay = y * m_radius;
-  if (xform) {
-    // The extents in the coordinate system that xform describes.
-    const VyGeMatrix3d inverse = xform->inverted();
-    c.transformBy(inverse);
-    ax = inverse * ax;
-    ay = inverse * ay;
-  }
-  circArc3dAddPieceExtents(extents, c, ax, ay, a0, a1);
-  return extents;
+  if (!xform)
+    return vyGeArcExtents(m_centre, x, y, m_radius, m_radius, a0, a1);
+  // The extents in the coordinate system that xform describes.
+  const VyGeMatrix3d inverse = xform->inverted();
+  return vyGeArcExtents(m_centre, x, y, m_radius, m_radius, a0, a1, &inverse);
 }
 
 bool VyGeCircArc3dImpl::isOn(const VyGePoint3d& point, double& param,
@@ -383,15 +324,8 @@ double VyGeCircArc3dImpl::length(double fromParam, double toParam, double) const
 
 double VyGeCircArc3dImpl::paramAtLength(double datumParam, double length, bool posParamDir,
                                         double) const {
-  const double turn = length / m_radius;
-  if (std::isfinite(turn))
-    return posParamDir ? datumParam + turn : datumParam - turn;
-  // A point circle has no length: the datum when nothing is asked, otherwise the end of the
-  // interval in the direction of travel.
-  if (length == 0.0 || std::isnan(length))
-    return datumParam;
-  const bool forward = posParamDir != (length < 0.0);
-  return forward ? m_paramStart + m_sweep : m_paramStart;
+  return vyGeArcParamAtLength(datumParam, length, posParamDir, m_radius, m_paramStart,
+                              m_paramStart + m_sweep);
 }
 
 bool VyGeCircArc3dImpl::isDegenerate(VyGeEntityKind& degenerateType,
@@ -478,13 +412,7 @@ void VyGeCircArc3dImpl::appendSamplePoints(double fromParam, double toParam, dou
   const double extent = toParam - fromParam;
   uint32_t n = 0;
   if (m_radius != 0.0 && extent != 0.0) {
-    double spans =
-        std::ceil(std::fabs(extent) / vyGeArcSampleStep(approxEps / std::fabs(m_radius)));
-    if (!(spans >= 1.0))
-      spans = 1.0;
-    if (spans > kCircArc3dMaxSampleSpans)
-      spans = kCircArc3dMaxSampleSpans;
-    n = uint32_t(spans);
+    n = vyGeArcSampleSpans(extent, approxEps / std::fabs(m_radius));
   }
   const double h = n ? extent / double(n) : extent;
   const uint32_t base = points.length();
@@ -736,38 +664,14 @@ bool VyGeCircArc3dImpl::intersectWith(const VyGeCircArc3dImpl& arc, int& count, 
     return false; // the other circle's sphere does not reach this plane
   // The circle in which the other's sphere cuts this plane.
   const double r2 = std::sqrt((otherR - std::fabs(h)) * (otherR + std::fabs(h)));
-  const double dd = x2 * x2 + y2 * y2;
-  if (std::fabs(dd) <= tol.equalVector() && std::fabs(r1 - r2) <= tol.equalVector())
-    return false; // coincident circles
-  const double sum = r1 + r2, diff = r1 - r2;
-  const double slack = 2.0 * tol.equalPoint();
-  if (dd - sum * sum > slack || dd - diff * diff < -slack)
-    return false;
   double cx[2], cy[2];
-  int nCand = 0;
-  if (dd >= sum * sum) {
-    const double f = sum > 0.0 ? r1 / sum : 0.0;
-    cx[nCand] = f * x2;
-    cy[nCand++] = f * y2;
-  } else if (dd > diff * diff) {
-    const double k = ((r1 * r1 - r2 * r2) / dd + 1.0) / 2.0;
-    const double mx = k * x2, my = k * y2;
-    // Rounding near tangency can push the square slightly below zero.
-    const double ww = r1 * r1 / dd - k * k;
-    const double w = ww > 0.0 ? std::sqrt(ww) : 0.0;
-    cx[nCand] = mx - w * y2;
-    cy[nCand++] = my + w * x2;
-    cx[nCand] = mx + w * y2;
-    cy[nCand++] = my - w * x2;
-  } else if (diff != 0.0) {
-    const double f = r1 / diff;
-    cx[nCand] = f * x2;
-    cy[nCand++] = f * y2;
-  }
-  for (int i = 0; i < nCand; ++i) {
-    if (!std::isfinite(cx[i]) || !std::isfinite(cy[i]))
+  const int nCand =
+      vyGeArcCircleMeetings(x2, y2, r1, r2, 2.0 * tol.equalPoint(), tol.equalVector(), cx, cy);
+  // The meeting to the left of the line of centres first.
+  for (int j = nCand - 1; j >= 0; --j) {
+    if (!std::isfinite(cx[j]) || !std::isfinite(cy[j]))
       continue;
-    const VyGePoint3d c = m_centre + ex * cx[i] + ey * cy[i];
+    const VyGePoint3d c = m_centre + ex * cx[j] + ey * cy[j];
     double param = 0.0;
     if (isOn(c, param, tol) && arc.isOn(c, param, tol)) {
       (count == 0 ? p1 : p2) = c;
@@ -924,9 +828,8 @@ void VyGeCircArc3dImpl::getExtents(VyGePoint3d& minCorner, VyGePoint3d& maxCorne
   }
   VyGeVector3d x, y;
   getAxes(x, y);
-  VyGeExtents3d extents;
-  circArc3dAddPieceExtents(extents, m_centre, x * m_radius, y * m_radius, m_startAngle,
-                           m_startAngle + m_sweep);
+  const VyGeExtents3d extents =
+      vyGeArcExtents(m_centre, x, y, m_radius, m_radius, m_startAngle, m_startAngle + m_sweep);
   minCorner = extents.minPoint();
   maxCorner = extents.maxPoint();
 }

@@ -263,21 +263,4 @@ double closestParamInFrame(double A, double B, double t0, double start, double s
   return best;
 }
 
-void coordinateRange(double c, double p, double q, double lo, double hi, double& minValue,
-                     double& maxValue) {
-  const double atLo = c + p * std::cos(lo) + q * std::sin(lo);
-  const double atHi = c + p * std::cos(hi) + q * std::sin(hi);
-  minValue = std::min(atLo, atHi);
-  maxValue = std::max(atLo, atHi);
-  if (p == 0.0 && q == 0.0)
-    return;
-  // The coordinate is largest at atan2(q, p) and smallest half a turn later.
-  const double tMax = std::atan2(q, p);
-  const double amplitude = std::hypot(p, q);
-  if (raiseAbove(tMax, lo) <= hi)
-    maxValue = std::max(maxValue, c + amplitude);
-  if (raiseAbove(tMax + kPi, lo) <= hi)
-    minValue = std::min(minValue, c - amplitude);
-}
-
 } // namespace VyGeEllipArcMath

@@ -50,8 +50,4 @@ PrincipalFrame principalFrame(double pp, double qq, double pq);
 double closestParamInFrame(double A, double B, double t0, double start, double sweep, double X,
                            double Y, double eps);
 
-// The range of c + p*cos(t) + q*sin(t) over t in [lo, hi] (lo <= hi).
-void coordinateRange(double c, double p, double q, double lo, double hi, double& minValue,
-                     double& maxValue);
-
 } // namespace VyGeEllipArcMath

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "VyError.h"
+#include "VyGeArcExtents.h"
 #include "VyGeContext.h"
 #include "VyGeEllipArcMath.h"
 #include "VyGeEllipArcTemplate.h"
@@ -147,20 +148,12 @@ Extents VY_GE_ELLIP_CLASS::getGeomExtents(const VyGeInterval& range, const Matri
       !std::isfinite(common.m_upper))
     throw VyError(eInvalidInput);
 
-  Pt c = m_center;
-  Vec p = m_majorAxis * m_majorRadius;
-  Vec q = m_minorAxis * m_minorRadius;
-  if (xform) {
-    const Matrix inverse = xform->inverted();
-    c.transformBy(inverse);
-    p.transformBy(inverse);
-    q.transformBy(inverse);
-  }
-  Pt lo, hi;
-  for (int i = 0; i < VyGeEllipArcTemplateDetail::dimensionOf<Pt>(); ++i)
-    VyGeEllipArcMath::coordinateRange(c[i], p[i], q[i], common.m_lower, common.m_upper, lo[i],
-                                      hi[i]);
-  return Extents(lo, hi);
+  if (!xform)
+    return vyGeArcExtents(m_center, m_majorAxis, m_minorAxis, m_majorRadius, m_minorRadius,
+                          common.m_lower, common.m_upper);
+  const Matrix inverse = xform->inverted();
+  return vyGeArcExtents(m_center, m_majorAxis, m_minorAxis, m_majorRadius, m_minorRadius,
+                        common.m_lower, common.m_upper, &inverse);
 }
 
 VY_GE_ELLIP_TEMPLATE

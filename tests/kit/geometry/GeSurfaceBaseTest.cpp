@@ -9,6 +9,7 @@
 #include "GeValueTestSupport.h"
 #include "VyGeContext.h"
 #include "VyGeCurve3d.h"
+#include "VyGeCurve3dImpl.h"
 #include "VyGeExtents3d.h"
 #include "VyGeInterval.h"
 #include "VyGeLine3d.h"

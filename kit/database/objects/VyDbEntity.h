@@ -1,0 +1,198 @@
+#pragma once
+// The base of every graphical object of a drawing: the common properties every entity carries
+// (layer, colour, linetype and scale, lineweight, plot style, material, transparency, visibility,
+// shadows, visual styles), the rule that gives a new entity its database's current defaults, and
+// the common part of the entity's stored forms.
+#include <cstdint>
+
+#include "VyArray.h"
+#include "VyCmEntityColor.h"
+#include "VyDbObject.h"
+#include "VyString.h"
+
+class VyDbEntityImpl;
+class VyDbDwgFiler;
+class VyDbDxfFiler;
+class VyGePlane;
+class VyGeVector3d;
+class VyDbEntity;
+class VyDbVisibilityOverrule;
+struct VyDbMaterialMapperData;
+
+enum VyDbVisibility : int32_t { kVyDbVisible = 0, kVyDbInvisible = 1 };
+
+// The current property values a database hands to new entities.
+struct VyDbEntityDefaults {
+  VyDbObjectId layerId;    // null: layer "0"
+  VyDbObjectId linetypeId; // null: ByLayer
+  VyDbObjectId materialId; // null: ByLayer
+  VyCmEntityColor color;   // ByLayer
+  double linetypeScale = 1.0;
+  int16_t lineweight = -1;  // ByLayer
+  int8_t plotStyleType = 0; // ByLayer
+  VyDbObjectId plotStyleId;
+  uint8_t shadowFlags = 0;
+  double thickness = 0.0;
+  uint32_t transparency = 0; // ByLayer
+};
+
+// The defaults of a database. Its header variables are not held yet, so every database gives the
+// values of a new drawing.
+VyDbEntityDefaults vyDbEntityDefaultsOf(const VyDbDatabase* database);
+
+// One problem found by the entity audit, in the texts the audit prints.
+struct VyDbEntityAuditProblem {
+  VyString value;
+  VyString validation;
+  VyString remedy;
+};
+struct VyDbEntityAuditReport {
+  int32_t errorsFound = 0;
+  int32_t errorsFixed = 0;
+  VyArray<VyDbEntityAuditProblem> problems;
+};
+
+// A unit normal for a normal read from a file: a unit vector comes back unchanged; another one is
+// normalized, and a vector too short to have a direction (or one that is no finite vector) gives
+// (0, 0, 1). repaired, when given, tells whether the vector had to change.
+VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired = nullptr);
+// The previous and next entity of an entity's list links; null without links.
+VyDbObjectId vyDbPrevLinkOf(const VyDbEntity* entity);
+VyDbObjectId vyDbNextLinkOf(const VyDbEntity* entity);
+
+class VyDbEntity : public VyDbObject {
+public:
+  // Registered as "AcDbEntity"; abstract (its record creates nothing).
+  VY_RX_DECLARE_MEMBERS(VyDbEntity);
+
+  // ---- Colour ----
+  // Stores the colour word; the colour entry link is dropped (named colours need the colour
+  // dictionary).
+  virtual VyResult setColor(const VyCmEntityColor& color, bool doSubents = true);
+  virtual VyCmEntityColor entityColor() const;
+  // 0 ByBlock, 1..255, 256 ByLayer, 257 None (which does not count as given); other indices 5.
+  virtual VyResult setColorIndex(int16_t index, bool doSubents = true);
+  // A null id drops the colour entry; a colour entry needs the colour dictionary: 3.
+  virtual VyResult setColorId(const VyDbObjectId& entryId, bool doSubents = true);
+  VyCmEntityColor color() const { return entityColor(); }
+  int16_t colorIndex() const;
+  VyDbObjectId colorBookEntryId() const;
+
+  // ---- Transparency ----
+  virtual VyResult setTransparency(uint32_t transparency, bool doSubents = true);
+  uint32_t transparency() const;
+
+  // ---- Plot style ----
+  // Types: 0 ByLayer, 1 ByBlock, 2 dictionary default, 3 by id. Other types 5.
+  virtual VyResult setPlotStyleNameById(int32_t type, const VyDbObjectId& id,
+                                        bool doSubents = true);
+  // "ByLayer" and "ByBlock" in any case; other names need the plot style name dictionary: 3.
+  // Throws 122 without database.
+  virtual VyResult setPlotStyleName(const VyString& name, bool doSubents = true);
+  int32_t plotStyleType() const;
+  VyDbObjectId plotStyleNameId() const;
+  VyString plotStyleName() const;
+
+  // ---- Layer, linetype, material, visual styles ----
+  virtual VyResult setLayer(const VyDbObjectId& id, bool doSubents = true,
+                            bool allowHidden = false);
+  // 122 without database; "0" selects layer "0"; other names need the layer table: 3.
+  virtual VyResult setLayerByName(const VyString& name, bool doSubents = true,
+                                  bool allowHidden = false);
+  // The stored id; null stands for layer "0".
+  VyDbObjectId layerId() const;
+  // "0" for the null id; the name of any other layer needs the layer table (throws 3).
+  VyString layerName() const;
+
+  virtual VyResult setLinetype(const VyDbObjectId& id, bool doSubents = true);
+  // Throws 122 without database. "ByLayer", "ByBlock" and "Continuous" in any case are known;
+  // other names need the linetype table (throws 3).
+  virtual VyResult setLinetypeByName(const VyString& name, bool doSubents = true);
+  VyDbObjectId linetypeId() const;
+  // "ByLayer", "ByBlock" or "Continuous" while the id is null; other ids throw 3.
+  VyString linetypeName() const;
+  // 0 ByLayer, 1 ByBlock, 2 Continuous, 3 by id.
+  int32_t linetypeKind() const;
+
+  // A null id makes the material ByLayer again; a set id makes the kind "by id".
+  virtual VyResult setMaterial(const VyDbObjectId& id, bool doSubents = true);
+  // Throws 122 without database; other names need the material dictionary (throws 3), except
+  // "ByLayer", "ByBlock" and "Global".
+  virtual VyResult setMaterialByName(const VyString& name, bool doSubents = true);
+  VyDbObjectId materialId() const;
+  int32_t materialKind() const;
+  // "ByLayer", "ByBlock" or "Global" for those kinds; a material id throws 3.
+  VyString materialName() const;
+
+  // Kind 0 full, 1 face, 2 edge; others 28 "Invalid index".
+  virtual VyResult setVisualStyle(const VyDbObjectId& id, int32_t kind, bool doSubents = true);
+  // Throws 28 for kinds other than 0..2.
+  VyDbObjectId visualStyleId(int32_t kind) const;
+
+  // The shared mapper record; false when the entity has none.
+  virtual bool materialMapper(VyDbMaterialMapperData& out) const;
+  // Null removes it.
+  virtual VyResult setMaterialMapper(const VyDbMaterialMapperData* mapper, bool doSubents = true);
+
+  // ---- Scale, lineweight, visibility, shadows ----
+  // Positive finite scales only; others answer 5 and change nothing.
+  virtual VyResult setLinetypeScale(double scale, bool doSubents = true);
+  double linetypeScale() const;
+  // Both ask the first applicable visibility overrule, else run the entity's body.
+  virtual VyResult setVisibility(VyDbVisibility visibility, bool doSubents = true);
+  VyDbVisibility visibility() const;
+  // The second, independent switch that hides the entity.
+  void setVisibilityOverride(bool on);
+  // A lineweight of the fixed list or -1, -2, -3; others answer 5.
+  virtual VyResult setLineWeight(int32_t lineweight, bool doSubents = true);
+  int32_t lineWeight() const;
+  virtual bool castShadows() const;
+  virtual void setCastShadows(bool on);
+  virtual bool receiveShadows() const;
+  virtual void setReceiveShadows(bool on);
+
+  // ---- Base answers the entity kinds override ----
+  virtual int32_t collisionType() const { return 1; }
+  virtual bool isPlanar() const { return false; }
+  virtual VyResult getPlane(VyGePlane& plane, int32_t& kind) const { return eNotApplicable; }
+  virtual void setDatabaseDefaultsHook(VyDbDatabase* database, bool doSubents) {}
+
+  // ---- Defaults and copies ----
+  // 122 without any database, 40 when the given one is not the entity's (both thrown).
+  void applyDatabaseDefaults(VyDbDatabase* database = nullptr, bool doSubents = true);
+  void applyDefaults(VyDbDatabase* database, const VyDbEntityDefaults& defaults, bool doSubents);
+  void copyPropertiesFrom(const VyDbEntity* other, bool doSubents = true);
+  bool isExplicit(uint8_t explicitBit) const;
+
+  // ---- Stored forms ----
+  // Each calls the object's part first (the R12 forms have none).
+  void writeDwgFields(VyDbDwgFiler* filer) const override;
+  VyResult readDwgFields(VyDbDwgFiler* filer) override;
+  void writeDxfFields(VyDbDxfFiler* filer) const override;
+  VyResult readDxfFields(VyDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(VyDbDxfFiler* filer) const override;
+  VyResult readDxfFieldsR12(VyDbDxfFiler* filer) override;
+  // Checks the common properties; with fix the problems found are repaired and counted as fixed.
+  void auditCommonData(bool fix, VyDbEntityAuditReport& report);
+
+  // Newer properties carried through a save in an older release as extended data of "ACAD":
+  // added for save kind 0 above release 16 when the round trip is wanted.
+  void prepareForOlderSave(int32_t saveKind, int32_t version, bool roundTripWanted = true);
+  // Takes those blocks back after a load; answers the number of malformed blocks, which stay.
+  int32_t restoreRoundTripXData();
+
+  VyDbEntityImpl* entityImpl() const;
+
+protected:
+  friend class VyDbVisibilityOverrule;
+  // The bodies of the overrulable visibility operations.
+  virtual VyDbVisibility subVisibility() const;
+  virtual VyResult subSetVisibility(VyDbVisibility visibility, bool doSubents);
+
+  // A new entity with a plain record.
+  VyDbEntity();
+  explicit VyDbEntity(VyDbEntityImpl* impl);
+  VyDbEntityImpl* writableImpl();
+  // One DXF group of the entity part.
+  void readDxfGroup(VyDbDxfFiler* filer, int32_t code, VyUInt8Array& graphicsBytes);
+};

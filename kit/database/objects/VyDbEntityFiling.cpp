@@ -1,0 +1,727 @@
+// The common part of every entity in its stored forms: the DWG bit stream (files of each release
+// and the in-memory filers), DXF (current and R12), and the entity audit.
+#include <algorithm>
+#include <cmath>
+
+#include "VyDbDatabase.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbEntity.h"
+#include "VyDbEntityImpl.h"
+#include "VyDbLineWeight.h"
+#include "VyDbResultCodes.h"
+#include "VyDbStub.h"
+#include "VyError.h"
+#include "VyGeVector3d.h"
+
+namespace {
+
+constexpr uint32_t kDbEntFilingMethodByColor = 0xC2;
+constexpr uint32_t kDbEntFilingMethodByPen = 0xC4;
+// Graphics bytes are taken in pieces so that a damaged length cannot allocate more than the data
+// really holds.
+constexpr uint32_t kDbEntFilingChunk = 65536;
+
+const VyDbEntityImpl* dbEntFilingReadable(const VyDbEntity* e) {
+  return static_cast<const VyDbEntityImpl*>(e->checkReadable());
+}
+
+uint32_t dbEntFilingMethod(uint32_t word) { return word >> 24; }
+
+// Two flag bits in writing order form a number whose first bit is the high bit, like every
+// two-bit code of the entity's common data.
+void dbEntFilingWriteTwoBits(VyDbDwgFiler* f, uint32_t code) {
+  f->writeBool((code & 2u) != 0);
+  f->writeBool((code & 1u) != 0);
+}
+uint32_t dbEntFilingReadTwoBits(VyDbDwgFiler* f) {
+  const uint32_t high = f->readBool() ? 2u : 0u;
+  return high | (f->readBool() ? 1u : 0u);
+}
+
+// ---- The object's common part (owner, persistent reactors, extension dictionary) ----
+
+// The object's common part without its owner, for entities whose owner the entity mode implies.
+void dbEntFilingReadReactorsAndDictionary(VyDbDwgFiler* f, VyDbObjectImpl* impl, int32_t version) {
+  const int32_t kind = f->filerType();
+  const int32_t count = f->readInt32();
+  if (count < 0)
+    throw VyError(eInvalidInput);
+  VyArray<VyDbObjectId>& reactors = impl->m_persistentReactors;
+  reactors.clear();
+  // Every id read consumes data, so a count beyond the data ends at the filer's end-of-data error.
+  for (int32_t i = 0; i < count; ++i) {
+    const VyDbObjectId id = f->readSoftPointerId();
+    if (kind == kVyDbFileFiler && (id.isNull() || reactors.contains(id)))
+      continue;
+    reactors.append(id);
+  }
+  VyDbObjectId dict;
+  bool none = false;
+  if (version < 24) {
+    dict = f->readHardOwnershipId();
+  } else {
+    none = f->readBool();
+    if (!none)
+      dict = f->readHardOwnershipId();
+  }
+  if (impl->m_id.isNull())
+    impl->m_extDictId.setNull();
+  else if (!none)
+    impl->m_extDictId = dict;
+  if (version >= 30) {
+    if (f->readBool())
+      impl->m_flags |= VyDbObjectImpl::kHasBinaryData;
+    else
+      impl->m_flags &= ~uint32_t(VyDbObjectImpl::kHasBinaryData);
+  }
+}
+
+VyString dbEntFilingHandleText(const VyDbObjectId& id) {
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  uint64_t v = id.handle().value();
+  char16_t digits[17];
+  int n = 0;
+  do {
+    digits[n++] = kHex[v & 15u];
+    v >>= 4;
+  } while (v && n < 16);
+  VyString text(u"(");
+  while (n > 0) {
+    const char16_t one[2] = {digits[--n], 0};
+    text += one;
+  }
+  text += u")";
+  return text;
+}
+
+bool dbEntFilingOpens(const VyDbObjectId& id) {
+  VySmartPtr<VyDbObject> out;
+  return id.openObjectCore(out, kVyDbForRead) == eOk;
+}
+
+} // namespace
+
+// ---- DWG ----------------------------------------------------------------------------------------
+
+void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
+  if (!f)
+    throw VyError(eInvalidInput);
+  const VyDbEntityImpl* impl = dbEntFilingReadable(this);
+  const int32_t version = f->dwgVersion();
+  const int32_t kind = f->filerType();
+
+  if (kind != kVyDbFileFiler) {
+    VyDbObject::writeDwgFields(f);
+    f->writeHardPointerId(impl->m_colorBookEntryId);
+    f->writeInt32(int32_t(impl->m_color));
+    f->writeInt32(int32_t(impl->m_transparency));
+    f->writeDouble(impl->m_linetypeScale);
+    f->writeHardPointerId(impl->m_layerId);
+    f->writeHardPointerId(impl->m_linetypeId);
+    f->writeInt8(impl->effectivePlotStyleType());
+    f->writeHardPointerId(impl->m_plotStyleId);
+    for (const VyDbObjectId& id : impl->m_visualStyleIds)
+      f->writeHardPointerId(id);
+    f->writeHardPointerId(impl->m_materialId);
+    // The linetype kind rides in the high byte of the property word.
+    f->writeInt16(int16_t((impl->m_propertyBits & VyDbEntityImpl::kPersistentPropertyMask) |
+                          (uint32_t(impl->m_linetypeKind) << 8)));
+    f->writeUInt8(impl->m_lineweightIndex);
+    f->writeUInt8(impl->m_explicitBits);
+    if (kind == kVyDbPageFiler) {
+      f->writeSoftPointerId(impl->m_pLinks ? impl->m_pLinks->prev : VyDbObjectId());
+      f->writeSoftPointerId(impl->m_pLinks ? impl->m_pLinks->next : VyDbObjectId());
+    }
+    if (kind == kVyDbCopyFiler || kind == kVyDbUndoFiler || kind == kVyDbBagFiler ||
+        kind == kVyDbPageFiler || kind == kVyDbDeepCloneFiler || kind == kVyDbWblockCloneFiler) {
+      const uint32_t n = impl->m_graphicsData.length();
+      f->writeInt32(int32_t(n));
+      if (n)
+        f->writeBytes(impl->m_graphicsData.getPtr(), n);
+    }
+    f->writeBool(false); // no annotation-scale context data
+    return;
+  }
+
+  // Entity mode: the owner is neither known as the model-space nor the paper-space block here,
+  // so the owner is always written.
+  f->writeBool(false);
+  f->writeBool(false);
+  VyDbObject::writeDwgFields(f);
+  if (version <= 21) {
+    f->writeHardPointerId(impl->m_layerId);
+    const bool byLayer = impl->m_linetypeId.isNull();
+    f->writeBool(byLayer);
+    if (!byLayer)
+      f->writeHardPointerId(impl->m_linetypeId);
+  }
+  if (version <= 23) {
+    if (!impl->m_id.isNull()) {
+      const VyDbObjectId prev = impl->m_pLinks ? impl->m_pLinks->prev : VyDbObjectId();
+      const VyDbObjectId next = impl->m_pLinks ? impl->m_pLinks->next : VyDbObjectId();
+      const uint64_t own = impl->m_id.handle().value();
+      const bool adjacent = !prev.isNull() && !next.isNull() && prev.handle().value() == own - 1 &&
+                            next.handle().value() == own + 1;
+      f->writeBool(adjacent);
+      if (!adjacent) {
+        f->writeSoftPointerId(prev);
+        f->writeSoftPointerId(next);
+      }
+    } else {
+      f->writeInt32(0);
+      f->writeInt32(0);
+    }
+  }
+  const uint32_t word = impl->m_color;
+  const int16_t index = VyCmEntityColor::colorIndex(word);
+  if (version < 24) {
+    f->writeInt16(index);
+  } else {
+    uint32_t flags = uint32_t(index) & 0x1FFu;
+    if (dbEntFilingMethod(impl->m_transparency) != 0)
+      flags |= 0x2000u;
+    const bool liveEntry =
+        !impl->m_colorBookEntryId.isNull() && !impl->m_colorBookEntryId.isErased();
+    const uint32_t method = dbEntFilingMethod(word);
+    if (liveEntry)
+      flags |= 0xC000u;
+    else if (method == kDbEntFilingMethodByColor || method == kDbEntFilingMethodByPen)
+      flags |= 0x8000u;
+    f->writeInt16(int16_t(uint16_t(flags)));
+    if (flags & 0x8000u) {
+      if (flags & 0x4000u)
+        f->writeHardPointerId(impl->m_colorBookEntryId);
+      else
+        f->writeInt32(int32_t(word));
+    }
+    if (flags & 0x2000u)
+      f->writeInt32(int32_t(impl->m_transparency));
+  }
+  f->writeDouble(impl->m_linetypeScale);
+  const int16_t invisible = (impl->m_propertyBits & VyDbEntityImpl::kInvisible) ? 1 : 0;
+  if (version <= 21) {
+    f->writeInt16(invisible);
+    return;
+  }
+  f->writeHardPointerId(impl->m_layerId);
+  const uint32_t ltCode =
+      impl->m_linetypeId.isNull()
+          ? (impl->m_linetypeKind == kVyDbLinetypeById ? 0u : impl->m_linetypeKind)
+          : 3u;
+  dbEntFilingWriteTwoBits(f, ltCode);
+  if (ltCode == 3)
+    f->writeHardPointerId(impl->m_linetypeId);
+  if (version > 25) {
+    const uint32_t matCode = impl->materialKind();
+    dbEntFilingWriteTwoBits(f, matCode);
+    if (matCode == 3)
+      f->writeHardPointerId(impl->m_materialId);
+    f->writeUInt8(impl->m_propertyBits & 3u);
+  }
+  const uint32_t psType = uint32_t(impl->effectivePlotStyleType());
+  if (psType <= 3) {
+    dbEntFilingWriteTwoBits(f, psType);
+    if (psType == 3)
+      f->writeHardPointerId(impl->m_plotStyleId);
+  }
+  if (version > 27) {
+    for (const VyDbObjectId& id : impl->m_visualStyleIds) {
+      f->writeBool(!id.isNull());
+      if (!id.isNull())
+        f->writeHardPointerId(id);
+    }
+  }
+  f->writeInt16(invisible);
+  f->writeUInt8(impl->m_lineweightIndex);
+  return;
+}
+
+VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
+  if (!f)
+    throw VyError(eInvalidInput);
+  VyDbEntityImpl* impl = writableImpl();
+  const int32_t version = f->dwgVersion();
+  const int32_t kind = f->filerType();
+
+  if (kind != kVyDbFileFiler) {
+    const VyResult objectPart = VyDbObject::readDwgFields(f);
+    if (objectPart != eOk)
+      return objectPart;
+    impl->m_colorBookEntryId = f->readHardPointerId();
+    impl->m_color = uint32_t(f->readInt32());
+    impl->m_transparency = uint32_t(f->readInt32());
+    const double scale = f->readDouble();
+    impl->m_linetypeScale = std::isfinite(scale) ? scale : 1.0;
+    impl->m_layerId = f->readHardPointerId();
+    const VyDbObjectId linetype = f->readHardPointerId();
+    const int8_t psType = f->readInt8();
+    impl->m_plotStyleType = psType < 0 || psType > 3 ? 0 : psType;
+    impl->m_plotStyleId = f->readHardPointerId();
+    for (VyDbObjectId& id : impl->m_visualStyleIds)
+      id = f->readHardPointerId();
+    impl->m_materialId = f->readHardPointerId();
+    const uint16_t props = uint16_t(f->readInt16());
+    impl->m_propertyBits =
+        uint8_t((impl->m_propertyBits & ~VyDbEntityImpl::kPersistentPropertyMask) |
+                (props & VyDbEntityImpl::kPersistentPropertyMask));
+    impl->setLinetypeRef(linetype, uint8_t((props >> 8) & 3u));
+    const uint8_t lw = f->readUInt8();
+    impl->m_lineweightIndex = lw > 31 ? VyDbEntityImpl::kLineweightByLayerIndex : lw;
+    impl->m_explicitBits = f->readUInt8();
+    if (kind == kVyDbPageFiler) {
+      const VyDbObjectId prev = f->readSoftPointerId();
+      const VyDbObjectId next = f->readSoftPointerId();
+      impl->setLinks(prev, next);
+    }
+    if (kind == kVyDbCopyFiler || kind == kVyDbUndoFiler || kind == kVyDbBagFiler ||
+        kind == kVyDbPageFiler || kind == kVyDbDeepCloneFiler || kind == kVyDbWblockCloneFiler) {
+      const int32_t n = f->readInt32();
+      if (n < 0)
+        throw VyError(eInvalidInput);
+      VyUInt8Array bytes;
+      uint32_t left = uint32_t(n);
+      while (left) {
+        const uint32_t take = left < kDbEntFilingChunk ? left : kDbEntFilingChunk;
+        const uint32_t at = bytes.length();
+        bytes.resize(at + take);
+        f->readBytes(bytes.asArrayPtr() + at, take);
+        left -= take;
+      }
+      impl->m_graphicsData = bytes;
+    }
+    f->readBool(); // context data are not kept yet: a manager's data are never written
+    return eOk;
+  }
+
+  impl->m_explicitBits = VyDbEntityImpl::kExplicitAllFromFile;
+  const bool modeHigh = f->readBool();
+  const bool modeLow = f->readBool();
+  // With an implied owner (model or paper space) the owner field is absent.
+  if (!modeHigh && !modeLow) {
+    const VyResult objectPart = VyDbObject::readDwgFields(f);
+    if (objectPart != eOk)
+      return objectPart;
+  } else {
+    dbEntFilingReadReactorsAndDictionary(f, impl, version);
+  }
+  VyDbObjectId layer;
+  if (version <= 21) {
+    layer = f->readHardPointerId();
+    VyDbObjectId linetype;
+    if (!f->readBool())
+      linetype = f->readHardPointerId();
+    impl->setLinetypeRef(linetype, kVyDbLinetypeByLayer);
+  }
+  if (version <= 23) {
+    if (!impl->m_id.isNull()) {
+      VyDbObjectId prev, next;
+      if (f->readBool()) {
+        const uint64_t own = impl->m_id.handle().value();
+        if (VyDbDatabase* db = impl->m_id.database()) {
+          prev = db->idForHandle(VyDbHandle(own - 1));
+          next = db->idForHandle(VyDbHandle(own + 1));
+        }
+      } else {
+        prev = f->readSoftPointerId();
+        next = f->readSoftPointerId();
+      }
+      impl->setLinks(prev, next);
+      if (!next.isNull() && f->tracksReferences())
+        f->addReference(next, kVyDbSoftOwnershipRef);
+    } else {
+      f->readInt32();
+      f->readInt32();
+    }
+  }
+  int32_t index;
+  uint32_t flags = 0;
+  if (version < 24) {
+    index = f->readInt16();
+  } else {
+    flags = uint16_t(f->readInt16());
+    index = int32_t(flags & 0x1FFu);
+  }
+  // A damaged index becomes ByLayer.
+  if (index < 0 || index > 257)
+    index = 256;
+  VyCmEntityColor::setColorIndex(impl->m_color, int16_t(index));
+  impl->m_colorBookEntryId.setNull();
+  if (flags & 0x8000u) {
+    if (flags & 0x4000u)
+      impl->m_colorBookEntryId = f->readHardPointerId();
+    else
+      impl->m_color = uint32_t(f->readInt32());
+  }
+  impl->m_transparency = (flags & 0x2000u) ? uint32_t(f->readInt32()) : 0u;
+  const double scale = f->readDouble();
+  // Zero and negative scales stay for the audit; a value that is no number cannot.
+  impl->m_linetypeScale = std::isfinite(scale) ? scale : 1.0;
+  auto setInvisible = [impl](int16_t v) {
+    if (v != 0)
+      impl->m_propertyBits |= VyDbEntityImpl::kInvisible;
+    else
+      impl->m_propertyBits &= uint8_t(~VyDbEntityImpl::kInvisible);
+  };
+  if (version <= 21) {
+    setInvisible(f->readInt16());
+  } else {
+    layer = f->readHardPointerId();
+    const uint32_t ltCode = dbEntFilingReadTwoBits(f);
+    impl->setLinetypeRef(ltCode == 3 ? f->readHardPointerId() : VyDbObjectId(), uint8_t(ltCode));
+    if (version > 25) {
+      const uint32_t matCode = dbEntFilingReadTwoBits(f);
+      impl->m_materialId = matCode == 3 ? f->readHardPointerId() : VyDbObjectId();
+      impl->setMaterialKind(uint8_t(matCode));
+      impl->m_propertyBits = uint8_t((impl->m_propertyBits & ~3u) | (f->readUInt8() & 3u));
+    }
+    const uint32_t psType = dbEntFilingReadTwoBits(f);
+    impl->m_plotStyleType = int8_t(psType);
+    impl->m_plotStyleId = psType == 3 ? f->readHardPointerId() : VyDbObjectId();
+    if (version > 27)
+      for (VyDbObjectId& id : impl->m_visualStyleIds)
+        id = f->readBool() ? f->readHardPointerId() : VyDbObjectId();
+    setInvisible(f->readInt16());
+    const uint8_t lw = f->readUInt8();
+    impl->m_lineweightIndex = lw > 31 ? VyDbEntityImpl::kLineweightByLayerIndex : lw;
+  }
+  impl->m_layerId = layer;
+  return eOk;
+}
+
+// ---- DXF ----------------------------------------------------------------------------------------
+
+namespace {
+
+void dbEntFilingWriteLinetype(VyDbDxfFiler* f, const VyDbEntityImpl* impl, bool upper) {
+  if (!impl->m_linetypeId.isNull())
+    throw VyError(eNotImplementedYet); // record names need the linetype table
+  if (impl->m_linetypeKind == kVyDbLinetypeByBlock)
+    f->writeName(6, VyString(upper ? u"BYBLOCK" : u"ByBlock"));
+  else if (impl->m_linetypeKind == kVyDbLinetypeContinuous)
+    f->writeName(6, VyString(upper ? u"CONTINUOUS" : u"Continuous"));
+}
+
+void dbEntFilingWriteLayer(VyDbDxfFiler* f, const VyDbEntityImpl* impl) {
+  if (!impl->m_layerId.isNull())
+    throw VyError(eNotImplementedYet); // record names need the layer table
+  f->writeName(8, VyString(u"0"));
+}
+
+int16_t dbEntFilingDxfIndex(uint32_t word) {
+  int16_t index = VyCmEntityColor::colorIndex(word);
+  if (index == VyCmEntityColor::kACInone && dbEntFilingMethod(word) > kDbEntFilingMethodByColor)
+    index = VyCmEntityColor::kACIbyLayer;
+  return index;
+}
+
+} // namespace
+
+void VyDbEntity::writeDxfFields(VyDbDxfFiler* f) const {
+  if (!f)
+    throw VyError(eInvalidInput);
+  const VyDbEntityImpl* impl = dbEntFilingReadable(this);
+  const int32_t version = f->dwgVersion();
+  const bool defaults = f->includesDefaultValues();
+  VyDbObject::writeDxfFields(f);
+  f->writeSubclassMarker(VyString(u"AcDbEntity"));
+  if (f->filerType() == kVyDbBagFiler)
+    f->writeInt16(67, 0); // no layout is known for the entity's block
+  dbEntFilingWriteLayer(f, impl);
+  dbEntFilingWriteLinetype(f, impl, version < 22);
+  if (version > 25 && !impl->m_materialId.isNull())
+    f->writeObjectId(347, impl->m_materialId);
+  const uint32_t word = impl->m_color;
+  if (dbEntFilingMethod(word) != VyCmEntityColor::kByLayer || defaults) {
+    f->writeInt16(62, dbEntFilingDxfIndex(word));
+    if (version > 23 && dbEntFilingMethod(word) == kDbEntFilingMethodByColor)
+      f->writeInt32(420, int32_t(word & 0xFFFFFFu));
+  }
+  if (version > 23 && impl->m_transparency > 0xFFFFFFu)
+    f->writeInt32(440, int32_t(impl->m_transparency));
+  if (impl->m_propertyBits & VyDbEntityImpl::kInvisible)
+    f->writeInt16(60, 1);
+  if (impl->m_linetypeScale != 1.0 || defaults)
+    f->writeDouble(48, impl->m_linetypeScale);
+  if (version > 21) {
+    if (impl->m_lineweightIndex != VyDbEntityImpl::kLineweightByLayerIndex || defaults)
+      f->writeInt16(370, vyDbLineweightFromCode(impl->m_lineweightIndex));
+    const int8_t ps = impl->effectivePlotStyleType();
+    if (ps == 1 || ps == 2)
+      f->writeInt16(380, ps);
+    else if (ps == 3)
+      f->writeObjectId(390, impl->m_plotStyleId);
+  }
+  if (version > 25 && ((impl->m_propertyBits & 3u) != 0 || defaults))
+    f->writeUInt8(284, impl->m_propertyBits & 3u);
+  return;
+}
+
+void VyDbEntity::readDxfGroup(VyDbDxfFiler* f, int32_t code, VyUInt8Array& graphicsBytes) {
+  VyDbEntityImpl* impl = entityImpl();
+  switch (code) {
+  case 6: {
+    const VyString name = f->readString();
+    if (!database())
+      throw VyError(VyDbErr::kNoDatabase);
+    if (name.iCompare(u"ByLayer") == 0)
+      impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
+    else if (name.iCompare(u"ByBlock") == 0)
+      impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByBlock);
+    else if (name.iCompare(u"Continuous") == 0)
+      impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeContinuous);
+    else
+      throw VyError(eNotImplementedYet); // other names need the linetype table
+    break;
+  }
+  case 8: {
+    const VyString name = f->readString();
+    if (name.isEmpty() || name.compare(u"0") == 0)
+      impl->m_layerId.setNull();
+    else
+      throw VyError(eNotImplementedYet); // other names need the layer table
+    break;
+  }
+  case 39:
+    impl->setThickness(f->readDouble());
+    break;
+  case 48: {
+    const double scale = f->readDouble();
+    impl->m_linetypeScale = std::isfinite(scale) ? scale : 1.0;
+    break;
+  }
+  case 60:
+    if (f->readInt16() != 0)
+      impl->m_propertyBits |= VyDbEntityImpl::kInvisible;
+    else
+      impl->m_propertyBits &= uint8_t(~VyDbEntityImpl::kInvisible);
+    break;
+  case 62: {
+    int32_t index = f->readInt16();
+    if (index < 0 || index > 257)
+      index = 256;
+    VyCmEntityColor::setColorIndex(impl->m_color, int16_t(index));
+    impl->m_colorBookEntryId.setNull();
+    break;
+  }
+  case 420: {
+    const uint32_t rgb = uint32_t(f->readInt32()) & 0xFFFFFFu;
+    impl->m_color = (kDbEntFilingMethodByColor << 24) | rgb;
+    impl->m_colorBookEntryId.setNull();
+    break;
+  }
+  case 430:
+    f->readString(); // colour names need the colour dictionary
+    break;
+  case 67:
+    f->readInt16(); // the space blocks are not known here
+    break;
+  case 284:
+    impl->m_propertyBits = uint8_t((impl->m_propertyBits & ~3u) | (f->readUInt8() & 3u));
+    break;
+  case 310: {
+    const VyArray<uint8_t> chunk = f->readBinaryChunk();
+    for (uint8_t b : chunk)
+      graphicsBytes.append(b);
+  } break;
+  case 347:
+    impl->setMaterialRef(f->readObjectId());
+    break;
+  case 348:
+    impl->m_visualStyleIds[0] = f->readObjectId();
+    break;
+  case 370: {
+    const int32_t lw = f->readInt16();
+    const int16_t c = vyDbIsValidLineweight(lw) ? vyDbCodeFromLineweight(lw) : int16_t(-1);
+    impl->m_lineweightIndex = c < 0 ? VyDbEntityImpl::kLineweightByLayerIndex : uint8_t(c);
+    break;
+  }
+  case 380: {
+    const int16_t t = f->readInt16();
+    impl->m_plotStyleType = t < 0 || t > 3 ? 0 : int8_t(t);
+    impl->m_explicitBits |= VyDbEntityImpl::kExplicitPlotStyle;
+    break;
+  }
+  case 390:
+    impl->m_plotStyleType = 3;
+    impl->m_explicitBits |= VyDbEntityImpl::kExplicitPlotStyle;
+    impl->m_plotStyleId = f->readObjectId();
+    break;
+  case 440:
+    impl->m_transparency = uint32_t(f->readInt32());
+    break;
+  case 480:
+  case 481:
+    f->readObjectId(); // hard-pointer ids the entity does not keep
+    break;
+  default:
+    break;
+  }
+}
+
+VyResult VyDbEntity::readDxfFields(VyDbDxfFiler* f) {
+  if (!f)
+    throw VyError(eInvalidInput);
+  VyDbEntityImpl* impl = writableImpl();
+  const VyResult objectPart = VyDbObject::readDxfFields(f);
+  if (objectPart != eOk)
+    return objectPart;
+  if (!f->atSubclassData(VyString(u"AcDbEntity")))
+    return eOk;
+  if (f->filerType() == kVyDbFileFiler)
+    impl->m_explicitBits = VyDbEntityImpl::kExplicitAllFromFile;
+  VyUInt8Array graphics;
+  // Each pass consumes one group, so the loop ends with the data.
+  for (;;) {
+    const int32_t code = f->nextItem();
+    if (code == 0 || code == 100 || code == 101 || code == 1001 || code < 0) {
+      f->pushBackItem();
+      break;
+    }
+    readDxfGroup(f, code, graphics);
+  }
+  if (uint8_t* dest = impl->graphicsDataBuffer(graphics.length()))
+    std::copy(graphics.begin(), graphics.end(), dest);
+  return eOk;
+}
+
+void VyDbEntity::writeDxfFieldsR12(VyDbDxfFiler* f) const {
+  if (!f)
+    throw VyError(eInvalidInput);
+  const VyDbEntityImpl* impl = dbEntFilingReadable(this);
+  if (f->dwgVersion() > 11 && !impl->m_id.isNull())
+    f->writeHandle(5, impl->m_id.handle());
+  dbEntFilingWriteLayer(f, impl);
+  dbEntFilingWriteLinetype(f, impl, true);
+  if (dbEntFilingMethod(impl->m_color) != VyCmEntityColor::kByLayer)
+    f->writeInt16(62, dbEntFilingDxfIndex(impl->m_color));
+  return;
+}
+
+VyResult VyDbEntity::readDxfFieldsR12(VyDbDxfFiler* f) {
+  if (!f)
+    throw VyError(eInvalidInput);
+  writableImpl();
+  VyUInt8Array dropped;
+  for (;;) {
+    const int32_t code = f->nextItem();
+    if (code == 0 || code < 0) {
+      f->pushBackItem();
+      break;
+    }
+    readDxfGroup(f, code, dropped);
+  }
+  return eOk;
+}
+
+// ---- Audit --------------------------------------------------------------------------------------
+
+void VyDbEntity::auditCommonData(bool fix, VyDbEntityAuditReport& report) {
+  VyDbEntityImpl* impl = fix ? writableImpl() : entityImpl();
+  if (!fix)
+    checkReadable();
+  auto problem = [&](const VyString& value, const VyString& validation, const VyString& remedy,
+                     bool counted) {
+    report.problems.append(VyDbEntityAuditProblem{value, validation, remedy});
+    if (!counted)
+      return;
+    ++report.errorsFound;
+    if (fix)
+      ++report.errorsFixed;
+  };
+
+  if (impl->effectivePlotStyleType() == 3 && !dbEntFilingOpens(impl->m_plotStyleId)) {
+    problem(VyString().format(u"PlotStyleName Id %ls",
+                              dbEntFilingHandleText(impl->m_plotStyleId).c_str()),
+            VyString(u"Invalid"), VyString(u"Set to ByLayer"), true);
+    if (fix) {
+      impl->m_plotStyleType = 0;
+      impl->m_explicitBits |= VyDbEntityImpl::kExplicitPlotStyle;
+      impl->m_plotStyleId.setNull();
+    }
+  }
+  if (dbEntFilingMethod(impl->m_color) > kDbEntFilingMethodByColor) {
+    const int16_t index = int16_t(impl->m_color & 0xFFFFu);
+    if (index < 0 || index > 256) {
+      problem(VyString().format(u"Color index %d", int(index)),
+              VyString(u"Not 1..255, ByBlock, or ByLayer"), VyString(u"Set to ByLayer"), true);
+      if (fix) {
+        VyCmEntityColor::setColorIndex(impl->m_color, VyCmEntityColor::kACIbyLayer);
+        problem(VyString(u"Color value"), VyString(), VyString(), false);
+      }
+    }
+  }
+  // Zero is no valid scale either, and neither is a value that is no finite number.
+  if (!(std::isfinite(impl->m_linetypeScale) && impl->m_linetypeScale > 0.0)) {
+    problem(VyString().format(u"%ls - %g", u"LinetypeScale", impl->m_linetypeScale),
+            VyString(u"Not >0"), VyString().format(u"Set to %g", 1.0), true);
+    if (fix)
+      impl->m_linetypeScale = 1.0;
+  }
+  if (!impl->m_linetypeId.isNull() && !dbEntFilingOpens(impl->m_linetypeId)) {
+    problem(
+        VyString().format(u"LineType Id %ls", dbEntFilingHandleText(impl->m_linetypeId).c_str()),
+        VyString(u"Invalid"), VyString().format(u"Set to default LineType \"%ls\"", u"ByLayer"),
+        true);
+    if (fix)
+      impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
+  }
+  if (!impl->m_layerId.isNull() && !dbEntFilingOpens(impl->m_layerId)) {
+    problem(VyString().format(u"Layer Id %ls", dbEntFilingHandleText(impl->m_layerId).c_str()),
+            VyString(u"Invalid"), VyString().format(u"Set to default Layer \"%ls\"", u"0"), true);
+    if (fix)
+      impl->m_layerId.setNull();
+  }
+  if (!impl->m_materialId.isNull() && !dbEntFilingOpens(impl->m_materialId)) {
+    problem(
+        VyString().format(u"Material Id %ls", dbEntFilingHandleText(impl->m_materialId).c_str()),
+        VyString(u"Invalid"), VyString(u"Set to ByLayer"), true);
+    if (fix) {
+      impl->m_materialId.setNull();
+      impl->setMaterialKind(kVyDbMaterialByLayer);
+    }
+  }
+}
+
+// ---- Helpers for the entity kinds ---------------------------------------------------------------
+
+VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired) {
+  if (repaired)
+    *repaired = false;
+  const VyGeVector3d up(0.0, 0.0, 1.0);
+  if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) {
+    if (repaired)
+      *repaired = true;
+    return up;
+  }
+  // Large components are scaled down first so that the squared length cannot overflow.
+  VyGeVector3d v = normal;
+  double scale = 1.0;
+  for (double* c : {&v.x, &v.y, &v.z}) {
+    const double a = std::fabs(*c);
+    if (a > 1.0) {
+      v.x /= a;
+      v.y /= a;
+      v.z /= a;
+      scale *= a;
+    }
+  }
+  if (std::fabs(scale - 1.0) <= 1e-8 && std::fabs(v.lengthSqrd() - 1.0) <= 2e-8)
+    return normal;
+  if (repaired)
+    *repaired = true;
+  const double length = v.length();
+  if (length < 2e-8)
+    return up;
+  return VyGeVector3d(v.x / length, v.y / length, v.z / length);
+}
+
+VyDbObjectId vyDbPrevLinkOf(const VyDbEntity* entity) {
+  const VyDbEntityImpl* impl = entity ? entity->entityImpl() : nullptr;
+  return impl && impl->m_pLinks ? impl->m_pLinks->prev : VyDbObjectId();
+}
+
+VyDbObjectId vyDbNextLinkOf(const VyDbEntity* entity) {
+  const VyDbEntityImpl* impl = entity ? entity->entityImpl() : nullptr;
+  return impl && impl->m_pLinks ? impl->m_pLinks->next : VyDbObjectId();
+}

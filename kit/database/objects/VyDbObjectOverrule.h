@@ -1,0 +1,17 @@
+#pragma once
+// Takes over an object's open, close and erase. Each operation's default passes the call to the
+// next applicable overrule of the chain, and to the object's own hook when none is left.
+#include "VyDbOpenMode.h"
+#include "VyResult.h"
+#include "VyRxOverrule.h"
+
+class VyDbObject;
+
+class VyDbObjectOverrule : public VyRxOverrule {
+public:
+  VY_RX_DECLARE_MEMBERS(VyDbObjectOverrule);
+
+  virtual VyResult open(VyDbObject* object, VyDbOpenMode mode);
+  virtual VyResult close(VyDbObject* object);
+  virtual VyResult erase(VyDbObject* object, bool erasing);
+};

@@ -1,0 +1,422 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "VyCodePage.h"
+#include "VyDbDatabase.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbObject.h"
+#include "VyDbObjectImpl.h"
+#include "VyDbResultCodes.h"
+#include "VyDbXDataBuffer.h"
+#include "VyError.h"
+#include "VyGeMatrix3d.h"
+#include "VyGePoint3d.h"
+#include "VyGeVector3d.h"
+#include "VyTextConv.h"
+
+namespace {
+constexpr VyResult kXDataInvalidRegApp = static_cast<VyResult>(126);
+// setXData keeps groups below this size; streams keep groups below the stream limit.
+constexpr uint32_t kXDataSetLimit = 16384;
+constexpr uint32_t kXDataStreamLimit = 32768;
+
+uint16_t xdataGet16(const uint8_t* p) { return uint16_t(p[0] | (uint16_t(p[1]) << 8)); }
+void xdataPut16(VyUInt8Array& out, uint32_t v) {
+  out.append(uint8_t(v & 0xFF));
+  out.append(uint8_t((v >> 8) & 0xFF));
+}
+} // namespace
+
+// ---- Buffer -------------------------------------------------------------------------------------
+
+bool VyDbXDataBuffer::groupAt(uint32_t offset, Group& group) const {
+  const uint32_t n = m_data.length();
+  if (offset >= n)
+    return false;
+  const uint8_t* p = m_data.getPtr();
+  uint64_t pos = offset;
+  if (m_storesIds) {
+    pos += 8;
+  } else {
+    if (pos + 2 > n)
+      throw VyError(eInvalidIndex);
+    pos += 2 + xdataGet16(p + pos);
+  }
+  if (pos + 2 > n)
+    throw VyError(eInvalidIndex);
+  uint32_t size = xdataGet16(p + pos);
+  pos += 2;
+  if (pos + size > n)
+    throw VyError(eInvalidIndex);
+  group.offset = offset;
+  group.itemsOffset = uint32_t(pos);
+  group.size = size;
+  return true;
+}
+
+VyString VyDbXDataBuffer::groupName(const Group& group) const {
+  if (m_storesIds)
+    return VyString();
+  const uint8_t* p = m_data.getPtr() + group.offset;
+  std::u16string wide;
+  vyMultiByteToWide(kVyCodePageAnsi1252, reinterpret_cast<const char*>(p + 2), xdataGet16(p), wide);
+  return VyString(wide.c_str());
+}
+
+VyDbObjectId VyDbXDataBuffer::groupId(const Group& group) const {
+  if (!m_storesIds)
+    return VyDbObjectId();
+  // The id's stub address in eight bytes: the buffer lives in memory only.
+  uint64_t v = 0;
+  std::memcpy(&v, m_data.getPtr() + group.offset, 8);
+  return VyDbObjectId(reinterpret_cast<VyDbStub*>(static_cast<uintptr_t>(v)));
+}
+
+VyUInt8Array VyDbXDataBuffer::groupItems(const Group& group) const {
+  VyUInt8Array items;
+  items.resize(group.size);
+  if (group.size)
+    std::memcpy(items.asArrayPtr(), m_data.getPtr() + group.itemsOffset, group.size);
+  return items;
+}
+
+uint32_t VyDbXDataBuffer::findXDataApplication(const VyString& name) const {
+  Group g;
+  for (uint32_t off = 0; groupAt(off, g); off = g.end())
+    if (!m_storesIds && groupName(g).iCompare(name) == 0)
+      return off;
+  return m_data.length();
+}
+
+uint32_t VyDbXDataBuffer::findXDataApplication(const VyDbObjectId& id) const {
+  Group g;
+  for (uint32_t off = 0; groupAt(off, g); off = g.end())
+    if (m_storesIds && groupId(g) == id)
+      return off;
+  return m_data.length();
+}
+
+void VyDbXDataBuffer::replaceGroupBytes(uint32_t offset, const VyUInt8Array& bytes) {
+  Group old;
+  VyUInt8Array out;
+  const uint8_t* p = m_data.getPtr();
+  for (uint32_t i = 0; i < offset && i < m_data.length(); ++i)
+    out.append(p[i]);
+  out.append(bytes);
+  if (groupAt(offset, old))
+    for (uint32_t i = old.end(); i < m_data.length(); ++i)
+      out.append(p[i]);
+  m_data = out;
+}
+
+void VyDbXDataBuffer::putGroup(uint32_t offset, const VyString& name, const VyUInt8Array& items) {
+  if (items.length() > 0xFFFF)
+    throw VyError(eInvalidInput);
+  VyUInt8Array bytes;
+  if (!items.isEmpty()) {
+    std::string narrow;
+    vyWideToMultiByte(kVyCodePageAnsi1252, name.c_str(), int32_t(name.getLength()), narrow);
+    if (narrow.size() > 0xFFFF)
+      throw VyError(eInvalidInput);
+    xdataPut16(bytes, uint32_t(narrow.size()));
+    for (char c : narrow)
+      bytes.append(uint8_t(c));
+    xdataPut16(bytes, items.length());
+    bytes.append(items);
+  }
+  replaceGroupBytes(offset, bytes);
+}
+
+void VyDbXDataBuffer::putGroup(uint32_t offset, const VyDbObjectId& id, const VyUInt8Array& items) {
+  if (items.length() > 0xFFFF)
+    throw VyError(eInvalidInput);
+  VyUInt8Array bytes;
+  if (!items.isEmpty()) {
+    const uint64_t v = reinterpret_cast<uintptr_t>(id.stub());
+    for (int i = 0; i < 8; ++i)
+      bytes.append(uint8_t(v >> (8 * i)));
+    xdataPut16(bytes, items.length());
+    bytes.append(items);
+  }
+  replaceGroupBytes(offset, bytes);
+}
+
+void VyDbXDataBuffer::convertLayout(bool oldLayout, VyCodePageId codePage) {
+  if (oldLayout == m_oldStringLayout)
+    return;
+  VyDbXDataBuffer converted;
+  converted.m_storesIds = m_storesIds;
+  converted.m_oldStringLayout = oldLayout;
+  Group g;
+  for (uint32_t off = 0; groupAt(off, g); off = g.end()) {
+    VyUInt8Array items = groupItems(g);
+    // Items up to the first one with an invalid code are converted.
+    uint32_t bad = items.length();
+    if (vyXDataCheckItems(items.getPtr(), items.length(), layout(), &bad) != eOk)
+      items.resize(bad);
+    VyUInt8Array out = vyXDataConvertItems(items, layout(), converted.layout(), codePage);
+    uint32_t end = converted.m_data.length();
+    if (m_storesIds)
+      converted.putGroup(end, groupId(g), out);
+    else
+      converted.putGroup(end, groupName(g), out);
+  }
+  *this = converted;
+}
+
+// ---- Object operations --------------------------------------------------------------------------
+
+bool VyDbObject::checkXDataSize(uint32_t size) { return size < kXDataStreamLimit; }
+
+bool VyDbObject::xDataGroup(const VyString& appName, VyUInt8Array& items) const {
+  VyDbObjectImpl* impl = checkReadable();
+  const VyDbXDataBuffer* buf = impl->m_pXData;
+  if (!buf)
+    return false;
+  uint32_t off = buf->findXDataApplication(appName);
+  VyDbXDataBuffer::Group g;
+  if (!buf->groupAt(off, g))
+    return false;
+  items = buf->groupItems(g);
+  return true;
+}
+
+bool VyDbObject::hasXData(const VyString& appName) const {
+  VyDbObjectImpl* impl = checkReadable();
+  return impl->m_pXData && impl->m_pXData->hasApplication(appName);
+}
+
+void VyDbObject::xDataApplications(VyArray<VyString>& names) const {
+  VyDbObjectImpl* impl = checkReadable();
+  names.clear();
+  const VyDbXDataBuffer* buf = impl->m_pXData;
+  if (!buf)
+    return;
+  VyDbXDataBuffer::Group g;
+  for (uint32_t off = 0; buf->groupAt(off, g); off = g.end())
+    names.append(buf->groupName(g));
+}
+
+void VyDbObject::setXDataGroup(const VyString& appName, const VyUInt8Array& items) {
+  VyDbObjectImpl* impl = checkReadable();
+  checkWritable(false, true);
+  VyDbXDataBuffer* buf = impl->m_pXData;
+  if (buf && buf->m_storesIds)
+    // Names are resolved through the registered-application table, which this database lacks.
+    throw VyError(kXDataInvalidRegApp);
+  if (!buf)
+    impl->m_pXData = buf = new VyDbXDataBuffer();
+  vyXDataValidateItems(items, buf->layout());
+  uint32_t off = buf->findXDataApplication(appName);
+  if (items.length() >= kXDataSetLimit) {
+    // Too large: the group is dropped, as the warning of an oversized group says.
+    buf->putGroup(off, appName, VyUInt8Array());
+  } else {
+    buf->putGroup(off, appName, items);
+  }
+  impl->m_flags |= VyDbObjectImpl::kModifiedXData | VyDbObjectImpl::kModified;
+}
+
+void VyDbObject::clearXData() {
+  VyDbObjectImpl* impl = checkReadable();
+  checkWritable(false, true);
+  delete impl->m_pXData;
+  impl->m_pXData = nullptr;
+  impl->m_flags |= VyDbObjectImpl::kModifiedXData | VyDbObjectImpl::kModified;
+}
+
+void VyDbObject::transformXData(const VyGeMatrix3d& matrix) {
+  VyDbObjectImpl* impl = checkReadable();
+  VyDbXDataBuffer* buf = impl->m_pXData;
+  if (!buf || buf->isEmpty())
+    return;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(matrix(r, c)))
+        throw VyError(eInvalidInput);
+  checkWritable(true, true);
+
+  constexpr double kTol = 1e-10;
+  const VyGeVector3d axes[3] = {matrix.xAxis(), matrix.yAxis(), matrix.zAxis()};
+  const VyGeVector3d world[3] = {VyGeVector3d(1, 0, 0), VyGeVector3d(0, 1, 0),
+                                 VyGeVector3d(0, 0, 1)};
+  double product = 1.0;
+  bool rotates = false;
+  for (int i = 0; i < 3; ++i) {
+    const double len = axes[i].length();
+    product *= len;
+    VyGeVector3d unit = len > kTol ? axes[i] / len : axes[i];
+    if (std::fabs(unit.x - world[i].x) > kTol || std::fabs(unit.y - world[i].y) > kTol ||
+        std::fabs(unit.z - world[i].z) > kTol)
+      rotates = true;
+  }
+  double scale = std::cbrt(product);
+  if (matrix.determinant3x3() < -kTol)
+    scale = -scale;
+
+  VyDbXDataBuffer::Group g;
+  for (uint32_t off = 0; buf->groupAt(off, g); off = g.end()) {
+    VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(buf->layout(), buf->groupItems(g));
+    // Walks to the end or to the first item without a valid code.
+    while (!it->atEnd() && vyXDataValueKind(it->restype()) != kVyXDataKindNone) {
+      const int32_t code = it->restype();
+      if (code == 1011) {
+        it->setPoint3d(code, matrix * it->getPoint3d());
+      } else if (code == 1012 || (code == 1013 && rotates)) {
+        VyGePoint3d p = it->getPoint3d();
+        VyGeVector3d v = matrix * VyGeVector3d(p.x, p.y, p.z);
+        it->setPoint3d(code, VyGePoint3d(v.x, v.y, v.z));
+      } else if (code == 1041 || code == 1042) {
+        it->setDouble(code, it->getDouble() * scale);
+      }
+      it->next();
+    }
+    const VyUInt8Array& items = it->buffer();
+    if (items.length() == g.size)
+      std::memcpy(buf->m_data.asArrayPtr() + g.itemsOffset, items.getPtr(), g.size);
+  }
+}
+
+// ---- DWG form -----------------------------------------------------------------------------------
+
+void VyDbObjectImpl::writeXDataDwg(const VyDbObject*, VyDbDwgFiler* filer) const {
+  if (m_pXData && !m_pXData->isEmpty()) {
+    VyDbXDataBuffer buf = *m_pXData;
+    buf.convertLayout(filer->dwgVersion() < 26, kVyCodePageAnsi1252);
+    const bool toFile = filer->filerType() == kVyDbFileFiler;
+    if (!buf.m_storesIds && toFile)
+      // A file needs the applications' handles; the registered-application table that would
+      // give them for names is not there to ask.
+      throw VyError(kXDataInvalidRegApp);
+    VyDbXDataBuffer::Group g;
+    for (uint32_t off = 0; buf.groupAt(off, g); off = g.end()) {
+      filer->writeInt16(int16_t(g.size));
+      filer->writeHardPointerId(buf.groupId(g));
+      // In-memory copies of groups known by name carry the name after a null application.
+      if (!buf.m_storesIds)
+        filer->writeString(buf.groupName(g));
+      filer->writeBytes(buf.m_data.getPtr() + g.itemsOffset, g.size);
+    }
+  }
+  filer->writeInt16(0);
+}
+
+void VyDbObjectImpl::readXDataDwg(VyDbObject*, VyDbDwgFiler* filer) {
+  uint32_t size = uint16_t(filer->readInt16());
+  if (size == 0) {
+    delete m_pXData;
+    m_pXData = nullptr;
+    return;
+  }
+  VyDbDatabase* db = m_pDatabase ? m_pDatabase : filer->database();
+  VyDbXDataBuffer fresh;
+  fresh.m_storesIds = true;
+  fresh.m_oldStringLayout = filer->dwgVersion() < 26;
+  const bool fromFile = filer->filerType() == kVyDbFileFiler;
+  // Each group consumes at least its size field, so the loop ends with the data.
+  bool first = true;
+  while (size != 0) {
+    VyDbObjectId app;
+    VyString name;
+    if (!fromFile) {
+      app = filer->readHardPointerId();
+      const bool byName = app.isNull();
+      if (first)
+        fresh.m_storesIds = !byName;
+      else if (byName == fresh.m_storesIds)
+        throw VyError(eInvalidInput); // groups by id and by name never share a buffer
+      if (byName)
+        name = filer->readString();
+    }
+    first = false;
+    if (fromFile) {
+      VyDbHandle h = filer->readDbHandle();
+      // An application handle without object keeps a referred stub; the "_APP" record that
+      // would repair it needs the registered-application table.
+      app = db ? db->idForHandle(h, true) : VyDbObjectId();
+    }
+    if (fromFile && !VyDbObject::checkXDataSize(size)) {
+      filer->seek(int64_t(size) * 8, kVyDbSeekFromCurrent);
+    } else {
+      VyUInt8Array items;
+      items.resize(size);
+      filer->readBytes(items.asArrayPtr(), size);
+      // Items come from outside: each must lie within its group before anyone walks them.
+      vyXDataValidateItems(items, fresh.layout());
+      if (fresh.m_storesIds)
+        fresh.putGroup(fresh.m_data.length(), app, items);
+      else
+        fresh.putGroup(fresh.m_data.length(), name, items);
+    }
+    size = uint16_t(filer->readInt16());
+  }
+  if (!m_pXData)
+    m_pXData = new VyDbXDataBuffer();
+  *m_pXData = fresh;
+}
+
+// ---- DXF form -----------------------------------------------------------------------------------
+
+void VyDbObjectImpl::writeXDataDxf(const VyDbObject*, VyDbDxfFiler* filer) const {
+  if (!m_pXData)
+    return;
+  const VyDbXDataBuffer& buf = *m_pXData;
+  VyDbXDataBuffer::Group g;
+  for (uint32_t off = 0; buf.groupAt(off, g); off = g.end()) {
+    if (buf.m_storesIds)
+      // A group known by id only has no name to write without the registered applications.
+      continue;
+    filer->writeString(1001, buf.groupName(g));
+    VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(buf.layout(), buf.groupItems(g));
+    while (!it->atEnd()) {
+      if (!it->writeDxfItem(filer))
+        break; // an item without a writer ends its group
+    }
+  }
+}
+
+void VyDbObjectImpl::readXDataDxf(VyDbObject*, VyDbDxfFiler* filer, bool replace) {
+  if (replace && m_pXData) {
+    delete m_pXData;
+    m_pXData = nullptr;
+    m_flags |= kModifiedXData | kModified;
+  }
+  const bool bag = filer->filerType() == kVyDbBagFiler;
+  // Every pass consumes at least one item, so the loops end with the object (group 0).
+  int32_t code = filer->nextItem();
+  while (code != 0 && code != 1001 && !bag)
+    code = filer->nextItem();
+  bool pushedBack = false;
+  while (code == 1001 && !pushedBack) {
+    VyString app = filer->readString();
+    VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyXDataLayout::kR21);
+    code = filer->nextItem();
+    while (code != 0 && code != 1001) {
+      if (bag && code < 1000) {
+        filer->pushBackItem();
+        pushedBack = true;
+        break;
+      }
+      // An item that cannot be read is dropped.
+      it->readDxfItem(filer, code);
+      code = filer->nextItem();
+    }
+    VyUInt8Array items = it->buffer();
+    if (VyDbObject::checkXDataSize(items.length()) && !items.isEmpty()) {
+      if (!m_pXData)
+        m_pXData = new VyDbXDataBuffer();
+      if (m_pXData->m_oldStringLayout)
+        items = vyXDataConvertItems(items, VyXDataLayout::kR21, VyXDataLayout::kStandard,
+                                    kVyCodePageAnsi1252);
+      // Groups known by name cannot join a buffer that stores ids without the registered
+      // applications; they are dropped.
+      if (!m_pXData->m_storesIds)
+        m_pXData->putGroup(m_pXData->findXDataApplication(app), app, items);
+      m_flags |= kModifiedXData | kModified;
+    }
+  }
+  if (code == 0 && !pushedBack)
+    filer->pushBackItem();
+}
