@@ -267,7 +267,7 @@ TEST_F(DbEntityFilingTest, HugeGraphicsLengthEndsAtTheData) {
 
 TEST_F(DbEntityFilingTest, DxfWritesOnlyWhatDiffersFromTheDefaults) {
   auto e = DbEntTestEntity::make();
-  DbEntTestDxf out(33);
+  DbDxfRecorder out(33);
   e->writeDxfFields(&out);
   ASSERT_GE(out.items.size(), 2u);
   EXPECT_EQ(out.items[0].code, 100);
@@ -276,7 +276,7 @@ TEST_F(DbEntityFilingTest, DxfWritesOnlyWhatDiffersFromTheDefaults) {
   EXPECT_EQ(out.items[1].text.compare(u"0"), 0);
   EXPECT_EQ(out.items.size(), 2u);
 
-  DbEntTestDxf all(33);
+  DbDxfRecorder all(33);
   all.defaults = true;
   e->writeDxfFields(&all);
   for (int32_t code : {62, 48, 370, 284})
@@ -287,7 +287,7 @@ TEST_F(DbEntityFilingTest, DxfWritesOnlyWhatDiffersFromTheDefaults) {
 TEST_F(DbEntityFilingTest, DxfColorNoneIsWrittenAsByLayer) {
   auto e = DbEntTestEntity::make();
   e->setColorIndex(257);
-  DbEntTestDxf out(33);
+  DbDxfRecorder out(33);
   e->writeDxfFields(&out);
   ASSERT_NE(out.find(62), nullptr);
   EXPECT_EQ(out.find(62)->integer, 256);
@@ -308,7 +308,7 @@ TEST_F(DbEntityFilingTest, DxfRoundTrip) {
   e->setCastShadows(false);
   e->setVisibility(kVyDbInvisible);
   e->setLinetypeByName(VyString(u"ByBlock"));
-  DbEntTestDxf io(33);
+  DbDxfRecorder io(33);
   e->writeDxfFields(&io);
   EXPECT_EQ(io.find(6)->text.compare(u"ByBlock"), 0);
   auto back = DbEntTestEntity::make();
@@ -337,12 +337,12 @@ TEST_F(DbEntityFilingTest, DxfOlderReleasesUseUpperCaseNamesAndNoNewGroups) {
   e->setLinetypeByName(VyString(u"continuous"));
   e->setLineWeight(50);
   e->setTransparency(0x02000033u);
-  DbEntTestDxf out(21);
+  DbDxfRecorder out(21);
   e->writeDxfFields(&out);
   EXPECT_EQ(out.find(6)->text.compare(u"CONTINUOUS"), 0);
   EXPECT_EQ(out.find(370), nullptr);
   EXPECT_EQ(out.find(440), nullptr);
-  DbEntTestDxf r12(9);
+  DbDxfRecorder r12(9);
   e->setColorIndex(4);
   e->writeDxfFieldsR12(&r12);
   EXPECT_EQ(r12.find(6)->text.compare(u"CONTINUOUS"), 0);
@@ -354,7 +354,7 @@ TEST_F(DbEntityFilingTest, DxfReadsIdGroups480And481AsIds) {
   auto db = newDatabase();
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
-  DbEntTestDxf in(33);
+  DbDxfRecorder in(33);
   in.add(100).text = VyString(u"AcDbEntity");
   in.add(480);
   in.add(481);
@@ -372,17 +372,17 @@ TEST_F(DbEntityFilingTest, DxfLayerAndLinetypeNames) {
   auto db = newDatabase();
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
-  DbEntTestDxf known(33);
+  DbDxfRecorder known(33);
   known.add(100).text = VyString(u"AcDbEntity");
   known.add(8).text = VyString(u"0");
   known.add(6).text = VyString(u"BYLAYER");
   EXPECT_EQ(e->readDxfFields(&known), eOk);
-  DbEntTestDxf unknown(33);
+  DbDxfRecorder unknown(33);
   unknown.add(100).text = VyString(u"AcDbEntity");
   unknown.add(6).text = VyString(u"DASHED");
   EXPECT_EQ(dbObjTestErrorCode([&] { e->readDxfFields(&unknown); }), 3);
   auto loose = DbEntTestEntity::make();
-  DbEntTestDxf noDb(33);
+  DbDxfRecorder noDb(33);
   noDb.add(100).text = VyString(u"AcDbEntity");
   noDb.add(6).text = VyString(u"ByLayer");
   EXPECT_EQ(dbObjTestErrorCode([&] { loose->readDxfFields(&noDb); }), 122);
@@ -392,7 +392,7 @@ TEST_F(DbEntityFilingTest, DxfR12ReadsUpToTheEndOfTheEntity) {
   auto db = newDatabase();
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
-  DbEntTestDxf in(9);
+  DbDxfRecorder in(9);
   in.add(8).text = VyString(u"0");
   in.add(62).integer = 3;
   in.add(0).text = VyString(u"LINE");

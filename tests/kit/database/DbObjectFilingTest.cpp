@@ -199,7 +199,7 @@ TEST_F(DbObjectFilingTest, DxfWritesHandleReactorsDictionaryAndOwner) {
     obj->impl()->m_extDictId = m_dictId;
   }
   VySmartPtr<VyDbObject> obj = m_objId.openOrThrow(kVyDbForRead);
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   obj->writeDxfFields(&f);
   ASSERT_EQ(f.items.size(), 8u);
   EXPECT_EQ(f.items[0].code, 5);
@@ -222,7 +222,7 @@ TEST_F(DbObjectFilingTest, DxfWithOnlyErasedReactorsStillWritesTheEmptyBlock) {
   }
   m_db->stubForHandle(m_reactorA.getHandleRef())->setFlags(VyDbStub::kErased);
   VySmartPtr<VyDbObject> obj = m_objId.openOrThrow(kVyDbForRead);
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   obj->writeDxfFields(&f);
   ASSERT_EQ(f.items.size(), 4u);
   EXPECT_EQ(f.items[1].text.compare(u"{ACAD_REACTORS"), 0);
@@ -231,13 +231,13 @@ TEST_F(DbObjectFilingTest, DxfWithOnlyErasedReactorsStillWritesTheEmptyBlock) {
 
 TEST_F(DbObjectFilingTest, ObjectOutsideADatabaseWritesNoDxfPart) {
   VySmartPtr<DbFilingPlainObject> loose(new DbFilingPlainObject(), kVyRxObjAttach);
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   loose->writeDxfFields(&f);
   EXPECT_TRUE(f.items.empty());
 }
 
 TEST_F(DbObjectFilingTest, DxfReadTakesReactorsDictionaryOwnerAndStopsAtSubclass) {
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   f.add(5).integer = 0x99;
   f.add(102).text = u"{ACAD_REACTORS";
   f.add(330).id = m_reactorA;
@@ -265,7 +265,7 @@ TEST_F(DbObjectFilingTest, DxfReadTakesReactorsDictionaryOwnerAndStopsAtSubclass
 }
 
 TEST_F(DbObjectFilingTest, DxfReadOfAnUnterminatedBlockEndsWithTheObject) {
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   f.add(102).text = u"{ACAD_REACTORS";
   f.add(330).id = m_reactorA;
   VySmartPtr<VyDbObject> obj = openWrite(m_objId);
@@ -274,7 +274,7 @@ TEST_F(DbObjectFilingTest, DxfReadOfAnUnterminatedBlockEndsWithTheObject) {
 }
 
 TEST_F(DbObjectFilingTest, DxfReadNeedsWriteAccess) {
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   VySmartPtr<VyDbObject> obj = m_objId.openOrThrow(kVyDbForRead);
   EXPECT_EQ(dbObjTestErrorCode([&] { obj->readDxfFields(&f); }), 62);
 }

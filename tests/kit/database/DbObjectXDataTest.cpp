@@ -250,10 +250,10 @@ TEST_F(DbObjectXDataTest, DxfRoundTripOfNamedGroups) {
     obj->setXDataGroup(VyString(u"AppA"), xdObjBytes({70, 7, 0, 2, 0, 2, 1}));
     obj->setXDataGroup(VyString(u"AppB"), xdObjBytes({71, 1, 2, 3, 4}));
   }
-  DbFilingDxfFiler f;
+  DbDxfRecorder f;
   m_objId.openOrThrow(kVyDbForRead)->dxfOut(&f);
   int n1001 = 0;
-  for (const DbFilingDxfItem& item : f.items)
+  for (const DbDxfRecItem& item : f.items)
     n1001 += item.code == 1001;
   EXPECT_EQ(n1001, 2);
 

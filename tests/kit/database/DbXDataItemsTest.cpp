@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../runtime/RuntimeTestSupport.h"
+#include "DbDxfRecorderTestSupport.h"
 #include "VyCodePage.h"
 #include "VyDbDxfFiler.h"
 #include "VyGePoint3d.h"
@@ -500,87 +501,6 @@ TEST(DbXDataItemsConvert, BetweenLayouts) {
 
 namespace {
 
-struct XDataDxfTestItem {
-  int32_t code = 0;
-  VyString text;
-  int64_t integer = 0;
-  double real = 0.0;
-  VyGePoint3d point;
-  std::vector<uint8_t> bytes;
-};
-
-class XDataDxfTestFiler : public VyDbDxfFiler {
-public:
-  std::vector<XDataDxfTestItem> items;
-  size_t readIndex = 0;
-
-  VyDbFilerKind filerType() const override { return static_cast<VyDbFilerKind>(0); }
-  void addReference() override {}
-  void releaseReference() override {}
-
-  int32_t nextItem() override { return items.at(readIndex++).code; }
-  const XDataDxfTestItem& current() const { return items.at(readIndex - 1); }
-
-  VyString readString() override { return current().text; }
-  bool readBool() override { return current().integer != 0; }
-  int8_t readInt8() override { return int8_t(current().integer); }
-  int16_t readInt16() override { return int16_t(current().integer); }
-  int32_t readInt32() override { return int32_t(current().integer); }
-  int64_t readInt64() override { return current().integer; }
-  uint8_t readUInt8() override { return uint8_t(current().integer); }
-  uint16_t readUInt16() override { return uint16_t(current().integer); }
-  uint32_t readUInt32() override { return uint32_t(current().integer); }
-  uint64_t readUInt64() override { return uint64_t(current().integer); }
-  VyDbHandle readHandle() override { return VyDbHandle(uint64_t(current().integer)); }
-  VyDbObjectId readObjectId() override { return VyDbObjectId(); }
-  double readAngle() override { return current().real; }
-  double readDouble() override { return current().real; }
-  VyGePoint2d readPoint2d() override { return VyGePoint2d(); }
-  VyGePoint3d readPoint3d() override { return current().point; }
-  VyGeVector2d readVector2d() override { return VyGeVector2d(); }
-  VyGeVector3d readVector3d() override { return VyGeVector3d(); }
-  VyGeScale3d readScale3d() override { return VyGeScale3d(); }
-  VyArray<uint8_t> readBinaryChunk() override {
-    VyArray<uint8_t> a;
-    for (uint8_t b : current().bytes)
-      a.append(b);
-    return a;
-  }
-
-  XDataDxfTestItem& add(int32_t code) {
-    items.emplace_back();
-    items.back().code = code;
-    return items.back();
-  }
-  void writeName(int32_t code, const VyString& value) override { add(code).text = value; }
-  void writeString(int32_t code, const VyString& value) override { add(code).text = value; }
-  void writeBool(int32_t code, bool value) override { add(code).integer = value; }
-  void writeInt8(int32_t code, int8_t value) override { add(code).integer = value; }
-  void writeUInt8(int32_t code, uint8_t value) override { add(code).integer = value; }
-  void writeInt16(int32_t code, int16_t value) override { add(code).integer = value; }
-  void writeUInt16(int32_t code, uint16_t value) override { add(code).integer = value; }
-  void writeInt32(int32_t code, int32_t value) override { add(code).integer = value; }
-  void writeUInt32(int32_t code, uint32_t value) override { add(code).integer = value; }
-  void writeInt64(int32_t code, int64_t value) override { add(code).integer = value; }
-  void writeUInt64(int32_t code, uint64_t value) override { add(code).integer = int64_t(value); }
-  void writeHandle(int32_t code, VyDbHandle value) override {
-    add(code).integer = int64_t(value.value());
-  }
-  void writeObjectId(int32_t code, const VyDbObjectId&) override { add(code); }
-  void writeAngle(int32_t code, double value, int32_t) override { add(code).real = value; }
-  void writeDouble(int32_t code, double value, int32_t) override { add(code).real = value; }
-  void writePoint2d(int32_t code, const VyGePoint2d&, int32_t) override { add(code); }
-  void writePoint3d(int32_t code, const VyGePoint3d& value, int32_t) override {
-    add(code).point = value;
-  }
-  void writeVector2d(int32_t code, const VyGeVector2d&, int32_t) override { add(code); }
-  void writeVector3d(int32_t code, const VyGeVector3d&, int32_t) override { add(code); }
-  void writeScale3d(int32_t code, const VyGeScale3d&, int32_t) override { add(code); }
-  void writeBinaryChunk(int32_t code, const uint8_t* bytes, uint32_t length) override {
-    add(code).bytes.assign(bytes, bytes + length);
-  }
-};
-
 class XDataDxfTestLayers : public VyXDataLayerResolver {
 public:
   bool layerName(VyDbHandle handle, VyString& name) const override {
@@ -630,7 +550,7 @@ VyUInt8Array xdataDxfTestItems() {
 TEST(DbXDataItemsDxf, RoundTripThroughAFiler) {
   const VyUInt8Array items = xdataDxfTestItems();
   XDataDxfTestLayers layers;
-  VyStaticRxObject<XDataDxfTestFiler> filer;
+  DbDxfRecorder filer;
 
   VyXDataStackIterator out;
   out.setLayerResolver(&layers);
@@ -658,7 +578,7 @@ TEST(DbXDataItemsDxf, LayerReferencesWithoutLayers) {
   VyXDataStackIterator it;
   it.setHandle(1003, VyDbHandle(0x2F));
   it.start();
-  VyStaticRxObject<XDataDxfTestFiler> filer;
+  DbDxfRecorder filer;
   // Without a resolver, and when handle text is kept, the handle travels as text.
   ASSERT_TRUE(it.writeDxfItem(&filer));
   EXPECT_EQ(filer.items[0].text.compare(u"2F"), 0);
@@ -675,7 +595,7 @@ TEST(DbXDataItemsDxf, LayerReferencesWithoutLayers) {
   EXPECT_EQ(filer.items[2].text.compare(u"2F"), 0);
 
   // Reading: an unknown layer name, or handle text that is no handle, stores handle 0.
-  VyStaticRxObject<XDataDxfTestFiler> source;
+  DbDxfRecorder source;
   source.add(1003).text = VyString(u"NOSUCH");
   source.add(1003).text = VyString(u"zz");
   VyXDataStackIterator in;
@@ -690,7 +610,7 @@ TEST(DbXDataItemsDxf, LayerReferencesWithoutLayers) {
 }
 
 TEST(DbXDataItemsDxf, UnsupportedCodesAndOversizedChunks) {
-  VyStaticRxObject<XDataDxfTestFiler> source;
+  DbDxfRecorder source;
   source.add(1006);
   source.add(70).integer = 1;
   source.add(1004).bytes.assign(300, 1);
