@@ -19,6 +19,7 @@
 #include "VyArray.h"
 #include "VyDbHandle.h"
 #include "VyRxObject.h"
+#include "VyResult.h"
 
 class VyString;
 class VyGePoint3d;

@@ -1,0 +1,430 @@
+// Annotation-scale contexts, their collections and iterators.
+#include "VyDbAnnotationScale.h"
+
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "VyDbDatabase.h"
+#include "VyDbResultCodes.h"
+#include "VyDbScale.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+#include "VySmartPtr.h"
+
+namespace {
+
+// A context's values are reachable through its scale object only when the id is valid.
+VySmartPtr<VyDbScale> annoScaleOpenScale(const VyDbObjectId& id, VyDbOpenMode mode) {
+  VySmartPtr<VyDbObject> object = id.openOrThrow(mode);
+  VyDbScale* scale = VyDbScale::cast(object.get());
+  if (!scale)
+    throw VyError(eNotThatKindOfClass);
+  return VySmartPtr<VyDbScale>(scale);
+}
+
+bool annoScaleIsPositiveLength(double units) { return std::isfinite(units) && units > 0.0; }
+
+int64_t annoScaleIdAsInteger(const VyDbObjectId& id) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(id.stub()));
+}
+
+// The live collections by database, with whether each is the view collection.
+struct AnnoScaleRegistryEntry {
+  const VyDbDatabase* db;
+  bool view;
+  VyDbAnnotationScaleCollection* collection;
+};
+std::mutex& annoScaleRegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<AnnoScaleRegistryEntry>& annoScaleRegistry() {
+  static std::vector<AnnoScaleRegistryEntry> r;
+  return r;
+}
+void annoScaleRegister(const VyDbDatabase* db, bool view, VyDbAnnotationScaleCollection* c) {
+  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
+  annoScaleRegistry().push_back(AnnoScaleRegistryEntry{db, view, c});
+}
+void annoScaleUnregister(const VyDbAnnotationScaleCollection* c) {
+  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
+  std::vector<AnnoScaleRegistryEntry>& r = annoScaleRegistry();
+  for (size_t i = 0; i < r.size(); ++i)
+    if (r[i].collection == c) {
+      r.erase(r.begin() + ptrdiff_t(i));
+      return;
+    }
+}
+
+} // namespace
+
+VyDbAnnotationScaleCollection* vyDbAnnotationScaleCollectionOf(const VyDbDatabase* db, bool view) {
+  if (!db)
+    return nullptr;
+  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
+  for (const AnnoScaleRegistryEntry& e : annoScaleRegistry())
+    if (e.db == db && e.view == view)
+      return e.collection;
+  return nullptr;
+}
+
+// ---- Class records ------------------------------------------------------------------------------
+
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScale, VyRxObject, vyrxPseudoConstructor<VyDbAnnotationScale>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleView, VyDbAnnotationScale,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleView>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollection, VyRxObject,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleCollection>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollection, VyRxObject,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollection>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollectionIterator, VyRxObject,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleCollectionIterator>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollectionIterator, VyRxObject,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollectionIterator>)
+
+// ---- Contexts -----------------------------------------------------------------------------------
+
+VyString VyDbAnnotationScale::getName() const {
+  if (m_name.isEmpty() && m_scaleId.isValid())
+    return annoScaleOpenScale(m_scaleId, kVyDbForRead)->scaleName();
+  return m_name;
+}
+
+VyResult VyDbAnnotationScale::setName(const VyString& name) {
+  m_name = name;
+  if (m_scaleId.isValid())
+    annoScaleOpenScale(m_scaleId, kVyDbForWrite)->setScaleName(name);
+  return eOk;
+}
+
+int64_t VyDbAnnotationScale::uniqueIdentifier() const { return annoScaleIdAsInteger(m_scaleId); }
+
+bool VyDbAnnotationScale::matchesIdentifier(int64_t id) const {
+  return id == annoScaleIdAsInteger(m_scaleId);
+}
+
+const char16_t* VyDbAnnotationScale::collectionName() const { return u"ACDB_ANNOTATIONSCALES"; }
+
+const char16_t* VyDbAnnotationScaleView::collectionName() const {
+  return u"ACDB_ANNOTATIONSCALE_VIEW_COLLECTION";
+}
+
+double VyDbAnnotationScale::getPaperUnits() const {
+  if (m_scaleId.isValid())
+    return annoScaleOpenScale(m_scaleId, kVyDbForRead)->paperUnits();
+  return m_paperUnits;
+}
+
+double VyDbAnnotationScale::getDrawingUnits() const {
+  if (m_scaleId.isValid())
+    return annoScaleOpenScale(m_scaleId, kVyDbForRead)->drawingUnits();
+  return m_drawingUnits;
+}
+
+VyResult VyDbAnnotationScale::setPaperUnits(double units) {
+  if (!annoScaleIsPositiveLength(units))
+    return eInvalidInput;
+  m_paperUnits = units;
+  if (m_scaleId.isValid())
+    annoScaleOpenScale(m_scaleId, kVyDbForWrite)->setPaperUnits(units);
+  return eOk;
+}
+
+VyResult VyDbAnnotationScale::setDrawingUnits(double units) {
+  if (!annoScaleIsPositiveLength(units))
+    return eInvalidInput;
+  m_drawingUnits = units;
+  if (m_scaleId.isValid())
+    annoScaleOpenScale(m_scaleId, kVyDbForWrite)->setDrawingUnits(units);
+  return eOk;
+}
+
+VyResult VyDbAnnotationScale::getScale(double& scale) const {
+  if (m_scaleId.isValid()) {
+    VySmartPtr<VyDbObject> object = m_scaleId.tryOpenObject(kVyDbForRead);
+    if (object) {
+      VyDbScale* attached = VyDbScale::cast(object.get());
+      if (!attached)
+        throw VyError(eNotThatKindOfClass);
+      // The scale object answers 0.0 for a degenerate or overflowing quotient.
+      scale = attached->ratio();
+      return eOk;
+    }
+  }
+  if (!(std::fabs(m_drawingUnits) > 1e-10))
+    return static_cast<VyResult>(309);
+  const double r = m_paperUnits / m_drawingUnits;
+  if (!std::isfinite(r))
+    return static_cast<VyResult>(309);
+  scale = r;
+  return eOk;
+}
+
+bool VyDbAnnotationScale::isTemporaryScale() const { return m_bTemporary; }
+
+void VyDbAnnotationScale::copyFrom(const VyRxObject* source) {
+  if (!source)
+    return;
+  if (const VyDbAnnotationScale* other = VyDbAnnotationScale::cast(source)) {
+    m_name = other->m_name;
+    m_paperUnits = other->m_paperUnits;
+    m_drawingUnits = other->m_drawingUnits;
+    m_bUnitScale = other->m_bUnitScale;
+    m_bTemporary = other->m_bTemporary;
+    m_scaleId = other->m_scaleId;
+    return;
+  }
+  if (VyDbScale::desc() && source->runtimeClass() == VyDbScale::desc()) {
+    const VyDbScale* scale = static_cast<const VyDbScale*>(source);
+    m_name = scale->scaleName();
+    m_paperUnits = scale->paperUnits();
+    m_drawingUnits = scale->drawingUnits();
+    m_bUnitScale = scale->isUnitScale();
+    m_bTemporary = scale->isTemporaryScale();
+    m_scaleId = VyDbObjectId();
+  }
+}
+
+// ---- Collections --------------------------------------------------------------------------------
+
+struct VyDbAnnotationScaleCollectionEntry {
+  VyString name;
+  VySmartPtr<VyDbAnnotationScale> context;
+};
+
+// Entries sorted by exact 16-bit comparison of their names.
+class VyDbAnnotationScaleCollectionData {
+public:
+  VyDbDatabase* m_pDb = nullptr;
+  VySmartPtr<VyDbAnnotationScale> m_current;
+  std::vector<VyDbAnnotationScaleCollectionEntry> m_entries;
+
+  // The first entry whose name is not below the name.
+  size_t lowerBound(const VyString& name) const {
+    size_t lo = 0, hi = m_entries.size();
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (m_entries[mid].name.compare(name) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  // The index of the entry with the name, or the entry count.
+  size_t find(const VyString& name) const {
+    const size_t at = lowerBound(name);
+    return at < m_entries.size() && m_entries[at].name.compare(name) == 0 ? at : m_entries.size();
+  }
+};
+
+VyDbAnnotationScaleCollection::VyDbAnnotationScaleCollection()
+    : m_pData(new VyDbAnnotationScaleCollectionData()) {}
+
+VyDbAnnotationScaleCollection::~VyDbAnnotationScaleCollection() {
+  annoScaleUnregister(this);
+  delete m_pData;
+}
+
+void VyDbAnnotationScaleCollection::clearCurrentContextIf(int64_t identifier) {
+  if (m_pData->m_current && m_pData->m_current->matchesIdentifier(identifier))
+    m_pData->m_current = VySmartPtr<VyDbAnnotationScale>();
+}
+
+const char16_t* VyDbAnnotationScaleCollection::collectionName() const {
+  return u"ACDB_ANNOTATIONSCALES";
+}
+const char16_t* VyDbAnnotationScaleViewCollection::collectionName() const {
+  return u"ACDB_ANNOTATIONSCALE_VIEW_COLLECTION";
+}
+
+const VyRxClass* VyDbAnnotationScaleCollection::contextClass() const {
+  return VyDbAnnotationScale::desc();
+}
+const VyRxClass* VyDbAnnotationScaleViewCollection::contextClass() const {
+  return VyDbAnnotationScaleView::desc();
+}
+
+VyDbDatabase* VyDbAnnotationScaleCollection::database() const { return m_pData->m_pDb; }
+void VyDbAnnotationScaleCollection::setDatabase(VyDbDatabase* db) { m_pData->m_pDb = db; }
+
+VySmartPtr<VyDbAnnotationScale>
+VyDbAnnotationScaleCollection::currentContext(const VyRxObject*) const {
+  if (!m_pData->m_current) {
+    if (!m_pData->m_pDb)
+      throw VyError(VyDbErr::kNoDatabase);
+    // The database does not keep a current annotation scale yet.
+    throw VyError(eNotImplementedYet);
+  }
+  return m_pData->m_current;
+}
+
+VySmartPtr<VyDbAnnotationScale>
+VyDbAnnotationScaleViewCollection::currentContext(const VyRxObject*) const {
+  if (!m_pData->m_current) {
+    if (!m_pData->m_pDb)
+      throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNotImplementedYet);
+  }
+  return m_pData->m_current;
+}
+
+VyResult VyDbAnnotationScaleCollection::setCurrentContext(const VyDbAnnotationScale* context) {
+  if (!context)
+    return eInvalidInput;
+  const VyString name = context->getName();
+  if (name.isEmpty())
+    return eInvalidInput;
+  const size_t at = m_pData->find(name);
+  if (at == m_pData->m_entries.size())
+    return eKeyNotFound;
+  m_pData->m_current = m_pData->m_entries[at].context;
+  return eOk;
+}
+
+VyResult VyDbAnnotationScaleCollection::addContext(const VyDbAnnotationScale* context) {
+  const VyRxClass* wanted = contextClass();
+  if (!context || !wanted || !context->isKindOf(wanted))
+    return eInvalidInput;
+  const VyString name = context->getName();
+  if (name.isEmpty())
+    return eInvalidInput;
+  // One scale per name: an existing entry is kept and no second scale object is made.
+  if (hasContext(name))
+    return eOk;
+  if (!m_pData->m_pDb)
+    return VyDbErr::kNoDatabase;
+  // The new scale object belongs in the scale list, a dictionary the kit does not have yet.
+  return eNotImplementedYet;
+}
+
+VyResult VyDbAnnotationScaleCollection::removeContext(const VyString& name) {
+  if (m_pData->m_current && m_pData->m_current->getName().compare(name) == 0)
+    m_pData->m_current = VySmartPtr<VyDbAnnotationScale>();
+  const size_t at = m_pData->find(name);
+  if (at == m_pData->m_entries.size())
+    return eKeyNotFound;
+  const VyDbObjectId scaleId = m_pData->m_entries[at].context->scaleId();
+  if (scaleId.isValid()) {
+    VySmartPtr<VyDbScale> scale = annoScaleOpenScale(scaleId, kVyDbForWrite);
+    const VyResult r = scale->setErased(true);
+    if (r != eOk)
+      return r;
+    // The scale's erase hook cannot reach this collection yet: the entry goes here.
+    const size_t still = m_pData->find(name);
+    if (still < m_pData->m_entries.size())
+      m_pData->m_entries.erase(m_pData->m_entries.begin() + ptrdiff_t(still));
+    return eOk;
+  }
+  m_pData->m_entries.erase(m_pData->m_entries.begin() + ptrdiff_t(at));
+  return eOk;
+}
+
+VySmartPtr<VyDbAnnotationScale>
+VyDbAnnotationScaleCollection::getContext(const VyString& name) const {
+  const size_t at = m_pData->find(name);
+  return at < m_pData->m_entries.size() ? m_pData->m_entries[at].context
+                                        : VySmartPtr<VyDbAnnotationScale>();
+}
+
+bool VyDbAnnotationScaleCollection::hasContext(const VyString& name) const {
+  return m_pData->find(name) < m_pData->m_entries.size();
+}
+
+uint32_t VyDbAnnotationScaleCollection::contextCount() const {
+  return static_cast<uint32_t>(m_pData->m_entries.size());
+}
+
+void VyDbAnnotationScaleCollection::putContext(VyDbAnnotationScale* context) {
+  if (!context)
+    throw VyError(eInvalidInput);
+  const VyString name = context->getName();
+  const size_t at = m_pData->lowerBound(name);
+  VySmartPtr<VyDbAnnotationScale> held(context);
+  if (at < m_pData->m_entries.size() && m_pData->m_entries[at].name.compare(name) == 0) {
+    m_pData->m_entries[at].context = held;
+    return;
+  }
+  m_pData->m_entries.insert(m_pData->m_entries.begin() + ptrdiff_t(at),
+                            VyDbAnnotationScaleCollectionEntry{name, held});
+}
+
+VySmartPtr<VyDbAnnotationScale> VyDbAnnotationScaleCollection::takeContext(const VyString& name) {
+  const size_t at = m_pData->find(name);
+  if (at == m_pData->m_entries.size())
+    return VySmartPtr<VyDbAnnotationScale>();
+  VySmartPtr<VyDbAnnotationScale> out = m_pData->m_entries[at].context;
+  m_pData->m_entries.erase(m_pData->m_entries.begin() + ptrdiff_t(at));
+  return out;
+}
+
+namespace {
+template <class TIterator>
+VySmartPtr<VyDbAnnotationScaleCollectionIterator>
+annoScaleMakeIterator(const VyDbAnnotationScaleCollection* collection) {
+  VySmartPtr<TIterator> made = TIterator::createObject();
+  if (!made)
+    throw VyError(eNotThatKindOfClass);
+  made->attach(collection);
+  return VySmartPtr<VyDbAnnotationScaleCollectionIterator>(made.get());
+}
+} // namespace
+
+VySmartPtr<VyDbAnnotationScaleCollectionIterator>
+VyDbAnnotationScaleCollection::newIterator() const {
+  return annoScaleMakeIterator<VyDbAnnotationScaleCollectionIterator>(this);
+}
+
+VySmartPtr<VyDbAnnotationScaleCollectionIterator>
+VyDbAnnotationScaleViewCollection::newIterator() const {
+  return annoScaleMakeIterator<VyDbAnnotationScaleViewCollectionIterator>(this);
+}
+
+// ---- Iterators ----------------------------------------------------------------------------------
+
+void VyDbAnnotationScaleCollectionIterator::attach(
+    const VyDbAnnotationScaleCollection* collection) {
+  m_pCollection = collection;
+  m_index = 0;
+}
+
+void VyDbAnnotationScaleCollectionIterator::start() { m_index = 0; }
+
+bool VyDbAnnotationScaleCollectionIterator::done() const {
+  return !m_pCollection || m_index >= m_pCollection->contextCount();
+}
+
+bool VyDbAnnotationScaleCollectionIterator::next() {
+  if (done())
+    return false;
+  ++m_index;
+  return true;
+}
+
+VySmartPtr<VyDbAnnotationScale> VyDbAnnotationScaleCollectionIterator::getContext() const {
+  if (done())
+    return VySmartPtr<VyDbAnnotationScale>();
+  return m_pCollection->m_pData->m_entries[m_index].context;
+}
+
+// ---- Creation -----------------------------------------------------------------------------------
+
+VySmartPtr<VyDbAnnotationScaleCollection> vyDbCreateAnnotationScaleCollection(VyDbDatabase* db) {
+  VySmartPtr<VyDbAnnotationScaleCollection> c = VyDbAnnotationScaleCollection::createObject();
+  c->setDatabase(db);
+  if (db)
+    annoScaleRegister(db, false, c.get());
+  return c;
+}
+
+VySmartPtr<VyDbAnnotationScaleViewCollection>
+vyDbCreateAnnotationScaleViewCollection(VyDbDatabase* db) {
+  VySmartPtr<VyDbAnnotationScaleViewCollection> c =
+      VyDbAnnotationScaleViewCollection::createObject();
+  c->setDatabase(db);
+  if (db)
+    annoScaleRegister(db, true, c.get());
+  return c;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The data of an id buffer.
+#include <cstdint>
+
+#include "VyDbIdLinkedArray.h"
+#include "VyDbObjectImpl.h"
+
+class VyDbIdBufferImpl : public VyDbObjectImpl {
+public:
+  VyDbIdLinkedArray m_ids{128};
+  uint8_t m_leadingByte = 0;
+};

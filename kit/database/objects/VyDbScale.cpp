@@ -1,0 +1,293 @@
+// The scale object: its fields, its file forms and the renaming that keeps its undo record.
+#include "VyDbScale.h"
+
+#include <cmath>
+
+#include "VyDbAnnotationScale.h"
+#include "VyDbDatabase.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbObjectImpl.h"
+#include "VyDbResultCodes.h"
+#include "VyDbUndoFiler.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+namespace {
+
+class VyDbScaleImpl : public VyDbObjectImpl {
+public:
+  VyString m_name;
+  double m_paperUnits = 1.0;
+  double m_drawingUnits = 1.0;
+  bool m_bUnitScale = false;
+  bool m_bTemporary = false;
+};
+
+// Units read from a file that are not finite numbers fall back to the construction value, so
+// that no NaN or infinity reaches a ratio.
+double dbScaleRepairedUnits(double units) { return std::isfinite(units) ? units : 1.0; }
+
+void dbScaleRequireFinite(double units) {
+  if (!std::isfinite(units))
+    throw VyError(eInvalidInput);
+}
+
+VySmartPtr<VyRxObject> dbScalePseudoConstructor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbScale()), kVyRxObjAttach);
+}
+
+// The collection entries that mirror a scale: the plain and the view collection of its database.
+void dbScaleCollections(const VyDbScale* scale, VyDbAnnotationScaleCollection* out[2]) {
+  VyDbDatabase* db = scale->database();
+  out[0] = vyDbAnnotationScaleCollectionOf(db, false);
+  out[1] = vyDbAnnotationScaleCollectionOf(db, true);
+}
+
+int64_t dbScaleIdentifier(const VyDbObjectId& id) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(id.stub()));
+}
+
+// The opcode of the partial-undo record of a rename.
+constexpr int16_t kDbScaleUndoRename = 0;
+
+} // namespace
+
+// ---- Class record -------------------------------------------------------------------------------
+
+VyRxClass* VyDbScale::g_pDesc = nullptr;
+VyRxClass* VyDbScale::desc() { return g_pDesc; }
+VyDbScale* VyDbScale::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbScale*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbScale> VyDbScale::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbScale>(g_pDesc->create());
+}
+void VyDbScale::rxInit() {
+  vyrxInitClass(g_pDesc, u"AcDbScale", VyDbObject::desc(), dbScalePseudoConstructor, 27, 1, 1153,
+                u"SCALE", u"ObjectDBX Classes", nullptr, 384);
+}
+void VyDbScale::rxUninit() { vyrxUninitClass(g_pDesc); }
+VyRxClass* VyDbScale::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbScale::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbObject::queryProtocol(protocolClass);
+}
+
+// ---- Construction and fields --------------------------------------------------------------------
+
+VyDbScale::VyDbScale() : VyDbObject(new VyDbScaleImpl()) {}
+
+VyDbScale::~VyDbScale() = default;
+
+namespace {
+const VyDbScaleImpl* dbScaleReadable(const VyDbScale* s) {
+  return static_cast<const VyDbScaleImpl*>(s->checkReadable());
+}
+VyDbScaleImpl* dbScaleData(const VyDbScale* s) { return static_cast<VyDbScaleImpl*>(s->impl()); }
+} // namespace
+
+VyString VyDbScale::scaleName() const { return dbScaleReadable(this)->m_name; }
+double VyDbScale::paperUnits() const { return dbScaleReadable(this)->m_paperUnits; }
+double VyDbScale::drawingUnits() const { return dbScaleReadable(this)->m_drawingUnits; }
+bool VyDbScale::isUnitScale() const { return dbScaleReadable(this)->m_bUnitScale; }
+bool VyDbScale::isTemporaryScale() const { return dbScaleReadable(this)->m_bTemporary; }
+
+double VyDbScale::ratio() const {
+  const VyDbScaleImpl* d = dbScaleReadable(this);
+  if (!(std::fabs(d->m_drawingUnits) > 1e-10))
+    return 0.0;
+  const double r = d->m_paperUnits / d->m_drawingUnits;
+  return std::isfinite(r) ? r : 0.0;
+}
+
+void VyDbScale::setPaperUnits(double units) {
+  checkWritable();
+  dbScaleRequireFinite(units);
+  dbScaleData(this)->m_paperUnits = units;
+}
+
+void VyDbScale::setDrawingUnits(double units) {
+  checkWritable();
+  dbScaleRequireFinite(units);
+  dbScaleData(this)->m_drawingUnits = units;
+}
+
+void VyDbScale::setIsUnitScale(bool on) {
+  checkWritable();
+  dbScaleData(this)->m_bUnitScale = on;
+}
+
+void VyDbScale::assignScaleName(const VyString& name) {
+  VyDbScaleImpl* d = dbScaleData(this);
+  if (d->m_name.compare(name) != 0)
+    d->m_name = name;
+}
+
+void VyDbScale::setScaleName(const VyString& name) {
+  VyDbScaleImpl* d = dbScaleData(this);
+  if (d->m_name.compare(name) == 0)
+    return;
+  if (!isDatabaseResident()) {
+    d->m_name = name;
+    return;
+  }
+  // One scale per name: a name that another scale's mirror entry holds is refused before
+  // anything changes.
+  VyDbAnnotationScaleCollection* collections[2];
+  dbScaleCollections(this, collections);
+  const int64_t self = dbScaleIdentifier(objectId());
+  for (VyDbAnnotationScaleCollection* c : collections) {
+    if (!c)
+      continue;
+    VySmartPtr<VyDbAnnotationScale> holder = c->getContext(name);
+    if (holder && !holder->matchesIdentifier(self))
+      throw VyError(eDuplicateKey);
+  }
+  checkWritable(false, true);
+  if (VyDbUndoFiler* undo = undoFiler()) {
+    undo->writeClassTag(desc());
+    undo->writeInt16(kDbScaleUndoRename);
+    undo->writeString(d->m_name);
+  }
+  for (VyDbAnnotationScaleCollection* c : collections) {
+    if (!c)
+      continue;
+    VySmartPtr<VyDbAnnotationScale> moved = c->takeContext(d->m_name);
+    if (moved) {
+      moved->assignLocalName(name);
+      c->putContext(moved.get());
+    }
+  }
+  d->m_name = name;
+}
+
+// ---- Erasing, undo, cloning ---------------------------------------------------------------------
+
+VyResult VyDbScale::subErase(bool erasing) {
+  VyDbAnnotationScaleCollection* collections[2];
+  dbScaleCollections(this, collections);
+  if (!collections[0] && !collections[1])
+    return eOk;
+  const VyString name = dbScaleData(this)->m_name;
+  if (erasing) {
+    const int64_t self = dbScaleIdentifier(objectId());
+    for (VyDbAnnotationScaleCollection* c : collections) {
+      if (!c)
+        continue;
+      c->takeContext(name);
+      // The database's current annotation scale takes the place on the next query.
+      c->clearCurrentContextIf(self);
+    }
+    return eOk;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (!collections[i])
+      continue;
+    VySmartPtr<VyDbAnnotationScale> context =
+        i == 0 ? VyDbAnnotationScale::createObject()
+               : VySmartPtr<VyDbAnnotationScale>(VyDbAnnotationScaleView::createObject().get());
+    context->copyFrom(this);
+    context->setScaleId(objectId());
+    collections[i]->putContext(context.get());
+  }
+  return eOk;
+}
+
+VyResult VyDbScale::applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) {
+  if (classTag != desc())
+    return eNotImplementedYet;
+  if (filer->readInt16() == kDbScaleUndoRename)
+    setScaleName(filer->readString());
+  return eOk;
+}
+
+VyResult VyDbScale::appendToOwner(VyDbIdPair&, VyDbObject*, VyDbIdMapping&) {
+  return eNotImplementedYet;
+}
+
+VyResult vyDbScaleUniqueName(const VyString& baseName, const VyDbDictionary*, const VyDbScale*,
+                             VyString& outName, VyDbObjectId& equalScaleId, bool& taken) {
+  outName = baseName;
+  equalScaleId = VyDbObjectId();
+  taken = false;
+  return eNotImplementedYet;
+}
+
+// ---- DWG and DXF fields -------------------------------------------------------------------------
+
+VyResult VyDbScale::readDwgFields(VyDbDwgFiler* filer) {
+  const VyResult r = VyDbObject::readDwgFields(filer);
+  if (r != eOk)
+    return r;
+  VyDbScaleImpl* d = dbScaleData(this);
+  d->m_bTemporary = filer->readInt16() == 1;
+  d->m_name = filer->readString();
+  d->m_paperUnits = dbScaleRepairedUnits(filer->readDouble());
+  d->m_drawingUnits = dbScaleRepairedUnits(filer->readDouble());
+  d->m_bUnitScale = filer->readBool();
+  return eOk;
+}
+
+void VyDbScale::writeDwgFields(VyDbDwgFiler* filer) const {
+  VyDbObject::writeDwgFields(filer);
+  const VyDbScaleImpl* d = dbScaleReadable(this);
+  filer->writeInt16(0);
+  filer->writeString(d->m_name);
+  filer->writeDouble(d->m_paperUnits);
+  filer->writeDouble(d->m_drawingUnits);
+  filer->writeBool(d->m_bUnitScale);
+}
+
+VyResult VyDbScale::readDxfFields(VyDbDxfFiler* filer) {
+  const VyResult r = VyDbObject::readDxfFields(filer);
+  if (r != eOk)
+    return r;
+  if (!filer->atSubclassData(VyString(u"AcDbScale")))
+    return eOk;
+  VyDbScaleImpl* d = dbScaleData(this);
+  // Every pass consumes one group; the end of the object or its extended data ends the loop.
+  for (;;) {
+    const int32_t code = filer->nextItem();
+    if (code == 0 || code == 1001) {
+      filer->pushBackItem();
+      break;
+    }
+    switch (code) {
+    case 70:
+      filer->readInt16();
+      break;
+    case 140:
+      d->m_paperUnits = dbScaleRepairedUnits(filer->readDouble());
+      break;
+    case 141:
+      d->m_drawingUnits = dbScaleRepairedUnits(filer->readDouble());
+      break;
+    case 290:
+      d->m_bUnitScale = filer->readBool();
+      break;
+    case 300:
+      d->m_name = filer->readString();
+      break;
+    default:
+      break;
+    }
+  }
+  return eOk;
+}
+
+void VyDbScale::writeDxfFields(VyDbDxfFiler* filer) const {
+  VyDbObject::writeDxfFields(filer);
+  const VyDbScaleImpl* d = dbScaleReadable(this);
+  filer->writeSubclassMarker(VyString(u"AcDbScale"));
+  filer->writeInt16(70, 0);
+  filer->writeString(300, d->m_name);
+  filer->writeDouble(140, d->m_paperUnits, -1);
+  filer->writeDouble(141, d->m_drawingUnits, -1);
+  filer->writeBool(290, d->m_bUnitScale);
+}
