@@ -6,6 +6,7 @@
 
 #include "DbObjectFilingTestSupport.h"
 #include "VyDbObjectImpl.h"
+#include "VyGeMatrix3d.h"
 #include "VyDbXDataBuffer.h"
 
 namespace {

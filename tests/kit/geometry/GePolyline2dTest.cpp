@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GeValueTestSupport.h"
+#include "VyGeBoundBlock2d.h"
 #include "VyGeCircArc2d.h"
 #include "VyGeInterval.h"
 #include "VyGeLineSeg2d.h"
