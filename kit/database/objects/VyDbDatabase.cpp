@@ -169,3 +169,35 @@ void VyDbDatabase::setRememberedErasedId(const VyDbObjectId& id) {
 }
 
 void VyDbDatabase::fireObjectOpenedForModify(const VyDbObject*) {}
+
+// ---- Root objects and load state ----------------------------------------------------------------
+
+VyDbObjectId VyDbDatabase::rootObjectId(RootObject which) const {
+  if (which < 0 || which >= kRootObjectCount)
+    throw VyError(eInvalidInput);
+  return dbImpl()->m_rootIds[which];
+}
+
+void VyDbDatabase::setRootObjectId(RootObject which, const VyDbObjectId& id) {
+  if (which < 0 || which >= kRootObjectCount)
+    throw VyError(eInvalidInput);
+  dbImpl()->m_rootIds[which] = id;
+}
+
+int32_t VyDbDatabase::fileVersion() const { return dbImpl()->m_nFileVersion; }
+void VyDbDatabase::setFileVersion(int32_t version) { dbImpl()->m_nFileVersion = version; }
+int32_t VyDbDatabase::loadSaveType() const { return dbImpl()->m_nLoadSaveType; }
+void VyDbDatabase::setLoadSaveType(int32_t saveType) { dbImpl()->m_nLoadSaveType = saveType; }
+bool VyDbDatabase::isAfterLoadSuspended() const { return dbImpl()->m_bAfterLoadSuspended; }
+void VyDbDatabase::setAfterLoadSuspended(bool on) { dbImpl()->m_bAfterLoadSuspended = on; }
+bool VyDbDatabase::isRecomputeSuppressed() const { return dbImpl()->m_bRecomputeSuppressed; }
+void VyDbDatabase::setRecomputeSuppressed(bool on) { dbImpl()->m_bRecomputeSuppressed = on; }
+bool VyDbDatabase::idsChanged() const { return (dbImpl()->m_nStateWord & 4u) != 0; }
+void VyDbDatabase::setIdsChanged(bool on) {
+  if (on)
+    dbImpl()->m_nStateWord |= 4u;
+  else
+    dbImpl()->m_nStateWord &= ~4u;
+}
+VyDbAuditInfo* VyDbDatabase::auditInfo() const { return dbImpl()->m_pAuditInfo; }
+void VyDbDatabase::setAuditInfo(VyDbAuditInfo* audit) { dbImpl()->m_pAuditInfo = audit; }

@@ -6,11 +6,17 @@
 
 #include "VyDbHandle.h"
 #include "VyDbObject.h"
+#include "VyDbObjectId.h"
+#include "VySmartPtr.h"
 
 class VyDbDatabaseImpl;
 class VyDbStubFactory;
 class VyDbStubMutexPool;
 class VyDbUndoFiler;
+class VyDbAuditInfo;
+class VyDbObjectContextManager;
+class VyDbAnnotationScale;
+class VyDbHostAppServices;
 
 class VyDbDatabase : public VyDbObject {
 public:
@@ -71,6 +77,74 @@ public:
 
   // Database events for objects. The database reactors do not exist yet: nothing is sent.
   void fireObjectOpenedForModify(const VyDbObject* object);
+
+  // ---- Root objects ----
+  // The symbol tables and the named-objects dictionary. Until the database creates its default
+  // content, loaders and tests install them with the setters.
+  enum RootObject : int32_t {
+    kBlockTable = 0,
+    kLayerTable,
+    kTextStyleTable,
+    kLinetypeTable,
+    kViewTable,
+    kUcsTable,
+    kViewportTable,
+    kRegAppTable,
+    kDimStyleTable,
+    kVxTable,
+    kNamedObjectsDictionary,
+    kRootObjectCount
+  };
+  VyDbObjectId rootObjectId(RootObject which) const;
+  void setRootObjectId(RootObject which, const VyDbObjectId& id);
+  VyDbObjectId blockTableId() const { return rootObjectId(kBlockTable); }
+  VyDbObjectId layerTableId() const { return rootObjectId(kLayerTable); }
+  VyDbObjectId textStyleTableId() const { return rootObjectId(kTextStyleTable); }
+  VyDbObjectId linetypeTableId() const { return rootObjectId(kLinetypeTable); }
+  VyDbObjectId viewTableId() const { return rootObjectId(kViewTable); }
+  VyDbObjectId UCSTableId() const { return rootObjectId(kUcsTable); }
+  VyDbObjectId viewportTableId() const { return rootObjectId(kViewportTable); }
+  VyDbObjectId regAppTableId() const { return rootObjectId(kRegAppTable); }
+  VyDbObjectId dimStyleTableId() const { return rootObjectId(kDimStyleTable); }
+  VyDbObjectId VXTableId() const { return rootObjectId(kVxTable); }
+  VyDbObjectId namedObjectsDictionaryId() const { return rootObjectId(kNamedObjectsDictionary); }
+
+  // The "ACAD_SCALELIST" dictionary of the named-objects dictionary; with create, a missing or
+  // empty list is created with the default scales (createScaleList).
+  VyDbObjectId scaleListId(bool create = false);
+  // Fills an empty scale list with the default scales; creates the list when it does not exist.
+  void createScaleList();
+  // The current annotation scale ("CANNOSCALE"); null when unset and no scale list exists.
+  VySmartPtr<VyDbAnnotationScale> currentAnnotationScale();
+  void setCurrentAnnotationScale(VyDbAnnotationScale* scale);
+
+  // The database's object context manager (made on first use with its two annotation-scale
+  // collections registered).
+  VyDbObjectContextManager* objectContextManager() const;
+
+  // ---- Load and save state ----
+  // The version of the file the database was read from (33 for a new database).
+  int32_t fileVersion() const;
+  void setFileVersion(int32_t version);
+  // The save type kept from loading: -1 not loaded from a file, 0 after a DWG load, 1 after a
+  // DXF load.
+  int32_t loadSaveType() const;
+  void setLoadSaveType(int32_t saveType);
+  // Suspends the after-load steps of the objects.
+  bool isAfterLoadSuspended() const;
+  void setAfterLoadSuspended(bool on);
+  // True while a file loads or converts.
+  bool isRecomputeSuppressed() const;
+  void setRecomputeSuppressed(bool on);
+  // Set when objects exchanged or handed over their ids.
+  bool idsChanged() const;
+  void setIdsChanged(bool on = true);
+  // The audit information while a drawing is audited or repaired (not owned); null otherwise.
+  VyDbAuditInfo* auditInfo() const;
+  void setAuditInfo(VyDbAuditInfo* audit);
+  // The services of the host (the process default unless set; never null).
+  VyDbHostAppServices* getHostServices() const;
+  void setHostServices(VyDbHostAppServices* services);
 
   VyDbStubFactory* stubFactory() const;
   VyDbDatabaseImpl* dbImpl() const;

@@ -6,6 +6,8 @@
 #include "VyDbHandle.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbStubMutexPool.h"
+#include "VyRxObject.h"
+#include "VySmartPtr.h"
 
 class VyDbStub;
 class VyDbStubFactory;
@@ -27,4 +29,18 @@ public:
   // Bit 0x1: an erase happened.
   uint32_t m_nEraseState = 0;
   VyDbObjectId m_rememberedErasedId;
+
+  VyDbObjectId m_rootIds[16];
+  // The current annotation scale (a counted VyDbAnnotationScale, held as its root object).
+  VySmartPtr<VyRxObject> m_currentAnnoScale;
+  // The object context manager, made on first use (a counted VyDbObjectContextManager).
+  mutable VySmartPtr<VyRxObject> m_objectContextManager;
+  int32_t m_nFileVersion = 33;
+  int32_t m_nLoadSaveType = -1;
+  bool m_bAfterLoadSuspended = false;
+  bool m_bRecomputeSuppressed = false;
+  // Bit 2: ids changed.
+  uint32_t m_nStateWord = 0;
+  VyDbAuditInfo* m_pAuditInfo = nullptr;
+  VyDbHostAppServices* m_pHostServices = nullptr;
 };

@@ -93,7 +93,7 @@ public:
   int8_t effectivePlotStyleType() const { return m_plotStyleType < 0 ? 0 : m_plotStyleType; }
 
   // Takes the round-trip blocks of an older release back (VyDbEntity::restoreRoundTripXData).
-  void restoreAfterOlderLoad(VyDbObject* object) override;
+  void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) override;
 
   // Kind-specific properties; the base entity has no thickness.
   virtual double thickness() const { return 0.0; }

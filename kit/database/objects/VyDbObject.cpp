@@ -53,8 +53,6 @@ void VyDbObjectImpl::setOpenMode(VyDbOpenMode mode) {
   }
 }
 
-void VyDbObjectImpl::restoreAfterOlderLoad(VyDbObject*) {}
-
 void VyDbObjectImpl::subObjectModified(VyDbObject*, const VyDbObject*) {}
 
 VyResult VyDbObjectImpl::handleUnknownDxfGroup(VyDbDxfFiler*, int32_t, int32_t) { return eOk; }
@@ -455,16 +453,6 @@ void VyDbObject::throwXDataSizeExceeded(const VyDbObjectId& id) {
 }
 
 VyRxClass* VyDbObject::saveAsClass() const { return m_pImpl->saveAsClass(runtimeClass()); }
-
-void VyDbObject::restoreAfterOlderLoadOnce() {
-  VyDbStub* stub = m_pImpl->m_id.stub();
-  if (stub) {
-    if (stub->hasFlags(VyDbStub::kRestoredAfterOlderLoad))
-      return;
-    stub->setFlags(VyDbStub::kRestoredAfterOlderLoad);
-  }
-  m_pImpl->restoreAfterOlderLoad(this);
-}
 
 // ---- Hooks --------------------------------------------------------------------------------------
 

@@ -118,8 +118,10 @@ public:
 
   // The class under which the object is written.
   VyRxClass* saveAsClass() const;
-  // Runs the post-load conversion of an older format once per stub.
-  void restoreAfterOlderLoadOnce();
+  // Runs the after-load step once per stub (stub bit 0x800), with the save type of the load
+  // (0 DWG, 1 DXF), the version of the file read and the database's audit information.
+  void restoreAfterOlderLoadOnce(int32_t saveType, int32_t version,
+                                 VyDbAuditInfo* audit = nullptr);
 
   // ---- Persistence of the common part ----
   // Readers require write access and run the write guard (62); writers require read access (61).

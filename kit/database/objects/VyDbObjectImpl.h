@@ -17,6 +17,9 @@ class VyRxClass;
 class VyDbDxfFiler;
 class VyDbDwgFiler;
 class VyDbXDataBuffer;
+class VyDbAuditInfo;
+class VyDbObjectContextDataManager;
+class VyDbObjectContextData;
 
 class VyDbObjectImpl {
 public:
@@ -76,8 +79,26 @@ public:
 
   // Whether erasing without undo may end the object's life at once.
   virtual bool canEraseForGood() const { return true; }
-  // The post-load conversion after reading an older format (nothing in the base).
-  virtual void restoreAfterOlderLoad(VyDbObject* object);
+  // ---- Steps around saves and loads (every version; each class decides what to do) ----
+  // saveType: 0 DWG, 1 DXF, 2 binary DXF; version: the DWG version number (16 .. 33).
+  virtual void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version);
+  // The after-load step as restoreAfterOlderLoadOnce calls it; the base drops the audit
+  // information and calls restoreAfterOlderLoad.
+  virtual void restoreAfterOlderLoadAudited(VyDbObject* object, int32_t saveType, int32_t version,
+                                            VyDbAuditInfo* audit);
+  virtual void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version);
+
+  // ---- Object contexts (annotative objects) ----
+  // The per-object store of context data; none in the base.
+  virtual VyDbObjectContextDataManager* contextDataManager() const { return nullptr; }
+  // Told when the default context data changed (nothing in the base).
+  virtual void defaultContextDataChanged(VyDbObject* object, VyDbObjectContextData* newDefault,
+                                         VyDbObjectContextData* previousDefault);
+  // The annotative decomposition step (nothing in the base).
+  virtual void annotativeDecomposition(VyDbObject* object, bool on);
+  // Whether the object's own "AcadAnnotative" (else "AcadAnnotativeDecomposition") extended data
+  // marks it annotative.
+  bool isAnnotativeByXData(const VyDbObject* object) const;
   // The class under which the object is written.
   virtual VyRxClass* saveAsClass(VyRxClass* ownClass) const { return ownClass; }
   // Called when an object this one owns was modified (nothing in the base).
