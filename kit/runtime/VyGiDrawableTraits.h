@@ -1,19 +1,73 @@
 #pragma once
 // The attribute interfaces a drawable fills from setAttributes: the sub-entity traits and the
 // traits of materials, layers, linetypes, text styles, lights, viewports, render environments,
-// render settings and backgrounds. Their operations belong to the vectorization core and the
-// graphics system; the runtime keeps their class records so that a traits object can be asked
-// which of them it implements.
+// render settings and backgrounds, with the path nodes that name a nested drawable. The
+// operations of most belong to the vectorization core and the graphics system; the runtime keeps
+// their class records so that a traits object can be asked which of them it implements.
+#include <cstdint>
+
+#include "VyCmEntityColor.h"
 #include "VyRxObject.h"
+
+class VyDbStub;
+class VyGiDrawable;
 
 class VyGiDrawableTraits : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiDrawableTraits);
 };
 
+// The texture mapper record a drawable hands to its traits: projection, automatic transform and
+// the two tilings (1 each by default) and the mapping transform (identity by default), kept as a
+// plain 4 x 4 matrix of rows so that the runtime needs no geometry types.
+struct VyGiMapper {
+  int32_t projection = 1;
+  int32_t autoTransform = 1;
+  int32_t uTiling = 1;
+  int32_t vTiling = 1;
+  double transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+// The properties of the geometry a drawable is about to draw. Object ids travel as the stubs of
+// the database objects (null for none), as drawables report their own ids.
 class VyGiSubEntityTraits : public VyGiDrawableTraits {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiSubEntityTraits);
+
+  // Which optional traits the taker wants: 0x1 the plot style, 0x2 the material, the mapper and
+  // the shadow flags.
+  enum Capability : uint32_t { kWantsPlotStyle = 0x1, kWantsMaterial = 0x2 };
+  virtual uint32_t traitsCapabilities() const = 0;
+
+  virtual void setTrueColor(const VyCmEntityColor& color) = 0;
+  virtual void setLayer(VyDbStub* layerId) = 0;
+  // A null id clears the linetype.
+  virtual void setLineType(VyDbStub* linetypeId) = 0;
+  virtual void setLineWeight(int32_t lineweight) = 0;
+  virtual void setLineTypeScale(double scale) = 0;
+  virtual void setThickness(double thickness) = 0;
+  // Type 0 ByLayer, 1 ByBlock, 2 dictionary default, 3 the entry of the id.
+  virtual void setPlotStyleName(int32_t type, VyDbStub* plotStyleNameId) = 0;
+  virtual void setMaterial(VyDbStub* materialId) = 0;
+  // The record is copied; null clears the mapper.
+  virtual void setMapper(const VyGiMapper* mapper) = 0;
+  virtual void setVisualStyle(VyDbStub* visualStyleId) = 0;
+  // Method in the top byte (0 ByLayer, 1 ByBlock, 2 by alpha), alpha in the low byte.
+  virtual void setTransparency(uint32_t transparency) = 0;
+  // Bit 0 does not cast shadows, bit 1 does not receive them.
+  virtual void setShadowFlags(uint8_t flags) = 0;
+};
+
+// One node of the path from the outermost drawable down to a nested one: its container's node
+// (null at the root), the drawable by persistent id or, for a drawable outside a database, by
+// pointer, and the graphics marker of the part meant.
+class VyGiPathNode {
+public:
+  virtual ~VyGiPathNode() = default;
+  virtual const VyGiPathNode* parent() const = 0;
+  virtual VyDbStub* persistentDrawableId() const = 0;
+  virtual const VyGiDrawable* transientDrawable() const = 0;
+  virtual int32_t selectionMarker() const = 0;
 };
 
 class VyGiMaterialTraits : public VyGiDrawableTraits {

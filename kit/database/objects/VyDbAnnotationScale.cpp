@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "VyDbDatabase.h"
+#include "VyDbDictionary.h"
 #include "VyDbResultCodes.h"
 #include "VyDbScale.h"
 #include "VyError.h"
@@ -30,59 +30,66 @@ int64_t annoScaleIdAsInteger(const VyDbObjectId& id) {
   return static_cast<int64_t>(reinterpret_cast<intptr_t>(id.stub()));
 }
 
-// The live collections by database, with whether each is the view collection.
-struct AnnoScaleRegistryEntry {
-  const VyDbDatabase* db;
-  bool view;
-  VyDbAnnotationScaleCollection* collection;
-};
-std::mutex& annoScaleRegistryMutex() {
-  static std::mutex m;
-  return m;
-}
-std::vector<AnnoScaleRegistryEntry>& annoScaleRegistry() {
-  static std::vector<AnnoScaleRegistryEntry> r;
-  return r;
-}
-void annoScaleRegister(const VyDbDatabase* db, bool view, VyDbAnnotationScaleCollection* c) {
-  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
-  annoScaleRegistry().push_back(AnnoScaleRegistryEntry{db, view, c});
-}
-void annoScaleUnregister(const VyDbAnnotationScaleCollection* c) {
-  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
-  std::vector<AnnoScaleRegistryEntry>& r = annoScaleRegistry();
-  for (size_t i = 0; i < r.size(); ++i)
-    if (r[i].collection == c) {
-      r.erase(r.begin() + ptrdiff_t(i));
-      return;
-    }
-}
+// The context interfaces joined the core class group after the annotation scales: until their
+// records exist the scale classes hang directly under the root record.
+VyRxClass* annoScaleParent(VyRxClass* wanted) { return wanted ? wanted : VyRxObject::desc(); }
 
 } // namespace
 
 VyDbAnnotationScaleCollection* vyDbAnnotationScaleCollectionOf(const VyDbDatabase* db, bool view) {
-  if (!db)
+  VyDbObjectContextManager* manager = vyDbExistingObjectContextManager(db);
+  if (!manager)
     return nullptr;
-  std::lock_guard<std::mutex> lock(annoScaleRegistryMutex());
-  for (const AnnoScaleRegistryEntry& e : annoScaleRegistry())
-    if (e.db == db && e.view == view)
-      return e.collection;
-  return nullptr;
+  VyDbObjectContextCollection* c = manager->contextCollection(
+      VyString(view ? u"ACDB_ANNOTATIONSCALE_VIEW_COLLECTION" : u"ACDB_ANNOTATIONSCALES"));
+  // The view collection's record is no child of the plain one's: both are asked for by class.
+  const VyRxClass* wanted =
+      view ? VyDbAnnotationScaleViewCollection::desc() : VyDbAnnotationScaleCollection::desc();
+  if (!c || !wanted || !c->runtimeClass() || !c->runtimeClass()->derivesFrom(wanted))
+    return nullptr;
+  return static_cast<VyDbAnnotationScaleCollection*>(c);
 }
 
 // ---- Class records ------------------------------------------------------------------------------
 
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScale, VyRxObject, vyrxPseudoConstructor<VyDbAnnotationScale>)
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleView, VyDbAnnotationScale,
-                     vyrxPseudoConstructor<VyDbAnnotationScaleView>)
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollection, VyRxObject,
-                     vyrxPseudoConstructor<VyDbAnnotationScaleCollection>)
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollection, VyRxObject,
-                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollection>)
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollectionIterator, VyRxObject,
-                     vyrxPseudoConstructor<VyDbAnnotationScaleCollectionIterator>)
-VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollectionIterator, VyRxObject,
-                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollectionIterator>)
+#define VY_ANNO_SCALE_RX_MEMBERS(ClassName, ParentName, InitParent)                                \
+  VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
+  VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
+  ClassName* ClassName::cast(const VyRxObject* p) {                                                \
+    return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)                       \
+               ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
+               : nullptr;                                                                          \
+  }                                                                                                \
+  VySmartPtr<ClassName> ClassName::createObject() {                                                \
+    if (!g_pDesc)                                                                                  \
+      vyrxThrowNotInitialized();                                                                   \
+    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
+  }                                                                                                \
+  void ClassName::rxInit() {                                                                       \
+    vyrxInitClass(g_pDesc, u"" #ClassName, InitParent, vyrxPseudoConstructor<ClassName>);          \
+  }                                                                                                \
+  void ClassName::rxUninit() { vyrxUninitClass(g_pDesc); }                                         \
+  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
+  VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
+    bool handled = false;                                                                          \
+    VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
+    return handled ? r : ParentName::queryProtocol(protocolClass);                                 \
+  }
+
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScale, VyDbObjectContext,
+                         annoScaleParent(VyDbObjectContext::desc()))
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleView, VyDbAnnotationScale, VyDbAnnotationScale::desc())
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleCollection, VyDbObjectContextCollection,
+                         annoScaleParent(VyDbObjectContextCollection::desc()))
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleViewCollection, VyDbObjectContextCollection,
+                         annoScaleParent(VyDbObjectContextCollection::desc()))
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleCollectionIterator, VyDbObjectContextCollectionIterator,
+                         annoScaleParent(VyDbObjectContextCollectionIterator::desc()))
+VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleViewCollectionIterator,
+                         VyDbObjectContextCollectionIterator,
+                         annoScaleParent(VyDbObjectContextCollectionIterator::desc()))
+
+#undef VY_ANNO_SCALE_RX_MEMBERS
 
 // ---- Contexts -----------------------------------------------------------------------------------
 
@@ -220,13 +227,38 @@ public:
   }
 };
 
+namespace {
+// A new scale object in the database's scale list for the context, which is then attached to it
+// and entered in the collection.
+VyResult annoScaleAddScaleObject(VyDbAnnotationScaleCollection* collection,
+                                 const VyDbAnnotationScale* context, const VyString& name) {
+  VyDbDatabase* db = collection->database();
+  const VyDbObjectId listId = db->scaleListId(true);
+  VySmartPtr<VyDbObject> listObject = listId.openOrThrow(kVyDbForWrite);
+  VyDbDictionary* list = VyDbDictionary::cast(listObject.get());
+  if (!list)
+    throw VyError(eNotThatKindOfClass);
+  VySmartPtr<VyDbScale> scale(new VyDbScale(), kVyRxObjAttach);
+  scale->setDrawingUnits(context->getDrawingUnits());
+  scale->setPaperUnits(context->getPaperUnits());
+  scale->setIsUnitScale(false);
+  scale->assignScaleName(name);
+  VyDbObjectId scaleId;
+  const VyResult r = list->setAt(VyString(u"*A"), scale.get(), scaleId);
+  if (r != eOk)
+    return r;
+  // The caller's context becomes the entry, attached to its new scale.
+  VyDbAnnotationScale* entry = const_cast<VyDbAnnotationScale*>(context);
+  entry->setScaleId(scaleId);
+  collection->putContext(entry);
+  return eOk;
+}
+} // namespace
+
 VyDbAnnotationScaleCollection::VyDbAnnotationScaleCollection()
     : m_pData(new VyDbAnnotationScaleCollectionData()) {}
 
-VyDbAnnotationScaleCollection::~VyDbAnnotationScaleCollection() {
-  annoScaleUnregister(this);
-  delete m_pData;
-}
+VyDbAnnotationScaleCollection::~VyDbAnnotationScaleCollection() { delete m_pData; }
 
 void VyDbAnnotationScaleCollection::clearCurrentContextIf(int64_t identifier) {
   if (m_pData->m_current && m_pData->m_current->matchesIdentifier(identifier))
@@ -250,28 +282,32 @@ const VyRxClass* VyDbAnnotationScaleViewCollection::contextClass() const {
 VyDbDatabase* VyDbAnnotationScaleCollection::database() const { return m_pData->m_pDb; }
 void VyDbAnnotationScaleCollection::setDatabase(VyDbDatabase* db) { m_pData->m_pDb = db; }
 
-VySmartPtr<VyDbAnnotationScale>
+VySmartPtr<VyDbObjectContext>
 VyDbAnnotationScaleCollection::currentContext(const VyRxObject*) const {
   if (!m_pData->m_current) {
     if (!m_pData->m_pDb)
       throw VyError(VyDbErr::kNoDatabase);
-    // The database does not keep a current annotation scale yet.
-    throw VyError(eNotImplementedYet);
+    m_pData->m_current = m_pData->m_pDb->currentAnnotationScale();
   }
-  return m_pData->m_current;
+  return VySmartPtr<VyDbObjectContext>(m_pData->m_current.get());
 }
 
-VySmartPtr<VyDbAnnotationScale>
+VySmartPtr<VyDbObjectContext>
 VyDbAnnotationScaleViewCollection::currentContext(const VyRxObject*) const {
   if (!m_pData->m_current) {
     if (!m_pData->m_pDb)
       throw VyError(VyDbErr::kNoDatabase);
-    throw VyError(eNotImplementedYet);
+    VySmartPtr<VyDbAnnotationScale> current = m_pData->m_pDb->currentAnnotationScale();
+    if (current) {
+      const size_t at = m_pData->find(current->getName());
+      if (at < m_pData->m_entries.size())
+        m_pData->m_current = m_pData->m_entries[at].context;
+    }
   }
-  return m_pData->m_current;
+  return VySmartPtr<VyDbObjectContext>(m_pData->m_current.get());
 }
 
-VyResult VyDbAnnotationScaleCollection::setCurrentContext(const VyDbAnnotationScale* context) {
+VyResult VyDbAnnotationScaleCollection::setCurrentContext(const VyDbObjectContext* context) {
   if (!context)
     return eInvalidInput;
   const VyString name = context->getName();
@@ -284,10 +320,11 @@ VyResult VyDbAnnotationScaleCollection::setCurrentContext(const VyDbAnnotationSc
   return eOk;
 }
 
-VyResult VyDbAnnotationScaleCollection::addContext(const VyDbAnnotationScale* context) {
+VyResult VyDbAnnotationScaleCollection::addContext(const VyDbObjectContext* context) {
   const VyRxClass* wanted = contextClass();
   if (!context || !wanted || !context->isKindOf(wanted))
     return eInvalidInput;
+  const VyDbAnnotationScale* scaleContext = static_cast<const VyDbAnnotationScale*>(context);
   const VyString name = context->getName();
   if (name.isEmpty())
     return eInvalidInput;
@@ -296,8 +333,7 @@ VyResult VyDbAnnotationScaleCollection::addContext(const VyDbAnnotationScale* co
     return eOk;
   if (!m_pData->m_pDb)
     return VyDbErr::kNoDatabase;
-  // The new scale object belongs in the scale list, a dictionary the kit does not have yet.
-  return eNotImplementedYet;
+  return annoScaleAddScaleObject(this, scaleContext, name);
 }
 
 VyResult VyDbAnnotationScaleCollection::removeContext(const VyString& name) {
@@ -323,10 +359,15 @@ VyResult VyDbAnnotationScaleCollection::removeContext(const VyString& name) {
 }
 
 VySmartPtr<VyDbAnnotationScale>
-VyDbAnnotationScaleCollection::getContext(const VyString& name) const {
+VyDbAnnotationScaleCollection::getAnnotationScale(const VyString& name) const {
   const size_t at = m_pData->find(name);
   return at < m_pData->m_entries.size() ? m_pData->m_entries[at].context
                                         : VySmartPtr<VyDbAnnotationScale>();
+}
+
+VySmartPtr<VyDbObjectContext>
+VyDbAnnotationScaleCollection::getContext(const VyString& name) const {
+  return VySmartPtr<VyDbObjectContext>(getAnnotationScale(name).get());
 }
 
 bool VyDbAnnotationScaleCollection::hasContext(const VyString& name) const {
@@ -362,22 +403,22 @@ VySmartPtr<VyDbAnnotationScale> VyDbAnnotationScaleCollection::takeContext(const
 
 namespace {
 template <class TIterator>
-VySmartPtr<VyDbAnnotationScaleCollectionIterator>
+VySmartPtr<VyDbObjectContextCollectionIterator>
 annoScaleMakeIterator(const VyDbAnnotationScaleCollection* collection) {
   VySmartPtr<TIterator> made = TIterator::createObject();
   if (!made)
     throw VyError(eNotThatKindOfClass);
   made->attach(collection);
-  return VySmartPtr<VyDbAnnotationScaleCollectionIterator>(made.get());
+  return VySmartPtr<VyDbObjectContextCollectionIterator>(
+      static_cast<VyDbObjectContextCollectionIterator*>(made.get()));
 }
 } // namespace
 
-VySmartPtr<VyDbAnnotationScaleCollectionIterator>
-VyDbAnnotationScaleCollection::newIterator() const {
+VySmartPtr<VyDbObjectContextCollectionIterator> VyDbAnnotationScaleCollection::newIterator() const {
   return annoScaleMakeIterator<VyDbAnnotationScaleCollectionIterator>(this);
 }
 
-VySmartPtr<VyDbAnnotationScaleCollectionIterator>
+VySmartPtr<VyDbObjectContextCollectionIterator>
 VyDbAnnotationScaleViewCollection::newIterator() const {
   return annoScaleMakeIterator<VyDbAnnotationScaleViewCollectionIterator>(this);
 }
@@ -403,10 +444,10 @@ bool VyDbAnnotationScaleCollectionIterator::next() {
   return true;
 }
 
-VySmartPtr<VyDbAnnotationScale> VyDbAnnotationScaleCollectionIterator::getContext() const {
+VySmartPtr<VyDbObjectContext> VyDbAnnotationScaleCollectionIterator::getContext() const {
   if (done())
-    return VySmartPtr<VyDbAnnotationScale>();
-  return m_pCollection->m_pData->m_entries[m_index].context;
+    return VySmartPtr<VyDbObjectContext>();
+  return VySmartPtr<VyDbObjectContext>(m_pCollection->m_pData->m_entries[m_index].context.get());
 }
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -414,8 +455,6 @@ VySmartPtr<VyDbAnnotationScale> VyDbAnnotationScaleCollectionIterator::getContex
 VySmartPtr<VyDbAnnotationScaleCollection> vyDbCreateAnnotationScaleCollection(VyDbDatabase* db) {
   VySmartPtr<VyDbAnnotationScaleCollection> c = VyDbAnnotationScaleCollection::createObject();
   c->setDatabase(db);
-  if (db)
-    annoScaleRegister(db, false, c.get());
   return c;
 }
 
@@ -424,7 +463,5 @@ vyDbCreateAnnotationScaleViewCollection(VyDbDatabase* db) {
   VySmartPtr<VyDbAnnotationScaleViewCollection> c =
       VyDbAnnotationScaleViewCollection::createObject();
   c->setDatabase(db);
-  if (db)
-    annoScaleRegister(db, true, c.get());
   return c;
 }

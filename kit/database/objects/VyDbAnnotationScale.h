@@ -5,6 +5,7 @@
 // character order.
 #include <cstdint>
 
+#include "VyDbObjectContext.h"
 #include "VyDbObjectId.h"
 #include "VyRxObject.h"
 #include "VyString.h"
@@ -13,16 +14,16 @@ class VyDbDatabase;
 class VyDbAnnotationScaleCollectionData;
 
 // The context of the collection "ACDB_ANNOTATIONSCALES". Heap instances come from createObject.
-class VyDbAnnotationScale : public VyRxObject {
+class VyDbAnnotationScale : public VyDbObjectContext {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbAnnotationScale);
 
-  VyString getName() const;
+  VyString getName() const override;
   // Sets the local name; an attached context renames its scale object too. Result 0.
-  virtual VyResult setName(const VyString& name);
+  VyResult setName(const VyString& name) override;
   // The scale id as an integer (0 when detached).
-  virtual int64_t uniqueIdentifier() const;
-  virtual const char16_t* collectionName() const;
+  int64_t uniqueIdentifier() const override;
+  const char16_t* collectionName() const override;
   virtual double getPaperUnits() const;
   virtual double getDrawingUnits() const;
   // A value at or below 0.0, or one that is not a finite number: 5 "Invalid input", nothing
@@ -70,29 +71,31 @@ protected:
 class VyDbAnnotationScaleCollectionIterator;
 
 // The collection of VyDbAnnotationScale contexts ("ACDB_ANNOTATIONSCALES").
-class VyDbAnnotationScaleCollection : public VyRxObject {
+class VyDbAnnotationScaleCollection : public VyDbObjectContextCollection {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbAnnotationScaleCollection);
   ~VyDbAnnotationScaleCollection() override;
 
-  virtual const char16_t* collectionName() const;
+  const char16_t* collectionName() const override;
   // The cached current context; when none is cached it needs the database (122 "No Database"
-  // is thrown without one) and its current annotation scale, which the database does not keep
-  // yet: throws 3 "Not implemented yet".
-  virtual VySmartPtr<VyDbAnnotationScale> currentContext(const VyRxObject* unused = nullptr) const;
+  // is thrown without one), whose current annotation scale is cached.
+  VySmartPtr<VyDbObjectContext> currentContext(const VyRxObject* unused = nullptr) const override;
   // Null or empty name: 5; a name not in the map: 26 "Key not found"; else the map's entry is
   // cached. Result 0.
-  virtual VyResult setCurrentContext(const VyDbAnnotationScale* context);
-  // Null, wrong context class or empty name: 5; a name in the map: 0, nothing changed. A new name
-  // needs a scale object in the database's scale list, a dictionary the kit does not have yet:
-  // 3 "Not implemented yet" (122 "No Database" for a collection without database).
-  virtual VyResult addContext(const VyDbAnnotationScale* context);
+  VyResult setCurrentContext(const VyDbObjectContext* context) override;
+  // Null, wrong context class or empty name: 5; a name in the map: 0, nothing changed; a
+  // collection without database: 122 "No Database". Otherwise a new scale object is stored in
+  // the database's scale list (made when needed) under an anonymous key and the context, attached
+  // to it, enters the map.
+  VyResult addContext(const VyDbObjectContext* context) override;
   // Drops a cached current context of that name first; 26 when absent; an attached entry erases
   // its scale object, a detached one is taken out of the map. Result 0.
-  virtual VyResult removeContext(const VyString& name);
-  virtual VySmartPtr<VyDbAnnotationScale> getContext(const VyString& name) const;
-  virtual bool hasContext(const VyString& name) const;
-  virtual VySmartPtr<VyDbAnnotationScaleCollectionIterator> newIterator() const;
+  VyResult removeContext(const VyString& name) override;
+  VySmartPtr<VyDbObjectContext> getContext(const VyString& name) const override;
+  bool hasContext(const VyString& name) const override;
+  VySmartPtr<VyDbObjectContextCollectionIterator> newIterator() const override;
+  // The entry of the name as an annotation-scale context, or null.
+  VySmartPtr<VyDbAnnotationScale> getAnnotationScale(const VyString& name) const;
 
   // The map upkeep of the scale objects and of the loading of the scale list: stores the context
   // under its name (replacing an entry of that name), or takes the entry out (null if none).
@@ -119,9 +122,9 @@ public:
   VY_RX_DECLARE_MEMBERS(VyDbAnnotationScaleViewCollection);
   const char16_t* collectionName() const override;
   // As the base, but the cache is filled from the view map by the name of the database's current
-  // annotation scale (not kept by the database yet: 3).
-  VySmartPtr<VyDbAnnotationScale> currentContext(const VyRxObject* unused = nullptr) const override;
-  VySmartPtr<VyDbAnnotationScaleCollectionIterator> newIterator() const override;
+  // annotation scale (possibly null).
+  VySmartPtr<VyDbObjectContext> currentContext(const VyRxObject* unused = nullptr) const override;
+  VySmartPtr<VyDbObjectContextCollectionIterator> newIterator() const override;
 
 protected:
   VyDbAnnotationScaleViewCollection() = default;
@@ -129,15 +132,15 @@ protected:
 };
 
 // Walks a collection in name order. It refers to the collection, which must outlive it.
-class VyDbAnnotationScaleCollectionIterator : public VyRxObject {
+class VyDbAnnotationScaleCollectionIterator : public VyDbObjectContextCollectionIterator {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbAnnotationScaleCollectionIterator);
-  virtual void start();
+  void start() override;
   // One entry on: true; already at the end: false.
-  virtual bool next();
-  virtual bool done() const;
+  bool next() override;
+  bool done() const override;
   // Null at the end.
-  virtual VySmartPtr<VyDbAnnotationScale> getContext() const;
+  VySmartPtr<VyDbObjectContext> getContext() const override;
   void attach(const VyDbAnnotationScaleCollection* collection);
 
 protected:
@@ -154,12 +157,11 @@ protected:
   VyDbAnnotationScaleViewCollectionIterator() = default;
 };
 
-// Made by the database constructor; each stores the database in its collection. Until the
-// database holds its collections itself, the live ones are listed by database so that its scale
-// objects can keep them in step.
+// Made for the database's object context manager; each stores the database in its collection.
 VySmartPtr<VyDbAnnotationScaleCollection> vyDbCreateAnnotationScaleCollection(VyDbDatabase* db);
 VySmartPtr<VyDbAnnotationScaleViewCollection>
 vyDbCreateAnnotationScaleViewCollection(VyDbDatabase* db);
 
-// The live collection made for the database (the view collection when view is set), or null.
+// The collection registered in the database's object context manager (the view collection when
+// view is set); null when the database has not made its manager yet. Never makes the manager.
 VyDbAnnotationScaleCollection* vyDbAnnotationScaleCollectionOf(const VyDbDatabase* db, bool view);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "VyDbDatabaseImpl.h"
+#include "VyDbDictionary.h"
+#include "VyDbFileDependencyManager.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
 #include "VyError.h"
@@ -201,3 +203,27 @@ void VyDbDatabase::setIdsChanged(bool on) {
 }
 VyDbAuditInfo* VyDbDatabase::auditInfo() const { return dbImpl()->m_pAuditInfo; }
 void VyDbDatabase::setAuditInfo(VyDbAuditInfo* audit) { dbImpl()->m_pAuditInfo = audit; }
+
+// ---- Dictionaries and services -----------------------------------------------------------------
+
+VyDbObjectId VyDbDatabase::plotStyleNameDictionaryId() const {
+  const VyDbObjectId rootId = namedObjectsDictionaryId();
+  if (rootId.isNull())
+    return VyDbObjectId();
+  VySmartPtr<VyDbObject> object = rootId.openOrThrow(kVyDbForRead);
+  const VyDbDictionary* root = VyDbDictionary::cast(object.get());
+  if (!root)
+    throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbDictionary::desc());
+  return root->getAt(VyString(u"ACAD_PLOTSTYLENAME"));
+}
+
+VyFileDependencyManager* VyDbDatabase::fileDependencyManager() const {
+  VyDbDatabaseImpl* impl = dbImpl();
+  std::lock_guard<std::mutex> guard(impl->m_lazyMemberMutex);
+  if (!impl->m_fileDependencyManager) {
+    VySmartPtr<VyRxObject> made(
+        static_cast<VyRxObject*>(new VyRxObjectImpl<VyFileDependencyManager>()), kVyRxObjAttach);
+    impl->m_fileDependencyManager = made;
+  }
+  return static_cast<VyFileDependencyManager*>(impl->m_fileDependencyManager.get());
+}

@@ -17,6 +17,7 @@ class VyDbAuditInfo;
 class VyDbObjectContextManager;
 class VyDbAnnotationScale;
 class VyDbHostAppServices;
+class VyFileDependencyManager;
 
 class VyDbDatabase : public VyDbObject {
 public:
@@ -117,6 +118,13 @@ public:
   // The current annotation scale ("CANNOSCALE"); null when unset and no scale list exists.
   VySmartPtr<VyDbAnnotationScale> currentAnnotationScale();
   void setCurrentAnnotationScale(VyDbAnnotationScale* scale);
+
+  // The "ACAD_PLOTSTYLENAME" dictionary of the named-objects dictionary; null when either is
+  // missing.
+  VyDbObjectId plotStyleNameDictionaryId() const;
+
+  // The database's file dependency manager (made on first use; never null).
+  VyFileDependencyManager* fileDependencyManager() const;
 
   // The database's object context manager (made on first use with its two annotation-scale
   // collections registered).

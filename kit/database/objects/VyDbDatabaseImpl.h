@@ -1,6 +1,7 @@
 #pragma once
 // The database's implementation record: also the object record of the database object.
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 #include "VyDbHandle.h"
@@ -43,4 +44,8 @@ public:
   uint32_t m_nStateWord = 0;
   VyDbAuditInfo* m_pAuditInfo = nullptr;
   VyDbHostAppServices* m_pHostServices = nullptr;
+  // The file dependency manager, made on first use under the lock (a counted
+  // VyFileDependencyManager).
+  mutable std::mutex m_lazyMemberMutex;
+  mutable VySmartPtr<VyRxObject> m_fileDependencyManager;
 };

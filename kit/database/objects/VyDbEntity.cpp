@@ -6,6 +6,7 @@
 #include "VyDbEntityImpl.h"
 #include "VyDbEntityOverrule.h"
 #include "VyDbLineWeight.h"
+#include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
 #include "VyError.h"
 #include "VyRxClass.h"
@@ -15,8 +16,26 @@
 VyDbEntityImpl::VyDbEntityImpl() { m_flags |= kModifiedGraphics; }
 
 VyDbEntityImpl::~VyDbEntityImpl() {
+  dropContextDataManager();
   setMapper(nullptr);
   dropLinks();
+}
+
+VyDbObjectContextDataManager* VyDbEntityImpl::createContextDataManager() {
+  if (!m_pContextData)
+    m_pContextData = new VyDbObjectContextDataManager();
+  return m_pContextData;
+}
+
+void VyDbEntityImpl::dropContextDataManager() {
+  VyDbObjectContextDataManager* manager = m_pContextData;
+  m_pContextData = nullptr;
+  delete manager;
+}
+
+void VyDbEntityImpl::resetContextDataManager() {
+  dropContextDataManager();
+  createContextDataManager();
 }
 
 VyDbEntityImpl* VyDbEntityImpl::getImpl(const VyDbObject* entity) {
@@ -384,19 +403,6 @@ VyDbObjectId VyDbEntity::visualStyleId(int32_t kind) const {
   if (kind < 0 || kind > 2)
     throw VyError(eInvalidIndex);
   return impl->m_visualStyleIds[kind];
-}
-
-bool VyDbEntity::materialMapper(VyDbMaterialMapperData& out) const {
-  const VyDbMaterialMapperData* m = dbEntityReadable(this)->mapper();
-  if (!m)
-    return false;
-  out = *m;
-  return true;
-}
-
-VyResult VyDbEntity::setMaterialMapper(const VyDbMaterialMapperData* mapper, bool) {
-  writableImpl()->setMapper(mapper);
-  return eOk;
 }
 
 // ---- Scale, lineweight, visibility, shadows -----------------------------------------------------

@@ -7,7 +7,9 @@
 
 #include "VyArray.h"
 #include "VyCmEntityColor.h"
+#include "VyDbFullSubentPath.h"
 #include "VyDbObject.h"
+#include "VyGeArrays.h"
 #include "VyString.h"
 
 class VyDbEntityImpl;
@@ -17,7 +19,21 @@ class VyGePlane;
 class VyGeVector3d;
 class VyDbEntity;
 class VyDbVisibilityOverrule;
+class VyDbGripOverrule;
+class VyDbOsnapOverrule;
+class VyDbTransformOverrule;
+class VyDbSubentityOverrule;
+class VyDbHighlightOverrule;
+class VyDbGeometryOverrule;
+class VyDbGripData;
+class VyEntityContainer;
+class VyGeMatrix3d;
+class VyGePoint3d;
+class VyGeExtents3d;
 struct VyDbMaterialMapperData;
+
+using VyDbGripDataPtrArray = VyArray<VyDbGripData*>;
+using VyDbVoidPtrArray = VyArray<void*>;
 
 enum VyDbVisibility : int32_t { kVyDbVisible = 0, kVyDbInvisible = 1 };
 
@@ -157,6 +173,89 @@ public:
   virtual VyResult getPlane(VyGePlane& plane, int32_t& kind) const { return eNotApplicable; }
   virtual void setDatabaseDefaultsHook(VyDbDatabase* database, bool doSubents) {}
 
+  // ---- Geometry (each asks the first applicable overrule of its kind, else runs its body) ----
+  virtual VyResult applyTransform(const VyGeMatrix3d& matrix);
+  // A transformed clone; on failure the copy is null and the error is answered.
+  virtual VyResult transformedCopy(const VyGeMatrix3d& matrix, VySmartPtr<VyDbEntity>& copy) const;
+  // Appends the entities the entity falls apart into.
+  virtual VyResult explode(VyRxObjectPtrArray& entities) const;
+  // explode, then each piece gets the entity's extended data and joins the block's entity list;
+  // the new ids are appended to ids when given.
+  virtual VyResult explodeIntoBlock(VyEntityContainer& block, VyArray<VyDbObjectId>* ids = nullptr);
+  // Plain geometric entities, made by the entity module "WX_DbEntities"; 3 without it.
+  virtual VyResult explodeToGeometry(VyRxObjectPtrArray& entities) const;
+  virtual VyResult explodeGeometryIntoBlock(VyEntityContainer& block,
+                                            VyArray<VyDbObjectId>* ids = nullptr);
+  virtual bool transformFlagA() const;
+  virtual bool transformFlagB() const;
+  // The entity's own coordinate system; the identity for the base entity.
+  virtual void coordinateSystem(VyGeMatrix3d& matrix) const;
+  // The drawable's extents query, through the geometry overrule.
+  VyResult geomExtents(VyGeExtents3d& extents) const override;
+  // Passes to the drawable's public world draw.
+  virtual bool drawForWorld(VyGiWorldDraw* worldDraw) const;
+
+  virtual VyResult intersect(const VyDbEntity* other, int32_t kind,
+                             const VyGePlane& projectionPlane, VyGePoint3dArray& points,
+                             int32_t thisMarker = 0, int32_t otherMarker = 0) const;
+  virtual VyResult intersectAlt(const VyDbEntity* other, int32_t kind, VyGePoint3dArray& points,
+                                int32_t thisMarker = 0, int32_t otherMarker = 0) const;
+
+  // ---- Properties query ----
+  virtual void entityPropertiesHook() const {}
+  virtual void entityPropertiesQuery() const;
+
+  // ---- Highlighting ----
+  // Highlights the entity, or the part of it the path names, in its graphics node.
+  virtual void highlight(const VyDbFullSubentPath* path = nullptr, bool on = true,
+                         bool extra = false) const;
+
+  // ---- Snap points and grips ----
+  virtual VyResult snapPoints(int32_t osnapMode, int32_t gsMarker, const VyGePoint3d& pickPoint,
+                              const VyGePoint3d& lastPoint, const VyGeMatrix3d& viewXform,
+                              VyGePoint3dArray& points, const VyGeMatrix3d& insertionXform) const;
+  virtual VyResult snapPointsAlt(int32_t osnapMode, int32_t gsMarker, const VyGePoint3d& pickPoint,
+                                 const VyGePoint3d& lastPoint, const VyGeMatrix3d& viewXform,
+                                 VyGePoint3dArray& points) const;
+  virtual bool snapsToContent() const;
+  virtual VyResult gripData(VyDbGripDataPtrArray& grips, double curViewUnitSize, int32_t gripSize,
+                            const VyGeVector3d& curViewDir, int32_t bitFlags) const;
+  virtual VyResult gripPoints(VyGePoint3dArray& points) const;
+  virtual VyResult moveGripData(const VyDbVoidPtrArray& grips, const VyGeVector3d& offset,
+                                int32_t bitFlags);
+  virtual VyResult moveGripPoints(const VyIntArray& indices, const VyGeVector3d& offset);
+  virtual VyResult secondaryPoints(VyGePoint3dArray& points) const;
+  virtual VyResult moveSecondaryPoints(const VyIntArray& indices, const VyGeVector3d& offset);
+  virtual void gripStateChanged(int32_t state);
+
+  // ---- Sub-entities ----
+  virtual VyResult subentityTransform(const VyDbFullSubentPath& path, VyGeMatrix3d& matrix) const;
+  // Removes (1) and adds (2) the parts the paths name.
+  virtual VyResult subentityOperation1(const VyDbFullSubentPathArray& paths);
+  virtual VyResult subentityOperation2(const VyDbFullSubentPathArray& paths);
+  // Transforms the parts the paths name.
+  virtual VyResult subentityOperation3(const VyDbFullSubentPathArray& paths,
+                                       const VyGeMatrix3d& matrix);
+  // The paths of the parts at a graphics marker.
+  virtual VyResult subentityOperation6(int32_t type, int32_t gsMarker, const VyGePoint3d& pickPoint,
+                                       const VyGeMatrix3d& viewXform,
+                                       VyDbFullSubentPathArray& paths,
+                                       const VyArray<VyDbObjectId>* insertStack) const;
+  virtual VyResult markersForPath(const VyDbFullSubentPath& path, VyIntArray& markers) const;
+  virtual VyResult subentityGripData(const VyDbFullSubentPath& path, VyDbGripDataPtrArray& grips,
+                                     double curViewUnitSize, int32_t gripSize,
+                                     const VyGeVector3d& curViewDir, int32_t bitFlags) const;
+  virtual VyResult moveSubentityGripData(const VyDbFullSubentPathArray& paths,
+                                         const VyDbVoidPtrArray& grips, const VyGeVector3d& offset,
+                                         int32_t bitFlags);
+  // The part the path names as an entity of its own; null when there is none.
+  virtual VySmartPtr<VyDbEntity> entityForPath(const VyDbFullSubentPath& path) const;
+  // The extents of the part (10), the grip state of the part (11), its class (12).
+  virtual VyResult subentityOperation10(const VyDbFullSubentPath& path,
+                                        VyGeExtents3d& extents) const;
+  virtual void subentityOperation11(int32_t state, const VyDbFullSubentPath& path);
+  virtual VyResult subentityOperation12(const VyDbFullSubentPath& path, VyRxClass*& cls) const;
+
   // ---- Defaults and copies ----
   // 122 without any database, 40 when the given one is not the entity's (both thrown).
   void applyDatabaseDefaults(VyDbDatabase* database = nullptr, bool doSubents = true);
@@ -185,9 +284,77 @@ public:
 
 protected:
   friend class VyDbVisibilityOverrule;
+  friend class VyDbGripOverrule;
+  friend class VyDbOsnapOverrule;
+  friend class VyDbTransformOverrule;
+  friend class VyDbSubentityOverrule;
+  friend class VyDbHighlightOverrule;
+  friend class VyDbGeometryOverrule;
+
+  // The drawable's hooks: the common traits (answering 0x01, and 0x10 when invisible) and the
+  // drawing of stored graphics.
+  uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
+  bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
+
+  // The bodies of the overrulable operations, run when no overrule applies.
+  virtual VyResult subTransformBy(const VyGeMatrix3d& matrix);
+  virtual VyResult subGetTransformedCopy(const VyGeMatrix3d& matrix,
+                                         VySmartPtr<VyDbEntity>& copy) const;
+  virtual VyResult subExplode(VyRxObjectPtrArray& entities) const;
+  virtual VyResult subSubentityTransform(const VyDbFullSubentPath& path,
+                                         VyGeMatrix3d& matrix) const;
+  virtual bool subTransformFlagA() const { return true; }
+  virtual bool subTransformFlagB() const { return false; }
+  virtual void subGripStateChanged(int32_t) {}
+  virtual VyResult subSnapPoints(int32_t osnapMode, int32_t gsMarker, const VyGePoint3d& pickPoint,
+                                 const VyGePoint3d& lastPoint, const VyGeMatrix3d& viewXform,
+                                 VyGePoint3dArray& points,
+                                 const VyGeMatrix3d& insertionXform) const;
+  virtual VyResult subSnapPointsAlt(int32_t osnapMode, int32_t gsMarker,
+                                    const VyGePoint3d& pickPoint, const VyGePoint3d& lastPoint,
+                                    const VyGeMatrix3d& viewXform, VyGePoint3dArray& points) const;
+  virtual bool subSnapsToContent() const { return true; }
+  virtual VyResult subGripData(VyDbGripDataPtrArray& grips, double curViewUnitSize,
+                               int32_t gripSize, const VyGeVector3d& curViewDir,
+                               int32_t bitFlags) const;
+  virtual VyResult subGripPoints(VyGePoint3dArray& points) const;
+  virtual VyResult subMoveGripData(const VyDbVoidPtrArray& grips, const VyGeVector3d& offset,
+                                   int32_t bitFlags);
+  virtual VyResult subMoveGripPoints(const VyIntArray& indices, const VyGeVector3d& offset);
+  virtual VyResult subSecondaryPoints(VyGePoint3dArray& points) const;
+  virtual VyResult subMoveSecondaryPoints(const VyIntArray& indices, const VyGeVector3d& offset);
+  virtual VyResult subIntersect(const VyDbEntity* other, int32_t kind,
+                                const VyGePlane& projectionPlane, VyGePoint3dArray& points,
+                                int32_t thisMarker, int32_t otherMarker) const;
+  virtual VyResult subIntersectAlt(const VyDbEntity* other, int32_t kind, VyGePoint3dArray& points,
+                                   int32_t thisMarker, int32_t otherMarker) const;
+  virtual void subHighlight(const VyDbFullSubentPath* path, bool on, bool extra) const;
   // The bodies of the overrulable visibility operations.
   virtual VyDbVisibility subVisibility() const;
   virtual VyResult subSetVisibility(VyDbVisibility visibility, bool doSubents);
+  // 212 "Null extents" when nothing was found.
+  virtual VyResult subGetGeomExtents(VyGeExtents3d& extents) const;
+  virtual VyResult subSubentityOperation1(const VyDbFullSubentPathArray& paths);
+  virtual VyResult subSubentityOperation2(const VyDbFullSubentPathArray& paths);
+  virtual VyResult subMoveSubentityGripData(const VyDbFullSubentPathArray& paths,
+                                            const VyDbVoidPtrArray& grips,
+                                            const VyGeVector3d& offset, int32_t bitFlags);
+  virtual VyResult subSubentityGripData(const VyDbFullSubentPath& path, VyDbGripDataPtrArray& grips,
+                                        double curViewUnitSize, int32_t gripSize,
+                                        const VyGeVector3d& curViewDir, int32_t bitFlags) const;
+  virtual VyResult subSubentityOperation6(int32_t type, int32_t gsMarker,
+                                          const VyGePoint3d& pickPoint,
+                                          const VyGeMatrix3d& viewXform,
+                                          VyDbFullSubentPathArray& paths,
+                                          const VyArray<VyDbObjectId>* insertStack) const;
+  virtual VyResult subMarkersForPath(const VyDbFullSubentPath& path, VyIntArray& markers) const;
+  virtual VySmartPtr<VyDbEntity> subEntityForPath(const VyDbFullSubentPath& path) const;
+  virtual VyResult subSubentityOperation3(const VyDbFullSubentPathArray& paths,
+                                          const VyGeMatrix3d& matrix);
+  virtual VyResult subSubentityOperation12(const VyDbFullSubentPath& path, VyRxClass*& cls) const;
+  virtual VyResult subSubentityOperation10(const VyDbFullSubentPath& path,
+                                           VyGeExtents3d& extents) const;
+  virtual void subSubentityOperation11(int32_t, const VyDbFullSubentPath&) {}
 
   // A new entity with a plain record.
   VyDbEntity();

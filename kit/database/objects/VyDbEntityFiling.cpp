@@ -9,6 +9,7 @@
 #include "VyDbEntity.h"
 #include "VyDbEntityImpl.h"
 #include "VyDbLineWeight.h"
+#include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
 #include "VyError.h"
@@ -140,7 +141,13 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
       if (n)
         f->writeBytes(impl->m_graphicsData.getPtr(), n);
     }
-    f->writeBool(false); // no annotation-scale context data
+    // The annotation-scale context data travel with in-memory copies.
+    if (const VyDbObjectContextDataManager* manager = impl->m_pContextData) {
+      f->writeBool(true);
+      manager->writeTransfer(f);
+    } else {
+      f->writeBool(false);
+    }
     return;
   }
 
@@ -290,7 +297,13 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
       }
       impl->m_graphicsData = bytes;
     }
-    f->readBool(); // context data are not kept yet: a manager's data are never written
+    if (f->readBool()) {
+      const VyResult r = impl->createContextDataManager()->readTransfer(this, f);
+      if (r != eOk)
+        return r;
+    } else {
+      impl->dropContextDataManager();
+    }
     return eOk;
   }
 

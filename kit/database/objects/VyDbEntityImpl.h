@@ -9,6 +9,7 @@
 #include "VyDbObjectId.h"
 #include "VyDbObjectImpl.h"
 #include "VyGeMatrix3d.h"
+#include "VyString.h"
 
 // How a material is given (bits 3-4 of the property bits).
 enum VyDbMaterialKind : uint8_t {
@@ -36,6 +37,16 @@ struct VyDbMaterialMapperData {
   int32_t autoTransform = 1;
   VyGeMatrix3d transform;
 };
+
+class VyDbEntity;
+class VyGiDrawableTraits;
+
+// One application's extended data, as an exploded entity inherits it.
+struct VyDbEntityXDataGroup {
+  VyString appName;
+  VyUInt8Array items;
+};
+using VyDbEntityXDataGroups = VyArray<VyDbEntityXDataGroup>;
 
 class VyDbEntityImpl : public VyDbObjectImpl {
 public:
@@ -109,6 +120,21 @@ public:
   const VyDbMaterialMapperData* mapper() const { return m_pMapper ? &m_pMapper->data : nullptr; }
   void setMapper(const VyDbMaterialMapperData* data);
 
+  // The annotation-scale context data of the entity; the record owns at most one manager.
+  VyDbObjectContextDataManager* contextDataManager() const override { return m_pContextData; }
+  // The manager, created empty when there is none yet.
+  VyDbObjectContextDataManager* createContextDataManager();
+  // Deletes the manager, when there is one.
+  void dropContextDataManager();
+  // Deletes the manager, when there is one, and installs a new empty one.
+  void resetContextDataManager();
+
+  // Brings the line-style modifier bits of propertyBits up to date through the entity's
+  // line-style modifiers extension; an entity without it has none.
+  void evaluateLineStyleModifiers(const VyDbEntity* entity, VyGiDrawableTraits* traits);
+  // Gives an exploded piece the extended data of its source; the piece is never annotative.
+  virtual void applyXDataToExploded(VyDbEntity* piece, const VyDbEntityXDataGroups& xdata) const;
+
   VyDbObjectId m_plotStyleId;
   VyDbObjectId m_linetypeId;
   VyDbObjectId m_materialId;
@@ -126,4 +152,5 @@ public:
   VyDbObjectId m_visualStyleIds[3];
   Links* m_pLinks = nullptr;
   SharedMapper* m_pMapper = nullptr;
+  VyDbObjectContextDataManager* m_pContextData = nullptr;
 };

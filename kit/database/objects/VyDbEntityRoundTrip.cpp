@@ -101,8 +101,7 @@ void VyDbEntity::prepareForOlderSave(int32_t saveKind, int32_t version, bool rou
   impl->m_flags &= ~uint32_t(VyDbObjectImpl::kModifiedGraphics);
 }
 
-void VyDbEntityImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType,
-                                           int32_t version) {
+void VyDbEntityImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) {
   VyDbObjectImpl::restoreAfterOlderLoad(object, saveType, version);
   if (VyDbEntity* e = VyDbEntity::cast(object))
     e->restoreRoundTripXData();

@@ -17,6 +17,8 @@ class VyDbDwgFiler;
 class VyDbDxfFiler;
 class VyDbAuditInfo;
 class VyDbObjectReactor;
+class VyDbIdMapping;
+class VyDbIdPair;
 class VyGeVector3d;
 class VyGeMatrix3d;
 class VyString;
@@ -113,6 +115,32 @@ public:
   // When enabled, the clone's owner becomes the owner's id, or the id of the clone's database
   // object when there is no owner.
   static void setOwnerForClone(bool enable, VyDbObject* clone, const VyDbObject* owner);
+  // The owner step of a clone: a primary clone, or one with an owner, gets an owner (the owner's
+  // id, else the clone's database object).
+  static void setOwnerForClone(const VyDbObject* owner, VyDbObject* clone, bool isPrimary);
+
+  // ---- Copying and cloning ----
+  // A new object of this object's class with this object's state (no id, no reactors).
+  VySmartPtr<VyRxObject> clone() const override;
+  // Copies the state of another object of exactly this class (20 not a database object,
+  // 39 another class, 40 another database); this object keeps its persistent reactors.
+  void copyFrom(const VyRxObject* other) override;
+  // Public cloning into the owner's clone (none: the clone's database object when primary).
+  // Both require this object open (61) and end in the object's own operation; null when nothing
+  // was cloned.
+  VySmartPtr<VyDbObject> deepClone(VyDbObject* owner, VyDbIdMapping& idMap,
+                                   bool isPrimary = true) const;
+  VySmartPtr<VyDbObject> wblockClone(VyDbObject* owner, VyDbIdMapping& idMap,
+                                     bool isPrimary = true) const;
+  // Places this clone into its owner, which must be a dictionary (187).
+  virtual void attachCloneToOwner(VyDbIdPair& idPair, VyDbObject* ownerObject,
+                                  VyDbIdMapping& idMap);
+  // Hands this object's id (and every reference to it) over to an object without id.
+  void transferIdentityTo(VyDbObject* newObject, bool handOverXData,
+                          bool handOverExtensionDictionary);
+  // Exchanges ids with another object of the same database.
+  void exchangeIdWith(const VyDbObjectId& otherId, bool exchangeXData,
+                      bool exchangeExtensionDictionary);
   // Throws VyError_WithId 123 "XData size exceeded" for the id.
   [[noreturn]] static void throwXDataSizeExceeded(const VyDbObjectId& id);
 
@@ -120,8 +148,7 @@ public:
   VyRxClass* saveAsClass() const;
   // Runs the after-load step once per stub (stub bit 0x800), with the save type of the load
   // (0 DWG, 1 DXF), the version of the file read and the database's audit information.
-  void restoreAfterOlderLoadOnce(int32_t saveType, int32_t version,
-                                 VyDbAuditInfo* audit = nullptr);
+  void restoreAfterOlderLoadOnce(int32_t saveType, int32_t version, VyDbAuditInfo* audit = nullptr);
 
   // ---- Persistence of the common part ----
   // Readers require write access and run the write guard (62); writers require read access (61).
@@ -215,6 +242,15 @@ protected:
   virtual VyResult subOpen(VyDbOpenMode mode);
   virtual void subClose();
   virtual VyResult subErase(bool erasing);
+  // The object's own cloning; null when the map already holds a clone of it.
+  virtual VySmartPtr<VyDbObject> subDeepClone(VyDbObject* owner, VyDbIdMapping& idMap,
+                                              bool isPrimary) const;
+  virtual VySmartPtr<VyDbObject> subWblockClone(VyDbObject* owner, VyDbIdMapping& idMap,
+                                                bool isPrimary) const;
+  // Class hooks of the identity operations (nothing in the base).
+  virtual void subHandOverTo(VyDbObject* newObject);
+  virtual void subSwapIdWith(const VyDbObjectId& otherId, bool exchangeXData,
+                             bool exchangeExtensionDictionary);
 
   // The drawable's protected hooks.
   uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;

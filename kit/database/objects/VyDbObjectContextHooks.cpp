@@ -2,9 +2,14 @@
 #include "VyDbObject.h"
 #include "VyDbObjectImpl.h"
 
+// The marker walk lives with the other extended-data markers of the context protocol.
+bool vyDbCtxIsAnnotativeByXData(const VyDbObject* object);
+
 void VyDbObjectImpl::defaultContextDataChanged(VyDbObject*, VyDbObjectContextData*,
                                                VyDbObjectContextData*) {}
 
 void VyDbObjectImpl::annotativeDecomposition(VyDbObject*, bool) {}
 
-bool VyDbObjectImpl::isAnnotativeByXData(const VyDbObject*) const { return false; }
+bool VyDbObjectImpl::isAnnotativeByXData(const VyDbObject* object) const {
+  return vyDbCtxIsAnnotativeByXData(object);
+}

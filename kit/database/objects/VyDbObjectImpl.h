@@ -8,6 +8,7 @@
 #include "VyDbObjectId.h"
 #include "VyMemory.h"
 #include "VyResult.h"
+#include "VySmartPtr.h"
 
 class VyDbObject;
 class VyDbDatabase;
@@ -20,6 +21,8 @@ class VyDbXDataBuffer;
 class VyDbAuditInfo;
 class VyDbObjectContextDataManager;
 class VyDbObjectContextData;
+class VyDbDictionary;
+class VyDbHostAppServices;
 
 class VyDbObjectImpl {
 public:
@@ -87,6 +90,27 @@ public:
   virtual void restoreAfterOlderLoadAudited(VyDbObject* object, int32_t saveType, int32_t version,
                                             VyDbAuditInfo* audit);
   virtual void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version);
+  // What the object becomes in the target version of a save: a replacement object, or the id of
+  // an object that stands in for it (out), and whether extended data goes along. The base offers
+  // none (null result, null id).
+  virtual VySmartPtr<VyDbObject> replacementForOlderVersion(const VyDbObject* object,
+                                                            int32_t saveType, int32_t version,
+                                                            VyDbObjectId& replacementId,
+                                                            bool& handOverXData);
+
+  // ---- Extension dictionary ----
+  // Creates the extension dictionary, or brings an erased one back (unerased and emptied, same
+  // id). Without id: 122 "No Database"; creating one needs the object open for write (62). The
+  // modified flags keep their values. A valid, live dictionary is left as it is.
+  void ensureExtensionDictionary();
+  // Opens the extension dictionary for read (out is null when there is none or it is not a
+  // dictionary; the result says why). When its owner is not this object, the owner is set to this
+  // object and the repair is reported: through the audit information when given, else as the
+  // host's warning 187 "Invalid owner Object".
+  VyResult openExtensionDictionaryFixingOwner(VySmartPtr<VyDbDictionary>& out,
+                                              VyDbAuditInfo* audit);
+  // Sets or clears the erased bit (0x2) of the object's id stub; nothing without id.
+  void setStubErasedBit(bool erased);
 
   // ---- Object contexts (annotative objects) ----
   // The per-object store of context data; none in the base.

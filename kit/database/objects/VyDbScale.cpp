@@ -5,10 +5,14 @@
 
 #include "VyDbAnnotationScale.h"
 #include "VyDbDatabase.h"
+#include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbIdMapping.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbObjectOlderFormats.h"
 #include "VyDbResultCodes.h"
+#include "VyDbStub.h"
 #include "VyDbUndoFiler.h"
 #include "VyError.h"
 #include "VyRxClass.h"
@@ -17,6 +21,17 @@ namespace {
 
 class VyDbScaleImpl : public VyDbObjectImpl {
 public:
+  // A class newer than the release-14 formats: erased or made a proxy for older saves.
+  void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override {
+    VyDbStub* stub = m_id.stub();
+    if (stub && stub->hasFlags(VyDbStub::kHandledInSave))
+      return;
+    vyDbPrepareNewClassForOlderSave(object, saveType, version);
+    // Still this object's identity and not erased: the steps every object runs.
+    if (!m_id.isNull() && !m_id.isErased())
+      VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
+  }
+
   VyString m_name;
   double m_paperUnits = 1.0;
   double m_drawingUnits = 1.0;
@@ -207,16 +222,91 @@ VyResult VyDbScale::applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* class
   return eOk;
 }
 
-VyResult VyDbScale::appendToOwner(VyDbIdPair&, VyDbObject*, VyDbIdMapping&) {
-  return eNotImplementedYet;
-}
-
-VyResult vyDbScaleUniqueName(const VyString& baseName, const VyDbDictionary*, const VyDbScale*,
-                             VyString& outName, VyDbObjectId& equalScaleId, bool& taken) {
+bool vyDbScaleUniqueName(const VyString& baseName, const VyDbDictionary* scaleList,
+                         const VyDbScale* scale, VyString& outName, VyDbObjectId& equalScaleId) {
   outName = baseName;
   equalScaleId = VyDbObjectId();
-  taken = false;
-  return eNotImplementedYet;
+  bool taken = false;
+  if (!scaleList)
+    return false;
+  int32_t counter = 2;
+  // Every restart follows a collision with a different entry (each name tried is new), so the
+  // walks are bounded by the number of entries.
+  const uint32_t maxWalks = scaleList->numEntries() + 1;
+  for (uint32_t walk = 0; walk < maxWalks; ++walk) {
+    bool collided = false;
+    for (VySmartPtr<VyDbDictionaryIterator> it = scaleList->newIterator(); !it->done();
+         it->next()) {
+      VySmartPtr<VyDbObject> object;
+      if (it->getObject(object, kVyDbForRead) != eOk)
+        continue;
+      VySmartPtr<VyDbScale> entry(object.get());
+      if (entry->scaleName().compare(outName) != 0)
+        continue;
+      taken = true;
+      outName = VyString();
+      outName.format(u"%ls(%d)", baseName.c_str(), counter);
+      ++counter;
+      if (equalScaleId.isNull() && scale &&
+          std::fabs(entry->drawingUnits() - scale->drawingUnits()) <= 1e-10 &&
+          std::fabs(entry->paperUnits() - scale->paperUnits()) <= 1e-10)
+        equalScaleId = it->objectId();
+      collided = true;
+      break;
+    }
+    if (!collided)
+      break;
+  }
+  return taken;
+}
+
+VyResult VyDbScale::appendToOwner(VyDbIdPair& idPair, VyDbObject* newOwner,
+                                  VyDbIdMapping& mapping) {
+  VyDbDictionary* list = VyDbDictionary::cast(newOwner);
+  if (!list)
+    throw VyError(static_cast<VyResult>(187));
+  const VyDbObjectId oldOwner = getOwnerId();
+  if (!oldOwner.isNull())
+    removePersistentReactor(oldOwner);
+
+  const VyString name = scaleName();
+  VyString newName;
+  VyDbObjectId equalId;
+  bool taken = vyDbScaleUniqueName(name, list, this, newName, equalId);
+
+  static const VyString kXrefSuffix(u"_XREF");
+  bool xrefRule = !taken;
+  if (taken && equalId.isNull()) {
+    VyDbObjectId xrefBlock;
+    mapping.xrefBlockId(xrefBlock);
+    const bool endsInXref = name.length() >= kXrefSuffix.length() &&
+                            name.right(kXrefSuffix.length()).compare(kXrefSuffix) == 0;
+    xrefRule = !xrefBlock.isNull() && (mapping.deepCloneContext() & 0xE) == 0 && !endsInXref;
+  }
+  if (xrefRule) {
+    VyString suffixed = name;
+    suffixed += kXrefSuffix;
+    taken = vyDbScaleUniqueName(suffixed, list, this, newName, equalId);
+  }
+
+  if (taken && !equalId.isNull()) {
+    idPair.setValue(equalId);
+    if (mapping.duplicateRecordCloning() == VyDb::kDrcReplace) {
+      exchangeIdWith(equalId, false, false);
+      VySmartPtr<VyDbObject> existing = equalId.openOrThrow(kVyDbForWrite);
+      existing->removePersistentReactor(list->objectId());
+      addPersistentReactor(list->objectId());
+    } else if (isDatabaseResident()) {
+      VyDbDatabase* destination = mapping.destinationDatabase();
+      if (destination)
+        setOwnerId(destination->objectId());
+    }
+    return eOk;
+  }
+  if (newName.compare(name) != 0)
+    setScaleName(newName);
+  list->setAt(VyString(u"*A"), this);
+  return eOk;
 }
 
 // ---- DWG and DXF fields -------------------------------------------------------------------------

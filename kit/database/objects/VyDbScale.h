@@ -52,8 +52,10 @@ public:
   // (0: the old name follows); other classes answer 3 "Not implemented yet" (the object base
   // has no partial undo yet).
   VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
-  // The clone step that places a cloned scale into the destination scale list. The list is a
-  // dictionary, which the kit does not have yet: answers 3 "Not implemented yet".
+  // The clone step that places a cloned scale into the destination scale list: a name that the
+  // list holds is made unique ("1:50(2)"), a scale of equal units in the list takes the clone's
+  // place, and a scale coming in from an external reference gets the "_XREF" suffix. An owner
+  // that is not a dictionary throws 187 "Invalid owner Object". Result 0.
   VyResult appendToOwner(VyDbIdPair& idPair, VyDbObject* newOwner, VyDbIdMapping& mapping);
 
 protected:
@@ -62,9 +64,9 @@ protected:
   VyResult subErase(bool erasing) override;
 };
 
-// The naming routine of VyDbScale::appendToOwner: walks the scale list (a dictionary). Not
-// available before dictionaries exist: answers 3 "Not implemented yet", outName = baseName,
-// equalScaleId null.
-VyResult vyDbScaleUniqueName(const VyString& baseName, const VyDbDictionary* scaleList,
-                             const VyDbScale* scale, VyString& outName, VyDbObjectId& equalScaleId,
-                             bool& taken);
+// The naming routine of VyDbScale::appendToOwner: outName is baseName, or baseName followed by
+// "(n)" (n = 2, 3, ...) until no entry of the scale list has that name; the result says whether
+// the base name was taken. equalScaleId receives the first colliding entry whose units equal the
+// scale's within 1e-10 (null when none). An entry that is not a scale object throws 63.
+bool vyDbScaleUniqueName(const VyString& baseName, const VyDbDictionary* scaleList,
+                         const VyDbScale* scale, VyString& outName, VyDbObjectId& equalScaleId);

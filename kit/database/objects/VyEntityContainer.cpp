@@ -11,7 +11,6 @@
 #include "VyRxDictionary.h"
 #include "VyRxInit.h"
 
-VyDbLoadingQuery g_pVyDbEntityContainerLoadingQuery = nullptr;
 
 namespace {
 constexpr VyResult kEntContNullObject = static_cast<VyResult>(20);
@@ -68,7 +67,7 @@ VyEntityContainer::~VyEntityContainer() {
 bool VyEntityContainer::acceptsEntity(const VyDbEntity*) const { return true; }
 
 bool VyEntityContainer::isDatabaseLoading(const VyDbDatabase* database) const {
-  return g_pVyDbEntityContainerLoadingQuery && g_pVyDbEntityContainerLoadingQuery(database);
+  return database && database->isRecomputeSuppressed();
 }
 
 void VyEntityContainer::readRestOfChain(VyDbDwgFiler*) {}

@@ -86,10 +86,6 @@ private:
   uint32_t m_nPendingCapacity = 0;
 };
 
-// The query behind VyEntityContainer::isDatabaseLoading until the database answers it itself.
-using VyDbLoadingQuery = bool (*)(const VyDbDatabase* database);
-extern VyDbLoadingQuery g_pVyDbEntityContainerLoadingQuery;
-
 // The object as sequence-end entity (class "AcDbSequenceEnd") when it is one, else null; null for
 // a null object or when that class is not registered.
 VyDbEntity* vyDbCastToSequenceEnd(const VyDbObject* object);

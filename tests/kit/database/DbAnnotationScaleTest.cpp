@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "DbObjectTestSupport.h"
+#include "DbScaleListTestSupport.h"
 #include "VyDbAnnotationScale.h"
+#include "VyDbObjectContext.h"
 #include "VyDbScale.h"
 #include "VyRxClass.h"
 
@@ -16,6 +18,9 @@ protected:
   void SetUp() override {
     DbObjTestRuntime::SetUp();
     VyDbScale::rxInit();
+    VyDbObjectContext::rxInit();
+    VyDbObjectContextCollection::rxInit();
+    VyDbObjectContextCollectionIterator::rxInit();
     VyDbAnnotationScale::rxInit();
     VyDbAnnotationScaleView::rxInit();
     VyDbAnnotationScaleCollection::rxInit();
@@ -34,6 +39,9 @@ protected:
     VyDbAnnotationScaleCollection::rxUninit();
     VyDbAnnotationScaleView::rxUninit();
     VyDbAnnotationScale::rxUninit();
+    VyDbObjectContextCollectionIterator::rxUninit();
+    VyDbObjectContextCollection::rxUninit();
+    VyDbObjectContext::rxUninit();
     VyDbScale::rxUninit();
     DbObjTestRuntime::TearDown();
   }
@@ -63,9 +71,30 @@ protected:
     m_view->putContext(view.get());
     return id;
   }
+  // The database's own collections, as its object context manager holds them.
   void makeCollections() {
-    m_coll = vyDbCreateAnnotationScaleCollection(m_db.get());
-    m_view = vyDbCreateAnnotationScaleViewCollection(m_db.get());
+    VyDbObjectContextManager* manager = m_db->objectContextManager();
+    m_coll = VySmartPtr<VyDbAnnotationScaleCollection>(static_cast<VyDbAnnotationScaleCollection*>(
+        manager->contextCollection(VyString(u"ACDB_ANNOTATIONSCALES"))));
+    m_view = VySmartPtr<VyDbAnnotationScaleViewCollection>(
+        static_cast<VyDbAnnotationScaleViewCollection*>(
+            manager->contextCollection(VyString(u"ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))));
+  }
+  // The current context once the cache is empty: the database's current annotation scale, or
+  // the error the database answers with.
+  void expectCurrentComesFromDatabase() {
+    int32_t dbCode = -1;
+    VySmartPtr<VyDbAnnotationScale> fromDb;
+    try {
+      fromDb = m_db->currentAnnotationScale();
+    } catch (const VyError& e) {
+      dbCode = e.code();
+    }
+    if (dbCode != -1) {
+      EXPECT_EQ(dbObjTestErrorCode([&] { m_coll->currentContext(); }), dbCode);
+      return;
+    }
+    EXPECT_EQ(m_coll->currentContext().get(), static_cast<VyDbObjectContext*>(fromDb.get()));
   }
   VySmartPtr<VyDbScale> openScale(const VyDbObjectId& id, VyDbOpenMode mode) {
     VySmartPtr<VyDbObject> o = id.openOrThrow(mode);
@@ -181,7 +210,7 @@ TEST_F(DbAnnoScaleTest, IterationVisitsNamesInExactCharacterOrder) {
   EXPECT_FALSE(it->next());
   it->start();
   EXPECT_EQ(it->getContext()->getName().compare(u"1:1"), 0);
-  EXPECT_EQ(c->getContext(VyString(u"a"))->getPaperUnits(), 3.0);
+  EXPECT_EQ(c->getAnnotationScale(VyString(u"a"))->getPaperUnits(), 3.0);
   EXPECT_TRUE(c->hasContext(VyString(u"B")));
   EXPECT_FALSE(c->hasContext(VyString(u"A")));
 }
@@ -209,8 +238,7 @@ TEST_F(DbAnnoScaleTest, RemovingTheCurrentContextClearsTheCache) {
   ASSERT_EQ(m_coll->setCurrentContext(context(u"1:1").get()), eOk);
   EXPECT_EQ(m_coll->removeContext(VyString(u"1:1")), eOk);
   EXPECT_FALSE(m_coll->hasContext(VyString(u"1:1")));
-  // The database keeps no current annotation scale yet.
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_coll->currentContext(); }), eNotImplementedYet);
+  expectCurrentComesFromDatabase();
   EXPECT_EQ(m_coll->removeContext(VyString(u"1:1")), eKeyNotFound);
 }
 
@@ -234,11 +262,8 @@ TEST_F(DbAnnoScaleTest, AddContextChecksAndRefusesSecondScaleOfAName) {
   const uint64_t stubs = m_db->stubCount();
   EXPECT_EQ(m_coll->addContext(context(u"1:1", 5.0).get()), eOk);
   EXPECT_EQ(m_coll->contextCount(), 1u);
-  EXPECT_EQ(m_coll->getContext(VyString(u"1:1"))->getPaperUnits(), 1.0);
+  EXPECT_EQ(m_coll->getAnnotationScale(VyString(u"1:1"))->getPaperUnits(), 1.0);
   EXPECT_EQ(m_db->stubCount(), stubs);
-  // A new name needs the scale list.
-  EXPECT_EQ(m_coll->addContext(context(u"1:2").get()), eNotImplementedYet);
-  EXPECT_EQ(m_view->addContext(viewCtx.get()), eNotImplementedYet);
   VySmartPtr<VyDbAnnotationScaleCollection> loose = VyDbAnnotationScaleCollection::createObject();
   EXPECT_EQ(loose->addContext(context(u"1:2").get()), 122);
 }
@@ -267,7 +292,7 @@ TEST_F(DbAnnoScaleTest, RenamingOntoAnotherScalesNameIsRefused) {
   EXPECT_EQ(dbObjTestErrorCode([&] { s->setScaleName(VyString(u"1:20")); }), eDuplicateKey);
   EXPECT_EQ(s->scaleName().compare(u"1:10"), 0);
   EXPECT_TRUE(m_coll->hasContext(VyString(u"1:10")));
-  EXPECT_EQ(m_coll->getContext(VyString(u"1:20"))->getDrawingUnits(), 20.0);
+  EXPECT_EQ(m_coll->getAnnotationScale(VyString(u"1:20"))->getDrawingUnits(), 20.0);
 }
 
 TEST_F(DbAnnoScaleTest, ErasingAScaleDropsItsEntriesAndCachedContext) {
@@ -277,7 +302,7 @@ TEST_F(DbAnnoScaleTest, ErasingAScaleDropsItsEntriesAndCachedContext) {
   EXPECT_EQ(openScale(id, kVyDbForWrite)->setErased(true), eOk);
   EXPECT_FALSE(m_coll->hasContext(VyString(u"1:4")));
   EXPECT_FALSE(m_view->hasContext(VyString(u"1:4")));
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_coll->currentContext(); }), eNotImplementedYet);
+  expectCurrentComesFromDatabase();
 }
 
 TEST_F(DbAnnoScaleTest, RemovingAnAttachedContextErasesItsScale) {
@@ -322,4 +347,32 @@ TEST_F(DbAnnoScaleTest, UnerasingAScaleBringsItsEntriesBackUnderItsName) {
   EXPECT_FALSE(plain->isKindOf(VyDbAnnotationScaleView::desc()));
   EXPECT_EQ(plain->scaleId(), id);
   EXPECT_FALSE(plain->isTemporaryScale());
+}
+
+namespace {
+class DbAnnoScaleListTest : public DbScaleListTestRuntime {};
+} // namespace
+
+TEST_F(DbAnnoScaleListTest, AddingANewNameStoresAScaleAndAttachesTheContext) {
+  VyDbObjectContextManager* manager = m_db->objectContextManager();
+  VyDbAnnotationScaleCollection* coll = static_cast<VyDbAnnotationScaleCollection*>(
+      manager->contextCollection(VyString(u"ACDB_ANNOTATIONSCALES")));
+  VySmartPtr<VyDbAnnotationScale> c = VyDbAnnotationScale::createObject();
+  c->setName(VyString(u"7:3"));
+  c->setPaperUnits(7.0);
+  c->setDrawingUnits(3.0);
+  ASSERT_EQ(coll->addContext(c.get()), eOk);
+  ASSERT_TRUE(c->scaleId().isValid());
+  EXPECT_EQ(coll->getAnnotationScale(VyString(u"7:3")).get(), c.get());
+  VySmartPtr<VyDbScale> scale = openAs<VyDbScale>(c->scaleId(), kVyDbForRead);
+  ASSERT_TRUE(scale);
+  EXPECT_EQ(scale->scaleName().compare(u"7:3"), 0);
+  EXPECT_EQ(scale->paperUnits(), 7.0);
+  EXPECT_EQ(scale->drawingUnits(), 3.0);
+  EXPECT_FALSE(scale->isUnitScale());
+  // The scale lives in the scale list under an anonymous key.
+  VySmartPtr<VyDbDictionary> list = openAs<VyDbDictionary>(m_db->scaleListId(false), kVyDbForRead);
+  VyString key;
+  ASSERT_EQ(list->nameAt(c->scaleId(), key), eOk);
+  EXPECT_EQ(key.left(2).compare(u"*A"), 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DbObjectTestSupport.h"
+#include "VyDbFileDependencyManager.h"
 #include "VyDbStub.h"
 #include "VyDbStubMutexPool.h"
 
@@ -158,4 +159,17 @@ TEST(DbStubMutexPoolTest, EntriesOfOneBucketChainAndGoWithTheirLastUser) {
   EXPECT_EQ(many.bucketIndex(reinterpret_cast<void*>(uintptr_t(62) << 4)), 1u);
   VyDbStubMutexPool none(0); // at least one bucket
   EXPECT_EQ(none.bucketCount(), 1u);
+}
+
+TEST_F(DbDatabaseStubTest, EachDatabaseMakesItsOwnFileDependencyManagerOnce) {
+  VySmartPtr<VyDbDatabase> a = newDatabase();
+  VySmartPtr<VyDbDatabase> b = newDatabase();
+  VyFileDependencyManager* managerA = a->fileDependencyManager();
+  ASSERT_NE(managerA, nullptr);
+  EXPECT_EQ(a->fileDependencyManager(), managerA);
+  EXPECT_NE(b->fileDependencyManager(), managerA);
+  managerA->createEntry(VyString(u"Acad:Text"), VyString(u"romans.shx"));
+  EXPECT_EQ(b->fileDependencyManager()->countEntries(), 0u);
+  // A database without named-objects dictionary has no plot-style dictionary.
+  EXPECT_TRUE(a->plotStyleNameDictionaryId().isNull());
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "DbEntityTestSupport.h"
+#include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
 #include "VyDbXDataItems.h"
 #include "VyGeVector3d.h"
@@ -261,6 +262,62 @@ TEST_F(DbEntityFilingTest, HugeGraphicsLengthEndsAtTheData) {
   DbEntTestStream in(33, kVyDbCopyFiler);
   in.openReadBytes(fake.closeWrite());
   EXPECT_EQ(dbObjTestErrorCode([&] { plain->readDwgFields(&in); }), 83);
+}
+
+TEST_F(DbEntityFilingTest, ContextDataManagerTravelsWithInMemoryCopies) {
+  auto db = newDatabase();
+  auto store = DbObjTestObject::make();
+  const VyDbObjectId storeId = db->registerObject(store.get());
+  auto e = DbEntTestEntity::make();
+  auto* sub = new VyDbContextDataSubManager(VyString(u"ACDB_ANNOTATIONSCALES"));
+  sub->setStorageId(storeId);
+  ASSERT_EQ(e->rec()->createContextDataManager()->addSubManager(sub), eOk);
+  EXPECT_EQ(e->rec()->contextDataManager(), e->rec()->createContextDataManager());
+
+  // Undo keeps the stored ids; a copy gets its own storage later.
+  const std::pair<VyDbFilerKind, bool> kinds[] = {{kVyDbUndoFiler, true}, {kVyDbCopyFiler, false}};
+  auto back = DbEntTestEntity::make();
+  for (const auto& k : kinds) {
+    DbEntTestStream in(33, k.first);
+    in.openReadBytes(dbEntFilingTestWrite(e.get(), 33, k.first));
+    ASSERT_EQ(back->readDwgFields(&in), eOk);
+    VyDbObjectContextDataManager* m = back->rec()->contextDataManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->subManagerCount(), 1u);
+    VyDbContextDataSubManager* got = m->getSubManager(VyString(u"ACDB_ANNOTATIONSCALES"));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->storageId(), k.second ? storeId : VyDbObjectId()) << int(k.first);
+  }
+
+  // An entity without a manager hands "none" over: the reader's manager goes.
+  auto plain = DbEntTestEntity::make();
+  DbEntTestStream in2(33, kVyDbCopyFiler);
+  in2.openReadBytes(dbEntFilingTestWrite(plain.get(), 33, kVyDbCopyFiler));
+  ASSERT_EQ(back->readDwgFields(&in2), eOk);
+  EXPECT_EQ(back->rec()->contextDataManager(), nullptr);
+
+  // A file never carries the in-memory record.
+  const VyArray<uint8_t> withManager = dbEntFilingTestWrite(e.get(), 33, kVyDbFileFiler);
+  EXPECT_EQ(withManager, dbEntFilingTestWrite(plain.get(), 33, kVyDbFileFiler));
+
+  e->rec()->resetContextDataManager();
+  ASSERT_NE(e->rec()->contextDataManager(), nullptr);
+  EXPECT_EQ(e->rec()->contextDataManager()->subManagerCount(), 0u);
+  e->rec()->dropContextDataManager();
+  EXPECT_EQ(e->rec()->contextDataManager(), nullptr);
+}
+
+TEST_F(DbEntityFilingTest, TruncatedContextDataRecordIsRefused) {
+  auto e = DbEntTestEntity::make();
+  e->rec()->createContextDataManager()->addSubManager(
+      new VyDbContextDataSubManager(VyString(u"ACDB_ANNOTATIONSCALES")));
+  VyArray<uint8_t> bytes = dbEntFilingTestWrite(e.get(), 33, kVyDbCopyFiler);
+  // Cut the record inside the sub-manager's name.
+  bytes.resize(bytes.length() - 4);
+  DbEntTestStream in(33, kVyDbCopyFiler);
+  in.openReadBytes(bytes);
+  auto back = DbEntTestEntity::make();
+  EXPECT_NE(dbObjTestErrorCode([&] { back->readDwgFields(&in); }), -1);
 }
 
 // ---- DXF ----

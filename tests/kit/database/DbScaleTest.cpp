@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "DbObjectFilingTestSupport.h"
+#include "DbScaleListTestSupport.h"
+#include "VyDbIdMapping.h"
 #include "VyDbResultCodes.h"
 #include "VyDbScale.h"
 #include "VyRxClass.h"
@@ -265,13 +267,139 @@ TEST_F(DbScaleTest, PartialUndoOfRenameRestoresTheName) {
   EXPECT_EQ(s->applyPartialUndo(&st, VyDbObject::desc()), eNotImplementedYet);
 }
 
-TEST_F(DbScaleTest, CloningIntoAScaleListIsNotAvailableYet) {
+// ---- Cloning into a scale list ------------------------------------------------------------------
+
+class DbScaleCloneTest : public DbScaleListTestRuntime {
+protected:
+  // The destination list with the scales (name, paper, drawing).
+  struct ScaleRow {
+    const char16_t* name;
+    double paper;
+    double drawing;
+  };
+  VyDbObjectId destinationList(std::initializer_list<ScaleRow> rows) {
+    const VyDbObjectId listId = addRootDictionary(u"ACAD_SCALELIST");
+    for (const ScaleRow& r : rows)
+      m_listed.append(putInto(listId, u"*A", makeScale(r.name, r.paper, r.drawing).get()));
+    return listId;
+  }
+  // A clone as the copying phase leaves it: resident, owned by the source's list stand-in.
+  VySmartPtr<VyDbScale> clone(const ScaleRow& r) {
+    VySmartPtr<VyDbScale> s = makeScale(r.name, r.paper, r.drawing);
+    m_db->registerObject(s.get(), m_db->objectId());
+    return s;
+  }
+  VyArray<VyDbObjectId> m_listed;
+};
+
+TEST_F(DbScaleCloneTest, UniqueNameCountsUpPastEveryTakenName) {
+  struct Case {
+    std::initializer_list<ScaleRow> list;
+    const char16_t* base;
+    bool taken;
+    const char16_t* name;
+    int equalIndex; // -1: none
+  };
+  const Case cases[] = {
+      {{}, u"1:50", false, u"1:50", -1},
+      {{{u"1:50", 1.0, 50.0}}, u"1:50", true, u"1:50(2)", 0},
+      {{{u"1:50", 1.0, 60.0}}, u"1:50", true, u"1:50(2)", -1},
+      {{{u"1:50(2)", 1.0, 50.0}, {u"1:50", 1.0, 70.0}}, u"1:50", true, u"1:50(3)", 0},
+      {{{u"1:50", 1.0, 50.0 + 1e-11}}, u"1:50", true, u"1:50(2)", 0},
+      {{{u"1:50", 1.0, 50.0 + 1e-9}}, u"1:50", true, u"1:50(2)", -1},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    m_listed.clear();
+    const VyDbObjectId listId = destinationList(c.list);
+    VySmartPtr<VyDbScale> probe = makeScale(u"probe", 1.0, 50.0);
+    VyString name;
+    VyDbObjectId equal;
+    VySmartPtr<VyDbDictionary> list = openAs<VyDbDictionary>(listId, kVyDbForRead);
+    EXPECT_EQ(vyDbScaleUniqueName(VyString(c.base), list.get(), probe.get(), name, equal), c.taken);
+    EXPECT_EQ(name.compare(c.name), 0) << name.toUtf8();
+    if (c.equalIndex < 0)
+      EXPECT_TRUE(equal.isNull());
+    else
+      EXPECT_EQ(equal, m_listed[c.equalIndex]);
+  }
+}
+
+TEST_F(DbScaleCloneTest, UniqueNameRefusesAnEntryOfAnotherClass) {
+  const VyDbObjectId listId = destinationList({});
+  VySmartPtr<VyDbDictionary> odd(new VyDbDictionary(), kVyRxObjAttach);
+  putInto(listId, u"X", odd.get());
+  odd.release();
+  VySmartPtr<VyDbDictionary> list = openAs<VyDbDictionary>(listId, kVyDbForRead);
   VyString name;
-  VyDbObjectId equal = m_db->objectId();
-  bool taken = true;
-  EXPECT_EQ(vyDbScaleUniqueName(VyString(u"1:50"), nullptr, nullptr, name, equal, taken),
-            eNotImplementedYet);
-  EXPECT_EQ(name.compare(u"1:50"), 0);
-  EXPECT_TRUE(equal.isNull());
-  EXPECT_FALSE(taken);
+  VyDbObjectId equal;
+  EXPECT_EQ(dbObjTestErrorCode(
+                [&] { vyDbScaleUniqueName(VyString(u"1:50"), list.get(), nullptr, name, equal); }),
+            eNotThatKindOfClass);
+}
+
+TEST_F(DbScaleCloneTest, AppendToOwnerNamesAndPlacesTheClone) {
+  struct Case {
+    std::initializer_list<ScaleRow> list;
+    ScaleRow clone;
+    bool xrefBlock;
+    int32_t context;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      // A name the list does not hold gets the external-reference suffix.
+      {{}, {u"1:50", 1.0, 50.0}, false, 8, u"1:50_XREF"},
+      // Taken with other units and no external reference: counted up.
+      {{{u"1:50", 1.0, 60.0}}, {u"1:50", 1.0, 50.0}, false, 8, u"1:50(2)"},
+      {{{u"1:50", 1.0, 60.0}, {u"1:50(2)", 1.0, 70.0}}, {u"1:50", 1.0, 50.0}, false, 8, u"1:50(3)"},
+      // Taken, other units, from an external reference: suffixed.
+      {{{u"1:50", 1.0, 60.0}}, {u"1:50", 1.0, 50.0}, true, 0, u"1:50_XREF"},
+      // ... unless the context excludes it or the name already carries the suffix.
+      {{{u"1:50", 1.0, 60.0}}, {u"1:50", 1.0, 50.0}, true, 4, u"1:50(2)"},
+      {{{u"1:50_XREF", 1.0, 60.0}}, {u"1:50_XREF", 1.0, 50.0}, true, 0, u"1:50_XREF(2)"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    m_listed.clear();
+    const VyDbObjectId listId = destinationList(c.list);
+    VySmartPtr<VyDbScale> s = clone(c.clone);
+    VyStaticRxObject<VyDbIdMappingImpl> map;
+    map.setDestinationDatabase(m_db.get());
+    map.setDeepCloneContext(c.context);
+    if (c.xrefBlock)
+      map.setXrefBlockId(m_rootId);
+    VyDbIdPair pair(m_rootId, s->objectId(), true);
+    VySmartPtr<VyDbDictionary> list = openAs<VyDbDictionary>(listId, kVyDbForWrite);
+    EXPECT_EQ(s->appendToOwner(pair, list.get(), map), eOk);
+    EXPECT_EQ(s->scaleName().compare(c.expected), 0) << s->scaleName().toUtf8();
+    EXPECT_TRUE(list->has(s->objectId()));
+    EXPECT_EQ(list->numEntries(), static_cast<uint32_t>(c.list.size()) + 1);
+    EXPECT_EQ(pair.value(), s->objectId());
+  }
+}
+
+TEST_F(DbScaleCloneTest, AppendToOwnerMapsOntoAScaleOfEqualUnits) {
+  const VyDbObjectId listId = destinationList({{u"1:50", 1.0, 50.0}});
+  VySmartPtr<VyDbScale> s = clone({u"1:50", 1.0, 50.0});
+  VyStaticRxObject<VyDbIdMappingImpl> map;
+  map.setDestinationDatabase(m_db.get());
+  map.setDuplicateRecordCloning(VyDb::kDrcIgnore);
+  VyDbIdPair pair(m_rootId, s->objectId(), true);
+  VySmartPtr<VyDbDictionary> list = openAs<VyDbDictionary>(listId, kVyDbForWrite);
+  EXPECT_EQ(s->appendToOwner(pair, list.get(), map), eOk);
+  EXPECT_EQ(pair.value(), m_listed[0]);
+  EXPECT_EQ(list->numEntries(), 1u);
+  EXPECT_FALSE(list->has(s->objectId()));
+  EXPECT_EQ(s->getOwnerId(), m_db->objectId());
+  EXPECT_EQ(s->scaleName().compare(u"1:50"), 0);
+}
+
+TEST_F(DbScaleCloneTest, AppendToOwnerNeedsADictionary) {
+  VySmartPtr<VyDbScale> s = clone({u"1:50", 1.0, 50.0});
+  VySmartPtr<VyDbScale> notAList = makeScale(u"owner", 1.0, 1.0);
+  VyStaticRxObject<VyDbIdMappingImpl> map;
+  VyDbIdPair pair;
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->appendToOwner(pair, notAList.get(), map); }), 187);
 }

@@ -1,0 +1,33 @@
+// Audit information: counts and recorded messages.
+#include "VyDbAuditInfo.h"
+
+#include "VyDbObject.h"
+
+VyDbAuditInfo::~VyDbAuditInfo() = default;
+
+void VyDbAuditInfo::countErrorsFound(int32_t n) {
+  if (n > 0)
+    m_nErrorsFound += n;
+}
+
+void VyDbAuditInfo::countErrorsFixed(int32_t n) {
+  if (n > 0)
+    m_nErrorsFixed += n;
+}
+
+void VyDbAuditInfo::printError(const VyDbObject* object, const VyString& value,
+                               const VyString& validation, const VyString& defaultValue) {
+  printError(vyDbObjectDescription(object), value, validation, defaultValue);
+}
+
+void VyDbAuditInfo::printError(const VyString& name, const VyString& value,
+                               const VyString& validation, const VyString& defaultValue) {
+  Message message;
+  message.name = name;
+  message.value = value;
+  message.validation = validation;
+  message.defaultValue = defaultValue;
+  m_messages.append(std::move(message));
+}
+
+void VyDbAuditInfo::printInfo(const VyString& text) { m_infoLines.append(text); }

@@ -1,0 +1,217 @@
+// Registered-application records, the registration of an application name and the audit of the
+// "ACAD" record.
+#include "VyDbRegAppTableRecord.h"
+
+#include "VyDbAuditInfo.h"
+#include "VyDbDatabase.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableImpl.h"
+#include "VyDbSymbolTableRecordImpl.h"
+#include "VyDbSymbolTableSupport.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+namespace {
+
+class RegAppRecordImpl : public VyDbSymbolTableRecordImpl {
+public:
+  // An application never depends on an external reference and never takes a bound name.
+  void setXrefBlockId(const VyDbObjectId&, VyDbSymbolTableRecord*) override {}
+  bool composeCloneName(int32_t, int32_t, const VyString&, int32_t, const VyString&) override {
+    return false;
+  }
+  void bindName(const VyDbIdPair&, VyDbIdMapping&, VyDbIdMapping&) override {}
+
+  uint8_t m_dwgOnly = 0;
+};
+
+RegAppRecordImpl* regAppData(const VyDbRegAppTableRecord* r) {
+  return static_cast<RegAppRecordImpl*>(r->impl());
+}
+
+VySmartPtr<VyRxObject> regAppPseudoConstructor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbRegAppTableRecord()),
+                                kVyRxObjAttach);
+}
+
+constexpr int32_t kRegAppFixedType = 67;
+constexpr VyResult kRegAppCannotBeErased = static_cast<VyResult>(116);
+
+// Reads 2 (name) and 70 (flags) up to the end of the current part.
+void regAppReadNameAndFlags(VyDbRegAppTableRecord* record, VyDbDxfFiler* filer, bool r12) {
+  RegAppRecordImpl* d = regAppData(record);
+  for (;;) {
+    const int32_t code = filer->nextItem();
+    const bool end = r12 ? (code == 0 || code == 1001)
+                         : (code == 0 || code == 100 || code == 101 || code == 1001);
+    if (end) {
+      filer->pushBackItem();
+      return;
+    }
+    if (code == 2) {
+      d->m_name = filer->readString();
+      vyDbSymtabNoteFileName(record->database(), d->m_name);
+    } else if (code == 70) {
+      d->setFlags(static_cast<uint8_t>(filer->readInt16()));
+    }
+  }
+}
+
+} // namespace
+
+VyRxClass* VyDbRegAppTableRecord::g_pDesc = nullptr;
+VyRxClass* VyDbRegAppTableRecord::desc() { return g_pDesc; }
+VyDbRegAppTableRecord* VyDbRegAppTableRecord::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbRegAppTableRecord*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbRegAppTableRecord> VyDbRegAppTableRecord::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbRegAppTableRecord>(g_pDesc->create());
+}
+void VyDbRegAppTableRecord::rxInit() {
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kRegAppFixedType, VyDbSymbolTableRecord::desc(), regAppPseudoConstructor,
+      VyString(u"AcDbRegAppTableRecord"), VyString(u"APPID"), 19, 0, 0, 387);
+}
+void VyDbRegAppTableRecord::rxUninit() {
+  VyDbFixedTypeClassMap::unregisterClass(kRegAppFixedType);
+  g_pDesc = nullptr;
+}
+VyRxClass* VyDbRegAppTableRecord::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbRegAppTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
+}
+
+VyDbRegAppTableRecord::VyDbRegAppTableRecord() : VyDbSymbolTableRecord(new RegAppRecordImpl()) {}
+VyDbRegAppTableRecord::~VyDbRegAppTableRecord() = default;
+
+uint8_t VyDbRegAppTableRecord::dwgOnlyValue() const {
+  checkReadable();
+  return regAppData(this)->m_dwgOnly;
+}
+
+VyResult VyDbRegAppTableRecord::subErase(bool erasing) {
+  if (erasing) {
+    const VyDbObjectId acad = vyDbRegAppAcadId(database());
+    if (!acad.isNull() && acad == objectId())
+      return kRegAppCannotBeErased;
+  }
+  return VyDbSymbolTableRecord::subErase(erasing);
+}
+
+VyResult VyDbRegAppTableRecord::readDwgFields(VyDbDwgFiler* filer) {
+  const VyResult r = VyDbSymbolTableRecord::readDwgFields(filer);
+  if (r != eOk)
+    return r;
+  regAppData(this)->m_dwgOnly = filer->readUInt8();
+  return eOk;
+}
+
+void VyDbRegAppTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
+  VyDbSymbolTableRecord::writeDwgFields(filer);
+  filer->writeUInt8(regAppData(this)->m_dwgOnly);
+}
+
+VyResult VyDbRegAppTableRecord::readDxfFields(VyDbDxfFiler* filer) {
+  const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
+  if (r != eOk)
+    return r;
+  regAppData(this)->m_dwgOnly = 0;
+  if (filer->atSubclassData(VyString(u"AcDbRegAppTableRecord")))
+    regAppReadNameAndFlags(this, filer, false);
+  return eOk;
+}
+
+VyResult VyDbRegAppTableRecord::readDxfFieldsR12(VyDbDxfFiler* filer) {
+  checkWritable();
+  regAppData(this)->m_dwgOnly = 0;
+  if (filer->nextItem() == 0) {
+    filer->pushBackItem();
+    return eOk;
+  }
+  filer->pushBackItem();
+  regAppReadNameAndFlags(this, filer, true);
+  return eOk;
+}
+
+// ---- Database services --------------------------------------------------------------------------
+
+VyDbObjectId vyDbRegAppAcadId(const VyDbDatabase* database) {
+  if (!database)
+    return VyDbObjectId();
+  VySmartPtr<VyDbObject> obj = database->regAppTableId().tryOpenObject(kVyDbForRead);
+  const VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
+  return table ? table->getIdByName(VyString(u"ACAD")) : VyDbObjectId();
+}
+
+bool vyDbRegisterAppName(VyDbDatabase* database, const VyString& name) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(122));
+  VySmartPtr<VyDbObject> obj = database->regAppTableId().tryOpenObject(kVyDbForRead);
+  VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
+  if (!table)
+    throw VyError(static_cast<VyResult>(122));
+  if (table->has(name))
+    return false;
+  VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
+  record->setName(name);
+  if (name.isEmpty())
+    throw VyError(static_cast<VyResult>(106));
+  table->promoteToWrite();
+  table->add(record.get());
+  return true;
+}
+
+void vyDbRegAppCheckAcadFirst(const VyDbObjectId& tableId, VyDbAuditInfo* audit) {
+  VySmartPtr<VyDbObject> obj = tableId.openOrThrow(kVyDbForRead);
+  VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
+  if (!table)
+    throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbSymbolTable::desc());
+  const VyDbDatabase* db = table->database();
+  const bool repair = !audit || audit->fixErrors();
+  int32_t errors = 0;
+  const VyString acadName(u"ACAD");
+  VyDbObjectId acad = table->getIdByName(acadName);
+  if (acad.isNull()) {
+    ++errors;
+    if (audit)
+      audit->printError(table, vyDbSymtabMessage(db, 490, u"RegApp ACAD missing"),
+                        vyDbSymtabMessage(db, 526, u"Invalid"),
+                        vyDbSymtabMessage(db, 544, u"Created"));
+    if (repair) {
+      VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
+      record->setName(acadName);
+      table->promoteToWrite();
+      acad = table->add(record.get());
+    }
+  }
+  if (!acad.isNull()) {
+    uint32_t at = 0;
+    const VyDbSymbolTableImpl* d = table->tableImpl();
+    if (d->m_items.find(acad, at) && at != 0) {
+      ++errors;
+      if (audit)
+        audit->printError(
+            table,
+            vyDbSymtabMessage(db, 491, u"RegApp ACAD has invalid index %d", static_cast<int>(at)),
+            vyDbSymtabMessage(db, 515, u"Not %d", 0), vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+      if (repair) {
+        table->promoteToWrite();
+        table->moveToFront(acad);
+      }
+    }
+  }
+  if (audit) {
+    audit->countErrorsFound(errors);
+    if (repair)
+      audit->countErrorsFixed(errors);
+  }
+}

@@ -1,0 +1,298 @@
+// The concrete symbol tables: their class records, the records they take, their DXF table names,
+// the text style table's add and the layer table's audit.
+#include "VyDbSymbolTables.h"
+
+#include "VyDbAuditInfo.h"
+#include "VyDbDatabase.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbRegAppTableRecord.h"
+#include "VyDbSymbolTableImpl.h"
+#include "VyDbSymbolTableRecord.h"
+#include "VyDbSymbolTableRecordImpl.h"
+#include "VyDbSymbolTableSupport.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+#include "VyRxDictionary.h"
+
+namespace {
+
+// A registered class by name (null when absent). Record classes are looked up when asked, so a
+// table works with whichever record classes are registered.
+VyRxClass* symTabsClassNamed(const char16_t* name) {
+  VyRxDictionary* classes = vyrxCachedClassDictionary();
+  if (!classes)
+    return nullptr;
+  return VyRxClass::cast(classes->getByKey(VyString(name)).get()); // the dictionary keeps it
+}
+
+// What distinguishes the tables: the record class, the DXF table name and the name rule.
+struct SymTabsKind {
+  const char16_t* recordClass; // null: any symbol table record
+  const char16_t* dxfTable;
+  bool uniqueNames;
+  bool shapeFileException; // text styles: a shape file needs no unique name
+};
+
+constexpr SymTabsKind kSymTabsBlock{u"AcDbBlockTableRecord", u"BLOCK_RECORD", true, false};
+constexpr SymTabsKind kSymTabsLayer{u"AcDbLayerTableRecord", u"LAYER", true, false};
+constexpr SymTabsKind kSymTabsTextStyle{u"AcDbTextStyleTableRecord", u"STYLE", true, true};
+constexpr SymTabsKind kSymTabsLinetype{u"AcDbLinetypeTableRecord", u"LTYPE", true, false};
+constexpr SymTabsKind kSymTabsView{u"AcDbViewTableRecord", u"VIEW", true, false};
+constexpr SymTabsKind kSymTabsUcs{u"AcDbUCSTableRecord", u"UCS", true, false};
+constexpr SymTabsKind kSymTabsViewport{u"AcDbViewportTableRecord", u"VPORT", false, false};
+constexpr SymTabsKind kSymTabsRegApp{u"AcDbRegAppTableRecord", u"APPID", true, false};
+constexpr SymTabsKind kSymTabsDimStyle{u"AcDbDimStyleTableRecord", u"DIMSTYLE", true, false};
+constexpr SymTabsKind kSymTabsAbstractView{nullptr, u"SYMBOL_TABLE_RECORD", true, false};
+constexpr SymTabsKind kSymTabsVx{nullptr, u"SYMBOL_TABLE_RECORD", false, false};
+
+constexpr uint8_t kSymTabsShapeFileBit = 0x01;
+
+class SymTabsImpl : public VyDbSymbolTableImpl {
+public:
+  explicit SymTabsImpl(const SymTabsKind& kind) : m_kind(kind) {}
+
+  bool uniqueNames(const VyDbSymbolTableRecord* record) const override {
+    if (m_kind.shapeFileException && record)
+      return (record->recordImpl()->getFlags() & kSymTabsShapeFileBit) == 0;
+    return m_kind.uniqueNames;
+  }
+  bool isRecordClass(const VyRxClass* recordClass) const override {
+    if (!recordClass)
+      return false;
+    VyRxClass* wanted =
+        m_kind.recordClass ? symTabsClassNamed(m_kind.recordClass) : VyDbSymbolTableRecord::desc();
+    return wanted && recordClass->derivesFrom(wanted);
+  }
+  VyString dxfTableName() const override { return VyString(m_kind.dxfTable); }
+  VyRxClass* recordClass() const override {
+    return m_kind.recordClass ? symTabsClassNamed(m_kind.recordClass) : nullptr;
+  }
+
+  const SymTabsKind& m_kind;
+};
+
+class SymTabsLayerImpl : public SymTabsImpl {
+public:
+  SymTabsLayerImpl() : SymTabsImpl(kSymTabsLayer) {}
+  void audit(VyDbSymbolTable* table, VyDbAuditInfo* info) override;
+};
+
+template <class T> VySmartPtr<VyRxObject> symTabsPseudoConstructor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new T()), kVyRxObjAttach);
+}
+
+} // namespace
+
+// Members of a table registered in the fixed-type map.
+#define VY_DB_DEFINE_FIXED_TABLE(ClassName, BaseName, FixedType, Name, ImplExpr)                   \
+  VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
+  VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
+  ClassName* ClassName::cast(const VyRxObject* p) {                                                \
+    return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)                       \
+               ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
+               : nullptr;                                                                          \
+  }                                                                                                \
+  VySmartPtr<ClassName> ClassName::createObject() {                                                \
+    if (!g_pDesc)                                                                                  \
+      vyrxThrowNotInitialized();                                                                   \
+    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
+  }                                                                                                \
+  void ClassName::rxInit() {                                                                       \
+    g_pDesc = VyDbFixedTypeClassMap::registerClass(                                                \
+        FixedType, BaseName::desc(), symTabsPseudoConstructor<ClassName>, VyString(Name),          \
+        VyString(u"TABLE"), 19, 0, 0, 387);                                                        \
+  }                                                                                                \
+  void ClassName::rxUninit() {                                                                     \
+    VyDbFixedTypeClassMap::unregisterClass(FixedType);                                             \
+    g_pDesc = nullptr;                                                                             \
+  }                                                                                                \
+  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
+  VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
+    bool handled = false;                                                                          \
+    VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
+    return handled ? r : BaseName::queryProtocol(protocolClass);                                   \
+  }                                                                                                \
+  ClassName::ClassName() : BaseName(ImplExpr) {}                                                   \
+  ClassName::~ClassName() = default;
+
+#define VY_DB_DEFINE_FIXED_TABLE_EX(ClassName, BaseName, FixedType, Name, Kind)                    \
+  VY_DB_DEFINE_FIXED_TABLE(ClassName, BaseName, FixedType, Name, new SymTabsImpl(Kind))            \
+  ClassName::ClassName(VyDbSymbolTableImpl* impl) : BaseName(impl) {}
+
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbBlockTable, VyDbSymbolTable, 48, u"AcDbBlockTable", kSymTabsBlock)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbLinetypeTable, VyDbSymbolTable, 56, u"AcDbLinetypeTable",
+                            kSymTabsLinetype)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbUCSTable, VyDbSymbolTable, 62, u"AcDbUCSTable", kSymTabsUcs)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewTable, VyDbAbstractViewTable, 60, u"AcDbViewTable",
+                            kSymTabsView)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewportTable, VyDbAbstractViewTable, 64, u"AcDbViewportTable",
+                            kSymTabsViewport)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbRegAppTable, VyDbSymbolTable, 66, u"AcDbRegAppTable",
+                            kSymTabsRegApp)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbDimStyleTable, VyDbSymbolTable, 68, u"AcDbDimStyleTable",
+                            kSymTabsDimStyle)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbVXTable, VyDbSymbolTable, 70, u"AcDbVXTable", kSymTabsVx)
+VY_DB_DEFINE_FIXED_TABLE(VyDbLayerTable, VyDbSymbolTable, 50, u"AcDbLayerTable",
+                         new SymTabsLayerImpl())
+VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, 52, u"AcDbTextStyleTable",
+                         new SymTabsImpl(kSymTabsTextStyle))
+
+#undef VY_DB_DEFINE_FIXED_TABLE_EX
+#undef VY_DB_DEFINE_FIXED_TABLE
+
+// The abstract view table is an ordinary class (not in the fixed-type map).
+VyRxClass* VyDbAbstractViewTable::g_pDesc = nullptr;
+VyRxClass* VyDbAbstractViewTable::desc() { return g_pDesc; }
+VyDbAbstractViewTable* VyDbAbstractViewTable::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbAbstractViewTable*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbAbstractViewTable> VyDbAbstractViewTable::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbAbstractViewTable>(g_pDesc->create());
+}
+void VyDbAbstractViewTable::rxInit() {
+  vyrxInitClass(g_pDesc, u"AcDbAbstractViewTable", VyDbSymbolTable::desc(),
+                symTabsPseudoConstructor<VyDbAbstractViewTable>, 19, 0, 0, nullptr, nullptr,
+                nullptr, 384);
+}
+void VyDbAbstractViewTable::rxUninit() { vyrxUninitClass(g_pDesc); }
+VyRxClass* VyDbAbstractViewTable::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbAbstractViewTable::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbSymbolTable::queryProtocol(protocolClass);
+}
+VyDbAbstractViewTable::VyDbAbstractViewTable()
+    : VyDbSymbolTable(new SymTabsImpl(kSymTabsAbstractView)) {}
+VyDbAbstractViewTable::VyDbAbstractViewTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}
+VyDbAbstractViewTable::~VyDbAbstractViewTable() = default;
+
+// ---- Text style table ---------------------------------------------------------------------------
+
+VyDbObjectId VyDbTextStyleTable::add(VyDbSymbolTableRecord* record) {
+  if (!record)
+    throw VyError(eInvalidInput);
+  VyRxClass* styleClass = symTabsClassNamed(u"AcDbTextStyleTableRecord");
+  if (!styleClass || !record->runtimeClass()->derivesFrom(styleClass))
+    throw VyError_NotThatKindOfClass(record->runtimeClass(), styleClass);
+  checkWritable();
+  if ((record->recordImpl()->getFlags() & kSymTabsShapeFileBit) == 0)
+    return VyDbSymbolTable::add(record);
+  VyDbDatabase* db = database();
+  if (!db)
+    throw VyError(static_cast<VyResult>(122));
+  VyDbObjectId id;
+  if (record->isDatabaseResident()) {
+    id = record->objectId();
+    record->setOwnerId(objectId());
+  } else {
+    id = db->registerObject(record, objectId());
+  }
+  // Items only: shape files never collide by name and are not found by name.
+  tableImpl()->m_items.append(id);
+  return id;
+}
+
+// ---- Audits -------------------------------------------------------------------------------------
+
+void vyDbAuditSymbolTable(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
+  if (table && audit)
+    table->tableImpl()->audit(table, audit);
+}
+
+void VyDbLayerTable::audit(VyDbAuditInfo* info) { vyDbAuditSymbolTable(this, info); }
+
+void SymTabsLayerImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
+  VyDbSymbolTableImpl::audit(table, info);
+  if (!info)
+    return;
+  VyDbDatabase* db = table->database();
+  const bool fix = info->fixErrors();
+  int32_t errors = 0;
+  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  VyDbObjectId zero = table->getIdByName(VyString(u"0"));
+  if (zero.isNull()) {
+    ++errors;
+    info->printError(table, vyDbSymtabMessage(db, 485, u"Layer 0 missing"), invalid,
+                     vyDbSymtabMessage(db, 544, u"Created"));
+    if (fix) {
+      VyRxClass* layerClass = symTabsClassNamed(u"AcDbLayerTableRecord");
+      VySmartPtr<VyRxObject> made = layerClass ? layerClass->create() : VySmartPtr<VyRxObject>();
+      VyDbSymbolTableRecord* layer = VyDbSymbolTableRecord::cast(made.get());
+      if (layer) {
+        table->promoteToWrite();
+        layer->setName(VyString(u"0"));
+        zero = table->add(layer);
+      }
+    }
+  }
+  if (!zero.isNull()) {
+    const uint16_t index = indexOfId(zero);
+    uint32_t at = 0;
+    const bool listed = m_items.find(zero, at);
+    if (listed && at != 0) {
+      ++errors;
+      info->printError(
+          table,
+          vyDbSymtabMessage(db, 486, u"Layer 0 has invalid index %d", static_cast<int>(index)),
+          vyDbSymtabMessage(db, 515, u"Not %d", 0), vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+      if (fix) {
+        table->promoteToWrite();
+        moveToFront(zero);
+      }
+    }
+  }
+  info->countErrorsFound(errors);
+  if (fix)
+    info->countErrorsFixed(errors);
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+namespace {
+
+struct SymTabsStep {
+  void (*init)();
+  void (*uninit)();
+};
+
+const SymTabsStep kSymTabsSteps[] = {
+    {VyDbSymbolTable::rxInit, VyDbSymbolTable::rxUninit},
+    {VyDbSymbolTableRecord::rxInit, VyDbSymbolTableRecord::rxUninit},
+    {VyDbSymbolTableIterator::rxInit, VyDbSymbolTableIterator::rxUninit},
+    {VyDbBlockTable::rxInit, VyDbBlockTable::rxUninit},
+    {VyDbLayerTable::rxInit, VyDbLayerTable::rxUninit},
+    {VyDbTextStyleTable::rxInit, VyDbTextStyleTable::rxUninit},
+    {VyDbLinetypeTable::rxInit, VyDbLinetypeTable::rxUninit},
+    {VyDbAbstractViewTable::rxInit, VyDbAbstractViewTable::rxUninit},
+    {VyDbViewTable::rxInit, VyDbViewTable::rxUninit},
+    {VyDbUCSTable::rxInit, VyDbUCSTable::rxUninit},
+    {VyDbViewportTable::rxInit, VyDbViewportTable::rxUninit},
+    {VyDbRegAppTable::rxInit, VyDbRegAppTable::rxUninit},
+    {VyDbRegAppTableRecord::rxInit, VyDbRegAppTableRecord::rxUninit},
+    {VyDbDimStyleTable::rxInit, VyDbDimStyleTable::rxUninit},
+    {VyDbVXTable::rxInit, VyDbVXTable::rxUninit},
+};
+constexpr size_t kSymTabsStepCount = sizeof(kSymTabsSteps) / sizeof(kSymTabsSteps[0]);
+
+} // namespace
+
+void vyDbRegisterSymbolTableClasses() {
+  size_t done = 0;
+  try {
+    for (; done < kSymTabsStepCount; ++done)
+      kSymTabsSteps[done].init();
+  } catch (...) {
+    while (done > 0)
+      kSymTabsSteps[--done].uninit();
+    throw;
+  }
+}
+
+void vyDbUnregisterSymbolTableClasses() {
+  for (size_t i = kSymTabsStepCount; i > 0; --i)
+    kSymTabsSteps[i - 1].uninit();
+}

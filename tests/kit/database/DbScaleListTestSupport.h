@@ -1,0 +1,82 @@
+#pragma once
+// A runtime with dictionaries, scale objects and the annotation-scale context classes registered,
+// and a database with a named-objects dictionary: what the scale list, the scale cloning and the
+// save and load steps need.
+#include <gtest/gtest.h>
+
+#include "DbObjectTestSupport.h"
+#include "VyDbAnnotationScale.h"
+#include "VyDbDictionary.h"
+#include "VyDbObjectContext.h"
+#include "VyDbScale.h"
+
+class DbScaleListTestRuntime : public DbObjTestRuntime {
+protected:
+  void SetUp() override {
+    DbObjTestRuntime::SetUp();
+    VyDbDictionary::rxInit();
+    VyDbDictionaryIterator::rxInit();
+    VyDbScale::rxInit();
+    VyDbObjectContext::rxInit();
+    VyDbObjectContextCollection::rxInit();
+    VyDbObjectContextCollectionIterator::rxInit();
+    VyDbAnnotationScale::rxInit();
+    VyDbAnnotationScaleView::rxInit();
+    VyDbAnnotationScaleCollection::rxInit();
+    VyDbAnnotationScaleViewCollection::rxInit();
+    VyDbAnnotationScaleCollectionIterator::rxInit();
+    VyDbAnnotationScaleViewCollectionIterator::rxInit();
+    m_db = newDatabase();
+    VySmartPtr<VyDbDictionary> root(new VyDbDictionary(), kVyRxObjAttach);
+    root->setTreatElementsAsHard(true);
+    m_rootId = m_db->registerObject(root.get(), m_db->objectId());
+    m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_rootId);
+  }
+  void TearDown() override {
+    m_db.release();
+    VyDbAnnotationScaleViewCollectionIterator::rxUninit();
+    VyDbAnnotationScaleCollectionIterator::rxUninit();
+    VyDbAnnotationScaleViewCollection::rxUninit();
+    VyDbAnnotationScaleCollection::rxUninit();
+    VyDbAnnotationScaleView::rxUninit();
+    VyDbAnnotationScale::rxUninit();
+    VyDbObjectContextCollectionIterator::rxUninit();
+    VyDbObjectContextCollection::rxUninit();
+    VyDbObjectContext::rxUninit();
+    VyDbScale::rxUninit();
+    VyDbDictionaryIterator::rxUninit();
+    VyDbDictionary::rxUninit();
+    DbObjTestRuntime::TearDown();
+  }
+
+  // An object of the id opened in the mode as T (null when it is of another class).
+  template <class T> static VySmartPtr<T> openAs(const VyDbObjectId& id, VyDbOpenMode mode) {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(mode);
+    return VySmartPtr<T>(T::cast(o.get()));
+  }
+  // A new scale object with the values (not resident, open for write).
+  static VySmartPtr<VyDbScale> makeScale(const char16_t* name, double paper, double drawing) {
+    VySmartPtr<VyDbScale> s(new VyDbScale(), kVyRxObjAttach);
+    s->setScaleName(VyString(name));
+    s->setPaperUnits(paper);
+    s->setDrawingUnits(drawing);
+    return s;
+  }
+  // A new dictionary stored under the key of the named-objects dictionary.
+  VyDbObjectId addRootDictionary(const char16_t* key) {
+    VySmartPtr<VyDbDictionary> root = openAs<VyDbDictionary>(m_rootId, kVyDbForWrite);
+    VySmartPtr<VyDbDictionary> d(new VyDbDictionary(), kVyRxObjAttach);
+    return root->setAt(VyString(key), d.get());
+  }
+  // Stores the object in the dictionary under the key; its id.
+  static VyDbObjectId putInto(const VyDbObjectId& dictId, const char16_t* key, VyDbObject* object) {
+    VySmartPtr<VyDbDictionary> d = openAs<VyDbDictionary>(dictId, kVyDbForWrite);
+    return d->setAt(VyString(key), object);
+  }
+  static uint32_t entryCount(const VyDbObjectId& dictId) {
+    return openAs<VyDbDictionary>(dictId, kVyDbForRead)->numEntries();
+  }
+
+  VySmartPtr<VyDbDatabase> m_db;
+  VyDbObjectId m_rootId;
+};
