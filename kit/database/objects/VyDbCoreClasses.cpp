@@ -1,6 +1,20 @@
 #include "VyDbCoreClasses.h"
 
 #include "VyDbAnnotationScale.h"
+#include "VyDbCloneFilers.h"
+#include "VyDbDictionary.h"
+#include "VyDbDictionaryWithDefault.h"
+#include "VyDbEntityPE.h"
+#include "VyDbFileDependencyManager.h"
+#include "VyDbLayerTableRecord.h"
+#include "VyDbObjectContext.h"
+#include "VyDbObjectContextData.h"
+#include "VyDbObjectContextPE.h"
+#include "VyDbRegAppTableRecord.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableRecord.h"
+#include "VyDbSymbolTables.h"
+#include "VyResBuf.h"
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
@@ -65,45 +79,81 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbIdMappingIter, u"VyDbIdMappingIter", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbIdMappingIterImpl, u"VyDbIdMappingIterImpl", u"VyDbIdMappingIter"),
   VY_DB_CORE_REAL(VyDbCombinedIdMapping, u"VyDbCombinedIdMapping", u"VyDbIdMapping"),
+  VY_DB_CORE_REAL(VyDbDeepCloneFiler, u"VyDbDeepCloneFiler", u"VyDbDwgFiler"),
+  VY_DB_CORE_REAL(VyDbWblockCloneFiler, u"VyDbWblockCloneFiler", u"VyDbDeepCloneFiler"),
+  // Result buffers and dictionaries.
+  VY_DB_CORE_REAL(VyResBuf, u"VyResBuf", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbDictionary, u"AcDbDictionary", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbDictionaryWithDefault, u"AcDbDictionaryWithDefault", u"AcDbDictionary"),
+  VY_DB_CORE_REAL(VyDbDictionaryIterator, u"VyDbDictionaryIterator", u"VyRxIterator"),
+  // Object contexts.
+  VY_DB_CORE_REAL(VyDbObjectContext, u"VyDbObjectContext", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectContextCollection, u"VyDbObjectContextCollection", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectContextCollectionIterator, u"VyDbObjectContextCollectionIterator", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectContextManager, u"VyDbObjectContextManager", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectContextData, u"AcDbObjectContextData", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbAnnotScaleObjectContextData, u"AcDbAnnotScaleObjectContextData", u"AcDbObjectContextData"),
+  VY_DB_CORE_REAL(VyDbBlkRefObjectContextData, u"AcDbBlkRefObjectContextData", u"AcDbAnnotScaleObjectContextData"),
+  VY_DB_CORE_REAL(VyDbObjectContextInterface, u"VyDbObjectContextInterface", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectContextPE, u"VyDbObjectContextPE", u"VyDbObjectContextInterface"),
+  VY_DB_CORE_REAL(VyDbObjectContextDefaultPE, u"VyDbObjectContextDefaultPE", u"VyDbObjectContextInterface"),
+  VY_DB_CORE_REAL(VyDbAnnotativeObjectPE, u"VyDbAnnotativeObjectPE", u"VyRxObject"),
   // Id buffers, scales and annotation scales.
   VY_DB_CORE_REAL(VyDbIdBuffer, u"AcDbIdBuffer", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbScale, u"AcDbScale", u"AcDbObject"),
-  VY_DB_CORE_REAL(VyDbAnnotationScale, u"VyDbAnnotationScale", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbAnnotationScale, u"VyDbAnnotationScale", u"VyDbObjectContext"),
   VY_DB_CORE_REAL(VyDbAnnotationScaleView, u"VyDbAnnotationScaleView", u"VyDbAnnotationScale"),
-  VY_DB_CORE_REAL(VyDbAnnotationScaleCollection, u"VyDbAnnotationScaleCollection", u"VyRxObject"),
-  VY_DB_CORE_REAL(VyDbAnnotationScaleViewCollection, u"VyDbAnnotationScaleViewCollection", u"VyRxObject"),
-  VY_DB_CORE_REAL(VyDbAnnotationScaleCollectionIterator, u"VyDbAnnotationScaleCollectionIterator", u"VyRxObject"),
-  VY_DB_CORE_REAL(VyDbAnnotationScaleViewCollectionIterator, u"VyDbAnnotationScaleViewCollectionIterator", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbAnnotationScaleCollection, u"VyDbAnnotationScaleCollection", u"VyDbObjectContextCollection"),
+  VY_DB_CORE_REAL(VyDbAnnotationScaleViewCollection, u"VyDbAnnotationScaleViewCollection", u"VyDbObjectContextCollection"),
+  VY_DB_CORE_REAL(VyDbAnnotationScaleCollectionIterator, u"VyDbAnnotationScaleCollectionIterator", u"VyDbObjectContextCollectionIterator"),
+  VY_DB_CORE_REAL(VyDbAnnotationScaleViewCollectionIterator, u"VyDbAnnotationScaleViewCollectionIterator", u"VyDbObjectContextCollectionIterator"),
+  // Entity protocol extensions and overrules.
+  VY_DB_CORE_REAL(VyDbEntityWithGrDataPE, u"VyDbEntityWithGrDataPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbPaperOrientationPE, u"VyDbPaperOrientationPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbGripPointsPE, u"VyDbGripPointsPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbDgnLSModifiersPE, u"VyDbDgnLSModifiersPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbEntityIntersectionPE, u"VyDbEntityIntersectionPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbGripOverrule, u"VyDbGripOverrule", u"VyRxOverrule"),
+  VY_DB_CORE_REAL(VyDbOsnapOverrule, u"VyDbOsnapOverrule", u"VyRxOverrule"),
+  VY_DB_CORE_REAL(VyDbTransformOverrule, u"VyDbTransformOverrule", u"VyRxOverrule"),
+  VY_DB_CORE_REAL(VyDbSubentityOverrule, u"VyDbSubentityOverrule", u"VyRxOverrule"),
+  VY_DB_CORE_REAL(VyDbHighlightOverrule, u"VyDbHighlightOverrule", u"VyRxOverrule"),
+  VY_DB_CORE_REAL(VyDbGeometryOverrule, u"VyDbGeometryOverrule", u"VyRxOverrule"),
+  // Database services.
+  VY_DB_CORE_REAL(VyFileDependencyManager, u"VyFileDependencyManager", u"VyRxObject"),
   // Interfaces of the module.
   VY_DB_CORE_REAL(VyDbEvalWatcherPE, u"VyDbEvalWatcherPE", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbMatchProperties, u"VyDbMatchProperties", u"VyRxObject"),
+  // Symbol tables and their records.
+  VY_DB_CORE_REAL(VyDbSymbolTable, u"AcDbSymbolTable", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbSymbolTableRecord, u"AcDbSymbolTableRecord", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbSymbolTableIterator, u"VyDbSymbolTableIterator", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbAbstractViewTable, u"AcDbAbstractViewTable", u"AcDbSymbolTable"),
+  VY_DB_CORE_REAL(VyDbDimStyleTable, u"AcDbDimStyleTable", u"AcDbSymbolTable"),
   // Bases of the group's records that are not built yet.
-  VY_DB_CORE_BARE(u"AcDbSymbolTable", u"AcDbObject", nullptr),
-  VY_DB_CORE_BARE(u"AcDbSymbolTableRecord", u"AcDbObject", u"SYMBOL_TABLE_RECORD"),
   VY_DB_CORE_BARE(u"AcDbPlotSettings", u"AcDbObject", u"PLOTSETTINGS"),
   // The group proper, in its start order.
   VY_DB_CORE_BARE(u"AcDbBlockBegin", u"AcDbEntity", u"BLOCK"),
   VY_DB_CORE_BARE(u"AcDbBlockEnd", u"AcDbEntity", u"ENDBLK"),
   VY_DB_CORE_BARE(u"AcDbBlockReference", u"AcDbEntity", u"INSERT"),
   VY_DB_CORE_BARE(u"AcDbViewport", u"AcDbEntity", u"VIEWPORT"),
-  VY_DB_CORE_BARE(u"AcDbDictionary", u"AcDbObject", u"DICTIONARY"),
-  VY_DB_CORE_BARE(u"AcDbBlockTable", u"AcDbSymbolTable", u"TABLE"),
+    VY_DB_CORE_REAL(VyDbBlockTable, u"AcDbBlockTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbBlockTableRecord", u"AcDbSymbolTableRecord", u"BLOCK_RECORD"),
-  VY_DB_CORE_BARE(u"AcDbLayerTable", u"AcDbSymbolTable", u"TABLE"),
-  VY_DB_CORE_BARE(u"AcDbLayerTableRecord", u"AcDbSymbolTableRecord", u"LAYER"),
-  VY_DB_CORE_BARE(u"AcDbTextStyleTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbLayerTable, u"AcDbLayerTable", u"AcDbSymbolTable"),
+  VY_DB_CORE_REAL(VyDbLayerTableRecord, u"AcDbLayerTableRecord", u"AcDbSymbolTableRecord"),
+  VY_DB_CORE_REAL(VyDbTextStyleTable, u"AcDbTextStyleTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbTextStyleTableRecord", u"AcDbSymbolTableRecord", u"STYLE"),
-  VY_DB_CORE_BARE(u"AcDbLinetypeTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbLinetypeTable, u"AcDbLinetypeTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbLinetypeTableRecord", u"AcDbSymbolTableRecord", u"LTYPE"),
-  VY_DB_CORE_BARE(u"AcDbViewTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbViewTable, u"AcDbViewTable", u"AcDbAbstractViewTable"),
   VY_DB_CORE_BARE(u"AcDbViewTableRecord", u"AcDbSymbolTableRecord", u"VIEW"),
-  VY_DB_CORE_BARE(u"AcDbUCSTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbUCSTable, u"AcDbUCSTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbUCSTableRecord", u"AcDbSymbolTableRecord", u"UCS"),
-  VY_DB_CORE_BARE(u"AcDbViewportTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbViewportTable, u"AcDbViewportTable", u"AcDbAbstractViewTable"),
   VY_DB_CORE_BARE(u"AcDbViewportTableRecord", u"AcDbSymbolTableRecord", u"VPORT"),
-  VY_DB_CORE_BARE(u"AcDbRegAppTable", u"AcDbSymbolTable", u"TABLE"),
-  VY_DB_CORE_BARE(u"AcDbRegAppTableRecord", u"AcDbSymbolTableRecord", u"APPID"),
-  VY_DB_CORE_BARE(u"AcDbVXTable", u"AcDbSymbolTable", u"TABLE"),
+  VY_DB_CORE_REAL(VyDbRegAppTable, u"AcDbRegAppTable", u"AcDbSymbolTable"),
+  VY_DB_CORE_REAL(VyDbRegAppTableRecord, u"AcDbRegAppTableRecord", u"AcDbSymbolTableRecord"),
+  VY_DB_CORE_REAL(VyDbVXTable, u"AcDbVXTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbVXTableRecord", u"AcDbSymbolTableRecord", u"VX_TABLE_RECORD"),
   VY_DB_CORE_BARE(u"AcDbLongTransaction", u"AcDbObject", u"LONG_TRANSACTION"),
   VY_DB_CORE_BARE(u"AcDbXrecord", u"AcDbObject", u"XRECORD"),
@@ -182,6 +232,8 @@ void vyDbRegisterCoreClassGroup() {
   try {
     for (; done < kDbCoreClassStepCount; ++done)
       dbCoreStepUp(done);
+    // Every object class without an extension of its own answers that it keeps no contexts.
+    vyDbAttachObjectContextDefaultPE();
   } catch (...) {
     // Only what this call registered is taken back: a record that already existed (313) belongs
     // to whoever made it.
@@ -203,6 +255,7 @@ void vyDbUnregisterCoreClassGroup() {
   g_dbCoreGroupUp = false;
   bool failed = false;
   VyResult firstError = eOk;
+  vyDbDetachObjectContextDefaultPE();
   for (size_t i = kDbCoreClassStepCount; i-- > 0;) {
     try {
       dbCoreStepDown(i);

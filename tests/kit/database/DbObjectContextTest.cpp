@@ -191,8 +191,9 @@ TEST_F(DbObjCtxTest, NewAnnotationScaleDataWritesItsDwgFieldsPerFilerKind) {
     in.openReadBytes(out.closeWrite());
     EXPECT_EQ(in.readInt16(), 3) << c.kind;
     EXPECT_FALSE(in.readBool()) << c.kind;
-    if (c.inMemoryFlagFiled)
+    if (c.inMemoryFlagFiled) {
       EXPECT_TRUE(in.readBool()) << c.kind;
+    }
     int32_t code = -1;
     EXPECT_TRUE(in.readHandleReference(&code).isNull()) << c.kind;
     EXPECT_EQ(code, 5) << c.kind;
