@@ -18,6 +18,34 @@ template <class T> T copyFilerLoad(const uint8_t* p) {
   return value;
 }
 
+// A value of N reals (a point, vector or scale), read at once so that short data leaves the
+// position where it was.
+template <class T, int N> T copyFilerReadReals(VyDbCopyFilerPages& pages) {
+  uint8_t b[8 * N];
+  pages.read(b, sizeof(b));
+  if constexpr (N == 2)
+    return T(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8));
+  else
+    return T(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8), copyFilerLoad<double>(b + 16));
+}
+
+// Walks count bytes of the pages from pos on, one piece per page: copy(at, n) gets each piece's
+// place and size. The caller has made sure the pages hold them all.
+template <class F>
+void copyFilerWalkPages(uint8_t* const* pages, uint32_t pageSize, uint64_t& pos, uint64_t count,
+                        F copy) {
+  while (count) {
+    const uint64_t page = pos / pageSize;
+    const uint32_t offset = static_cast<uint32_t>(pos % pageSize);
+    uint64_t n = pageSize - offset;
+    if (n > count)
+      n = count;
+    copy(pages[page] + offset, static_cast<size_t>(n));
+    pos += n;
+    count -= n;
+  }
+}
+
 } // namespace
 
 // ---- Pages --------------------------------------------------------------------------------------
@@ -72,18 +100,10 @@ void VyDbCopyFilerPages::read(void* dest, uint64_t count) {
     throw VyError(kCopyFilerEndOfFile);
   uint8_t* out = static_cast<uint8_t*>(dest);
   // The end check above keeps every page index below the page count.
-  uint8_t* const* pages = m_pages.getPtr();
-  while (count) {
-    const uint64_t page = m_pos / m_pageSize;
-    const uint32_t offset = static_cast<uint32_t>(m_pos % m_pageSize);
-    uint64_t n = m_pageSize - offset;
-    if (n > count)
-      n = count;
-    std::memcpy(out, pages[page] + offset, static_cast<size_t>(n));
+  copyFilerWalkPages(m_pages.getPtr(), m_pageSize, m_pos, count, [&](uint8_t* at, size_t n) {
+    std::memcpy(out, at, n);
     out += n;
-    m_pos += n;
-    count -= n;
-  }
+  });
 }
 
 void VyDbCopyFilerPages::write(const void* source, uint64_t count) {
@@ -94,18 +114,10 @@ void VyDbCopyFilerPages::write(const void* source, uint64_t count) {
     throw VyError(eOutOfMemory);
   grow(newEnd);
   const uint8_t* in = static_cast<const uint8_t*>(source);
-  uint8_t* const* pages = m_pages.getPtr();
-  while (count) {
-    const uint64_t page = m_pos / m_pageSize;
-    const uint32_t offset = static_cast<uint32_t>(m_pos % m_pageSize);
-    uint64_t n = m_pageSize - offset;
-    if (n > count)
-      n = count;
-    std::memcpy(pages[page] + offset, in, static_cast<size_t>(n));
+  copyFilerWalkPages(m_pages.getPtr(), m_pageSize, m_pos, count, [&](uint8_t* at, size_t n) {
+    std::memcpy(at, in, n);
     in += n;
-    m_pos += n;
-    count -= n;
-  }
+  });
   if (m_pos > m_end)
     m_end = m_pos;
 }
@@ -227,39 +239,19 @@ VyDbObjectId VyDbDwgCopyFiler::readHardOwnershipId() { return readIdRaw(); }
 VyDbObjectId VyDbDwgCopyFiler::readHardPointerId() { return readIdRaw(); }
 VyDbObjectId VyDbDwgCopyFiler::readSoftPointerId() { return readIdRaw(); }
 
-VyGePoint2d VyDbDwgCopyFiler::readPoint2d() {
-  uint8_t b[16];
-  m_pages.read(b, 16);
-  return VyGePoint2d(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8));
-}
+VyGePoint2d VyDbDwgCopyFiler::readPoint2d() { return copyFilerReadReals<VyGePoint2d, 2>(m_pages); }
 
 VyGeVector2d VyDbDwgCopyFiler::readVector2d() {
-  uint8_t b[16];
-  m_pages.read(b, 16);
-  return VyGeVector2d(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8));
+  return copyFilerReadReals<VyGeVector2d, 2>(m_pages);
 }
 
-VyGePoint3d VyDbDwgCopyFiler::readPoint3d() {
-  // The three values are read at once, so short data leaves the position where it was.
-  uint8_t b[24];
-  m_pages.read(b, 24);
-  return VyGePoint3d(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8),
-                     copyFilerLoad<double>(b + 16));
-}
+VyGePoint3d VyDbDwgCopyFiler::readPoint3d() { return copyFilerReadReals<VyGePoint3d, 3>(m_pages); }
 
 VyGeVector3d VyDbDwgCopyFiler::readVector3d() {
-  uint8_t b[24];
-  m_pages.read(b, 24);
-  return VyGeVector3d(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8),
-                      copyFilerLoad<double>(b + 16));
+  return copyFilerReadReals<VyGeVector3d, 3>(m_pages);
 }
 
-VyGeScale3d VyDbDwgCopyFiler::readScale3d() {
-  uint8_t b[24];
-  m_pages.read(b, 24);
-  return VyGeScale3d(copyFilerLoad<double>(b), copyFilerLoad<double>(b + 8),
-                     copyFilerLoad<double>(b + 16));
-}
+VyGeScale3d VyDbDwgCopyFiler::readScale3d() { return copyFilerReadReals<VyGeScale3d, 3>(m_pages); }
 
 double VyDbDwgCopyFiler::readThickness() { return readDouble(); }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "VyError.h"
+#include "VyResBuf.h"
 #include "VyRxClass.h"
 
 const char16_t* const kVyDxfEmbeddedObjectName = u"Embedded Object";
@@ -256,4 +257,106 @@ void VyDbDxfFiler::writeStringUnlessEmpty(int32_t code, const VyString& text) {
 void VyDbDxfFiler::writeObjectIdUnlessNull(int32_t code, const VyDbObjectId& id) {
   if (!id.isNull() || includesDefaultValues())
     writeObjectId(code, id);
+}
+
+// ---- Result buffers -----------------------------------------------------------------------------
+
+VySmartPtr<VyResBuf> VyDbDxfFiler::readResBuf() {
+  const int32_t code = nextItem();
+  VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(code);
+  switch (vyDxfValueKind(code)) {
+  case kindName:
+  case kindText:
+  case kindLayerName:
+  case kindHandleText:
+    rb->setString(readString());
+    break;
+  case kindBool:
+    rb->setBool(readBool());
+    break;
+  case kindInt8:
+    rb->setInt8(readInt8());
+    break;
+  case kindInt16:
+    rb->setInt16(readInt16());
+    break;
+  case kindInt32:
+    rb->setInt32(readInt32());
+    break;
+  case kindReal:
+    rb->setDouble(readDouble());
+    break;
+  case kindAngle:
+    rb->setDouble(readAngle());
+    break;
+  case kindPoint:
+    rb->setPoint3d(readPoint3d());
+    break;
+  case kindBinary:
+    rb->setBinaryChunk(readBinaryChunk());
+    break;
+  case kindHandle:
+  case kindSoftPointer:
+  case kindHardPointer:
+  case kindSoftOwner:
+  case kindHardOwner:
+    rb->setObjectId(readObjectId());
+    break;
+  case kindInt64:
+    rb->setInt64(readInt64());
+    break;
+  default:
+    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+  }
+  return rb;
+}
+
+void VyDbDxfFiler::writeResBuf(const VyResBuf& rb) {
+  const int32_t code = rb.restype();
+  switch (rb.valueKind()) {
+  case kindName:
+  case kindText:
+  case kindLayerName:
+  case kindHandleText:
+    writeString(code, rb.getString());
+    break;
+  case kindBool:
+    writeBool(code, rb.getBool());
+    break;
+  case kindInt8:
+    writeInt8(code, rb.getInt8());
+    break;
+  case kindInt16:
+    writeInt16(code, rb.getInt16());
+    break;
+  case kindInt32:
+    writeInt32(code, rb.getInt32());
+    break;
+  case kindReal:
+    writeDouble(code, rb.getDouble());
+    break;
+  case kindAngle:
+    writeAngle(code, rb.getDouble());
+    break;
+  case kindPoint:
+    writePoint3d(code, rb.getPoint3d());
+    break;
+  case kindBinary: {
+    const VyArray<uint8_t> bytes = rb.getBinaryChunk();
+    writeBinaryChunk(code, bytes.getPtr(), bytes.length());
+    break;
+  }
+  case kindHandle:
+  case kindSoftPointer:
+  case kindHardPointer:
+  case kindSoftOwner:
+  case kindHardOwner:
+    writeObjectId(code, rb.getObjectId(database()));
+    break;
+  case kindInt64:
+    writeInt64(code, rb.getInt64());
+    break;
+  default:
+    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+  }
 }

@@ -13,7 +13,10 @@
 #include "VyGeScale3d.h"
 #include "VyGeVector2d.h"
 #include "VyGeVector3d.h"
+#include "VySmartPtr.h"
 #include "VyString.h"
+
+class VyResBuf;
 
 // The kind of value a DXF group code (or result-buffer type code) carries.
 enum VyDxfCodeKind : int32_t {
@@ -96,6 +99,11 @@ public:
   // Reads the source's next item and writes it here with the writer of its code's kind; a code
   // without a kind throws 67 "Invalid group code".
   virtual void copyItem(VyDbDxfFiler* source);
+  // The next item as a result buffer of its group code, read by the code's value kind; a code
+  // without a value kind throws 67 "Invalid group code".
+  virtual VySmartPtr<VyResBuf> readResBuf();
+  // The buffer's value with the writer of its code's value kind.
+  virtual void writeResBuf(const VyResBuf& buffer);
 
   // Writers, each taking a group code first. A precision of -1 means the filer's own.
   virtual void writeName(int32_t code, const VyString& value) = 0;

@@ -2,10 +2,10 @@
 // book key and the DWG and DXF forms.
 #include "VyCmColor.h"
 
-#include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
 #include "VyError.h"
 
@@ -52,13 +52,6 @@ void cmColorRequireTrueColor(uint32_t word) {
 }
 
 const char16_t* const kCmColorUnnamedBook = u"UNNAMED";
-
-// Whether the object's data ends before the next group (0, 100, 101 or 1001); the group stays.
-bool cmColorDxfAtDataEnd(VyDbDxfFiler* filer) {
-  const int32_t code = filer->nextItem();
-  filer->pushBackItem();
-  return code == 0 || code == 100 || code == 101 || code == 1001;
-}
 
 } // namespace
 
@@ -231,43 +224,6 @@ bool VyCmColor::setNamesFromColorBookKey(const VyString& key) {
 
 namespace {
 
-// The audit information that collects reports of a read: the filer's controller's, else that of
-// the database being audited.
-VyDbAuditInfo* cmColorReadAudit(const VyDbFiler* filer) {
-  if (!filer)
-    return nullptr;
-  if (VyDbAuditInfo* audit = filer->controllerAuditInfo())
-    return audit;
-  VyDbDatabase* db = filer->database();
-  return db ? db->auditInfo() : nullptr;
-}
-
-VyDbHostAppServices* cmColorReadHost(const VyDbFiler* filer) {
-  VyDbDatabase* db = filer ? filer->database() : nullptr;
-  return db ? db->getHostServices() : vyDbDefaultHostServices();
-}
-
-// One repaired value: an audit error (found and fixed) when an audit listens, else a host
-// warning naming the object.
-void cmColorReportRepair(const VyDbFiler* filer, const VyDbObject* object, const VyString& value,
-                         int32_t validationMessage, const VyString& fix) {
-  VyDbHostAppServices* host = cmColorReadHost(filer);
-  if (VyDbAuditInfo* audit = cmColorReadAudit(filer)) {
-    audit->printError(object ? vyDbObjectDescription(object) : VyString(), value,
-                      host->formatMessage(validationMessage), fix);
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    return;
-  }
-  VyString text;
-  if (object) {
-    text = vyDbObjectDescription(object);
-    text += u": ";
-  }
-  text += value;
-  host->warning(text);
-}
-
 // Message numbers of the reports.
 constexpr int32_t kCmColorMsgInvalid = 526;
 constexpr int32_t kCmColorMsgColorIndex = 550;
@@ -283,9 +239,10 @@ uint32_t cmColorRepairedWord(uint32_t word, bool report, const VyDbDwgFiler* fil
     return word;
   if (!report)
     return kCmColorByLayerWord;
-  VyDbHostAppServices* host = cmColorReadHost(filer);
-  cmColorReportRepair(filer, object, host->formatMessage(kCmColorMsgColorMethod, int(word >> 24)),
-                      kCmColorMsgInvalid, host->formatMessage(kCmColorMsgSetToByLayer));
+  VyDbHostAppServices* host = vyDbFilerHostServices(filer);
+  vyDbReportRepairedValue(
+      filer, object, host->formatMessage(kCmColorMsgColorMethod, int(word >> 24)),
+      host->formatMessage(kCmColorMsgInvalid), host->formatMessage(kCmColorMsgSetToByLayer));
   return kCmColorByLayerWord;
 }
 
@@ -294,9 +251,10 @@ uint32_t cmColorRepairedWord(uint32_t word, bool report, const VyDbDwgFiler* fil
 int16_t vyCmValidateColorIndex(int16_t index, const VyDbFiler* filer, const VyDbObject* object) {
   if (index >= 0 && index <= VyCmEntityColor::kACInone)
     return index;
-  VyDbHostAppServices* host = cmColorReadHost(filer);
-  cmColorReportRepair(filer, object, host->formatMessage(kCmColorMsgColorIndex, int(index)),
-                      kCmColorMsgNotIndexOrBy, host->formatMessage(kCmColorMsgSetToByLayer));
+  VyDbHostAppServices* host = vyDbFilerHostServices(filer);
+  vyDbReportRepairedValue(filer, object, host->formatMessage(kCmColorMsgColorIndex, int(index)),
+                          host->formatMessage(kCmColorMsgNotIndexOrBy),
+                          host->formatMessage(kCmColorMsgSetToByLayer));
   return VyCmEntityColor::kACIbyLayer;
 }
 
@@ -344,7 +302,7 @@ void VyCmColor::readDwg(VyDbDwgFiler* filer, const VyDbObject* object) {
   if (flags & kCmColorHasBook)
     m_bookName = filer->readString();
   m_word = cmColorRepairedWord(word, fromFile, filer, object);
-  if (fromFile && !cmColorReadAudit(filer) && isByACI()) {
+  if (fromFile && !vyDbFilerAuditInfo(filer) && isByACI()) {
     const int16_t index =
         vyCmValidateColorIndex(static_cast<int16_t>(cmColorStoredIndex(m_word)), filer, object);
     setColorIndex(index);
@@ -353,11 +311,16 @@ void VyCmColor::readDwg(VyDbDwgFiler* filer, const VyDbObject* object) {
 
 void VyCmColor::writeDxf(VyDbDxfFiler* filer, int32_t baseCode) const {
   filer->writeInt16(62 + baseCode, colorIndex());
-  if (filer->fileVersion() < kCmColorWordVersion || !isByColor())
+  vyCmWriteDxfTrueColor(filer, *this, baseCode);
+}
+
+void vyCmWriteDxfTrueColor(VyDbDxfFiler* filer, const VyCmColor& color, int32_t baseCode) {
+  if (filer->fileVersion() < kCmColorWordVersion || !color.isByColor())
     return;
-  filer->writeInt32(420 + baseCode, static_cast<int32_t>(m_word & 0xFFFFFF));
-  if (!m_colorName.isEmpty())
-    filer->writeString(430 + baseCode, colorBookKey());
+  filer->writeInt32(420 + baseCode, static_cast<int32_t>(color.color() & 0xFFFFFF));
+  const VyString key = color.colorBookKey(); // empty for a colour without a name
+  if (!key.isEmpty())
+    filer->writeString(430 + baseCode, key);
 }
 
 void VyCmColor::readDxf(VyDbDxfFiler* filer, int32_t baseCode, const VyDbObject* object) {
@@ -365,7 +328,7 @@ void VyCmColor::readDxf(VyDbDxfFiler* filer, int32_t baseCode, const VyDbObject*
     setColorIndex(vyCmValidateColorIndex(filer->readInt16(), filer, object));
   else
     filer->pushBackItem();
-  if (cmColorDxfAtDataEnd(filer))
+  if (vyDbDxfAtFieldsEnd(filer, true))
     return;
   if (filer->nextItem() == 420 + baseCode)
     // Bits above the 24 colour bits would make the method byte none of the methods.
@@ -373,7 +336,7 @@ void VyCmColor::readDxf(VyDbDxfFiler* filer, int32_t baseCode, const VyDbObject*
              uint32_t(VyCmEntityColor::kByColor) << 24;
   else
     filer->pushBackItem();
-  if (cmColorDxfAtDataEnd(filer))
+  if (vyDbDxfAtFieldsEnd(filer, true))
     return;
   if (filer->nextItem() == 430 + baseCode) {
     setNamesFromColorBookKey(filer->readString());

@@ -30,10 +30,6 @@ int64_t annoScaleIdAsInteger(const VyDbObjectId& id) {
   return static_cast<int64_t>(reinterpret_cast<intptr_t>(id.stub()));
 }
 
-// The context interfaces joined the core class group after the annotation scales: until their
-// records exist the scale classes hang directly under the root record.
-VyRxClass* annoScaleParent(VyRxClass* wanted) { return wanted ? wanted : VyRxObject::desc(); }
-
 } // namespace
 
 VyDbAnnotationScaleCollection* vyDbAnnotationScaleCollectionOf(const VyDbDatabase* db, bool view) {
@@ -52,44 +48,18 @@ VyDbAnnotationScaleCollection* vyDbAnnotationScaleCollectionOf(const VyDbDatabas
 
 // ---- Class records ------------------------------------------------------------------------------
 
-#define VY_ANNO_SCALE_RX_MEMBERS(ClassName, ParentName, InitParent)                                \
-  VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
-  VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
-  ClassName* ClassName::cast(const VyRxObject* p) {                                                \
-    return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)                       \
-               ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
-               : nullptr;                                                                          \
-  }                                                                                                \
-  VySmartPtr<ClassName> ClassName::createObject() {                                                \
-    if (!g_pDesc)                                                                                  \
-      vyrxThrowNotInitialized();                                                                   \
-    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
-  }                                                                                                \
-  void ClassName::rxInit() {                                                                       \
-    vyrxInitClass(g_pDesc, u"" #ClassName, InitParent, vyrxPseudoConstructor<ClassName>);          \
-  }                                                                                                \
-  void ClassName::rxUninit() { vyrxUninitClass(g_pDesc); }                                         \
-  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
-  VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
-    bool handled = false;                                                                          \
-    VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
-    return handled ? r : ParentName::queryProtocol(protocolClass);                                 \
-  }
-
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScale, VyDbObjectContext,
-                         annoScaleParent(VyDbObjectContext::desc()))
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleView, VyDbAnnotationScale, VyDbAnnotationScale::desc())
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleCollection, VyDbObjectContextCollection,
-                         annoScaleParent(VyDbObjectContextCollection::desc()))
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleViewCollection, VyDbObjectContextCollection,
-                         annoScaleParent(VyDbObjectContextCollection::desc()))
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleCollectionIterator, VyDbObjectContextCollectionIterator,
-                         annoScaleParent(VyDbObjectContextCollectionIterator::desc()))
-VY_ANNO_SCALE_RX_MEMBERS(VyDbAnnotationScaleViewCollectionIterator,
-                         VyDbObjectContextCollectionIterator,
-                         annoScaleParent(VyDbObjectContextCollectionIterator::desc()))
-
-#undef VY_ANNO_SCALE_RX_MEMBERS
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScale, VyDbObjectContext,
+                     vyrxPseudoConstructor<VyDbAnnotationScale>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleView, VyDbAnnotationScale,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleView>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollection, VyDbObjectContextCollection,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleCollection>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollection, VyDbObjectContextCollection,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollection>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleCollectionIterator, VyDbObjectContextCollectionIterator,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleCollectionIterator>)
+VY_RX_DEFINE_MEMBERS(VyDbAnnotationScaleViewCollectionIterator, VyDbObjectContextCollectionIterator,
+                     vyrxPseudoConstructor<VyDbAnnotationScaleViewCollectionIterator>)
 
 // ---- Contexts -----------------------------------------------------------------------------------
 

@@ -1,6 +1,16 @@
 #include "VyDbCoreClasses.h"
 
 #include "VyDbAnnotationScale.h"
+#include "VyDbAbstractViewTableRecord.h"
+#include "VyDbLinetypeTable.h"
+#include "VyDbLinetypeTableRecord.h"
+#include "VyDbMaterial.h"
+#include "VyDbTextStyleTableRecord.h"
+#include "VyDbVXTableRecord.h"
+#include "VyDbViewportTableRecord.h"
+#include "VyDbVisualStyle.h"
+#include "VyDbVisualStyleData.h"
+#include "VyDbXrecord.h"
 #include "VyDbCloneFilers.h"
 #include "VyDbDictionary.h"
 #include "VyDbDictionaryWithDefault.h"
@@ -130,6 +140,17 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbSymbolTableIterator, u"VyDbSymbolTableIterator", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbAbstractViewTable, u"AcDbAbstractViewTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbDimStyleTable, u"AcDbDimStyleTable", u"AcDbSymbolTable"),
+  VY_DB_CORE_REAL(VyDbAbstractViewTableRecord, u"AcDbAbstractViewTableRecord", u"AcDbSymbolTableRecord"),
+  VY_DB_CORE_REAL(VyDbLinetypeTableIterator, u"VyDbLinetypeTableIterator", u"VyDbSymbolTableIterator"),
+  VY_DB_CORE_REAL(VyDbDgnLSPE, u"VyDbDgnLSPE", u"VyRxObject"),
+  // Xrecords, materials and visual styles.
+  VY_DB_CORE_REAL(VyDbXrecordIterator, u"VyDbXrecordIterator", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbMaterial, u"AcDbMaterial", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyGiFaceStyleImpl, u"VyGiFaceStyleImpl", u"VyGiFaceStyle"),
+  VY_DB_CORE_REAL(VyGiEdgeStyleImpl, u"VyGiEdgeStyleImpl", u"VyGiEdgeStyle"),
+  VY_DB_CORE_REAL(VyGiDisplayStyleImpl, u"VyGiDisplayStyleImpl", u"VyGiDisplayStyle"),
+  VY_DB_CORE_REAL(VyGiVisualStyleImpl, u"VyGiVisualStyleImpl", u"VyGiVisualStyle"),
+  VY_DB_CORE_REAL(VyDbVisualStyle, u"AcDbVisualStyle", u"AcDbObject"),
   // Bases of the group's records that are not built yet.
   VY_DB_CORE_BARE(u"AcDbPlotSettings", u"AcDbObject", u"PLOTSETTINGS"),
   // The group proper, in its start order.
@@ -142,21 +163,21 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbLayerTable, u"AcDbLayerTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbLayerTableRecord, u"AcDbLayerTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbTextStyleTable, u"AcDbTextStyleTable", u"AcDbSymbolTable"),
-  VY_DB_CORE_BARE(u"AcDbTextStyleTableRecord", u"AcDbSymbolTableRecord", u"STYLE"),
+  VY_DB_CORE_REAL(VyDbTextStyleTableRecord, u"AcDbTextStyleTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbLinetypeTable, u"AcDbLinetypeTable", u"AcDbSymbolTable"),
-  VY_DB_CORE_BARE(u"AcDbLinetypeTableRecord", u"AcDbSymbolTableRecord", u"LTYPE"),
+  VY_DB_CORE_REAL(VyDbLinetypeTableRecord, u"AcDbLinetypeTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbViewTable, u"AcDbViewTable", u"AcDbAbstractViewTable"),
   VY_DB_CORE_BARE(u"AcDbViewTableRecord", u"AcDbSymbolTableRecord", u"VIEW"),
   VY_DB_CORE_REAL(VyDbUCSTable, u"AcDbUCSTable", u"AcDbSymbolTable"),
   VY_DB_CORE_BARE(u"AcDbUCSTableRecord", u"AcDbSymbolTableRecord", u"UCS"),
   VY_DB_CORE_REAL(VyDbViewportTable, u"AcDbViewportTable", u"AcDbAbstractViewTable"),
-  VY_DB_CORE_BARE(u"AcDbViewportTableRecord", u"AcDbSymbolTableRecord", u"VPORT"),
+  VY_DB_CORE_REAL(VyDbViewportTableRecord, u"AcDbViewportTableRecord", u"AcDbAbstractViewTableRecord"),
   VY_DB_CORE_REAL(VyDbRegAppTable, u"AcDbRegAppTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbRegAppTableRecord, u"AcDbRegAppTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbVXTable, u"AcDbVXTable", u"AcDbSymbolTable"),
-  VY_DB_CORE_BARE(u"AcDbVXTableRecord", u"AcDbSymbolTableRecord", u"VX_TABLE_RECORD"),
+  VY_DB_CORE_REAL(VyDbVXTableRecord, u"AcDbVXTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_BARE(u"AcDbLongTransaction", u"AcDbObject", u"LONG_TRANSACTION"),
-  VY_DB_CORE_BARE(u"AcDbXrecord", u"AcDbObject", u"XRECORD"),
+  VY_DB_CORE_REAL(VyDbXrecord, u"AcDbXrecord", u"AcDbObject"),
   VY_DB_CORE_BARE(u"AcDbPlaceHolder", u"AcDbObject", u"ACDBPLACEHOLDER"),
   VY_DB_CORE_BARE(u"AcDbLayout", u"AcDbPlotSettings", u"LAYOUT"),
 };

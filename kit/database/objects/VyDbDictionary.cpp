@@ -12,10 +12,12 @@
 #include "VyDbDictionaryImpl.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbResultCodes.h"
+#include "VyDbRxMembers.h"
 #include "VyDbStub.h"
 #include "VyDbUndoFiler.h"
 #include "VyDbXDataBuffer.h"
@@ -38,10 +40,6 @@ constexpr int16_t kDictUndoRename = 3;
 // A file may claim any number of entries; memory grows with the entries actually read, and this
 // much is reserved up front at most.
 constexpr uint32_t kDictReserveLimit = 4096;
-
-VySmartPtr<VyRxObject> dictPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbDictionary()), kVyRxObjAttach);
-}
 
 VyDbDictionaryImpl* dictData(const VyDbDictionary* d) {
   return static_cast<VyDbDictionaryImpl*>(d->impl());
@@ -268,37 +266,20 @@ private:
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbDictionary::g_pDesc = nullptr;
-VyRxClass* VyDbDictionary::desc() { return g_pDesc; }
-VyDbDictionary* VyDbDictionary::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbDictionary*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbDictionary> VyDbDictionary::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbDictionary>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbDictionary, VyDbObject)
 // The record is the fixed-type map's entry 42, the number under which DWG files name the class.
 void VyDbDictionary::rxInit() {
   if (g_pDesc)
     vyThrowError(eExtendedError);
-  g_pDesc = VyDbDwgClassMap::registerClass(kDictFixedType, VyDbObject::desc(),
-                                           dictPseudoConstructor, VyString(u"AcDbDictionary"),
-                                           VyString(u"DICTIONARY"), 19, 0, 0, 387);
+  g_pDesc = VyDbDwgClassMap::registerClass(
+      kDictFixedType, VyDbObject::desc(), vyDbPseudoConstructor<VyDbDictionary>,
+      VyString(u"AcDbDictionary"), VyString(u"DICTIONARY"), 19, 0, 0, 387);
 }
 void VyDbDictionary::rxUninit() {
   if (!g_pDesc)
     vyThrowError(eNotInitializedYet);
   VyDbDwgClassMap::unregisterClass(kDictFixedType);
   g_pDesc = nullptr;
-}
-VyRxClass* VyDbDictionary::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbDictionary::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
 }
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -1109,12 +1090,8 @@ VyResult VyDbDictionary::readDxfFields(VyDbDxfFiler* filer) {
   d->m_anonymousCounter = 0;
   VyString key;
   // Every pass consumes one group; the end of the subclass data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
     case 3:
       key = makeAnonymousKey(filer->readString());

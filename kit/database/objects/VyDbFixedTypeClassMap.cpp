@@ -6,6 +6,7 @@
 #include <new>
 
 #include "VyError.h"
+#include "VyRxDictionary.h"
 
 // An entry is a class record in its own storage (counting does nothing), followed by the pointer
 // to the registered class: null while the entry is free, the entry itself once registered.
@@ -47,6 +48,9 @@ VyRxClass* VyDbDwgClassMap::addClass(int32_t index, VyRxClass* parent,
   Entry& entry = m_pEntries[index];
   if (entry.registered.load(std::memory_order_relaxed))
     throw VyError(eDuplicateKey);
+  // A class of that name made elsewhere is not replaced, as with every other class record.
+  if (VyRxDictionary* classes = vyrxCachedClassDictionary(); classes && classes->has(className))
+    throw VyError(eExtendedError);
   vyrxFillClassRecord(&entry, className, parent, pseudoConstructor, dwgVersion, maintenanceVersion,
                       proxyFlags, dxfName, m_appName, nullptr, customFlags, nullptr, nullptr);
   // Published only once filled, so that a reader never sees a half-made record.

@@ -9,6 +9,7 @@
 #include "VyDbDictionary.h"
 #include "VyDbIdMapping.h"
 #include "VyDbObject.h"
+#include "VyDbObjectOverrule.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbObjectReactor.h"
 #include "VyDbResultCodes.h"
@@ -141,13 +142,22 @@ void VyDbObject::copyFrom(const VyRxObject* other) {
 VySmartPtr<VyDbObject> VyDbObject::deepClone(VyDbObject* owner, VyDbIdMapping& idMap,
                                              bool isPrimary) const {
   checkReadable();
-  // No object overrule takes part in cloning yet: the object's own operation runs.
+  if (!isDatabaseObjectItself()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kObject))
+      return static_cast<VyDbObjectOverrule*>(o)->deepClone(this, owner, idMap, isPrimary);
+  }
   return subDeepClone(owner, idMap, isPrimary);
 }
 
 VySmartPtr<VyDbObject> VyDbObject::wblockClone(VyDbObject* owner, VyDbIdMapping& idMap,
                                                bool isPrimary) const {
   checkReadable();
+  if (!isDatabaseObjectItself()) {
+    VyRxOverruleCall call;
+    if (VyRxOverrule* o = call.first(this, VyRxOverrule::kObject))
+      return static_cast<VyDbObjectOverrule*>(o)->wblockClone(this, owner, idMap, isPrimary);
+  }
   return subWblockClone(owner, idMap, isPrimary);
 }
 

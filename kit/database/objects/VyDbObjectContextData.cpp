@@ -8,10 +8,12 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbObjectContext.h"
 #include "VyDbObjectContextDataImpl.h"
 #include "VyDbResultCodes.h"
+#include "VyDbRxMembers.h"
 #include "VyDbScale.h"
 #include "VyError.h"
 #include "VyGePoint3d.h"
@@ -55,69 +57,36 @@ VyGePoint3d ctxDataFinitePoint(const VyGePoint3d& p) {
 // Reads the groups of the current subclass (up to the next marker, the extended data or the end
 // of the object); each pass consumes one group.
 template <class F> void ctxDataReadSubclassGroups(VyDbDxfFiler* filer, F onGroup) {
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      return;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true))
     onGroup(code);
-  }
-}
-
-VySmartPtr<VyRxObject> ctxAnnotPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbAnnotScaleObjectContextData()),
-                                kVyRxObjAttach);
-}
-VySmartPtr<VyRxObject> ctxBlkRefPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbBlkRefObjectContextData()),
-                                kVyRxObjAttach);
 }
 
 } // namespace
 
 // ---- Class records ------------------------------------------------------------------------------
 
-#define VY_CTX_DATA_RX_MEMBERS(ClassName, ParentName)                                              \
-  VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
-  VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
-  ClassName* ClassName::cast(const VyRxObject* p) {                                                \
-    return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)                       \
-               ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
-               : nullptr;                                                                          \
-  }                                                                                                \
-  VySmartPtr<ClassName> ClassName::createObject() {                                                \
-    if (!g_pDesc)                                                                                  \
-      vyrxThrowNotInitialized();                                                                   \
-    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
-  }                                                                                                \
-  void ClassName::rxUninit() { vyrxUninitClass(g_pDesc); }                                         \
-  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
-  VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
-    bool handled = false;                                                                          \
-    VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
-    return handled ? r : ParentName::queryProtocol(protocolClass);                                 \
-  }
-
-VY_CTX_DATA_RX_MEMBERS(VyDbObjectContextData, VyDbObject)
-VY_CTX_DATA_RX_MEMBERS(VyDbAnnotScaleObjectContextData, VyDbObjectContextData)
-VY_CTX_DATA_RX_MEMBERS(VyDbBlkRefObjectContextData, VyDbAnnotScaleObjectContextData)
-
-#undef VY_CTX_DATA_RX_MEMBERS
+// The records take the names of the file formats.
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbObjectContextData, VyDbObject)
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAnnotScaleObjectContextData, VyDbObjectContextData)
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbBlkRefObjectContextData, VyDbAnnotScaleObjectContextData)
 
 void VyDbObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, kCtxDataBaseMarker, VyDbObject::desc());
 }
+void VyDbObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 void VyDbAnnotScaleObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, kCtxDataAnnotMarker, VyDbObjectContextData::desc(),
-                ctxAnnotPseudoConstructor, 27, 0, 1153, u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS",
-                u"ObjectDBX Classes", nullptr, 384);
+                vyDbPseudoConstructor<VyDbAnnotScaleObjectContextData>, 27, 0, 1153,
+                u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
 }
+void VyDbAnnotScaleObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 void VyDbBlkRefObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbBlkRefObjectContextData", VyDbAnnotScaleObjectContextData::desc(),
-                ctxBlkRefPseudoConstructor, 27, 0, 1153, u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS",
-                u"ObjectDBX Classes", nullptr, 384);
+                vyDbPseudoConstructor<VyDbBlkRefObjectContextData>, 27, 0, 1153,
+                u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
 }
+void VyDbBlkRefObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 
 // ---- Base ---------------------------------------------------------------------------------------
 

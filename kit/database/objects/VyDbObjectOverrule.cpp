@@ -34,6 +34,23 @@ VyResult VyDbObjectOverrule::erase(VyDbObject* object, bool erasing) {
   return object->subErase(erasing);
 }
 
+VySmartPtr<VyDbObject> VyDbObjectOverrule::deepClone(const VyDbObject* object, VyDbObject* owner,
+                                                     VyDbIdMapping& idMap, bool isPrimary) {
+  VyRxOverruleCall call;
+  if (VyDbObjectOverrule* next = objOverruleNext(this, object, call))
+    return next->deepClone(object, owner, idMap, isPrimary);
+  return object->subDeepClone(owner, idMap, isPrimary);
+}
+
+VySmartPtr<VyDbObject> VyDbObjectOverrule::wblockClone(const VyDbObject* object,
+                                                       VyDbObject* owner, VyDbIdMapping& idMap,
+                                                       bool isPrimary) {
+  VyRxOverruleCall call;
+  if (VyDbObjectOverrule* next = objOverruleNext(this, object, call))
+    return next->wblockClone(object, owner, idMap, isPrimary);
+  return object->subWblockClone(owner, idMap, isPrimary);
+}
+
 // ---- The object's public hooks ask the first applicable overrule --------------------------------
 
 VyResult VyDbObject::runOpenHook(VyDbOpenMode mode) {

@@ -4,8 +4,10 @@
 #include "VyDbOpenMode.h"
 #include "VyResult.h"
 #include "VyRxOverrule.h"
+#include "VySmartPtr.h"
 
 class VyDbObject;
+class VyDbIdMapping;
 
 class VyDbObjectOverrule : public VyRxOverrule {
 public:
@@ -14,4 +16,9 @@ public:
   virtual VyResult open(VyDbObject* object, VyDbOpenMode mode);
   virtual VyResult close(VyDbObject* object);
   virtual VyResult erase(VyDbObject* object, bool erasing);
+  // The clone (null when nothing was cloned) in place of the object's own clone operations.
+  virtual VySmartPtr<VyDbObject> deepClone(const VyDbObject* object, VyDbObject* owner,
+                                           VyDbIdMapping& idMap, bool isPrimary);
+  virtual VySmartPtr<VyDbObject> wblockClone(const VyDbObject* object, VyDbObject* owner,
+                                             VyDbIdMapping& idMap, bool isPrimary);
 };

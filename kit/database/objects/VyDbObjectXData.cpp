@@ -9,6 +9,8 @@
 #include "VyDbObject.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbResultCodes.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableRecord.h"
 #include "VyDbXDataBuffer.h"
 #include "VyError.h"
 #include "VyGeMatrix3d.h"
@@ -166,6 +168,45 @@ void VyDbXDataBuffer::convertLayout(bool oldLayout, VyCodePageId codePage) {
   *this = converted;
 }
 
+// ---- Registered applications --------------------------------------------------------------------
+
+namespace {
+
+// The registered application of the name in the database's table; null without a database, a
+// table or a record of that name.
+VyDbObjectId xdataAppIdByName(const VyDbDatabase* db, const VyString& name) {
+  if (!db || db->regAppTableId().isNull())
+    return VyDbObjectId();
+  VySmartPtr<VyDbObject> object;
+  if (db->regAppTableId().openObjectCore(object, kVyDbForRead) != eOk)
+    return VyDbObjectId();
+  const VyDbSymbolTable* table = VyDbSymbolTable::cast(object.get());
+  VyDbObjectId id;
+  if (!table || table->getAt(name, id) != eOk)
+    return VyDbObjectId();
+  return id;
+}
+
+// The name of a registered application's record; empty when it cannot be opened.
+VyString xdataAppNameById(const VyDbObjectId& id) {
+  VySmartPtr<VyDbObject> object;
+  if (id.isNull() || id.openObjectCore(object, kVyDbForRead, true) != eOk)
+    return VyString();
+  const VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(object.get());
+  return record ? record->getName() : VyString();
+}
+
+// The group of the application in the buffer, in either form; the end of the data when absent.
+uint32_t xdataFindGroup(const VyDbObject* object, const VyDbXDataBuffer* buf,
+                        const VyString& name) {
+  if (!buf->m_storesIds)
+    return buf->findXDataApplication(name);
+  const VyDbObjectId id = xdataAppIdByName(object->database(), name);
+  return id.isNull() ? buf->m_data.length() : buf->findXDataApplication(id);
+}
+
+} // namespace
+
 // ---- Object operations --------------------------------------------------------------------------
 
 bool VyDbObject::checkXDataSize(uint32_t size) { return size < kXDataStreamLimit; }
@@ -175,7 +216,7 @@ bool VyDbObject::xDataGroup(const VyString& appName, VyUInt8Array& items) const 
   const VyDbXDataBuffer* buf = impl->m_pXData;
   if (!buf)
     return false;
-  uint32_t off = buf->findXDataApplication(appName);
+  uint32_t off = xdataFindGroup(this, buf, appName);
   VyDbXDataBuffer::Group g;
   if (!buf->groupAt(off, g))
     return false;
@@ -185,7 +226,8 @@ bool VyDbObject::xDataGroup(const VyString& appName, VyUInt8Array& items) const 
 
 bool VyDbObject::hasXData(const VyString& appName) const {
   VyDbObjectImpl* impl = checkReadable();
-  return impl->m_pXData && impl->m_pXData->hasApplication(appName);
+  return impl->m_pXData &&
+         xdataFindGroup(this, impl->m_pXData, appName) < impl->m_pXData->m_data.length();
 }
 
 void VyDbObject::xDataApplications(VyArray<VyString>& names) const {
@@ -196,26 +238,35 @@ void VyDbObject::xDataApplications(VyArray<VyString>& names) const {
     return;
   VyDbXDataBuffer::Group g;
   for (uint32_t off = 0; buf->groupAt(off, g); off = g.end())
-    names.append(buf->groupName(g));
+    names.append(buf->m_storesIds ? xdataAppNameById(buf->groupId(g)) : buf->groupName(g));
 }
 
 void VyDbObject::setXDataGroup(const VyString& appName, const VyUInt8Array& items) {
   VyDbObjectImpl* impl = checkReadable();
   checkWritable(false, true);
   VyDbXDataBuffer* buf = impl->m_pXData;
-  if (buf && buf->m_storesIds)
-    // Names are resolved through the registered-application table, which this database lacks.
-    throw VyError(kXDataInvalidRegApp);
-  if (!buf)
-    impl->m_pXData = buf = new VyDbXDataBuffer();
-  vyXDataValidateItems(items, buf->layout());
-  uint32_t off = buf->findXDataApplication(appName);
-  if (items.length() >= kXDataSetLimit) {
-    // Too large: the group is dropped, as the warning of an oversized group says.
-    buf->putGroup(off, appName, VyUInt8Array());
-  } else {
-    buf->putGroup(off, appName, items);
+  // A buffer that keeps ids, or a new one of an object whose database has a registered-application
+  // table, names its groups by the application's id: the name must be registered.
+  VyDbDatabase* db = database();
+  const bool byId = buf ? buf->m_storesIds : (db && !db->regAppTableId().isNull());
+  VyDbObjectId appId;
+  if (byId) {
+    appId = xdataAppIdByName(db, appName);
+    if (appId.isNull())
+      throw VyError(kXDataInvalidRegApp);
   }
+  vyXDataValidateItems(items, buf ? buf->layout() : VyXDataLayout::kR21);
+  if (!buf) {
+    impl->m_pXData = buf = new VyDbXDataBuffer();
+    buf->m_storesIds = byId;
+  }
+  uint32_t off = byId ? buf->findXDataApplication(appId) : buf->findXDataApplication(appName);
+  // Too large: the group is dropped, as the warning of an oversized group says.
+  const VyUInt8Array& stored = items.length() >= kXDataSetLimit ? VyUInt8Array() : items;
+  if (byId)
+    buf->putGroup(off, appId, stored);
+  else
+    buf->putGroup(off, appName, stored);
   impl->m_flags |= VyDbObjectImpl::kModifiedXData | VyDbObjectImpl::kModified;
 }
 
@@ -286,10 +337,21 @@ void VyDbObjectImpl::writeXDataDwg(const VyDbObject*, VyDbDwgFiler* filer) const
     VyDbXDataBuffer buf = *m_pXData;
     buf.convertLayout(filer->dwgVersion() < 26, kVyCodePageAnsi1252);
     const bool toFile = filer->filerType() == kVyDbFileFiler;
-    if (!buf.m_storesIds && toFile)
-      // A file needs the applications' handles; the registered-application table that would
-      // give them for names is not there to ask.
-      throw VyError(kXDataInvalidRegApp);
+    if (!buf.m_storesIds && toFile) {
+      // A file needs the applications' handles: names are looked up in the registered-application
+      // table, and a name without a record cannot be written.
+      VyDbXDataBuffer byId;
+      byId.m_storesIds = true;
+      byId.m_oldStringLayout = buf.m_oldStringLayout;
+      VyDbXDataBuffer::Group g;
+      for (uint32_t off = 0; buf.groupAt(off, g); off = g.end()) {
+        const VyDbObjectId appId = xdataAppIdByName(m_pDatabase, buf.groupName(g));
+        if (appId.isNull())
+          throw VyError(kXDataInvalidRegApp);
+        byId.putGroup(byId.m_data.length(), appId, buf.groupItems(g));
+      }
+      buf = byId;
+    }
     VyDbXDataBuffer::Group g;
     for (uint32_t off = 0; buf.groupAt(off, g); off = g.end()) {
       filer->writeInt16(int16_t(g.size));

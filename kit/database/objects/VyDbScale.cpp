@@ -8,6 +8,7 @@
 #include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbIdMapping.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbObjectOlderFormats.h"
@@ -342,12 +343,8 @@ VyResult VyDbScale::readDxfFields(VyDbDxfFiler* filer) {
     return eOk;
   VyDbScaleImpl* d = dbScaleData(this);
   // Every pass consumes one group; the end of the object or its extended data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, false)) {
     switch (code) {
     case 70:
       filer->readInt16();

@@ -9,6 +9,7 @@
 #include "VyCmColor.h"
 #include "VyDbDatabase.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbHandle.h"
 #include "VyDbResultCodes.h"
 #include "VyError.h"
 #include "VyRxClass.h"
@@ -19,6 +20,27 @@ constexpr VyResult kResBufNullObjectPointer = static_cast<VyResult>(20);
 constexpr VyResult kResBufInvalidGroupCode = static_cast<VyResult>(67);
 
 [[noreturn]] void resBufThrowInvalid() { vyThrowError(eInvalidResBuf); }
+
+// The typed accessors each serve one kind (or storage) of value; any other one is an error.
+void resBufExpect(bool rightKind) {
+  if (!rightKind)
+    resBufThrowInvalid();
+}
+
+bool resBufIsRealKind(VyDxfValueKind k) { return k == kindReal || k == kindAngle; }
+
+// Puts the object in the slot, holding a reference to it and dropping the one to the object it
+// replaces (after the slot has changed, so that a release that reaches back here sees the new one).
+template <class T> void resBufHoldObject(T*& slot, T* object) {
+  if (object == slot)
+    return;
+  if (object)
+    object->addReference();
+  T* old = slot;
+  slot = object;
+  if (old)
+    old->releaseReference();
+}
 
 bool resBufIsTextKind(VyDxfValueKind k) {
   return k == kindName || k == kindText || k == kindLayerName || k == kindHandleText;
@@ -83,29 +105,14 @@ ResBufPlainLayout resBufPlainLayout(int32_t code) {
   }
 }
 
-int resBufHexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
-}
-
 // Leading blanks and tabs skipped; any other character, or more than 64 bits, gives null.
 VyDbHandle resBufParseHandle(const VyString& text) {
   const char16_t* p = text.c_str();
   while (*p == u' ' || *p == u'\t')
     ++p;
-  uint64_t value = 0;
-  for (; *p; ++p) {
-    const int d = resBufHexDigit(*p);
-    if (d < 0 || (value >> 60) != 0)
-      return VyDbHandle();
-    value = (value << 4) | uint64_t(d);
-  }
-  return VyDbHandle(value);
+  VyDbHandle handle;
+  handle.fromHexText(p); // a failed parse leaves it null
+  return handle;
 }
 
 } // namespace
@@ -260,14 +267,7 @@ VySmartPtr<VyResBuf> VyResBuf::next() const { return VySmartPtr<VyResBuf>(m_pNex
 VySmartPtr<VyResBuf> VyResBuf::setNext(VyResBuf* buffer) {
   if (buffer == this)
     vyThrowError(eInvalidInput);
-  if (buffer != m_pNext) {
-    if (buffer)
-      buffer->addReference();
-    VyResBuf* old = m_pNext;
-    m_pNext = buffer;
-    if (old)
-      old->releaseReference();
-  }
+  resBufHoldObject(m_pNext, buffer);
   return VySmartPtr<VyResBuf>(buffer);
 }
 
@@ -329,13 +329,7 @@ void VyResBuf::copyFrom(const VyRxObject* source) {
   switch (code) {
   case kRtSelectionSet:
   case kRtResBuf:
-    if (m_pObject != src->m_pObject) {
-      if (src->m_pObject)
-        src->m_pObject->addReference();
-      if (m_pObject)
-        m_pObject->releaseReference();
-      m_pObject = src->m_pObject;
-    }
+    resBufHoldObject(m_pObject, src->m_pObject);
     return;
   case kRtColor:
     *m_pColor = *src->m_pColor;
@@ -443,8 +437,7 @@ bool VyResBuf::isSameValue(const VyResBuf* other) const {
 // ---- Getters ------------------------------------------------------------------------------------
 
 VyString VyResBuf::getString() const {
-  if (vyResBufStorageFor(m_code) != kResBufStoreText)
-    resBufThrowInvalid();
+  resBufExpect(vyResBufStorageFor(m_code) == kResBufStoreText);
   return m_text;
 }
 
@@ -466,17 +459,7 @@ int8_t VyResBuf::getInt8() const {
   return static_cast<int8_t>(plainGet<int16_t>() & 0xFF);
 }
 
-int16_t VyResBuf::getInt16() const {
-  switch (valueKind()) {
-  case kindInt8:
-  case kindInt16:
-    return plainGet<int16_t>();
-  case kindInt32:
-    return static_cast<int16_t>(plainGet<int32_t>() & 0xFFFF);
-  default:
-    resBufThrowInvalid();
-  }
-}
+int16_t VyResBuf::getInt16() const { return static_cast<int16_t>(getInt32() & 0xFFFF); }
 
 int32_t VyResBuf::getInt32() const {
   switch (valueKind()) {
@@ -491,23 +474,13 @@ int32_t VyResBuf::getInt32() const {
 }
 
 int64_t VyResBuf::getInt64() const {
-  switch (valueKind()) {
-  case kindInt8:
-  case kindInt16:
-    return plainGet<int16_t>();
-  case kindInt32:
-    return plainGet<int32_t>();
-  case kindInt64:
+  if (valueKind() == kindInt64)
     return plainGet<int64_t>();
-  default:
-    resBufThrowInvalid();
-  }
+  return getInt32();
 }
 
 double VyResBuf::getDouble() const {
-  const VyDxfValueKind k = valueKind();
-  if (k != kindReal && k != kindAngle)
-    resBufThrowInvalid();
+  resBufExpect(resBufIsRealKind(valueKind()));
   return plainGet<double>();
 }
 
@@ -552,20 +525,17 @@ const VyDbObjectId& VyResBuf::getEntityName() const {
 }
 
 const VyCmColor& VyResBuf::getColor() const {
-  if (m_code != kRtColor)
-    resBufThrowInvalid();
+  resBufExpect(m_code == kRtColor);
   return *m_pColor;
 }
 
 VySmartPtr<VyRxObject> VyResBuf::getSelectionSet() const {
-  if (m_code != kRtSelectionSet)
-    resBufThrowInvalid();
+  resBufExpect(m_code == kRtSelectionSet);
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(m_pObject));
 }
 
 VySmartPtr<VyResBuf> VyResBuf::getResBuf() const {
-  if (m_code != kRtResBuf)
-    resBufThrowInvalid();
+  resBufExpect(m_code == kRtResBuf);
   if (!m_pObject)
     return VySmartPtr<VyResBuf>();
   VyResBuf* rb = dynamic_cast<VyResBuf*>(m_pObject);
@@ -577,58 +547,48 @@ VySmartPtr<VyResBuf> VyResBuf::getResBuf() const {
 // ---- Setters ------------------------------------------------------------------------------------
 
 void VyResBuf::setString(const VyString& text) {
-  if (vyResBufStorageFor(m_code) != kResBufStoreText)
-    resBufThrowInvalid();
+  resBufExpect(vyResBufStorageFor(m_code) == kResBufStoreText);
   m_text = text;
 }
 
 void VyResBuf::setBool(bool value) {
-  if (valueKind() != kindBool)
-    resBufThrowInvalid();
+  resBufExpect(valueKind() == kindBool);
   plainSet<uint8_t>(value ? 1 : 0);
 }
 
 void VyResBuf::setInt8(int8_t value) {
-  if (valueKind() != kindInt8)
-    resBufThrowInvalid();
+  resBufExpect(valueKind() == kindInt8);
   plainSet<int16_t>(value);
 }
 
 void VyResBuf::setInt16(int16_t value) {
-  if (valueKind() != kindInt16)
-    resBufThrowInvalid();
+  resBufExpect(valueKind() == kindInt16);
   plainSet<int16_t>(value);
 }
 
 void VyResBuf::setInt32(int32_t value) {
-  if (valueKind() != kindInt32)
-    resBufThrowInvalid();
+  resBufExpect(valueKind() == kindInt32);
   plainSet<int32_t>(value);
 }
 
 void VyResBuf::setInt64(int64_t value) {
-  if (valueKind() != kindInt64)
-    resBufThrowInvalid();
+  resBufExpect(valueKind() == kindInt64);
   plainSet<int64_t>(value);
 }
 
 void VyResBuf::setDouble(double value) {
-  const VyDxfValueKind k = valueKind();
-  if (k != kindReal && k != kindAngle)
-    resBufThrowInvalid();
+  resBufExpect(resBufIsRealKind(valueKind()));
   plainSet<double>(value);
 }
 
 void VyResBuf::setPoint2d(const VyGePoint2d& point) {
-  if (vyResBufStorageFor(m_code) != kResBufStorePoint)
-    resBufThrowInvalid();
+  resBufExpect(vyResBufStorageFor(m_code) == kResBufStorePoint);
   m_pPoint->x = point.x;
   m_pPoint->y = point.y;
 }
 
 void VyResBuf::setPoint3d(const VyGePoint3d& point) {
-  if (vyResBufStorageFor(m_code) != kResBufStorePoint)
-    resBufThrowInvalid();
+  resBufExpect(vyResBufStorageFor(m_code) == kResBufStorePoint);
   *m_pPoint = point;
 }
 
@@ -653,37 +613,21 @@ void VyResBuf::setObjectId(const VyDbObjectId& id) {
 }
 
 void VyResBuf::setColor(const VyCmColor& color) {
-  if (m_code != kRtColor)
-    resBufThrowInvalid();
+  resBufExpect(m_code == kRtColor);
   *m_pColor = color;
 }
 
 void VyResBuf::setSelectionSet(VyRxObject* selectionSet) {
-  if (m_code != kRtSelectionSet)
-    resBufThrowInvalid();
-  if (selectionSet == m_pObject)
-    return;
-  if (selectionSet)
-    selectionSet->addReference();
-  if (m_pObject)
-    m_pObject->releaseReference();
-  m_pObject = selectionSet;
+  resBufExpect(m_code == kRtSelectionSet);
+  resBufHoldObject(m_pObject, selectionSet);
 }
 
 void VyResBuf::setResBuf(VyResBuf* chain) {
-  if (m_code != kRtResBuf)
-    resBufThrowInvalid();
-  if (chain == m_pObject)
-    return;
-  if (chain)
-    chain->addReference();
-  if (m_pObject)
-    m_pObject->releaseReference();
-  m_pObject = chain;
+  resBufExpect(m_code == kRtResBuf);
+  resBufHoldObject<VyRxObject>(m_pObject, chain);
 }
 
 void VyResBuf::setBinaryChunk(const VyArray<uint8_t>& bytes) {
-  if (vyResBufStorageFor(m_code) != kResBufStoreBinary)
-    resBufThrowInvalid();
+  resBufExpect(vyResBufStorageFor(m_code) == kResBufStoreBinary);
   m_bytes = bytes;
 }

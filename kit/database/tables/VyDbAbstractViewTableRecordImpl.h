@@ -83,7 +83,8 @@ public:
   double m_width = 1.0;
 };
 
-// Replaces values that are not finite by the defaults of a new record (files may carry them).
-void vyDbRepairViewValues(VyDbAbstractViewTableRecordImpl* d);
+// Replaces values that are not finite (files may carry them) by those of the defaults.
+void vyDbRepairViewValues(VyDbAbstractViewTableRecordImpl* d,
+                          const VyDbAbstractViewTableRecordImpl& defaults);
 // The visual style that matches a render mode ("2dWireframe", "Wireframe", "Hidden", ...).
 const char16_t* vyDbVisualStyleNameForRenderMode(uint8_t renderMode);

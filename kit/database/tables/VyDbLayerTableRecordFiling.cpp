@@ -5,6 +5,7 @@
 #include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbLayerTableRecord.h"
 #include "VyDbLayerTableRecordImpl.h"
@@ -53,21 +54,6 @@ VyDbHostAppServices* layerFileHost(const VyDbDatabase* db) {
   return db ? db->getHostServices() : vyDbDefaultHostServices();
 }
 
-VyDbAuditInfo* layerFileAudit(const VyDbFiler* filer) {
-  if (!filer)
-    return nullptr;
-  if (VyDbAuditInfo* audit = filer->controllerAuditInfo())
-    return audit;
-  VyDbDatabase* db = filer->database();
-  return db ? db->auditInfo() : nullptr;
-}
-
-bool layerFileAtDataEnd(VyDbDxfFiler* filer) {
-  const int32_t code = filer->nextItem();
-  filer->pushBackItem();
-  return code == 0 || code == 100 || code == 101 || code == 1001;
-}
-
 // A colour index of DXF group 62: negative means off; the value then passes the layer check.
 void layerFileReadSignedIndex(VyDbLayerTableRecord* layer, VyDbDxfFiler* filer) {
   VyDbLayerTableRecordImpl* d = layerFileData(layer);
@@ -78,6 +64,25 @@ void layerFileReadSignedIndex(VyDbLayerTableRecord* layer, VyDbDxfFiler* filer) 
   const int16_t index = vyDbValidateLayerColorIndex(
       value > 0x7FFF ? int16_t(0) : static_cast<int16_t>(value), filer, layer);
   d->m_color.setColorIndex(index);
+}
+
+// The name, colour and flags groups, which both DXF forms of the layer hold; false (nothing read)
+// for any other group.
+bool layerFileReadCommonGroup(VyDbLayerTableRecord* layer, VyDbDxfFiler* filer, int32_t code) {
+  VyDbLayerTableRecordImpl* d = layerFileData(layer);
+  switch (code) {
+  case 2:
+    d->setNameRaw(filer->readString());
+    return true;
+  case 62:
+    layerFileReadSignedIndex(layer, filer);
+    return true;
+  case 70:
+    d->setFlags(static_cast<uint8_t>(filer->readInt16()));
+    return true;
+  default:
+    return false;
+  }
 }
 
 // A lineweight of DXF group 370 as its code. A value no code holds takes the nearest listed
@@ -138,29 +143,17 @@ void vyDbLayerRegisterApp(VyDbDatabase* db, const VyString& name) {
 
 void vyDbLayerReportRepair(const VyDbFiler* filer, const VyDbObject* object, const VyString& value,
                            const VyString& validation, const VyString& fix) {
-  if (VyDbAuditInfo* audit = layerFileAudit(filer)) {
-    audit->printError(object, value, validation, fix);
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    return;
-  }
-  VyString text;
-  if (object) {
-    text = vyDbObjectDescription(object);
-    text += u": ";
-  }
-  text += value;
-  layerFileHost(filer ? filer->database() : nullptr)->warning(text);
+  vyDbReportRepairedValue(filer, object, value, validation, fix);
 }
 
 int16_t vyDbValidateLayerColorIndex(int16_t index, const VyDbFiler* filer,
                                     const VyDbLayerTableRecord* layer) {
   if (index >= 1 && index <= 255)
     return index;
-  VyDbHostAppServices* host = layerFileHost(filer ? filer->database() : nullptr);
-  vyDbLayerReportRepair(filer, layer, host->formatMessage(kLayerMsgColorIndex, int(index)),
-                        host->formatMessage(kLayerMsgNot1To255),
-                        host->formatMessage(kLayerMsgSetTo, int(kLayerDefaultColorIndex)));
+  VyDbHostAppServices* host = vyDbFilerHostServices(filer);
+  vyDbReportRepairedValue(filer, layer, host->formatMessage(kLayerMsgColorIndex, int(index)),
+                          host->formatMessage(kLayerMsgNot1To255),
+                          host->formatMessage(kLayerMsgSetTo, int(kLayerDefaultColorIndex)));
   return kLayerDefaultColorIndex;
 }
 
@@ -212,7 +205,7 @@ VyResult VyDbLayerTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   if (linetype.isNull() && filer->filerKind() == kVyDbFileFiler) {
     VyDbDatabase* db = filer->database() ? filer->database() : database();
     VyDbHostAppServices* host = layerFileHost(db);
-    if (VyDbAuditInfo* audit = layerFileAudit(filer)) {
+    if (VyDbAuditInfo* audit = vyDbFilerAuditInfo(filer)) {
       audit->printError(this, host->formatMessage(kLayerMsgLinetypeId, u"(0)"),
                         host->formatMessage(kLayerMsgInvalid),
                         host->formatMessage(kLayerMsgSetToDefaultLinetype, u"ByLayer"));
@@ -277,19 +270,13 @@ VyResult VyDbLayerTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   VyDbLayerTableRecordImpl* d = layerFileData(this);
   d->dropTransparencyCache();
   // Every pass consumes at least one group; the end of the object's data ends the loop.
-  while (!layerFileAtDataEnd(filer)) {
-    switch (filer->nextItem()) {
-    case 2:
-      d->setNameRaw(filer->readString());
-      break;
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
+    if (layerFileReadCommonGroup(this, filer, code))
+      continue;
+    switch (code) {
     case 6:
       layerFileSetLinetypeName(this, filer, filer->readString());
-      break;
-    case 62:
-      layerFileReadSignedIndex(this, filer);
-      break;
-    case 70:
-      d->setFlags(static_cast<uint8_t>(filer->readInt16()));
       break;
     case 290:
       d->m_bPlottable = filer->readBool();
@@ -322,12 +309,7 @@ void VyDbLayerTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbLayerTableRecordImpl* d = static_cast<VyDbLayerTableRecordImpl*>(checkReadable());
   const int32_t version = filer->fileVersion();
   filer->writeInt16(62, signedColorIndex(true));
-  if (version > 23 && d->m_color.isByColor()) {
-    filer->writeInt32(420, static_cast<int32_t>(d->m_color.color() & 0xFFFFFF));
-    const VyString key = d->m_color.colorBookKey();
-    if (!key.isEmpty())
-      filer->writeString(430, key);
-  }
+  vyCmWriteDxfTrueColor(filer, d->m_color);
   filer->writeName(6, linetypeName());
   if (version >= 22) {
     if (filer->filerKind() == kVyDbBagFiler)
@@ -352,29 +334,13 @@ VyResult VyDbLayerTableRecord::readDxfFieldsR12(VyDbDxfFiler* filer) {
   }
   filer->pushBackItem();
   d->dropTransparencyCache();
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
-    switch (code) {
-    case 2:
-      d->setNameRaw(filer->readString());
-      break;
-    case 6: {
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, false)) {
+    if (code == 6) {
       VyDbDatabase* db = filer->database() ? filer->database() : database();
       d->setLinetypeId(vyDbLayerTableLookup(db, VyDbDatabase::kLinetypeTable, filer->readString()));
-      break;
-    }
-    case 62:
-      layerFileReadSignedIndex(this, filer);
-      break;
-    case 70:
-      d->setFlags(static_cast<uint8_t>(filer->readInt16()));
-      break;
-    default:
-      break;
+    } else {
+      layerFileReadCommonGroup(this, filer, code);
     }
   }
   return eOk;

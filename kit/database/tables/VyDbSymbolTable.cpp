@@ -10,7 +10,10 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
+#include "VyDbRxMembers.h"
 #include "VyDbStub.h"
+#include "VyDbSymbolTableEntry.h"
 #include "VyDbSymbolTableImpl.h"
 #include "VyDbSymbolTableRecord.h"
 #include "VyDbSymbolTableRecordImpl.h"
@@ -50,29 +53,12 @@ bool symTabIdOf(const VyDbObjectId& id, const VyDbDatabase* db) {
 
 // ---- Class records ------------------------------------------------------------------------------
 
-VyRxClass* VyDbSymbolTable::g_pDesc = nullptr;
-VyRxClass* VyDbSymbolTable::desc() { return g_pDesc; }
-VyDbSymbolTable* VyDbSymbolTable::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbSymbolTable*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbSymbolTable> VyDbSymbolTable::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbSymbolTable>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbSymbolTable, VyDbObject)
 void VyDbSymbolTable::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbSymbolTable", VyDbObject::desc(), nullptr, 0, 0, 0, nullptr, nullptr,
                 nullptr, 0);
 }
 void VyDbSymbolTable::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbSymbolTable::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbSymbolTable::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
 
 VY_RX_DEFINE_MEMBERS(VyDbSymbolTableIterator, VyRxObject, nullptr)
 
@@ -316,15 +302,18 @@ VyDbObjectId VyDbSymbolTable::add(VyDbSymbolTableRecord* record) {
   if (d->findRecord(name, pos, false))
     throw VyError_DuplicateRecordName(
         d->m_items[static_cast<uint32_t>(d->m_sorted[static_cast<uint32_t>(pos)])]);
-  VyDbObjectId id;
-  if (record->isDatabaseResident()) {
-    id = record->objectId();
-    record->setOwnerId(objectId());
-  } else {
-    id = db->registerObject(record, objectId());
-  }
+  const VyDbObjectId id = vyDbSymtabEnterRecord(this, db, record);
   d->insertSorted(id, pos);
   return id;
+}
+
+VyDbObjectId vyDbSymtabEnterRecord(VyDbSymbolTable* table, VyDbDatabase* db,
+                                   VyDbSymbolTableRecord* record) {
+  if (record->isDatabaseResident()) {
+    record->setOwnerId(table->objectId());
+    return record->objectId();
+  }
+  return db->registerObject(record, table->objectId());
 }
 
 VyResult VyDbSymbolTable::getAt(const VyString& name, VyDbObjectId& id, bool getErased) const {
@@ -484,16 +473,6 @@ int16_t symTabDxfCount(const VyDbSymbolTable* table, const VyDbSymbolTableImpl* 
   return static_cast<int16_t>(std::min(count, 32767));
 }
 
-void symTabSkipSubclass(VyDbDxfFiler* filer) {
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      return;
-    }
-  }
-}
-
 } // namespace
 
 void VyDbSymbolTable::writeDxfFields(VyDbDxfFiler* filer) const {
@@ -519,19 +498,14 @@ VyResult VyDbSymbolTable::readDxfFields(VyDbDxfFiler* filer) {
   if (r != eOk)
     return r;
   if (filer->atSubclassData(VyString(u"AcDbSymbolTable")))
-    symTabSkipSubclass(filer);
+    vyDbDxfSkipFields(filer, true);
   return eOk;
 }
 
 VyResult VyDbSymbolTable::readDxfFieldsR12(VyDbDxfFiler* filer) {
   checkWritable();
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      return eOk;
-    }
-  }
+  vyDbDxfSkipFields(filer, false);
+  return eOk;
 }
 
 void VyDbSymbolTable::writeDxf(VyDbDxfFiler* filer) const {
@@ -694,6 +668,16 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
   std::vector<VyDbStub*> seen;
   // Items reported above and left in place (no fixing): the name check passes them by.
   std::vector<int32_t> reported;
+  // A reported entry leaves the table when fixing, else it is remembered as reported.
+  auto settleReported = [&](uint32_t i) {
+    if (fix) {
+      m_items.setAt(i, VyDbObjectId());
+      m_sorted.remove(static_cast<int32_t>(i));
+      fixed = true;
+    } else {
+      reported.push_back(static_cast<int32_t>(i));
+    }
+  };
   const VyArray<VyDbObjectId> items = m_items;
   for (uint32_t i = 0; i < items.length(); ++i) {
     const VyDbObjectId id = items[i];
@@ -706,14 +690,7 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
           audit, table,
           vyDbSymtabMessage(db, 717, u"Multiple entries of reference %ls", handle.c_str()), invalid,
           removed);
-      if (fix) {
-        // The later entry goes; the first stays listed.
-        m_items.setAt(i, VyDbObjectId());
-        m_sorted.remove(static_cast<int32_t>(i));
-        fixed = true;
-      } else {
-        reported.push_back(static_cast<int32_t>(i));
-      }
+      settleReported(i); // the later entry goes; the first stays listed
       continue;
     }
     seen.push_back(id.stub());
@@ -724,13 +701,7 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
       vyDbSymtabAuditReport(audit, table,
                             vyDbSymtabMessage(db, 715, u"Entry object %ls", what.c_str()), invalid,
                             removed);
-      if (fix) {
-        m_items.setAt(i, VyDbObjectId());
-        m_sorted.remove(static_cast<int32_t>(i));
-        fixed = true;
-      } else {
-        reported.push_back(static_cast<int32_t>(i));
-      }
+      settleReported(i);
       continue;
     }
     rec->recordImpl()->auditXrefDependency(rec, audit);

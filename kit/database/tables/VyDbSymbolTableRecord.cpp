@@ -7,7 +7,9 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbRxMembers.h"
 #include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 #include "VyDbSymbolTableImpl.h"
@@ -17,11 +19,6 @@
 #include "VyRxClass.h"
 
 namespace {
-
-VySmartPtr<VyRxObject> symRecPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbSymbolTableRecord()),
-                                kVyRxObjAttach);
-}
 
 // Allowed characters of symbol names, as inclusive ranges.
 struct SymRecCharRange {
@@ -76,29 +73,13 @@ VySmartPtr<VyDbSymbolTable> symRecOwnerTable(const VyDbObjectId& ownerId, VyDbOp
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbSymbolTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbSymbolTableRecord::desc() { return g_pDesc; }
-VyDbSymbolTableRecord* VyDbSymbolTableRecord::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbSymbolTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbSymbolTableRecord> VyDbSymbolTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbSymbolTableRecord>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbSymbolTableRecord, VyDbObject)
 void VyDbSymbolTableRecord::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbSymbolTableRecord", VyDbObject::desc(), symRecPseudoConstructor, 0,
-                0, 0, u"SYMBOL_TABLE_RECORD", u"AutoCAD 2000", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbSymbolTableRecord", VyDbObject::desc(),
+                vyDbPseudoConstructor<VyDbSymbolTableRecord>, 0, 0, 0, u"SYMBOL_TABLE_RECORD",
+                u"AutoCAD 2000", nullptr, 384);
 }
 void VyDbSymbolTableRecord::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbSymbolTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbSymbolTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
 
 // ---- Construction and fields --------------------------------------------------------------------
 
@@ -318,16 +299,9 @@ VyResult VyDbSymbolTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (filer->atSubclassData(VyString(u"AcDbSymbolTableRecord"))) {
-    // Name and flags belong to the derived record's subclass.
-    for (;;) {
-      const int32_t code = filer->nextItem();
-      if (code == 0 || code == 100 || code == 101 || code == 1001) {
-        filer->pushBackItem();
-        break;
-      }
-    }
-  }
+  // Name and flags belong to the derived record's subclass.
+  if (filer->atSubclassData(VyString(u"AcDbSymbolTableRecord")))
+    vyDbDxfSkipFields(filer, true);
   return eOk;
 }
 
@@ -451,6 +425,16 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
     record->promoteToWrite();
     record->checkWritable();
   };
+  // Not marked dependent, though the name's prefix names a valid external reference block.
+  auto reportValidBlockWithBar = [&](const SymRecBlockInfo& valid) {
+    vyDbSymtabAuditReport(
+        audit, record,
+        vyDbSymtabMessage(db, 653,
+                          u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is "
+                          u"valid and name has vertical bar",
+                          valid.description.c_str()),
+        invalid, vyDbSymtabMessage(db, 541, u"Set to True"));
+  };
   bool dependentPath = false; // step 3 (dependent) or step 4 (not dependent)
   SymRecBlockInfo block;
 
@@ -492,13 +476,7 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
   } else if (!m_xrefBlockId.isNull()) {
     block = symRecBlockInfo(m_xrefBlockId);
     if (block.opened && bar > 0 && prefix.compare(block.name) == 0) {
-      vyDbSymtabAuditReport(
-          audit, record,
-          vyDbSymtabMessage(db, 653,
-                            u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is "
-                            u"valid and name has vertical bar",
-                            block.description.c_str()),
-          invalid, vyDbSymtabMessage(db, 541, u"Set to True"));
+      reportValidBlockWithBar(block);
       if (fix) {
         writable();
         setFlags(getFlags() | kDependent);
@@ -522,13 +500,7 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
     const VyDbObjectId found = symRecBlockByName(db, prefix);
     SymRecBlockInfo candidate = symRecBlockInfo(found);
     if (candidate.opened && (candidate.flags & (kSymRecBlockXref | kSymRecBlockOverlay))) {
-      vyDbSymtabAuditReport(
-          audit, record,
-          vyDbSymtabMessage(db, 653,
-                            u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is "
-                            u"valid and name has vertical bar",
-                            candidate.description.c_str()),
-          invalid, vyDbSymtabMessage(db, 541, u"Set to True"));
+      reportValidBlockWithBar(candidate);
       if (fix) {
         writable();
         uint8_t f = getFlags() | kDependent;

@@ -6,6 +6,8 @@
 #include "VyDbDatabase.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbRegAppTableRecord.h"
+#include "VyDbRxMembers.h"
+#include "VyDbSymbolTableEntry.h"
 #include "VyDbSymbolTableImpl.h"
 #include "VyDbSymbolTableRecord.h"
 #include "VyDbSymbolTableRecordImpl.h"
@@ -77,40 +79,19 @@ public:
   void audit(VyDbSymbolTable* table, VyDbAuditInfo* info) override;
 };
 
-template <class T> VySmartPtr<VyRxObject> symTabsPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new T()), kVyRxObjAttach);
-}
-
 } // namespace
 
 // Members of a table registered in the fixed-type map.
 #define VY_DB_DEFINE_FIXED_TABLE(ClassName, BaseName, FixedType, Name, ImplExpr)                   \
-  VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
-  VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
-  ClassName* ClassName::cast(const VyRxObject* p) {                                                \
-    return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)                       \
-               ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
-               : nullptr;                                                                          \
-  }                                                                                                \
-  VySmartPtr<ClassName> ClassName::createObject() {                                                \
-    if (!g_pDesc)                                                                                  \
-      vyrxThrowNotInitialized();                                                                   \
-    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
-  }                                                                                                \
+  VY_DB_DEFINE_MEMBERS_OWN_INIT(ClassName, BaseName)                                               \
   void ClassName::rxInit() {                                                                       \
     g_pDesc = VyDbFixedTypeClassMap::registerClass(                                                \
-        FixedType, BaseName::desc(), symTabsPseudoConstructor<ClassName>, VyString(Name),          \
+        FixedType, BaseName::desc(), vyDbPseudoConstructor<ClassName>, VyString(Name),             \
         VyString(u"TABLE"), 19, 0, 0, 387);                                                        \
   }                                                                                                \
   void ClassName::rxUninit() {                                                                     \
     VyDbFixedTypeClassMap::unregisterClass(FixedType);                                             \
     g_pDesc = nullptr;                                                                             \
-  }                                                                                                \
-  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
-  VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
-    bool handled = false;                                                                          \
-    VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
-    return handled ? r : BaseName::queryProtocol(protocolClass);                                   \
   }                                                                                                \
   ClassName::ClassName() : BaseName(ImplExpr) {}                                                   \
   ClassName::~ClassName() = default;
@@ -141,30 +122,13 @@ VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, 52, u"AcDbTextStyl
 #undef VY_DB_DEFINE_FIXED_TABLE
 
 // The abstract view table is an ordinary class (not in the fixed-type map).
-VyRxClass* VyDbAbstractViewTable::g_pDesc = nullptr;
-VyRxClass* VyDbAbstractViewTable::desc() { return g_pDesc; }
-VyDbAbstractViewTable* VyDbAbstractViewTable::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbAbstractViewTable*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbAbstractViewTable> VyDbAbstractViewTable::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbAbstractViewTable>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAbstractViewTable, VyDbSymbolTable)
 void VyDbAbstractViewTable::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbAbstractViewTable", VyDbSymbolTable::desc(),
-                symTabsPseudoConstructor<VyDbAbstractViewTable>, 19, 0, 0, nullptr, nullptr,
-                nullptr, 384);
+                vyDbPseudoConstructor<VyDbAbstractViewTable>, 19, 0, 0, nullptr, nullptr, nullptr,
+                384);
 }
 void VyDbAbstractViewTable::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbAbstractViewTable::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbAbstractViewTable::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTable::queryProtocol(protocolClass);
-}
 VyDbAbstractViewTable::VyDbAbstractViewTable()
     : VyDbSymbolTable(new SymTabsImpl(kSymTabsAbstractView)) {}
 VyDbAbstractViewTable::VyDbAbstractViewTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}
@@ -184,13 +148,7 @@ VyDbObjectId VyDbTextStyleTable::add(VyDbSymbolTableRecord* record) {
   VyDbDatabase* db = database();
   if (!db)
     throw VyError(static_cast<VyResult>(122));
-  VyDbObjectId id;
-  if (record->isDatabaseResident()) {
-    id = record->objectId();
-    record->setOwnerId(objectId());
-  } else {
-    id = db->registerObject(record, objectId());
-  }
+  const VyDbObjectId id = vyDbSymtabEnterRecord(this, db, record);
   // Items only: shape files never collide by name and are not found by name.
   tableImpl()->m_items.append(id);
   return id;

@@ -17,32 +17,14 @@ class DbAnnoScaleTest : public DbObjTestRuntime {
 protected:
   void SetUp() override {
     DbObjTestRuntime::SetUp();
-    VyDbScale::rxInit();
-    VyDbObjectContext::rxInit();
-    VyDbObjectContextCollection::rxInit();
-    VyDbObjectContextCollectionIterator::rxInit();
-    VyDbAnnotationScale::rxInit();
-    VyDbAnnotationScaleView::rxInit();
-    VyDbAnnotationScaleCollection::rxInit();
-    VyDbAnnotationScaleViewCollection::rxInit();
-    VyDbAnnotationScaleCollectionIterator::rxInit();
-    VyDbAnnotationScaleViewCollectionIterator::rxInit();
+    dbScaleTestInitScaleClasses();
     m_db = newDatabase();
   }
   void TearDown() override {
     m_coll.release();
     m_view.release();
     m_db.release();
-    VyDbAnnotationScaleViewCollectionIterator::rxUninit();
-    VyDbAnnotationScaleCollectionIterator::rxUninit();
-    VyDbAnnotationScaleViewCollection::rxUninit();
-    VyDbAnnotationScaleCollection::rxUninit();
-    VyDbAnnotationScaleView::rxUninit();
-    VyDbAnnotationScale::rxUninit();
-    VyDbObjectContextCollectionIterator::rxUninit();
-    VyDbObjectContextCollection::rxUninit();
-    VyDbObjectContext::rxUninit();
-    VyDbScale::rxUninit();
+    dbScaleTestUninitScaleClasses();
     DbObjTestRuntime::TearDown();
   }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DbIdMappingTestSupport.h"
 #include "DbObjectTestSupport.h"
 #include "VyDbCloneFilers.h"
 #include "VyDbCopyFiler.h"
@@ -260,24 +261,8 @@ TEST(DbCopyFilerTest, AnswersOfTheFilerInterface) {
 // ---- Clone filers
 // ---------------------------------------------------------------------------------
 
-class DbCloneFilerTest : public DbObjTestRuntime {
+class DbCloneFilerTest : public DbIdMapTestRuntime {
 protected:
-  void SetUp() override {
-    DbObjTestRuntime::SetUp();
-    vyDbIdMappingRxInit();
-    m_db = newDatabase();
-    for (int i = 0; i < 6; ++i) {
-      VySmartPtr<DbObjTestObject> obj = DbObjTestObject::make();
-      m_ids.push_back(m_db->registerObject(obj.get()));
-    }
-  }
-  void TearDown() override {
-    m_ids.clear();
-    m_db = nullptr;
-    vyDbIdMappingRxUninit();
-    DbObjTestRuntime::TearDown();
-  }
-
   // The queued ids, in queue order.
   static std::vector<VyDbObjectId> queued(VyDbDeepCloneFiler& filer) {
     std::vector<VyDbObjectId> ids;
@@ -287,9 +272,6 @@ protected:
       ids.push_back(id);
     return ids;
   }
-
-  VySmartPtr<VyDbDatabase> m_db;
-  std::vector<VyDbObjectId> m_ids;
 };
 
 TEST_F(DbCloneFilerTest, DeepCloneFilerFollowsOwnershipOnly) {

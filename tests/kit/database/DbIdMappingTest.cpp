@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DbIdMappingTestSupport.h"
 #include "DbObjectTestSupport.h"
 #include "VyDbIdMapping.h"
 #include "VyDbStub.h"
@@ -14,24 +15,8 @@ namespace {
 constexpr uint32_t kIdMapTestAllMarks =
     VyDbIdMappingImpl::kListedFlag | VyDbIdMappingImpl::kLiveFlag | VyDbIdMappingImpl::kPairFlags;
 
-class DbIdMappingTest : public DbObjTestRuntime {
+class DbIdMappingTest : public DbIdMapTestRuntime {
 protected:
-  void SetUp() override {
-    DbObjTestRuntime::SetUp();
-    vyDbIdMappingRxInit();
-    m_db = newDatabase();
-    for (int i = 0; i < 6; ++i) {
-      VySmartPtr<DbObjTestObject> obj = DbObjTestObject::make();
-      m_ids.push_back(m_db->registerObject(obj.get()));
-    }
-  }
-  void TearDown() override {
-    m_ids.clear();
-    m_db = nullptr;
-    vyDbIdMappingRxUninit();
-    DbObjTestRuntime::TearDown();
-  }
-
   // The keys of a full walk, in walk order.
   static std::vector<VyDbObjectId> walkKeys(VyDbIdMapping& map) {
     std::vector<VyDbObjectId> keys;
@@ -44,9 +29,6 @@ protected:
     }
     return keys;
   }
-
-  VySmartPtr<VyDbDatabase> m_db;
-  std::vector<VyDbObjectId> m_ids;
 };
 
 TEST_F(DbIdMappingTest, PairFlagsAreStoredOnTheKeyStubAndReadBack) {

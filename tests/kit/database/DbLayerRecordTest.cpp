@@ -16,6 +16,7 @@
 #include "VyDbLayerTableRecord.h"
 #include "VyDbLayerTableRecordImpl.h"
 #include "VyDbLayerTableRecordOlder.h"
+#include "VyDbRegAppTableRecord.h"
 #include "VyDbSymbolTables.h"
 #include "VyDbXDataItems.h"
 #include "VyGiDrawableTraits.h"
@@ -362,6 +363,11 @@ TEST_F(DbLayerTest, DescriptionCompletesShortData) {
   VySmartPtr<VyDbLayerTableRecord> l = open(addLayer(u"Doors"));
   VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyXDataLayout::kR21);
   it->setString(1000, VyString(u"first"));
+  // With a registered-application table, extended data names only registered applications.
+  EXPECT_EQ(dbObjTestErrorCode(
+                [&] { l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer()); }),
+            126);
+  vyDbRegisterAppName(m_db.get(), VyString(u"AcAecLayerStandard"));
   l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer());
   EXPECT_TRUE(l->description().isEmpty());
   l->setDescription(VyString(u"second"));

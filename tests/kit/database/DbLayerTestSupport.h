@@ -1,6 +1,6 @@
 #pragma once
-// Filers of the colour and layer tests: a DWG bit stream and a DXF recorder that report a chosen
-// version, filer kind and database, as the file filers of a load do.
+// Filers of the colour, layer and symbol table tests: a DWG bit stream and a DXF recorder that
+// report a chosen version, filer kind and database, as the file filers of a load do.
 #include <cstdint>
 
 #include "DbDxfRecorderTestSupport.h"

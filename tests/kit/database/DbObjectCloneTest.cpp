@@ -11,6 +11,7 @@
 #include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbIdMapping.h"
+#include "VyDbObjectOverrule.h"
 #include "VyDbObjectReactor.h"
 #include "VyDbStub.h"
 #include "VyDbSymbolTableRecord.h"
@@ -749,3 +750,68 @@ TEST_F(DbObjectCloneTest, ExchangeIdChecksBeforeChanging) {
 }
 
 } // namespace
+
+// ---- Object overrules take part in cloning ------------------------------------------------------
+
+namespace {
+class DbCloneTestOverrule : public VyDbObjectOverrule {
+public:
+  int deepClones = 0;
+  int wblockClones = 0;
+  bool refuseDeep = false;
+  bool appliesTo(const VyRxObject*) const override { return true; }
+  VySmartPtr<VyDbObject> deepClone(const VyDbObject* object, VyDbObject* owner,
+                                   VyDbIdMapping& idMap, bool isPrimary) override {
+    ++deepClones;
+    if (refuseDeep)
+      return VySmartPtr<VyDbObject>();
+    return VyDbObjectOverrule::deepClone(object, owner, idMap, isPrimary);
+  }
+  VySmartPtr<VyDbObject> wblockClone(const VyDbObject* object, VyDbObject* owner,
+                                     VyDbIdMapping& idMap, bool isPrimary) override {
+    ++wblockClones;
+    return VyDbObjectOverrule::wblockClone(object, owner, idMap, isPrimary);
+  }
+};
+} // namespace
+
+TEST_F(DbObjectCloneTest, ObjectOverruleRunsFirstAndItsDefaultClonesAsUsual) {
+  const bool ownRecord = !VyDbObjectOverrule::desc();
+  if (ownRecord)
+    VyDbObjectOverrule::rxInit();
+  VyStaticRxObject<DbCloneTestOverrule> o;
+  ASSERT_EQ(VyRxOverrule::attachOverrule(VyDbObject::desc(), &o), eOk);
+  VyRxOverrule::setOverruling(true);
+  const VyDbObjectId a = addNode(m_db.get(), 7);
+  {
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
+    VySmartPtr<VyDbObject> clone = open(a)->deepClone(nullptr, map, true);
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(static_cast<DbCloneTestNode*>(clone.get())->m_value, 7);
+    EXPECT_EQ(o.deepClones, 1);
+  }
+  {
+    // An overrule that answers no clone stops the object's own operation.
+    o.refuseDeep = true;
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
+    EXPECT_FALSE(open(a)->deepClone(nullptr, map, true));
+    VyDbIdPair pair(a);
+    EXPECT_FALSE(map.lookup(pair) && pair.isCloned());
+  }
+  {
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
+    EXPECT_TRUE(open(a)->wblockClone(nullptr, map, true));
+    EXPECT_EQ(o.wblockClones, 1);
+  }
+  // Overruling off: the overrule is not asked.
+  VyRxOverrule::setOverruling(false);
+  o.refuseDeep = false;
+  {
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
+    EXPECT_TRUE(open(a)->deepClone(nullptr, map, true));
+    EXPECT_EQ(o.deepClones, 2);
+  }
+  VyRxOverrule::detachOverrule(VyDbObject::desc(), &o);
+  if (ownRecord)
+    VyDbObjectOverrule::rxUninit();
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DbObjectFilingTestSupport.h"
+#include "DbScaleListTestSupport.h"
 #include "VyDbAnnotationScale.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbObjectContext.h"
@@ -24,17 +25,8 @@ class DbObjCtxTest : public DbObjTestRuntime {
 protected:
   void SetUp() override {
     DbObjTestRuntime::SetUp();
-    VyDbScale::rxInit();
-    VyDbObjectContext::rxInit();
-    VyDbObjectContextCollection::rxInit();
-    VyDbObjectContextCollectionIterator::rxInit();
+    dbScaleTestInitScaleClasses();
     VyDbObjectContextManager::rxInit();
-    VyDbAnnotationScale::rxInit();
-    VyDbAnnotationScaleView::rxInit();
-    VyDbAnnotationScaleCollection::rxInit();
-    VyDbAnnotationScaleViewCollection::rxInit();
-    VyDbAnnotationScaleCollectionIterator::rxInit();
-    VyDbAnnotationScaleViewCollectionIterator::rxInit();
     VyDbObjectContextData::rxInit();
     VyDbAnnotScaleObjectContextData::rxInit();
     VyDbBlkRefObjectContextData::rxInit();
@@ -45,17 +37,8 @@ protected:
     VyDbBlkRefObjectContextData::rxUninit();
     VyDbAnnotScaleObjectContextData::rxUninit();
     VyDbObjectContextData::rxUninit();
-    VyDbAnnotationScaleViewCollectionIterator::rxUninit();
-    VyDbAnnotationScaleCollectionIterator::rxUninit();
-    VyDbAnnotationScaleViewCollection::rxUninit();
-    VyDbAnnotationScaleCollection::rxUninit();
-    VyDbAnnotationScaleView::rxUninit();
-    VyDbAnnotationScale::rxUninit();
     VyDbObjectContextManager::rxUninit();
-    VyDbObjectContextCollectionIterator::rxUninit();
-    VyDbObjectContextCollection::rxUninit();
-    VyDbObjectContext::rxUninit();
-    VyDbScale::rxUninit();
+    dbScaleTestUninitScaleClasses();
     DbObjTestRuntime::TearDown();
   }
 

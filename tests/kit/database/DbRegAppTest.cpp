@@ -1,6 +1,8 @@
 // Registered applications: the "ACAD" record that cannot be erased and must come first, the
 // DWG-only value, the DXF readers, and the registration of application names.
+#include "DbObjectFilingTestSupport.h"
 #include "DbSymbolTableTestSupport.h"
+#include "VyDbXDataItems.h"
 
 namespace {
 
@@ -139,3 +141,26 @@ TEST_F(DbRegAppTest, ApplicationsNeverTakeXrefNamesOrDependence) {
 }
 
 } // namespace
+
+// ---- Extended data names its applications through the table ----
+
+TEST_F(DbRegAppTest, ExtendedDataOfAResidentObjectIsKeptByApplicationId) {
+  VySmartPtr<DbFilingPlainObject> obj(new DbFilingPlainObject(), kVyRxObjAttach);
+  m_db->registerObject(obj.get());
+  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyXDataLayout::kR21);
+  it->setInt16(1070, 5);
+  // An application without a record is refused.
+  EXPECT_EQ(dbSymTabErrorCode([&] { obj->setXDataGroup(VyString(u"MyApp"), it->buffer()); }),
+            126);
+  vyDbRegisterAppName(m_db.get(), VyString(u"MyApp"));
+  obj->setXDataGroup(VyString(u"MyApp"), it->buffer());
+  // Found by name in any letter case, listed under the record's name.
+  VyUInt8Array items;
+  EXPECT_TRUE(obj->xDataGroup(VyString(u"MYAPP"), items));
+  EXPECT_EQ(items, it->buffer());
+  VyArray<VyString> apps;
+  obj->xDataApplications(apps);
+  ASSERT_EQ(apps.length(), 1u);
+  EXPECT_EQ(apps[0], VyString(u"MyApp"));
+  EXPECT_FALSE(obj->hasXData(VyString(u"Other")));
+}

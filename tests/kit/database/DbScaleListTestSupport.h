@@ -10,22 +10,40 @@
 #include "VyDbObjectContext.h"
 #include "VyDbScale.h"
 
+// Registers the scale object, the context interfaces and the annotation-scale context classes,
+// parents first; the uninit undoes it in reverse order.
+inline void dbScaleTestInitScaleClasses() {
+  VyDbScale::rxInit();
+  VyDbObjectContext::rxInit();
+  VyDbObjectContextCollection::rxInit();
+  VyDbObjectContextCollectionIterator::rxInit();
+  VyDbAnnotationScale::rxInit();
+  VyDbAnnotationScaleView::rxInit();
+  VyDbAnnotationScaleCollection::rxInit();
+  VyDbAnnotationScaleViewCollection::rxInit();
+  VyDbAnnotationScaleCollectionIterator::rxInit();
+  VyDbAnnotationScaleViewCollectionIterator::rxInit();
+}
+inline void dbScaleTestUninitScaleClasses() {
+  VyDbAnnotationScaleViewCollectionIterator::rxUninit();
+  VyDbAnnotationScaleCollectionIterator::rxUninit();
+  VyDbAnnotationScaleViewCollection::rxUninit();
+  VyDbAnnotationScaleCollection::rxUninit();
+  VyDbAnnotationScaleView::rxUninit();
+  VyDbAnnotationScale::rxUninit();
+  VyDbObjectContextCollectionIterator::rxUninit();
+  VyDbObjectContextCollection::rxUninit();
+  VyDbObjectContext::rxUninit();
+  VyDbScale::rxUninit();
+}
+
 class DbScaleListTestRuntime : public DbObjTestRuntime {
 protected:
   void SetUp() override {
     DbObjTestRuntime::SetUp();
     VyDbDictionary::rxInit();
     VyDbDictionaryIterator::rxInit();
-    VyDbScale::rxInit();
-    VyDbObjectContext::rxInit();
-    VyDbObjectContextCollection::rxInit();
-    VyDbObjectContextCollectionIterator::rxInit();
-    VyDbAnnotationScale::rxInit();
-    VyDbAnnotationScaleView::rxInit();
-    VyDbAnnotationScaleCollection::rxInit();
-    VyDbAnnotationScaleViewCollection::rxInit();
-    VyDbAnnotationScaleCollectionIterator::rxInit();
-    VyDbAnnotationScaleViewCollectionIterator::rxInit();
+    dbScaleTestInitScaleClasses();
     m_db = newDatabase();
     VySmartPtr<VyDbDictionary> root(new VyDbDictionary(), kVyRxObjAttach);
     root->setTreatElementsAsHard(true);
@@ -34,16 +52,7 @@ protected:
   }
   void TearDown() override {
     m_db.release();
-    VyDbAnnotationScaleViewCollectionIterator::rxUninit();
-    VyDbAnnotationScaleCollectionIterator::rxUninit();
-    VyDbAnnotationScaleViewCollection::rxUninit();
-    VyDbAnnotationScaleCollection::rxUninit();
-    VyDbAnnotationScaleView::rxUninit();
-    VyDbAnnotationScale::rxUninit();
-    VyDbObjectContextCollectionIterator::rxUninit();
-    VyDbObjectContextCollection::rxUninit();
-    VyDbObjectContext::rxUninit();
-    VyDbScale::rxUninit();
+    dbScaleTestUninitScaleClasses();
     VyDbDictionaryIterator::rxUninit();
     VyDbDictionary::rxUninit();
     DbObjTestRuntime::TearDown();

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
+#include "DbLayerTestSupport.h"
 #include "DbObjectTestSupport.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbFixedTypeClassMap.h"
@@ -62,55 +62,16 @@ using DbSymTabLayerRecord = DbSymTabTestRecord<1>;
 using DbSymTabStyleRecord = DbSymTabTestRecord<2>;
 using DbSymTabBlockRecord = DbSymTabTestRecord<3>;
 
-// A DWG stream with a chosen version, kind and database that switches from writing to reading.
-class DbSymTabDwgStream : public VyDwgStream {
+// The filers of the symbol table tests: the DWG stream starts out writing.
+class DbSymTabDwgStream : public DbLayerTestDwgStream {
 public:
   explicit DbSymTabDwgStream(int32_t version = 33, VyDbFilerKind kind = kVyDbFileFiler,
                              VyDbDatabase* db = nullptr)
-      : m_version(version), m_kind(kind), m_pDb(db) {
+      : DbLayerTestDwgStream(version, kind, db) {
     openWrite();
   }
-  int32_t dwgVersion(int32_t* maintenanceOut) const override {
-    if (maintenanceOut)
-      *maintenanceOut = 0;
-    return m_version;
-  }
-  VyDbFilerKind filerType() const override { return m_kind; }
-  VyDbDatabase* database() const override { return m_pDb; }
-  void addReference() override {}
-  void releaseReference() override {}
-  void rewind() {
-    VyArray<uint8_t> bytes = closeWrite();
-    openReadBytes(bytes);
-  }
-  int32_t m_version;
-  VyDbFilerKind m_kind;
-  VyDbDatabase* m_pDb;
 };
-
-// A DXF recorder that names a database and takes groups to read.
-class DbSymTabDxf : public DbDxfRecorder {
-public:
-  explicit DbSymTabDxf(int32_t version = 33, VyDbFilerKind kind = kVyDbFileFiler,
-                       VyDbDatabase* db = nullptr)
-      : DbDxfRecorder(version, kind), m_pDb(db) {}
-  VyDbDatabase* database() const override { return m_pDb; }
-  DbSymTabDxf& i(int32_t code, int64_t value) {
-    add(code).integer = value;
-    return *this;
-  }
-  DbSymTabDxf& s(int32_t code, const char16_t* text) {
-    add(code).text = text;
-    return *this;
-  }
-  std::vector<int32_t> codes() const {
-    std::vector<int32_t> out;
-    for (const DbDxfRecItem& item : items)
-      out.push_back(item.code);
-    return out;
-  }
-  VyDbDatabase* m_pDb;
-};
+using DbSymTabDxf = DbLayerTestDxf;
 
 class DbSymTabFixture : public DbObjTestRuntime {
 protected:

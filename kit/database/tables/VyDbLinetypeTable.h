@@ -1,0 +1,122 @@
+#pragma once
+// The linetype table's own behaviour. The two special linetypes "ByBlock" and "ByLayer" are not
+// ordinary entries of the name index: the table keeps their ids in two slots, which every lookup
+// answers first, which its iterator visits before the ordinary records, which its DWG form
+// stores after the ordinary list and which its audit repairs together with "Continuous".
+#include <cstdint>
+
+#include "VyDbSymbolTableImpl.h"
+#include "VyDbSymbolTables.h"
+
+class VyDbAuditInfo;
+class VyDbLinetypeTableIterator;
+
+// The 16-bit linetype indexes of the special records.
+constexpr uint16_t kVyDbLinetypeIndexByLayer = 32767;
+constexpr uint16_t kVyDbLinetypeIndexByBlock = 32766;
+
+// Whether a name is "ByBlock" / "ByLayer" (letter case ignored).
+bool vyDbIsByBlockLinetypeName(const VyString& name);
+bool vyDbIsByLayerLinetypeName(const VyString& name);
+
+class VyDbLinetypeTableImpl : public VyDbSymbolTableImpl {
+public:
+  VyDbLinetypeTableImpl() = default;
+  ~VyDbLinetypeTableImpl() override;
+
+  // The special indexes and names first, then the name index.
+  VyDbObjectId idAt(uint16_t index) const override;
+  uint16_t indexOfId(const VyDbObjectId& id) const override;
+  VyString nameAt(uint16_t index) const override;
+  uint16_t indexOfName(const VyString& name) override;
+  bool isRecordClass(const VyRxClass* recordClass) const override;
+  VyString dxfTableName() const override;
+  VyRxClass* recordClass() const override;
+
+  // The records in the slots take part in the save and load steps too.
+  void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override;
+  void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) override;
+  // The common audit, then the slots and "Continuous".
+  void audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) override;
+
+  VyDbObjectId m_byBlockId;
+  VyDbObjectId m_byLayerId;
+};
+
+// The linetype table with its two slots. It is a VyDbLinetypeTable to every caller (same class
+// record); the class registered at fixed type 56 does not create it yet.
+class VyDbLinetypeTableWithSlots : public VyDbLinetypeTable {
+public:
+  VyDbLinetypeTableWithSlots();
+  ~VyDbLinetypeTableWithSlots() override;
+
+  // The slots (61 unless open for read).
+  VyDbObjectId byBlockRecordId() const;
+  VyDbObjectId byLayerRecordId() const;
+
+  // "ByBlock" / "ByLayer" answer the slots, whatever the letter case.
+  VyDbObjectId getIdByName(const VyString& name, bool includeErased = false) const override;
+  VySmartPtr<VyDbSymbolTableRecord> openByName(const VyString& name, VyDbOpenMode mode,
+                                               bool openErased = false) const override;
+  bool containsId(const VyDbObjectId& id) const override;
+  // True for "ByBlock" and "ByLayer" whether or not the records exist.
+  bool containsName(const VyString& name) const override;
+  // A VyDbLinetypeTableIterator.
+  VySmartPtr<VyDbSymbolTableIterator> createIterator(bool atStart = true,
+                                                     bool skipErased = true) const override;
+  VySmartPtr<VyDbLinetypeTableIterator> newLinetypeIterator(bool atStart = true,
+                                                            bool skipErased = true) const;
+  // Only linetype records (VyError_NotThatKindOfClass otherwise). "ByBlock" and "ByLayer" go to
+  // their slots: 104 with the existing id while the slot holds a live record.
+  VyDbObjectId add(VyDbSymbolTableRecord* record) override;
+  using VyDbSymbolTable::add;
+
+  // The common part, then the ByBlock and ByLayer records as hard owner ids.
+  VyResult readDwgFields(VyDbDwgFiler* filer) override;
+  void writeDwgFields(VyDbDwgFiler* filer) const override;
+  // The table head counts the special records too.
+  void writeDxfFields(VyDbDxfFiler* filer) const override;
+  // The table head, then (file filers only) ByBlock, ByLayer and the ordinary records of the
+  // table's database, skipping erased ones (release-12 files leave the special records out),
+  // then "ENDTAB".
+  void writeDxf(VyDbDxfFiler* filer) const;
+  void audit(VyDbAuditInfo* audit);
+
+  VyDbLinetypeTableImpl* linetypeTableImpl() const;
+};
+
+// Walks ByBlock, ByLayer, then the ordinary records (backwards: the reverse order). The ids of
+// the special records are answered even when null; skipping erased records applies to the
+// ordinary ones only.
+class VyDbLinetypeTableIterator : public VyDbSymbolTableIterator {
+public:
+  // Created as "VyDbLinetypeTableIterator"; a second creation throws 313, removing it when
+  // absent 255.
+  VY_RX_DECLARE_MEMBERS(VyDbLinetypeTableIterator);
+
+  explicit VyDbLinetypeTableIterator(const VyDbLinetypeTableWithSlots* table);
+  ~VyDbLinetypeTableIterator() override;
+
+  void start(bool atStart = true, bool skipErased = true);
+  bool done() const;
+  VyDbObjectId recordId() const;
+  VyDbObjectId getRecordId() const { return recordId(); }
+  VySmartPtr<VyDbSymbolTableRecord> openRecord(VyDbOpenMode mode = kVyDbForRead,
+                                               bool openErased = false) const;
+  void step(bool forward = true, bool skipErased = true);
+  bool seekId(const VyDbObjectId& id);
+  bool seek(const VyDbObjectId& id) { return seekId(id); }
+
+private:
+  enum State : int32_t { kAtByBlock = 0, kAtByLayer = 1, kInOrdinary = 2, kFinished = 3 };
+  bool inside(int32_t p) const;
+  void skip(int32_t dir);
+
+  VyArray<VyDbObjectId> m_items;
+  VyDbObjectId m_byBlockId;
+  VyDbObjectId m_byLayerId;
+  int32_t m_pos = 0;
+  int32_t m_state = kAtByBlock;
+  bool m_bSkipErased = true;
+  bool m_bFromStart = true;
+};

@@ -1,0 +1,357 @@
+// The tiled viewport record: its class record, defaults, accessors, naming rules, the corner
+// check done after every read and its older-release steps.
+#include "VyDbViewportTableRecord.h"
+
+#include <cmath>
+
+#include "VyDbAuditInfo.h"
+#include "VyDbDatabase.h"
+#include "VyDbDictionary.h"
+#include "VyDbFiler.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbObjectImpl.h"
+#include "VyDbViewportTableRecordImpl.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+namespace {
+
+VySmartPtr<VyRxObject> vportRecPseudoConstructor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbViewportTableRecord()),
+                                kVyRxObjAttach);
+}
+
+VyDbViewportTableRecordImpl* vportRecData(const VyDbViewportTableRecord* r) {
+  return static_cast<VyDbViewportTableRecordImpl*>(r->impl());
+}
+VyDbViewportTableRecordImpl* vportRecReadable(const VyDbViewportTableRecord* r) {
+  return static_cast<VyDbViewportTableRecordImpl*>(r->checkReadable());
+}
+VyDbViewportTableRecordImpl* vportRecWritable(VyDbViewportTableRecord* r) {
+  r->checkWritable();
+  return vportRecData(r);
+}
+
+// The default aspect ratio of a new drawing's viewport (width = height / this).
+constexpr double kVportRecDefaultAspectDivisor = 0.5068493151;
+
+bool vportRecInUnitRange(const VyGePoint2d& p) {
+  return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0;
+}
+
+void vportRecSetGridFlag(VyDbViewportTableRecord* r, int16_t bit, bool on) {
+  VyDbViewportTableRecordImpl* d = vportRecWritable(r);
+  d->m_gridFlags = on ? int16_t(d->m_gridFlags | bit) : int16_t(d->m_gridFlags & ~bit);
+}
+
+} // namespace
+
+// ---- Class record -------------------------------------------------------------------------------
+
+VyRxClass* VyDbViewportTableRecord::g_pDesc = nullptr;
+VyRxClass* VyDbViewportTableRecord::desc() { return g_pDesc; }
+VyDbViewportTableRecord* VyDbViewportTableRecord::cast(const VyRxObject* p) {
+  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbViewportTableRecord*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbViewportTableRecord> VyDbViewportTableRecord::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbViewportTableRecord>(g_pDesc->create());
+}
+void VyDbViewportTableRecord::rxInit() {
+  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
+      kVyDbViewportRecordFixedType, VyDbAbstractViewTableRecord::desc(), vportRecPseudoConstructor,
+      VyString(u"AcDbViewportTableRecord"), VyString(u"VPORT"), 19, 0, 0, 387);
+}
+void VyDbViewportTableRecord::rxUninit() {
+  if (!g_pDesc)
+    return;
+  g_pDesc = nullptr;
+  vyDbFixedTypeClassMap()->unregisterClass(kVyDbViewportRecordFixedType);
+}
+VyRxClass* VyDbViewportTableRecord::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbViewportTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbAbstractViewTableRecord::queryProtocol(protocolClass);
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+VyDbViewportTableRecordImpl::VyDbViewportTableRecordImpl() {
+  m_height = 9.0;
+  m_width = 9.0 / kVportRecDefaultAspectDivisor;
+  m_center = VyGePoint2d(10.42990654205607, 4.5);
+  m_lensLength = 50.0;
+  m_bUcsAssociated = true;
+}
+VyDbViewportTableRecordImpl::~VyDbViewportTableRecordImpl() = default;
+
+VyDbViewportTableRecordImpl*
+VyDbViewportTableRecordImpl::getImpl(const VyDbViewportTableRecord* record) {
+  return vportRecData(record);
+}
+
+VyDbViewportTableRecord::VyDbViewportTableRecord()
+    : VyDbAbstractViewTableRecord(new VyDbViewportTableRecordImpl()) {}
+VyDbViewportTableRecord::~VyDbViewportTableRecord() = default;
+
+VyDbViewportTableRecordImpl* VyDbViewportTableRecord::viewportImpl() const {
+  return vportRecData(this);
+}
+
+// ---- Naming -------------------------------------------------------------------------------------
+
+int32_t VyDbViewportTableRecordImpl::findInvalidChar(const VyString& name) const {
+  if (name.iCompare(u"*Active") == 0)
+    return -1;
+  return vyDbFindInvalidSymbolNameChar(name, false);
+}
+
+void VyDbViewportTableRecordImpl::setName(VyDbSymbolTableRecord* record, const VyString& name) {
+  setNameRaw(name);
+  vyDbMarkOwnerIndexUnsorted(record->objectId());
+}
+
+void VyDbViewportTableRecord::setName(const VyString& name) {
+  checkWritable();
+  VyDbViewportTableRecordImpl* d = vportRecData(this);
+  if (d->findInvalidChar(name) >= 0)
+    throw VyError(static_cast<VyResult>(37));
+  d->setName(this, name);
+}
+
+// ---- Accessors ----------------------------------------------------------------------------------
+
+VyGePoint2d VyDbViewportTableRecord::lowerLeftCorner() const {
+  return vportRecReadable(this)->m_lowerLeft;
+}
+VyGePoint2d VyDbViewportTableRecord::upperRightCorner() const {
+  return vportRecReadable(this)->m_upperRight;
+}
+void VyDbViewportTableRecord::setLowerLeftCorner(const VyGePoint2d& pt) {
+  if (!vportRecInUnitRange(pt))
+    throw VyError(eInvalidInput);
+  vportRecWritable(this)->m_lowerLeft = pt;
+}
+void VyDbViewportTableRecord::setUpperRightCorner(const VyGePoint2d& pt) {
+  if (!vportRecInUnitRange(pt))
+    throw VyError(eInvalidInput);
+  vportRecWritable(this)->m_upperRight = pt;
+}
+VyGePoint2d VyDbViewportTableRecord::snapBase() const { return vportRecReadable(this)->m_snapBase; }
+void VyDbViewportTableRecord::setSnapBase(const VyGePoint2d& base) {
+  vportRecWritable(this)->m_snapBase = base;
+}
+VyGePoint2d VyDbViewportTableRecord::snapIncrements() const {
+  return vportRecReadable(this)->m_snapSpacing;
+}
+void VyDbViewportTableRecord::setSnapIncrements(const VyGePoint2d& increments) {
+  vportRecWritable(this)->m_snapSpacing = increments;
+}
+VyGePoint2d VyDbViewportTableRecord::gridIncrements() const {
+  return vportRecReadable(this)->m_gridSpacing;
+}
+void VyDbViewportTableRecord::setGridIncrements(const VyGePoint2d& increments) {
+  vportRecWritable(this)->m_gridSpacing = increments;
+}
+double VyDbViewportTableRecord::snapAngle() const { return vportRecReadable(this)->m_snapAngle; }
+void VyDbViewportTableRecord::setSnapAngle(double angle) {
+  vportRecWritable(this)->m_snapAngle = angle;
+}
+int16_t VyDbViewportTableRecord::circleSides() const {
+  return vportRecReadable(this)->m_circleZoom;
+}
+void VyDbViewportTableRecord::setCircleSides(int16_t percent) {
+  vportRecWritable(this)->m_circleZoom = percent;
+}
+int16_t VyDbViewportTableRecord::snapPair() const { return vportRecReadable(this)->m_snapIsoPair; }
+void VyDbViewportTableRecord::setSnapPair(int16_t pair) {
+  vportRecWritable(this)->m_snapIsoPair = pair;
+}
+bool VyDbViewportTableRecord::fastZoomsEnabled() const {
+  return vportRecReadable(this)->m_bFastZoom;
+}
+void VyDbViewportTableRecord::setFastZoomsEnabled(bool on) {
+  vportRecWritable(this)->m_bFastZoom = on;
+}
+bool VyDbViewportTableRecord::iconEnabled() const { return vportRecReadable(this)->m_bIconOn; }
+void VyDbViewportTableRecord::setIconEnabled(bool on) { vportRecWritable(this)->m_bIconOn = on; }
+bool VyDbViewportTableRecord::iconAtOrigin() const {
+  return vportRecReadable(this)->m_bIconAtOrigin;
+}
+void VyDbViewportTableRecord::setIconAtOrigin(bool on) {
+  vportRecWritable(this)->m_bIconAtOrigin = on;
+}
+bool VyDbViewportTableRecord::gridEnabled() const { return vportRecReadable(this)->m_bGridOn; }
+void VyDbViewportTableRecord::setGridEnabled(bool on) { vportRecWritable(this)->m_bGridOn = on; }
+bool VyDbViewportTableRecord::snapEnabled() const { return vportRecReadable(this)->m_bSnapOn; }
+void VyDbViewportTableRecord::setSnapEnabled(bool on) { vportRecWritable(this)->m_bSnapOn = on; }
+bool VyDbViewportTableRecord::isometricSnapEnabled() const {
+  return vportRecReadable(this)->m_bIsoSnap;
+}
+void VyDbViewportTableRecord::setIsometricSnapEnabled(bool on) {
+  vportRecWritable(this)->m_bIsoSnap = on;
+}
+bool VyDbViewportTableRecord::ucsFollowMode() const {
+  return (vportRecReadable(this)->m_viewMode & VyViInfo::kUcsFollow) != 0;
+}
+void VyDbViewportTableRecord::setUcsFollowMode(bool on) {
+  vportRecWritable(this)->setViewModeBit(VyViInfo::kUcsFollow, on);
+}
+int16_t VyDbViewportTableRecord::gridMajor() const { return vportRecReadable(this)->m_gridMajor; }
+void VyDbViewportTableRecord::setGridMajor(int16_t count) {
+  vportRecWritable(this)->m_gridMajor = count;
+}
+bool VyDbViewportTableRecord::isUcsPerViewport() const {
+  return vportRecReadable(this)->m_bUcsPerViewport;
+}
+void VyDbViewportTableRecord::setUcsPerViewport(bool on) {
+  vportRecWritable(this)->m_bUcsPerViewport = on;
+}
+bool VyDbViewportTableRecord::isUcsSavedWithViewport() const {
+  return vportRecReadable(this)->m_bUcsAssociated;
+}
+VyGsView* VyDbViewportTableRecord::gsView() const { return vportRecReadable(this)->m_pGsView; }
+void VyDbViewportTableRecord::setGsView(VyGsView* view) {
+  // Transient: no undo, no modification.
+  checkReadable();
+  vportRecData(this)->m_pGsView = view;
+}
+bool VyDbViewportTableRecord::isGridBoundToLimits() const {
+  return (vportRecReadable(this)->m_gridFlags & VyDbViewportTableRecordImpl::kGridBeyondLimits) ==
+         0;
+}
+void VyDbViewportTableRecord::setGridBoundToLimits(bool on) {
+  vportRecSetGridFlag(this, VyDbViewportTableRecordImpl::kGridBeyondLimits, !on);
+}
+bool VyDbViewportTableRecord::isGridAdaptive() const {
+  return (vportRecReadable(this)->m_gridFlags & VyDbViewportTableRecordImpl::kGridAdaptive) != 0;
+}
+void VyDbViewportTableRecord::setGridAdaptive(bool on) {
+  vportRecSetGridFlag(this, VyDbViewportTableRecordImpl::kGridAdaptive, on);
+}
+bool VyDbViewportTableRecord::isGridSubdivisionRestricted() const {
+  return (vportRecReadable(this)->m_gridFlags &
+          VyDbViewportTableRecordImpl::kGridSubdivisionAllowed) == 0;
+}
+void VyDbViewportTableRecord::setGridSubdivisionRestricted(bool on) {
+  vportRecSetGridFlag(this, VyDbViewportTableRecordImpl::kGridSubdivisionAllowed, !on);
+}
+bool VyDbViewportTableRecord::isGridFollow() const {
+  return (vportRecReadable(this)->m_gridFlags & VyDbViewportTableRecordImpl::kGridFollow) != 0;
+}
+void VyDbViewportTableRecord::setGridFollow(bool on) {
+  vportRecSetGridFlag(this, VyDbViewportTableRecordImpl::kGridFollow, on);
+}
+int16_t VyDbViewportTableRecord::gridFlags() const { return vportRecReadable(this)->m_gridFlags; }
+
+// ---- Copying ------------------------------------------------------------------------------------
+
+void VyDbViewportTableRecord::copyFrom(const VyRxObject* other) {
+  VyDbAbstractViewTableRecord::copyFrom(other);
+  const VyDbViewportTableRecord* src = VyDbViewportTableRecord::cast(other);
+  if (!src || src == this)
+    return;
+  const VyDbViewportTableRecordImpl* s = vportRecData(src);
+  VyDbViewportTableRecordImpl* d = vportRecData(this);
+  d->m_lowerLeft = s->m_lowerLeft;
+  d->m_upperRight = s->m_upperRight;
+  d->m_snapBase = s->m_snapBase;
+  d->m_snapSpacing = s->m_snapSpacing;
+  d->m_gridSpacing = s->m_gridSpacing;
+  d->m_snapAngle = s->m_snapAngle;
+  d->m_value68 = s->m_value68;
+  d->m_value69 = s->m_value69;
+  d->m_circleZoom = s->m_circleZoom;
+  d->m_snapIsoPair = s->m_snapIsoPair;
+  d->m_bFastZoom = s->m_bFastZoom;
+  d->m_bIconOn = s->m_bIconOn;
+  d->m_bIconAtOrigin = s->m_bIconAtOrigin;
+  d->m_bGridOn = s->m_bGridOn;
+  d->m_bSnapOn = s->m_bSnapOn;
+  d->m_bIsoSnap = s->m_bIsoSnap;
+  d->m_bUcsPerViewport = s->m_bUcsPerViewport;
+  d->m_gridFlags = s->m_gridFlags;
+}
+
+// ---- Checks after reading -----------------------------------------------------------------------
+
+double VyDbViewportTableRecordImpl::aspectRatio() const {
+  if (!(m_height > 0.0) || !std::isfinite(m_height))
+    return 0.0;
+  const double ratio = m_width / m_height;
+  // A tiny height may overflow the ratio: no infinity goes to a file.
+  return std::isfinite(ratio) ? ratio : 0.0;
+}
+
+void VyDbViewportTableRecordImpl::checkCorners(const VyDbFiler* filer, const VyDbObject* record) {
+  // NaN fails the range tests, so it is replaced too.
+  if (vportRecInUnitRange(m_lowerLeft) && vportRecInUnitRange(m_upperRight) &&
+      m_lowerLeft.x < m_upperRight.x && m_lowerLeft.y < m_upperRight.y)
+    return;
+  // A recovery listens through the filer's controller or the database's audit information.
+  VyDbAuditInfo* audit = filer ? filer->controllerAuditInfo() : nullptr;
+  if (!audit && filer && filer->database())
+    audit = filer->database()->auditInfo();
+  if (audit) {
+    VyString value;
+    value.format(u"Tilemode Viewport corners (%g,%g)..(%g,%g)", m_lowerLeft.x, m_lowerLeft.y,
+                 m_upperRight.x, m_upperRight.y);
+    audit->printError(record, value, VyString(u"Not within (0,0)..(1,1)"),
+                      VyString(u"Set to (0,0)..(1,1)"));
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+  }
+  m_lowerLeft = VyGePoint2d(0.0, 0.0);
+  m_upperRight = VyGePoint2d(1.0, 1.0);
+}
+
+void VyDbViewportTableRecordImpl::repairValues() {
+  const VyDbViewportTableRecordImpl fresh;
+  vyDbRepairViewValues(this, fresh);
+  auto pt = [](VyGePoint2d& p, const VyGePoint2d& def) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      p = def;
+  };
+  pt(m_snapBase, fresh.m_snapBase);
+  pt(m_snapSpacing, fresh.m_snapSpacing);
+  pt(m_gridSpacing, fresh.m_gridSpacing);
+  if (!std::isfinite(m_snapAngle))
+    m_snapAngle = fresh.m_snapAngle;
+}
+
+// ---- Older releases -----------------------------------------------------------------------------
+
+void VyDbViewportTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
+                                                      int32_t version) {
+  VyDbAbstractViewTableRecordImpl::prepareForOlderSave(object, saveType, version);
+  // An AC1021 save of a drawing read from an older file gives the ambient colour index 250.
+  if (version == 27 && m_pDatabase && m_pDatabase->fileVersion() <= 26)
+    m_ambientColor.setColorIndex(250);
+}
+
+void VyDbViewportTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType,
+                                                        int32_t version) {
+  VyDbAbstractViewTableRecordImpl::restoreAfterOlderLoad(object, saveType, version);
+  if (!m_visualStyleId.isNull() || !m_pDatabase)
+    return;
+  // The visual style that matches the render mode, from the visual-style dictionary.
+  const char16_t* key = u"2dWireframe";
+  if (version > 25)
+    m_renderMode = 0;
+  else
+    key = vyDbVisualStyleNameForRenderMode(m_renderMode);
+  VySmartPtr<VyDbObject> nodObj =
+      m_pDatabase->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
+  const VyDbDictionary* nod = VyDbDictionary::cast(nodObj.get());
+  if (!nod)
+    return;
+  VySmartPtr<VyDbObject> dictObj =
+      nod->getIdByKey(VyString(u"ACAD_VISUALSTYLE")).tryOpenObject(kVyDbForRead);
+  const VyDbDictionary* styles = VyDbDictionary::cast(dictObj.get());
+  if (styles)
+    m_visualStyleId = styles->getIdByKey(VyString(key));
+}
