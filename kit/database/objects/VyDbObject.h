@@ -75,6 +75,20 @@ public:
   VyDbObjectId extensionDictionary() const { return getExtensionDictionaryId(); }
   VyDbHandle handle() const;
 
+  // ---- Fields ----
+  // The "ACAD_FIELD" entry of the extension dictionary; null when absent. Read required.
+  VyDbObjectId fieldDictionaryId() const;
+  // The field dictionary opened in the mode; null when absent, not opened or not a dictionary.
+  VySmartPtr<class VyDbDictionary> fieldDictionary(VyDbOpenMode mode) const;
+  // The field stored under the key in the field dictionary, opened in the mode; null when
+  // absent. An object outside a database looks in its in-memory extension dictionary.
+  VySmartPtr<VyDbObject> getField(const VyString& key, VyDbOpenMode mode = kVyDbForRead) const;
+  bool hasFields() const;
+  // Once an object made outside a database is resident: the fields of its in-memory extension
+  // dictionary move to a new "ACAD_FIELD" dictionary of its resident extension dictionary, and
+  // the in-memory dictionary is released. 122 "No Database" (nothing changed) without id.
+  void adoptInMemoryFields();
+
   // Flag queries (no open test).
   bool isReadEnabled() const;
   bool isWriteEnabled() const;

@@ -3,11 +3,15 @@
 #include <string>
 
 #include "VyCodePage.h"
+#include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbHostAppServices.h"
 #include "VyDbObject.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbObjectXDataAudit.h"
+#include "VyDbRegAppTableRecord.h"
 #include "VyDbResultCodes.h"
 #include "VyDbSymbolTable.h"
 #include "VyDbSymbolTableRecord.h"
@@ -205,6 +209,37 @@ uint32_t xdataFindGroup(const VyDbObject* object, const VyDbXDataBuffer* buf,
   return id.isNull() ? buf->m_data.length() : buf->findXDataApplication(id);
 }
 
+// The application of a group read from a file. A handle without object gets a registered
+// application named "_APP" and the handle, so that the group keeps a live application; the
+// repair is reported. Without a registered-application table the handle stays a referred stub.
+VyDbObjectId xdataReadAppHandle(VyDbObject* object, VyDbDatabase* db, const VyDbHandle& handle) {
+  if (!db)
+    return VyDbObjectId();
+  VyDbObjectId app = db->idForHandle(handle, false);
+  if (!app.isNull() || db->regAppTableId().isNull())
+    return app.isNull() ? db->idForHandle(handle, true) : app;
+  VyString name(u"_APP");
+  name += handle.ascii();
+  vyDbRegisterAppName(db, name);
+  app = xdataAppIdByName(db, name);
+  VyDbHostAppServices* host = db->getHostServices();
+  const VyString text = host->formatMessage(568, name.c_str());
+  if (VyDbAuditInfo* audit = db->auditInfo()) {
+    audit->printError(object, text, host->formatMessage(526), host->formatMessage(544));
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+  } else {
+    VyString warning = vyDbObjectDescription(object);
+    warning += u": ";
+    warning += text;
+    warning += u" ";
+    warning += host->formatMessage(526);
+    host->warning(warning);
+  }
+  // A name the table cannot take (an erased record of that name) keeps the referred stub.
+  return app.isNull() ? db->idForHandle(handle, true) : app;
+}
+
 } // namespace
 
 // ---- Object operations --------------------------------------------------------------------------
@@ -365,7 +400,7 @@ void VyDbObjectImpl::writeXDataDwg(const VyDbObject*, VyDbDwgFiler* filer) const
   filer->writeInt16(0);
 }
 
-void VyDbObjectImpl::readXDataDwg(VyDbObject*, VyDbDwgFiler* filer) {
+void VyDbObjectImpl::readXDataDwg(VyDbObject* object, VyDbDwgFiler* filer) {
   uint32_t size = uint16_t(filer->readInt16());
   if (size == 0) {
     delete m_pXData;
@@ -393,12 +428,8 @@ void VyDbObjectImpl::readXDataDwg(VyDbObject*, VyDbDwgFiler* filer) {
         name = filer->readString();
     }
     first = false;
-    if (fromFile) {
-      VyDbHandle h = filer->readDbHandle();
-      // An application handle without object keeps a referred stub; the "_APP" record that
-      // would repair it needs the registered-application table.
-      app = db ? db->idForHandle(h, true) : VyDbObjectId();
-    }
+    if (fromFile)
+      app = xdataReadAppHandle(object, db, filer->readDbHandle());
     if (fromFile && !VyDbObject::checkXDataSize(size)) {
       filer->seek(int64_t(size) * 8, kVyDbSeekFromCurrent);
     } else {
@@ -439,7 +470,7 @@ void VyDbObjectImpl::writeXDataDxf(const VyDbObject*, VyDbDxfFiler* filer) const
   }
 }
 
-void VyDbObjectImpl::readXDataDxf(VyDbObject*, VyDbDxfFiler* filer, bool replace) {
+void VyDbObjectImpl::readXDataDxf(VyDbObject* object, VyDbDxfFiler* filer, bool replace) {
   if (replace && m_pXData) {
     delete m_pXData;
     m_pXData = nullptr;
@@ -466,7 +497,7 @@ void VyDbObjectImpl::readXDataDxf(VyDbObject*, VyDbDxfFiler* filer, bool replace
       code = filer->nextItem();
     }
     VyUInt8Array items = it->buffer();
-    if (VyDbObject::checkXDataSize(items.length()) && !items.isEmpty()) {
+    if (!items.isEmpty() && vyDbCheckXDataSizeDxf(items.length(), filer, object)) {
       if (!m_pXData)
         m_pXData = new VyDbXDataBuffer();
       if (m_pXData->m_oldStringLayout)

@@ -11,7 +11,6 @@
 #include "VyRxDictionary.h"
 #include "VyRxInit.h"
 
-
 namespace {
 constexpr VyResult kEntContNullObject = static_cast<VyResult>(20);
 constexpr VyResult kEntContIllegalEntity = static_cast<VyResult>(25);
@@ -223,6 +222,16 @@ void VyEntityContainer::readOldEntityChain(VyDbDwgFiler* filer) {
   m_firstId = first;
   m_lastId = last;
   readRestOfChain(filer);
+}
+
+bool VyEntitySeqEndContainer::acceptsEntity(const VyDbEntity* entity) const {
+  return !vyDbCastToSequenceEnd(entity);
+}
+
+void VyEntitySeqEndContainer::setSequenceEndId(const VyDbObjectId& id) {
+  if (!id.isNull() && owner() && entContSame(id, entContIdOf(owner())))
+    throw VyError(kEntContSelfReference);
+  m_seqEndId = id;
 }
 
 VyDbEntity* vyDbCastToSequenceEnd(const VyDbObject* object) {

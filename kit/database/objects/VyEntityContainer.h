@@ -86,6 +86,26 @@ private:
   uint32_t m_nPendingCapacity = 0;
 };
 
+// The container whose list is closed by a sequence-end entity: an old-style polyline's vertices,
+// a block reference's attributes. The sequence end is held beside the list, never in it.
+class VyEntitySeqEndContainer : public VyEntityContainer {
+public:
+  explicit VyEntitySeqEndContainer(VyDbObject* owner) : VyEntityContainer(owner) {}
+
+  // A sequence-end entity is refused (25 on append): it closes the list.
+  bool acceptsEntity(const VyDbEntity* entity) const override;
+
+  // The sequence end; null until one is set.
+  const VyDbObjectId& sequenceEndId() const { return m_seqEndId; }
+  // 108 "Entity references itself" for the owner's own id; a null id clears it.
+  void setSequenceEndId(const VyDbObjectId& id);
+  // Whether the owner must have a sequence end; owners that may go without one answer false.
+  virtual bool requiresSequenceEnd() const { return true; }
+
+private:
+  VyDbObjectId m_seqEndId;
+};
+
 // The object as sequence-end entity (class "AcDbSequenceEnd") when it is one, else null; null for
 // a null object or when that class is not registered.
 VyDbEntity* vyDbCastToSequenceEnd(const VyDbObject* object);

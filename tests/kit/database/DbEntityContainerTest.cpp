@@ -353,3 +353,31 @@ TEST_F(DbEntityContainerTest, CastToSequenceEnd) {
   }
   DbEntContSeqEnd::rxUninit();
 }
+
+TEST_F(DbEntityContainerTest, SequenceEndContainerKeepsTheSequenceEndOutOfItsList) {
+  DbEntContSeqEnd::rxInit();
+  {
+    VySmartPtr<VyDbEntity> owner = open(m_ownerId, kVyDbForWrite);
+    VyEntitySeqEndContainer c(owner.get());
+    EXPECT_TRUE(c.sequenceEndId().isNull());
+    EXPECT_TRUE(c.requiresSequenceEnd());
+
+    // Ordinary entities join as in the plain container; the sequence end is refused.
+    VySmartPtr<DbEntTestEntity> vertex = DbEntTestEntity::make();
+    EXPECT_FALSE(c.appendAndList(vertex.get()).isNull());
+    VySmartPtr<DbEntContSeqEnd> seqEnd = DbEntContSeqEnd::createObject();
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.appendAndList(seqEnd.get()); }), 25);
+    EXPECT_TRUE(seqEnd->impl()->m_id.isNull());
+    EXPECT_EQ(c.entityCount(), 1u);
+
+    const VyDbObjectId seqEndId = m_db->registerObject(seqEnd.get(), m_ownerId);
+    c.setSequenceEndId(seqEndId);
+    EXPECT_EQ(c.sequenceEndId(), seqEndId);
+    // The owner cannot close its own list.
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.setSequenceEndId(m_ownerId); }), 108);
+    EXPECT_EQ(c.sequenceEndId(), seqEndId);
+    c.setSequenceEndId(VyDbObjectId());
+    EXPECT_TRUE(c.sequenceEndId().isNull());
+  }
+  DbEntContSeqEnd::rxUninit();
+}

@@ -505,8 +505,9 @@ TEST_F(DbVisualStyleTest, DxfPropertyListSurvivesHostileCountsAndKinds) {
     EXPECT_TRUE(dst->isInternalUseOnly());
     // Property 4 is a double: integer groups never land there.
     EXPECT_EQ(dst->faceStyle().opacityLevel(), 0.6);
-    if (c.endEarly)
+    if (c.endEarly) {
       EXPECT_EQ(dst->edgeStyle().edgeModel(), 1);
+    }
   }
 }
 
