@@ -427,9 +427,9 @@ TEST_F(DbMaterialFilingTest, DwgFileFormsByVersion) {
     EXPECT_EQ(d->m_translucence, c.translucence) << c.version;
     EXPECT_EQ(d->m_channelFlags, c.flags) << c.version;
     EXPECT_EQ(d->m_gloss, 0.2);
-    const VyGiTextureMap& spec = d->m_stored[VyDbMaterial::kSpecular];
-    EXPECT_EQ(spec.fileName().compare(u"D:\\maps\\a.tga"), 0);
-    EXPECT_EQ(spec.mapper().vTiling, 2); // files do not carry v
+    const VyGiTextureMap& specular = d->m_stored[VyDbMaterial::kSpecular];
+    EXPECT_EQ(specular.fileName().compare(u"D:\\maps\\a.tga"), 0);
+    EXPECT_EQ(specular.mapper().vTiling, 2); // files do not carry v
     EXPECT_FALSE(d->m_bAdvanced);        // nor the advanced block
   }
 }
