@@ -336,15 +336,22 @@ VyResult VyDbLinetypeTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   return eOk;
 }
 
+namespace {
+// The groups both DXF forms open the pattern with. Every dash is written afterwards: a reader
+// sizes the pattern by group 73.
+void ltypeWriteDxfPatternHead(VyDbDxfFiler* filer, const VyDbLinetypeTableRecordImpl* d) {
+  filer->writeString(3, d->m_description);
+  filer->writeInt16(72, d->m_alignment);
+  filer->writeInt16(73, static_cast<int16_t>(d->m_dashes.size()));
+  filer->writeDouble(40, d->patternLengthValue());
+}
+} // namespace
+
 void VyDbLinetypeTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbSymbolTableRecord::writeDxfFields(filer);
   const VyDbLinetypeTableRecordImpl* d =
       static_cast<const VyDbLinetypeTableRecordImpl*>(checkReadable());
-  filer->writeString(3, d->m_description);
-  filer->writeInt16(72, d->m_alignment);
-  // Every dash is written: a reader sizes the pattern by group 73.
-  filer->writeInt16(73, static_cast<int16_t>(d->m_dashes.size()));
-  filer->writeDouble(40, d->patternLengthValue());
+  ltypeWriteDxfPatternHead(filer, d);
   for (const VyDbLinetypeDash& dash : d->m_dashes) {
     filer->writeDouble(49, dash.length);
     filer->writeInt16(74, dash.flags);
@@ -413,10 +420,7 @@ void VyDbLinetypeTableRecord::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbSymbolTableRecord::writeDxfFieldsR12(filer);
   const VyDbLinetypeTableRecordImpl* d =
       static_cast<const VyDbLinetypeTableRecordImpl*>(checkReadable());
-  filer->writeString(3, d->m_description);
-  filer->writeInt16(72, d->m_alignment);
-  filer->writeInt16(73, static_cast<int16_t>(d->m_dashes.size()));
-  filer->writeDouble(40, d->patternLengthValue());
+  ltypeWriteDxfPatternHead(filer, d);
   for (const VyDbLinetypeDash& dash : d->m_dashes)
     filer->writeDouble(49, dash.length);
 }
