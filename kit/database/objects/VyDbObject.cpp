@@ -513,3 +513,6 @@ VyString vyDbNumberedName(const VyString& text, int32_t n) {
   name.format(u"%ls_%d", text.c_str(), n);
   return name;
 }
+
+// The base object has nothing of its own to check yet; derived classes add their checks.
+void VyDbObject::audit(VyDbAuditInfo* /*audit*/) {}

@@ -179,6 +179,10 @@ public:
   void writeDwg(VyDbDwgFiler* filer) const;
   virtual VyResult dxfIn(VyDbDxfFiler* filer);
   void dxfOut(VyDbDxfFiler* filer) const;
+  // Checks (and, when the audit fixes, repairs) the object. Fixing opens the object for write with
+  // undo and modification recording; an audit that found nothing leaves it unmodified. Reporting
+  // only requires open for read. Derived classes override and call the base first.
+  virtual void audit(VyDbAuditInfo* audit);
   // Value checks for the audits of derived classes.
   static bool isValidScaleVector(const VyGeVector3d& v);
   static bool normalizeAngle(double& angle);

@@ -3,6 +3,7 @@
 // table name and registers itself in the fixed-type class map (the abstract view table is an
 // ordinary class). Tables whose own operations are replaced by their own parts (blocks, linetypes,
 // viewports, dimension styles, VX) have the common behaviour here until those parts exist.
+#include "VyDbBlockTable.h"
 #include "VyDbSymbolTable.h"
 
 class VyDbAuditInfo;
@@ -18,8 +19,6 @@ class VyDbAuditInfo;
     explicit ClassName(VyDbSymbolTableImpl* impl);                                                 \
   }
 
-// "AcDbBlockTable", fixed type 48, records "AcDbBlockTableRecord", DXF table "BLOCK_RECORD".
-VY_DB_DECLARE_SYMBOL_TABLE(VyDbBlockTable, VyDbSymbolTable);
 // "AcDbLinetypeTable", fixed type 56, records "AcDbLinetypeTableRecord", "LTYPE".
 VY_DB_DECLARE_SYMBOL_TABLE(VyDbLinetypeTable, VyDbSymbolTable);
 // "AcDbUCSTable", fixed type 62, records "AcDbUCSTableRecord", "UCS".
