@@ -1,5 +1,22 @@
 #include "VyDbCoreClasses.h"
 
+#include "VyDbBlockBegin.h"
+#include "VyDbBlockEnd.h"
+#include "VyDbBlockReference.h"
+#include "VyDbBlockTable.h"
+#include "VyDbBlockTableRecord.h"
+#include "VyDbDatabaseReactor.h"
+#include "VyDbDictionaryVar.h"
+#include "VyDbFilter.h"
+#include "VyDbFilerController.h"
+#include "VyDbHyperlink.h"
+#include "VyDbIndex.h"
+#include "VyDbInterfaceClasses.h"
+#include "VyDbObjectIterator.h"
+#include "VyDbPlaceHolder.h"
+#include "VyDbSequenceEnd.h"
+#include "VyDbSortentsTable.h"
+#include "VyDbSpatialFilter.h"
 #include "VyDbAnnotationScale.h"
 #include "VyDbAbstractViewTableRecord.h"
 #include "VyDbLinetypeTable.h"
@@ -73,6 +90,7 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbDatabase, u"VyDbDatabase", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbEntity, u"AcDbEntity", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbObjectReactor, u"VyDbObjectReactor", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbDatabaseReactor, u"VyDbDatabaseReactor", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbObjectOverrule, u"VyDbObjectOverrule", u"VyRxOverrule"),
   VY_DB_CORE_REAL(VyDbVisibilityOverrule, u"VyDbVisibilityOverrule", u"VyRxOverrule"),
   VY_DB_CORE_REAL(VyXDataIterator, u"VyXDataIterator", u"VyRxObject"),
@@ -96,6 +114,7 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbDictionary, u"AcDbDictionary", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbDictionaryWithDefault, u"AcDbDictionaryWithDefault", u"AcDbDictionary"),
   VY_DB_CORE_REAL(VyDbDictionaryIterator, u"VyDbDictionaryIterator", u"VyRxIterator"),
+  VY_DB_CORE_REAL(VyDbDictionaryVar, u"AcDbDictionaryVar", u"AcDbObject"),
   // Object contexts.
   VY_DB_CORE_REAL(VyDbObjectContext, u"VyDbObjectContext", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbObjectContextCollection, u"VyDbObjectContextCollection", u"VyRxObject"),
@@ -138,6 +157,7 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbSymbolTable, u"AcDbSymbolTable", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbSymbolTableRecord, u"AcDbSymbolTableRecord", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbSymbolTableIterator, u"VyDbSymbolTableIterator", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbBlockTableIterator, u"VyDbBlockTableIterator", u"VyDbSymbolTableIterator"),
   VY_DB_CORE_REAL(VyDbAbstractViewTable, u"AcDbAbstractViewTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbDimStyleTable, u"AcDbDimStyleTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbAbstractViewTableRecord, u"AcDbAbstractViewTableRecord", u"AcDbSymbolTableRecord"),
@@ -154,12 +174,15 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   // Bases of the group's records that are not built yet.
   VY_DB_CORE_BARE(u"AcDbPlotSettings", u"AcDbObject", u"PLOTSETTINGS"),
   // The group proper, in its start order.
-  VY_DB_CORE_BARE(u"AcDbBlockBegin", u"AcDbEntity", u"BLOCK"),
-  VY_DB_CORE_BARE(u"AcDbBlockEnd", u"AcDbEntity", u"ENDBLK"),
-  VY_DB_CORE_BARE(u"AcDbBlockReference", u"AcDbEntity", u"INSERT"),
+  VY_DB_CORE_REAL(VyDbBlockBegin, u"AcDbBlockBegin", u"AcDbEntity"),
+  VY_DB_CORE_REAL(VyDbBlockEnd, u"AcDbBlockEnd", u"AcDbEntity"),
+  VY_DB_CORE_REAL(VyDbSequenceEnd, u"AcDbSequenceEnd", u"AcDbEntity"),
+  VY_DB_CORE_REAL(VyDbBlockReference, u"AcDbBlockReference", u"AcDbEntity"),
+  VY_DB_CORE_REAL(VyDbObjectIterator, u"VyDbObjectIterator", u"VyRxObject"),
   VY_DB_CORE_BARE(u"AcDbViewport", u"AcDbEntity", u"VIEWPORT"),
     VY_DB_CORE_REAL(VyDbBlockTable, u"AcDbBlockTable", u"AcDbSymbolTable"),
-  VY_DB_CORE_BARE(u"AcDbBlockTableRecord", u"AcDbSymbolTableRecord", u"BLOCK_RECORD"),
+  VY_DB_CORE_REAL(VyDbBlockTableRecord, u"AcDbBlockTableRecord", u"AcDbSymbolTableRecord"),
+  VY_DB_CORE_REAL(VyDbLayoutPaperPE, u"VyDbLayoutPaperPE", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbLayerTable, u"AcDbLayerTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbLayerTableRecord, u"AcDbLayerTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbTextStyleTable, u"AcDbTextStyleTable", u"AcDbSymbolTable"),
@@ -178,7 +201,17 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbVXTableRecord, u"AcDbVXTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_BARE(u"AcDbLongTransaction", u"AcDbObject", u"LONG_TRANSACTION"),
   VY_DB_CORE_REAL(VyDbXrecord, u"AcDbXrecord", u"AcDbObject"),
-  VY_DB_CORE_BARE(u"AcDbPlaceHolder", u"AcDbObject", u"ACDBPLACEHOLDER"),
+  VY_DB_CORE_REAL(VyDbPlaceHolder, u"AcDbPlaceHolder", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbIndex, u"AcDbIndex", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbFilter, u"AcDbFilter", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbSpatialFilter, u"AcDbSpatialFilter", u"AcDbFilter"),
+  VY_DB_CORE_REAL(VyDbSortentsTable, u"AcDbSortentsTable", u"AcDbObject"),
+  VY_DB_CORE_REAL(VyDbLayerStateManagerReactor, u"VyDbLayerStateManagerReactor", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbGeoDataPE, u"VyDbGeoDataPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbEntityHyperlinkPE, u"VyDbEntityHyperlinkPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbHyperlinkCollection, u"VyDbHyperlinkCollection", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbFilerController, u"VyDbFilerController", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbCrypt, u"VyDbCrypt", u"VyRxObject"),
   VY_DB_CORE_BARE(u"AcDbLayout", u"AcDbPlotSettings", u"LAYOUT"),
 };
 // clang-format on
@@ -255,6 +288,7 @@ void vyDbRegisterCoreClassGroup() {
       dbCoreStepUp(done);
     // Every object class without an extension of its own answers that it keeps no contexts.
     vyDbAttachObjectContextDefaultPE();
+    vyDbRegisterEntityHyperlinkPE();
   } catch (...) {
     // Only what this call registered is taken back: a record that already existed (313) belongs
     // to whoever made it.
@@ -276,6 +310,7 @@ void vyDbUnregisterCoreClassGroup() {
   g_dbCoreGroupUp = false;
   bool failed = false;
   VyResult firstError = eOk;
+  vyDbUnregisterEntityHyperlinkPE();
   vyDbDetachObjectContextDefaultPE();
   for (size_t i = kDbCoreClassStepCount; i-- > 0;) {
     try {

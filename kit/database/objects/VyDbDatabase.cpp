@@ -5,6 +5,8 @@
 #include "VyDbDatabaseImpl.h"
 #include "VyDbDictionary.h"
 #include "VyDbFileDependencyManager.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbIdMapping.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
 #include "VyError.h"
@@ -59,6 +61,10 @@ VyDbDatabase::~VyDbDatabase() {
     impl->m_pStubFactory->freeStub(stub);
   impl->m_id.setNull();
   impl->m_pDatabase = nullptr;
+  if (impl->m_pXrefIdMapping) {
+    impl->m_pXrefIdMapping->releaseReference();
+    impl->m_pXrefIdMapping = nullptr;
+  }
   delete impl->m_pStubFactory;
   impl->m_pStubFactory = nullptr;
 }
@@ -67,9 +73,13 @@ void VyDbDatabase::releaseReference() {
   VyDbObjectImpl* impl = this->impl();
   if (impl->m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) != 2)
     return;
-  // Only the own stub holds the database now. The database's goodbye notifications go here
-  // once database reactors exist.
+  // Only the own stub holds the database now. The reactors hear goodbye while a reference taken
+  // back keeps the database alive; one that throws does not stop the destruction.
   impl->m_nRefCount.fetch_add(1, std::memory_order_relaxed);
+  try {
+    dbImpl()->notifyGoodbye(this);
+  } catch (...) {
+  }
   impl->m_nRefCount.fetch_sub(1, std::memory_order_relaxed);
   delete this;
 }
@@ -109,28 +119,115 @@ VyDbObjectId VyDbDatabase::idForHandle(const VyDbHandle& handle, bool create) {
 VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId& ownerId,
                                           const VyDbHandle& handle) {
   if (!object)
-    vyThrowError(eInvalidInput);
+    return VyDbObjectId();
+  VyDbDatabase* current = object->requireDatabase();
+  if (current && current != this)
+    vyThrowError(VyDbErr::kWrongDatabase);
   VyDbObjectImpl* objImpl = object->impl();
   if (!objImpl->m_id.isNull()) {
     if (objImpl->m_id.unresolvedDatabase() == this)
-      return objImpl->m_id;
+      return VyDbObjectId();
     vyThrowError(VyDbErr::kWrongDatabase);
   }
-  if (objImpl->m_pDatabase && objImpl->m_pDatabase != this)
-    vyThrowError(VyDbErr::kWrongDatabase);
+  VyDbDatabaseImpl* impl = dbImpl();
+
+  // Everything that can refuse the object runs before the object or the handle map changes, so
+  // a refusal leaves no half-registered object behind.
   VyDbHandle h = handle.isNull() ? handseed() : handle;
   VyDbStub* stub = stubForHandle(h);
-  if (stub) {
-    // A stub made for a mere reference takes the object; any other is taken.
-    if (stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
-                                         VyDbStub::kPermanentlyErased))
-      vyThrowError(VyDbErr::kHandleExists);
-  } else {
-    stub = idForHandle(h, true).stub();
+  // A stub made for a mere reference takes the object. One that holds an object, or stands for
+  // one read later or gone for good, is taken: a second object under a handle (a damaged file
+  // that repeats handles) is refused instead of pushing the first one out.
+  if (stub &&
+      (stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
+                                        VyDbStub::kPermanentlyErased)))
+    vyThrowError(VyDbErr::kHandleExists);
+  recordObjectClass(this, object);
+
+  objImpl->m_pDatabase = this;
+  if (!stub) {
+    try {
+      stub = idForHandle(h, true).stub();
+    } catch (...) {
+      objImpl->m_pDatabase = current;
+      throw;
+    }
   }
   stub->bindObject(object);
   stub->setOwnerId(ownerId);
-  return VyDbObjectId(stub);
+  // The stub's after-load mark stays clear: the after-load pass of a load decides for every
+  // object, including those a reader adds through here.
+  const VyDbObjectId id(stub);
+  // Fields gathered while the object had no database move to its extension dictionary.
+  if (objImpl->m_pInMemoryExtDict)
+    object->adoptInMemoryFields();
+  impl->m_nChangeFlags |= VyDbDatabaseImpl::kObjectsAdded;
+  object->checkWritable(false, true);
+  object->setOwnerId(ownerId);
+  return id;
+}
+
+void VyDbDatabase::recordObjectClass(VyDbDatabase* database, const VyDbObject* object) {
+  if (!database || !object)
+    return;
+  VyRxClass* cls = object->runtimeClass();
+  if (!cls)
+    return;
+  const VyDbDwgClassMap* map = vyDbFixedTypeClassMap();
+  if (map->isFixedType(cls))
+    return;
+  if (cls == map->classAt(VyDbDwgClassMap::kProxyObjectType) ||
+      cls == map->classAt(VyDbDwgClassMap::kProxyEntityType)) {
+    // The class a proxy stands for is recorded by the proxy itself, which cannot be asked yet.
+    vyThrowError(eNotImplementedYet);
+  }
+  VyDbDatabaseImpl* impl = database->dbImpl();
+  const VyString name = cls->name();
+  if (impl->m_classList.find(name) != impl->m_classList.end())
+    return;
+  VyDbClassListEntry entry;
+  entry.m_name = name;
+  entry.m_dxfName = cls->dxfName();
+  entry.m_appName = cls->appName();
+  entry.m_dwgVersion = cls->classVersion(&entry.m_maintenanceVersion);
+  entry.m_proxyFlags = cls->proxyFlags();
+  entry.m_customFlags = cls->customFlags();
+  impl->m_classList.emplace(name, std::move(entry));
+}
+
+bool VyDbDatabase::hasClassListEntry(const VyString& className) const {
+  const auto& list = dbImpl()->m_classList;
+  return list.find(className) != list.end();
+}
+
+void VyDbDatabase::setXrefIdMapping(VyDbDatabase* database, VyDbIdMapping* mapping) {
+  if (!database)
+    return;
+  VyDbDatabaseImpl* impl = database->dbImpl();
+  if (impl->m_pXrefIdMapping != mapping) {
+    if (mapping)
+      mapping->addReference();
+    VyDbIdMapping* old = impl->m_pXrefIdMapping;
+    impl->m_pXrefIdMapping = mapping;
+    if (old)
+      old->releaseReference();
+  }
+  VyDbObjectId blockId;
+  if (mapping)
+    mapping->xrefBlockId(blockId);
+  impl->m_xrefBlockId = blockId;
+}
+
+VyDbIdMapping* VyDbDatabase::xrefIdMapping() const { return dbImpl()->m_pXrefIdMapping; }
+
+VyDbObjectId VyDbDatabase::xrefBlockId() const { return dbImpl()->m_xrefBlockId; }
+
+bool VyDbDatabase::hasObjectsAddedFlag() const {
+  return (dbImpl()->m_nChangeFlags & VyDbDatabaseImpl::kObjectsAdded) != 0;
+}
+
+void VyDbDatabase::clearObjectsAddedFlag() {
+  dbImpl()->m_nChangeFlags &= ~VyDbDatabaseImpl::kObjectsAdded;
 }
 
 VyDbHandle VyDbDatabase::handseed() const {
@@ -169,8 +266,6 @@ VyDbObjectId VyDbDatabase::rememberedErasedId() const { return dbImpl()->m_remem
 void VyDbDatabase::setRememberedErasedId(const VyDbObjectId& id) {
   dbImpl()->m_rememberedErasedId = id;
 }
-
-void VyDbDatabase::fireObjectOpenedForModify(const VyDbObject*) {}
 
 // ---- Root objects and load state ----------------------------------------------------------------
 

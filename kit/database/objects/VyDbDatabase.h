@@ -18,6 +18,10 @@ class VyDbObjectContextManager;
 class VyDbAnnotationScale;
 class VyDbHostAppServices;
 class VyFileDependencyManager;
+class VyDbDatabaseReactor;
+class VyDbIdMapping;
+class VyRxClass;
+class VyString;
 
 class VyDbDatabase : public VyDbObject {
 public:
@@ -40,15 +44,34 @@ public:
   // The number of stubs, the database's own included.
   uint64_t stubCount() const;
 
-  // Makes the object resident: a stub for the handle (the next handle when null) bound to the
-  // object, with the owner. An object already in this database keeps its id; one of another
-  // database throws 40 "Wrong Database"; a handle whose stub holds an object throws 15 "Handle
-  // already exists"; a null object throws 5 "Invalid input".
+  // Makes the object resident: checks its database, takes a stub for the handle (the next one when
+  // the handle is null), records its class in the class list, binds it to the stub with the
+  // owner, moves its in-memory fields, marks it changed and calls its setOwnerId. Answers the new
+  // id; the null id for a null object or one already in this database. Errors, all before anything
+  // changed: 61 "Not opened for read" (object not open), 40 "Wrong Database", 15 "Handle already
+  // exists" (the handle's stub holds another object or is taken), 3 "Not implemented yet" for a
+  // proxy (the class it stands for cannot be read yet).
   VyDbObjectId registerObject(VyDbObject* object, const VyDbObjectId& ownerId = VyDbObjectId(),
                               const VyDbHandle& handle = VyDbHandle());
   VyDbObjectId addObject(VyDbObject* object, const VyDbObjectId& ownerId = VyDbObjectId()) {
     return registerObject(object, ownerId);
   }
+  // Enters the object's class in the database's class list unless it is a built-in fixed type or
+  // listed already.
+  static void recordObjectClass(VyDbDatabase* database, const VyDbObject* object);
+  // Whether the class list has an entry of the name (ignoring case).
+  bool hasClassListEntry(const VyString& className) const;
+  // The id mapping of an external-reference load into this database (counted; null ends it) and
+  // the block it loads into.
+  static void setXrefIdMapping(VyDbDatabase* database, VyDbIdMapping* mapping);
+  VyDbIdMapping* xrefIdMapping() const;
+  VyDbObjectId xrefBlockId() const;
+
+  // ---- Reactors ----
+  // Appends the reactor (no reference, no duplicate check: attached twice, notified twice).
+  void addReactor(VyDbDatabaseReactor* reactor);
+  // Removes the first entry of the reactor; nothing when it is not attached.
+  void removeReactor(VyDbDatabaseReactor* reactor);
 
   // The next handle (HANDSEED): the larger of the stored seed and the next free handle.
   VyDbHandle handseed() const;
@@ -76,8 +99,11 @@ public:
   VyDbObjectId rememberedErasedId() const;
   void setRememberedErasedId(const VyDbObjectId& id);
 
-  // Database events for objects. The database reactors do not exist yet: nothing is sent.
+  // Sends objectOpenedForModify to the database reactors.
   void fireObjectOpenedForModify(const VyDbObject* object);
+  // Set when an object was added (registerObject); the undo handling clears it.
+  bool hasObjectsAddedFlag() const;
+  void clearObjectsAddedFlag();
 
   // ---- Root objects ----
   // The symbol tables and the named-objects dictionary. Until the database creates its default
@@ -123,6 +149,40 @@ public:
   // missing.
   VyDbObjectId plotStyleNameDictionaryId() const;
 
+  // ---- Standard dictionaries ----
+  // Each looks its key up in the named-objects dictionary and caches the id; with create, a
+  // missing one (for some keys an erased one too) is made and stored under the key.
+  VyDbObjectId groupDictionaryId(bool create = true);
+  VyDbObjectId mlStyleDictionaryId(bool create = true);
+  VyDbObjectId layoutDictionaryId(bool create = true);
+  VyDbObjectId plotSettingsDictionaryId(bool create = true);
+  VyDbObjectId colorDictionaryId(bool create = true);
+  VyDbObjectId tableStyleDictionaryId(bool create = true);
+  VyDbObjectId mleaderStyleDictionaryId(bool create = true);
+  VyDbObjectId detailViewStyleDictionaryId(bool create = true);
+  VyDbObjectId sectionViewStyleDictionaryId(bool create = true);
+  // A dictionary with default holding a placeholder under "Normal" (also its default). Null when
+  // the named-objects dictionary does not open.
+  VyDbObjectId plotStyleNameDictionaryId(bool create);
+  // Also replaces an entry that is no dictionary or an empty one, filled with the default scales.
+  VyDbObjectId scaleListDictionaryId(bool create = true);
+
+  // ---- Standard records ----
+  // Layer "0" (cached).
+  VyDbObjectId layerZeroId();
+  // Layer "Defpoints"; with create, made when absent or erased.
+  VyDbObjectId defpointsLayerId(bool create = true);
+  // The first live record of the text style or dimension style table; null when none.
+  VyDbObjectId firstTextStyleId();
+  VyDbObjectId firstDimStyleId();
+  // The model-space record (cached) and the current paper-space record of the block table.
+  VyDbObjectId modelSpaceId();
+  VyDbObjectId paperSpaceVportId();
+  // The "ByLayer" linetype (cached).
+  VyDbObjectId byLayerLinetypeId();
+  // Adds a registered application of the name; false when one of that name exists.
+  bool registerAppName(const VyString& name);
+
   // The database's file dependency manager (made on first use; never null).
   VyFileDependencyManager* fileDependencyManager() const;
 
@@ -157,3 +217,10 @@ public:
   VyDbStubFactory* stubFactory() const;
   VyDbDatabaseImpl* dbImpl() const;
 };
+
+// Creators of built-in objects. The class is found through its fixed DWG type; when none is
+// registered there, the error's text is "<className> is not loaded" (313 "Extended error"). An
+// object of another class throws VyError_NotThatKindOfClass. The caller holds the one reference.
+VySmartPtr<VyDbObject> vyDbCreateFixedTypeObject(int32_t fixedType, const char16_t* className);
+// The same through a class's own record; a null record throws 255 "Not initialized yet".
+VySmartPtr<VyDbObject> vyDbCreateFromClassRecord(VyRxClass* cls);

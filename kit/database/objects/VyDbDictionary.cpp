@@ -15,6 +15,7 @@
 #include "VyDbFilingSupport.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbIdMapping.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbResultCodes.h"
 #include "VyDbRxMembers.h"
@@ -763,12 +764,12 @@ VyString dictAuditText(const VyDbDatabase* db, int32_t number, ...) {
 
 } // namespace
 
-void VyDbDictionaryImpl::audit(VyDbDictionary* dict, VyDbAuditInfo* info) {
+void VyDbDictionaryImpl::auditObject(VyDbObject* object, VyDbAuditInfo* info) {
+  VyDbObjectImpl::auditObject(object, info);
   if (!info)
     return;
+  VyDbDictionary* dict = static_cast<VyDbDictionary*>(object);
   const bool fix = info->fixErrors();
-  if (fix)
-    dict->checkWritable();
   const VyDbDatabase* db = m_pDatabase;
   int32_t found = 0;
 
@@ -829,11 +830,6 @@ void VyDbDictionaryImpl::audit(VyDbDictionary* dict, VyDbAuditInfo* info) {
     if (fix)
       info->countErrorsFixed(found);
   }
-}
-
-void VyDbDictionary::audit(VyDbAuditInfo* info) {
-  checkReadable();
-  dictData(this)->audit(this, info);
 }
 
 // ---- Older formats ------------------------------------------------------------------------------

@@ -118,9 +118,8 @@ public:
   // 3 "Not implemented yet" (the object base has no partial undo yet).
   virtual VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
 
-  // Checks the merge style, repeated references and entries that do not open; with fixing (open
-  // for write required) each is repaired: merge style 1, entries removed.
-  void audit(VyDbAuditInfo* info);
+  // The audit (VyDbObject::audit) checks, after the extended data, the merge style, repeated
+  // references and entries that do not open; fixing repairs each: merge style 1, entries removed.
 
   // An erased entry object leaves the dictionary (12 unless open for notify).
   void erased(const VyDbObject* object, bool erasing) override;

@@ -50,9 +50,9 @@ public:
   void removeAt(uint32_t indexPos);
   // Replaces the id of an existing key, or adds the key in sorted position (with its undo record).
   void setIdAt(VyDbDictionary* dict, const VyString& key, const VyDbObjectId& id);
-  // Merge style, repeated references and entries that do not open; fixes when the information
-  // asks for it (the dictionary must then be open for write).
-  void audit(VyDbDictionary* dict, VyDbAuditInfo* info);
+  // The object's checks, then merge style, repeated references and entries that do not open;
+  // fixes when the information asks for it (VyDbObject::audit has made the dictionary writable).
+  void auditObject(VyDbObject* object, VyDbAuditInfo* info) override;
   // Empties both arrays (sorted, nothing reserved).
   void clearEntries();
   uint32_t entryCount() const { return m_index.length(); }

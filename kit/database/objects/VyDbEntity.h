@@ -56,18 +56,6 @@ struct VyDbEntityDefaults {
 // values of a new drawing.
 VyDbEntityDefaults vyDbEntityDefaultsOf(const VyDbDatabase* database);
 
-// One problem found by the entity audit, in the texts the audit prints.
-struct VyDbEntityAuditProblem {
-  VyString value;
-  VyString validation;
-  VyString remedy;
-};
-struct VyDbEntityAuditReport {
-  int32_t errorsFound = 0;
-  int32_t errorsFixed = 0;
-  VyArray<VyDbEntityAuditProblem> problems;
-};
-
 // A unit normal for a normal read from a file: a unit vector comes back unchanged; another one is
 // normalized, and a vector too short to have a direction (or one that is no finite vector) gives
 // (0, 0, 1). repaired, when given, tells whether the vector had to change.
@@ -271,8 +259,10 @@ public:
   VyResult readDxfFields(VyDbDxfFiler* filer) override;
   void writeDxfFieldsR12(VyDbDxfFiler* filer) const override;
   VyResult readDxfFieldsR12(VyDbDxfFiler* filer) override;
-  // Checks the common properties; with fix the problems found are repaired and counted as fixed.
-  void auditCommonData(bool fix, VyDbEntityAuditReport& report);
+  // The audit (VyDbObject::audit) checks, after the extended data, the common properties: a
+  // plot style name id that does not open, a colour index outside 0..256, a linetype scale that
+  // is not a positive number, and linetype, layer and material ids that do not open. Fixing sets
+  // each to its default (ByLayer, scale 1).
 
   // Newer properties carried through a save in an older release as extended data of "ACAD":
   // added for save kind 0 above release 16 when the round trip is wanted.

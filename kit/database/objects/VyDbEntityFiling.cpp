@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
@@ -629,18 +630,19 @@ VyResult VyDbEntity::readDxfFieldsR12(VyDbDxfFiler* f) {
 
 // ---- Audit --------------------------------------------------------------------------------------
 
-void VyDbEntity::auditCommonData(bool fix, VyDbEntityAuditReport& report) {
-  VyDbEntityImpl* impl = fix ? writableImpl() : entityImpl();
-  if (!fix)
-    checkReadable();
+void VyDbEntityImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
+  VyDbObjectImpl::auditObject(object, audit);
+  if (!audit)
+    return;
+  VyDbEntityImpl* impl = this;
+  const bool fix = audit->fixErrors();
+  int32_t found = 0;
+  // The printed texts name the entity; an uncounted line only adds detail to the one before.
   auto problem = [&](const VyString& value, const VyString& validation, const VyString& remedy,
                      bool counted) {
-    report.problems.append(VyDbEntityAuditProblem{value, validation, remedy});
-    if (!counted)
-      return;
-    ++report.errorsFound;
-    if (fix)
-      ++report.errorsFixed;
+    audit->printError(object, value, validation, remedy);
+    if (counted)
+      ++found;
   };
 
   if (impl->effectivePlotStyleType() == 3 && !dbEntFilingOpens(impl->m_plotStyleId)) {
@@ -694,6 +696,9 @@ void VyDbEntity::auditCommonData(bool fix, VyDbEntityAuditReport& report) {
       impl->setMaterialKind(kVyDbMaterialByLayer);
     }
   }
+  audit->countErrorsFound(found);
+  if (fix)
+    audit->countErrorsFixed(found);
 }
 
 // ---- Helpers for the entity kinds ---------------------------------------------------------------

@@ -105,6 +105,9 @@ public:
 
   // Takes the round-trip blocks of an older release back (VyDbEntity::restoreRoundTripXData).
   void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) override;
+  // The object's checks, then the common properties: plot style name, colour index, linetype
+  // scale, and the linetype, layer and material ids.
+  void auditObject(VyDbObject* object, VyDbAuditInfo* audit) override;
 
   // Kind-specific properties; the base entity has no thickness.
   virtual double thickness() const { return 0.0; }

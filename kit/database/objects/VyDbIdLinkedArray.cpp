@@ -128,7 +128,13 @@ void VyDbIdLinkedArray::moveLeadingIds(Chunk* from, Chunk* to, uint32_t n) {
 }
 
 void VyDbIdLinkedArray::insertAt(Chunk* chunk, uint32_t index, const VyDbObjectId& id) {
-  if (!chunk || index > chunk->count) {
+  // The end of a chunk is the start of the next one; moving a full chunk's every id into the
+  // previous chunk would leave an empty chunk behind.
+  while (chunk && index >= chunk->count && chunk->next) {
+    index -= chunk->count;
+    chunk = chunk->next;
+  }
+  if (!chunk || index >= chunk->count) {
     append(id);
     return;
   }
@@ -150,6 +156,13 @@ void VyDbIdLinkedArray::insertAt(Chunk* chunk, uint32_t index, const VyDbObjectI
   new (&prev->ids()[prev->count]) VyDbObjectId(id);
   ++prev->count;
   ++m_nLength;
+  ++m_nGeneration;
+}
+
+void VyDbIdLinkedArray::replaceAt(const Position& pos, const VyDbObjectId& id) {
+  if (pos.isEnd())
+    idLinkedArrayThrowIndex();
+  pos.chunk->ids()[pos.index] = id;
   ++m_nGeneration;
 }
 

@@ -56,9 +56,11 @@ public:
 
   // Chunk allocation failure throws 9 "Out of memory" in every operation that adds a chunk.
   void append(const VyDbObjectId& id);
-  // Inserts before the id at the position; a null chunk or an index past the chunk's count
-  // appends.
+  // Inserts before the id at the position. An index at the chunk's count inserts before the next
+  // chunk's first id; a null chunk, or a position past the last id, appends.
   void insertAt(Chunk* chunk, uint32_t index, const VyDbObjectId& id);
+  // Replaces the id at the position; 28 "Invalid index" at the end.
+  void replaceAt(const Position& pos, const VyDbObjectId& id);
   // Links a new empty chunk after the given one (before the head when null); answers it.
   Chunk* insertChunkAfter(Chunk* chunk);
   // Appends the first n ids of one chunk to another and shifts the rest of the source down;

@@ -9,6 +9,7 @@
 
 class VyDbDwgFiler;
 class VyDbDxfFiler;
+class VyResBuf;
 
 class VyDbMaterialImpl : public VyDbObjectImpl {
 public:
@@ -18,6 +19,16 @@ public:
   // The steps around file saves and loads.
   void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override;
   void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) override;
+
+  // Their parts: the extension records of the channel textures, the channel tilings, the advanced
+  // properties and (versions 17 to 25) the round-trip section.
+  void saveChannelTexture(VyDbObject* object, int32_t channel, int32_t version);
+  void saveChannelTiling(VyDbObject* object, int32_t channel, int32_t version);
+  void saveAdvanced(VyDbObject* object, int32_t version);
+  void restoreRoundTripSection(VyDbObject* object);
+  void restoreAdvanced(VyDbObject* object);
+  void restoreChannelTiling(VyDbObject* object, int32_t channel);
+  void restoreChannelTexture(VyDbObject* object, int32_t channel);
 
   // Current maps over stored maps, and back.
   void storeCurrentMaps();
@@ -65,3 +76,13 @@ public:
   VyGiTextureMap m_stored[VyDbMaterial::kChannelCount];
   VyGiTextureMap m_current[VyDbMaterial::kChannelCount];
 };
+
+// The groups of a wood or marble texture as result buffers, from the type (277) on; false (nothing
+// appended) for other textures.
+bool vyDbAppendProceduralTextureResBufs(VyArray<VySmartPtr<VyResBuf>>& items,
+                                        const VyGiMaterialTexture* texture);
+// Reads such a texture from the position on, up to the first item of another code, where pos
+// ends. A colour or parameter before its type: 20 "Null object pointer". Null when no type made a
+// wood or marble texture.
+VySmartPtr<VyGiMaterialTexture> vyDbReadProceduralTextureResBufs(
+    const VyArray<VySmartPtr<VyResBuf>>& items, uint32_t& pos);

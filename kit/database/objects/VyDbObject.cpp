@@ -1,9 +1,11 @@
 #include "VyDbObject.h"
 
+#include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbHandle.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbObjectReactor.h"
+#include "VyDbObjectXDataAudit.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
 #include "VyDbXDataBuffer.h"
@@ -514,5 +516,28 @@ VyString vyDbNumberedName(const VyString& text, int32_t n) {
   return name;
 }
 
-// The base object has nothing of its own to check yet; derived classes add their checks.
-void VyDbObject::audit(VyDbAuditInfo* /*audit*/) {}
+// ---- Audit --------------------------------------------------------------------------------------
+
+void VyDbObjectImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
+  vyDbAuditXData(object, audit);
+}
+
+void VyDbObject::audit(VyDbAuditInfo* audit) {
+  if (!audit)
+    return;
+  VyDbObjectImpl* impl = m_pImpl;
+  if (!audit->fixErrors()) {
+    checkReadable();
+    impl->auditObject(this, audit);
+    return;
+  }
+  // Fixing needs the object writable: one open for read is raised to write in place.
+  if (!isWriteEnabled() && isReadEnabled() && !impl->m_id.isNull())
+    promoteToWrite();
+  checkWritable(true, true);
+  const int32_t before = audit->numErrors();
+  impl->auditObject(this, audit);
+  // An audit that found nothing leaves the object as unmodified as it found it.
+  if (audit->numErrors() == before)
+    impl->setModified(false);
+}

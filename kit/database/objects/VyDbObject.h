@@ -179,9 +179,11 @@ public:
   void writeDwg(VyDbDwgFiler* filer) const;
   virtual VyResult dxfIn(VyDbDxfFiler* filer);
   void dxfOut(VyDbDxfFiler* filer) const;
-  // Checks (and, when the audit fixes, repairs) the object. Fixing opens the object for write with
-  // undo and modification recording; an audit that found nothing leaves it unmodified. Reporting
-  // only requires open for read. Derived classes override and call the base first.
+  // Checks (and, when the audit fixes, repairs) the object: the checks of the implementation
+  // record (VyDbObjectImpl::auditObject: the extended data, then each derived record's own).
+  // Fixing makes the object writable (an object open for read is raised to write in place) with
+  // undo and modification recording, and an audit that found nothing leaves it unmodified.
+  // Reporting only requires open for read (61). Classes that override call the base first.
   virtual void audit(VyDbAuditInfo* audit);
   // Value checks for the audits of derived classes.
   static bool isValidScaleVector(const VyGeVector3d& v);

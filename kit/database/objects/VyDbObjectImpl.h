@@ -82,6 +82,10 @@ public:
 
   // Whether erasing without undo may end the object's life at once.
   virtual bool canEraseForGood() const { return true; }
+  // The checks of an audit, run by VyDbObject::audit after its open-state step (object = the
+  // object this record belongs to). The base checks the extended data; derived records call it
+  // first and then check their own data, counting what they find in the audit information.
+  virtual void auditObject(VyDbObject* object, VyDbAuditInfo* audit);
   // ---- Steps around saves and loads (every version; each class decides what to do) ----
   // saveType: 0 DWG, 1 DXF, 2 binary DXF; version: the DWG version number (16 .. 33).
   virtual void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version);

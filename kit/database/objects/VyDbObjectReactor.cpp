@@ -2,6 +2,7 @@
 
 #include "VyArray.h"
 #include "VyDbDatabase.h"
+#include "VyDbDatabaseImpl.h"
 #include "VyDbObject.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbResultCodes.h"
@@ -198,21 +199,32 @@ void VyDbObject::notifyChanges() {
                        VyDbObjectImpl::kNotifyEnabled);
   impl->m_flags = (impl->m_flags & ~modeBits) | VyDbObjectImpl::kReadEnabled;
   VyDbDatabase* db = impl->m_pDatabase;
+  // The database object itself is not reported to its own reactors.
+  VyDbDatabaseImpl* dbImpl =
+      (db && static_cast<const VyDbObject*>(db) != this) ? db->dbImpl() : nullptr;
   const uint32_t flags = impl->m_flags;
 
   if (flags & VyDbObjectImpl::kNewObject) {
     fireOpenedForModify();
-    // The database's opened-for-modify and appended events go out here once it keeps reactors.
+    if (dbImpl) {
+      dbImpl->notifyObjectOpenedForModify(db, this);
+      dbImpl->notifyObjectAppended(db, this);
+    }
   }
   if (flags & VyDbObjectImpl::kModifiedGraphics)
     fireModifiedGraphics();
   if (flags & VyDbObjectImpl::kUndoing) {
     fireModifyUndone();
     if (flags & VyDbObjectImpl::kEraseNotifyPending) {
-      if (erasedNow)
+      if (erasedNow) {
         fireUnappended();
-      else
+        if (dbImpl)
+          dbImpl->notifyObjectUnAppended(db, this);
+      } else {
         fireReappended();
+        if (dbImpl)
+          dbImpl->notifyObjectReAppended(db, this);
+      }
       impl->m_flags &= ~static_cast<uint32_t>(VyDbObjectImpl::kEraseNotifyPending);
     }
   }
@@ -231,8 +243,12 @@ void VyDbObject::notifyChanges() {
     if (VyDbStub* stub = impl->m_id.stub())
       stub->setFlags(VyDbStub::kChangedSinceLoad);
   }
-  // The database's modified (or erased) event goes out here once the database keeps reactors.
-  (void)db;
+  if (dbImpl) {
+    if (erasedAtOpen == erasedNow)
+      dbImpl->notifyObjectModified(db, this);
+    else
+      dbImpl->notifyObjectErased(db, this, erasedNow);
+  }
   if (!(flags & VyDbObjectImpl::kUndoing)) {
     VyDbStub* stub = impl->m_id.stub();
     VyDbObjectId ownerId = stub ? stub->ownerId() : VyDbObjectId();

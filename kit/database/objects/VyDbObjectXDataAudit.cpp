@@ -12,6 +12,10 @@
 #include "VyDbSymbolTable.h"
 #include "VyDbSymbolTableRecord.h"
 #include "VyDbXDataBuffer.h"
+#include "VyDbXDataItems.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +62,142 @@ VyDbObjectId xdataAuditRepairApp(VyDbDatabase* db, VyDbSymbolTable* table,
 
 } // namespace
 
+namespace {
+
+// Values at or above this magnitude (and values that are no finite number) are damage.
+constexpr double kXDataAuditMaxMagnitude = 1e100;
+
+double xdataAuditLoadDouble(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i)
+    bits = (bits << 8) | p[i];
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+bool xdataAuditBadReal(double d) { return !(std::fabs(d) < kXDataAuditMaxMagnitude); }
+
+// Raises the object to write once, the first time a fix changes it.
+void xdataAuditMakeWritable(VyDbObject* object) {
+  if (!object->isWriteEnabled())
+    object->promoteToWrite();
+  object->checkWritable(false, true);
+}
+
+// Whether the handle names an object that opens (erased ones included).
+bool xdataAuditHandleOpens(VyDbObject* object, VyDbDatabase* db, const VyDbHandle& handle) {
+  VyDbObjectId id = db->idForHandle(handle, false);
+  if (id.isNull())
+    return false;
+  if (id == object->impl()->m_id)
+    return true; // the object itself, open already
+  VySmartPtr<VyDbObject> target = id.tryOpenObject(kVyDbForRead, true);
+  return target.get() != nullptr;
+}
+
+struct XDataAuditItemsResult {
+  int32_t found = 0;
+  bool changed = false;     // values were set to 0 or handles to null in `items`
+  bool removeGroup = false; // unpaired braces: the whole group goes when fixing
+};
+
+// Checks the items of one group, printing one error per problem. With fix, `items` is repaired in
+// place (bad values zeroed, the items from an invalid one on cut off).
+XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
+                                      VyDbHostAppServices* host, VyDbAuditInfo* audit,
+                                      VyXDataLayout layout, VyUInt8Array& items, bool fix) {
+  XDataAuditItemsResult r;
+  const uint32_t size = items.length();
+  uint32_t validEnd = size;
+  const bool itemsOk = vyXDataCheckItems(items.getPtr(), size, layout, &validEnd) == eOk;
+  if (itemsOk)
+    validEnd = size;
+  const VyString invalid = host->formatMessage(526);
+  int32_t depth = 0;
+  bool unpaired = false;
+  bool invalidItem = !itemsOk;
+  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(layout, items, validEnd);
+  // Every step moves past one whole item of the checked range, so the walk ends with it.
+  while (!it->atEnd()) {
+    const uint32_t pos = it->position();
+    const int32_t code = it->restype();
+    const VyXDataValueKind kind = it->valueKind();
+    const uint8_t* value = items.getPtr() + pos + 1;
+    if (kind == kVyXDataKindDouble || kind == kVyXDataKindAngle) {
+      const double d = xdataAuditLoadDouble(value);
+      if (xdataAuditBadReal(d)) {
+        ++r.found;
+        audit->printError(object, host->formatMessage(573, int(code), d), invalid,
+                          host->formatMessage(531, 0.0));
+        if (fix) {
+          std::memset(items.asArrayPtr() + pos + 1, 0, 8);
+          r.changed = true;
+        }
+      }
+    } else if (kind == kVyXDataKindPoint) {
+      double c[3];
+      bool bad = false;
+      for (int i = 0; i < 3; ++i) {
+        c[i] = xdataAuditLoadDouble(value + 8 * i);
+        bad = bad || xdataAuditBadReal(c[i]);
+      }
+      if (bad) {
+        ++r.found;
+        audit->printError(object, host->formatMessage(572, int(code), c[0], c[1], c[2]), invalid,
+                          host->formatMessage(531, 0.0));
+        if (fix) {
+          for (int i = 0; i < 3; ++i)
+            if (xdataAuditBadReal(c[i]))
+              std::memset(items.asArrayPtr() + pos + 1 + 8 * i, 0, 8);
+          r.changed = true;
+        }
+      }
+    } else if (code == 1005) {
+      const VyDbHandle handle = it->getHandle();
+      if (!handle.isNull() && db && !xdataAuditHandleOpens(object, db, handle)) {
+        ++r.found;
+        audit->printError(object, host->formatMessage(569, handle.ascii().c_str()), invalid,
+                          host->formatMessage(542));
+        if (fix) {
+          std::memset(items.asArrayPtr() + pos + 1, 0, 8);
+          r.changed = true;
+        }
+      }
+    } else if (code == 1002) {
+      if (value[0] == 0) {
+        ++depth;
+      } else if (depth == 0) {
+        // A closing brace without an open one: nothing after it can be trusted to pair.
+        unpaired = true;
+        invalidItem = false;
+        break;
+      } else {
+        --depth;
+      }
+    }
+    // The iterator keeps its own copy of the bytes; fixes above went to `items` only.
+    it->next();
+  }
+  if (invalidItem) {
+    ++r.found;
+    audit->printError(object, host->formatMessage(570, int(1000 + items[validEnd])), invalid,
+                      host->formatMessage(545));
+    if (fix) {
+      items.resize(validEnd);
+      r.changed = true;
+    }
+  }
+  if (unpaired || depth != 0) {
+    ++r.found;
+    audit->printError(object, host->formatMessage(574), invalid, host->formatMessage(545));
+    r.removeGroup = true;
+  }
+  return r;
+}
+
+} // namespace
+
 void vyDbAuditXData(VyDbObject* object, VyDbAuditInfo* audit) {
   if (!object || !audit)
     return;
@@ -66,46 +206,72 @@ void vyDbAuditXData(VyDbObject* object, VyDbAuditInfo* audit) {
   if (!buf || buf->isEmpty())
     return;
   VyDbDatabase* db = object->database();
+  // Without a table there is nothing to check the applications against; the items still are.
   VySmartPtr<VyDbSymbolTable> table = xdataAuditOpenAppTable(db);
-  if (!table)
-    return; // nothing to check the applications against
-  VyDbHostAppServices* host = db->getHostServices();
+  VyDbHostAppServices* host = db ? db->getHostServices() : vyDbDefaultHostServices();
   const bool fix = audit->fixErrors();
   int32_t found = 0;
   VyDbXDataBuffer::Group g;
-  for (uint32_t off = 0; buf->groupAt(off, g); off = g.end()) {
+  // Each pass either moves past the group or removes it, so the walk ends with the data.
+  for (uint32_t off = 0; buf->groupAt(off, g);) {
     VyDbObjectId appId;
-    VyString name;
-    if (buf->m_storesIds) {
+    bool appRepaired = false;
+    if (buf->m_storesIds)
       appId = buf->groupId(g);
-      if (VySmartPtr<VyDbSymbolTableRecord> record = xdataAuditOpenApp(appId, kVyDbForRead))
-        name = record->getName();
-    } else {
-      name = buf->groupName(g);
-      table->getAt(name, appId);
+    if (table) {
+      VyString name;
+      if (buf->m_storesIds) {
+        if (VySmartPtr<VyDbSymbolTableRecord> record = xdataAuditOpenApp(appId, kVyDbForRead))
+          name = record->getName();
+      } else {
+        name = buf->groupName(g);
+        table->getAt(name, appId);
+      }
+      VyDbObjectId entry;
+      const bool valid = !appId.isNull() && !name.isEmpty() && !appId.isErased() &&
+                         table->getAt(name, entry) == eOk && entry == appId;
+      if (!valid) {
+        ++found;
+        // A group whose record is gone is known only by its id's handle.
+        if (name.isEmpty())
+          name = vyDbIdKeyText(appId, VyString(u"APP"));
+        audit->printError(object, host->formatMessage(568, name.c_str()), host->formatMessage(526),
+                          host->formatMessage(544));
+        if (fix && buf->m_storesIds) {
+          xdataAuditMakeWritable(object);
+          const VyDbObjectId repaired = xdataAuditRepairApp(db, table.get(), appId, name);
+          if (repaired != appId) {
+            appId = repaired;
+            appRepaired = true;
+          }
+        }
+      }
     }
-    VyDbObjectId entry;
-    const bool valid = !appId.isNull() && !name.isEmpty() && !appId.isErased() &&
-                       table->getAt(name, entry) == eOk && entry == appId;
-    if (valid)
+
+    VyUInt8Array items = buf->groupItems(g);
+    const XDataAuditItemsResult r =
+        xdataAuditItems(object, db, host, audit, buf->layout(), items, fix);
+    found += r.found;
+    const bool rewrite = fix && (appRepaired || r.changed || r.removeGroup);
+    if (!rewrite) {
+      off = g.end();
       continue;
-    ++found;
-    // A group whose record is gone is known only by its id's handle.
-    if (name.isEmpty())
-      name = vyDbIdKeyText(appId, VyString(u"APP"));
-    audit->printError(object, host->formatMessage(568, name.c_str()), host->formatMessage(526),
-                      host->formatMessage(544));
-    if (!fix || !buf->m_storesIds)
-      continue;
-    if (!object->isWriteEnabled())
-      object->promoteToWrite();
-    object->checkWritable(false, true);
-    const VyDbObjectId repaired = xdataAuditRepairApp(db, table.get(), appId, name);
-    if (repaired != appId) {
-      // Same size: the group is rewritten in place and the walk goes on after it.
-      buf->putGroup(off, repaired, buf->groupItems(g));
-      impl->m_flags |= VyDbObjectImpl::kModifiedXData | VyDbObjectImpl::kModified;
     }
+    xdataAuditMakeWritable(object);
+    // The repair may have moved the buffer's record: take it afresh.
+    buf = impl->m_pXData;
+    if (r.removeGroup)
+      items.clear();
+    if (buf->m_storesIds)
+      buf->putGroup(off, appId, items);
+    else
+      buf->putGroup(off, buf->groupName(g), items);
+    impl->m_flags |= VyDbObjectImpl::kModifiedXData | VyDbObjectImpl::kModified;
+    if (items.isEmpty())
+      continue; // the group is gone: the next one starts here
+    VyDbXDataBuffer::Group now;
+    buf->groupAt(off, now);
+    off = now.end();
   }
   audit->countErrorsFound(found);
   if (fix)

@@ -1065,12 +1065,12 @@ void VyDbXrecord::writeDxfFields(VyDbDxfFiler* filer) const {
 
 // ---- Audit --------------------------------------------------------------------------------------
 
-void VyDbXrecordImpl::audit(VyDbXrecord* xrecord, VyDbAuditInfo* info) {
+void VyDbXrecordImpl::auditObject(VyDbObject* object, VyDbAuditInfo* info) {
+  VyDbObjectImpl::auditObject(object, info);
   if (!info)
     return;
+  VyDbXrecord* xrecord = static_cast<VyDbXrecord*>(object);
   const bool fix = info->fixErrors();
-  if (fix)
-    xrecord->checkWritable();
   const VyDbDatabase* db = m_pDatabase;
   int32_t found = 0;
   if (mergeStyle() > 5) {
@@ -1100,7 +1100,6 @@ void VyDbXrecordImpl::audit(VyDbXrecord* xrecord, VyDbAuditInfo* info) {
     info->countErrorsFixed(found);
 }
 
-void VyDbXrecord::audit(VyDbAuditInfo* info) { xrecData(this)->audit(this, info); }
 
 // ---- Older formats ------------------------------------------------------------------------------
 

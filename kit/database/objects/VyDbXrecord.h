@@ -101,9 +101,8 @@ public:
   VyResult readDxfFields(VyDbDxfFiler* filer) override;
   void writeDxfFields(VyDbDxfFiler* filer) const override;
 
-  // Merge style in 0..5 and items that decode; with fixing (open for write) the merge style
-  // becomes 1 and the data keeps the items that decoded.
-  void audit(VyDbAuditInfo* info);
+  // The audit (VyDbObject::audit) checks, after the extended data, the merge style (0..5) and
+  // that the items decode; fixing sets merge style 1 and keeps the items that decoded.
 
   VyDbXrecordImpl* xrecordImpl() const;
 

@@ -32,7 +32,9 @@ public:
     m_flags = uint8_t((m_flags & ~kMergeStyleMask) | (style & kMergeStyleMask));
   }
 
-  void audit(VyDbXrecord* xrecord, VyDbAuditInfo* info);
+  // The object's checks, then the merge style and the items (VyDbObject::audit has made the
+  // xrecord writable when fixing).
+  void auditObject(VyDbObject* object, VyDbAuditInfo* info) override;
   void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override;
 
   uint8_t m_flags = 0x81;

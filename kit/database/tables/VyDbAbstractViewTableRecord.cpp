@@ -512,10 +512,9 @@ int32_t VyDbAbstractViewTableRecordImpl::auditView(VyDbAbstractViewTableRecord* 
 }
 
 void VyDbAbstractViewTableRecord::audit(VyDbAuditInfo* audit) {
+  VyDbSymbolTableRecord::audit(audit);
   if (!audit)
     return;
-  recordImpl()->auditXrefDependency(this, audit);
-  recordImpl()->auditName(this, audit);
   checkReadable();
   const int32_t findings = absViewData(this)->auditView(this, audit);
   audit->countErrorsFound(findings);

@@ -97,7 +97,7 @@ public:
   void writeDwgFields(VyDbDwgFiler* filer) const override;
 
   // The record base's audits, then the view checks.
-  virtual void audit(VyDbAuditInfo* audit);
+  void audit(VyDbAuditInfo* audit) override;
 
   VyDbAbstractViewTableRecordImpl* viewImpl() const;
 

@@ -456,14 +456,17 @@ void VyDbLayerTableRecord::setIsReconciled(bool reconciled) {
 
 // ---- Renaming and erasing -----------------------------------------------------------------------
 
+int32_t VyDbLayerTableRecordImpl::findInvalidChar(const VyString& name) const {
+  return vyDbFindInvalidSymbolNameChar(name, true);
+}
+
 void VyDbLayerTableRecord::setName(const VyString& name) {
   checkWritable();
   VyDbDatabase* db = database();
   const VyDbObjectId own = impl()->m_id;
   if (db && !own.isNull() && own == vyDbLayerZeroId(db) && name.compare(u"0") != 0)
     throw VyError(eInvalidInput);
-  // Hidden layers have names that start with "*".
-  if (vyDbFindInvalidSymbolNameChar(name, true) >= 0)
+  if (recordImpl()->findInvalidChar(name) >= 0)
     throw VyError(static_cast<VyResult>(37));
   recordImpl()->setName(this, name);
 }

@@ -103,7 +103,7 @@ public:
   void writeDxfFieldsR12(VyDbDxfFiler* filer) const override;
 
   // The record base's audits, then the colour, linetype, plot style and material checks.
-  void audit(VyDbAuditInfo* audit);
+  void audit(VyDbAuditInfo* audit) override;
 
   // Whether the layer has per-viewport overrides (cached until the overrides change).
   bool hasOverrides() const;

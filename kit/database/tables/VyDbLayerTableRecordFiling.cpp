@@ -377,10 +377,9 @@ bool layerAuditDictionaryHolds(const VyDbObjectId& dictId, const VyDbObjectId& i
 } // namespace
 
 void VyDbLayerTableRecord::audit(VyDbAuditInfo* audit) {
+  VyDbSymbolTableRecord::audit(audit);
   if (!audit)
     return;
-  recordImpl()->auditXrefDependency(this, audit);
-  recordImpl()->auditName(this, audit);
   VyDbLayerTableRecordImpl* d = static_cast<VyDbLayerTableRecordImpl*>(checkReadable());
   VyDbDatabase* db = database();
   VyDbHostAppServices* host = layerFileHost(db);

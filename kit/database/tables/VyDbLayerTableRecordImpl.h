@@ -21,6 +21,9 @@ public:
 
   static VyDbLayerTableRecordImpl* getImpl(const VyDbLayerTableRecord* layer);
 
+  // Hidden layers have names that start with "*".
+  int32_t findInvalidChar(const VyString& name) const override;
+
   // The resolving getters: an unset linetype becomes the database's continuous linetype, an
   // unset material the database's global material (both kept once found).
   virtual VyDbObjectId linetypeId(const VyDbLayerTableRecord* layer);

@@ -6,8 +6,11 @@
 #include "VyDbLayerTableRecord.h"
 #include "VyDbLayerTableRecordImpl.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbSymbolTable.h"
+#include "VyDbXrecord.h"
 #include "VyError.h"
+#include "VyResBuf.h"
 
 namespace {
 
@@ -43,6 +46,78 @@ VyString layerOlderFreeName(const VyDbLayerTableRecord* layer, const VyString& b
 // Renames through the record base's rules.
 void layerOlderRename(VyDbLayerTableRecord* layer, const VyString& name) {
   layer->VyDbSymbolTableRecord::setName(name);
+}
+
+// Takes back what a save to an older version kept in the round-trip xrecord. Each key is looked
+// up from the start of the list; a key whose value item is missing or of another group cuts the
+// list before it.
+void layerOlderRestoreRoundTrip(VyDbLayerTableRecord* layer, VyDbLayerTableRecordImpl* d) {
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(layer, VyString(kVyDbRoundTripKey), false);
+  if (!x)
+    return;
+  VyResult decoded = eOk;
+  VyDbRoundTripItems items = vyDbRtItemsOf(x->rbChain(d->m_pDatabase, &decoded).get());
+  int16_t savedIndex = d->m_color.colorIndex();
+  bool colorApplies = true;
+  struct Step {
+    const char16_t* key;
+    int32_t group;
+  };
+  static const Step kSteps[] = {{u"LINEWEIGHT", 280}, {u"PLOTSTYLENAMESTR", 1}, {u"PLOTBIT", 280},
+                                {u"COLORACI", 70},    {u"COLORTRUE", 90},       {u"COLORNAME", 1},
+                                {u"MATERIAL", 340}};
+  for (const Step& step : kSteps) {
+    const int32_t at = vyDbRtFindKey(items, VyString(step.key));
+    if (at < 0) {
+      if (step.group == 70)
+        colorApplies = savedIndex >= 0 && savedIndex == d->m_color.colorIndex();
+      continue;
+    }
+    const uint32_t pos = static_cast<uint32_t>(at);
+    try {
+      if (pos + 1 >= items.length() || items[pos + 1]->restype() != step.group)
+        throw VyError(static_cast<VyResult>(68));
+      const VyResBuf* value = items[pos + 1].get();
+      const VyString key(step.key);
+      if (key == u"LINEWEIGHT") {
+        const int64_t code = vyDbRtIntOf(value);
+        // Only codes that name a lineweight; a damaged byte keeps the file's value.
+        if (code >= 0 && code <= 31)
+          d->m_lineweightCode = static_cast<uint8_t>(code);
+      } else if (key == u"PLOTSTYLENAMESTR") {
+        layer->setPlotStyleName(value->getString());
+      } else if (key == u"PLOTBIT") {
+        layer->setIsPlottable(vyDbRtIntOf(value) != 0);
+      } else if (key == u"COLORACI") {
+        savedIndex = static_cast<int16_t>(vyDbRtIntOf(value));
+        colorApplies = savedIndex >= 0 && savedIndex == d->m_color.colorIndex();
+      } else if (key == u"COLORTRUE") {
+        if (colorApplies) {
+          VyCmColor color = d->m_color;
+          color.setColor(static_cast<uint32_t>(vyDbRtIntOf(value)));
+          d->m_color = color;
+        }
+      } else if (key == u"COLORNAME") {
+        if (colorApplies)
+          d->m_color.setNames(value->getString(), VyString());
+      } else {
+        const VyDbObjectId id = value->getObjectId(d->m_pDatabase);
+        d->m_materialId = id;
+      }
+      items.removeSubArray(pos, pos + 1);
+    } catch (const VyError& e) {
+      if (e.code() != static_cast<VyResult>(68))
+        throw;
+      items.resize(pos);
+    }
+  }
+  if (items.isEmpty()) {
+    x.release();
+    vyDbRtRemoveEntry(layer, VyString(kVyDbRoundTripKey));
+  } else {
+    VySmartPtr<VyResBuf> rest = vyDbRtChainOf(items);
+    x->setFromRbChain(rest.get(), d->m_pDatabase);
+  }
 }
 
 } // namespace
@@ -100,11 +175,24 @@ void VyDbLayerTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t s
     }
     layerOlderRename(layer, layerOlderFreeName(layer, base));
   }
-  // 2. What the version cannot hold travels in a round-trip xrecord, which the kit cannot write
-  // yet: refusing keeps the data from being lost without a word.
-  if (saveType == 0 && m_pDatabase && m_pDatabase->getHostServices()->getSaveRoundTrip() &&
-      vyDbLayerRoundTripEntries(layer, version).length() > 0)
-    throw VyError(eNotImplementedYet);
+  // 2. What the version cannot hold travels in the round-trip xrecord.
+  if (saveType == 0 && m_pDatabase && m_pDatabase->getHostServices()->getSaveRoundTrip()) {
+    const VyArray<VyDbLayerRoundTripEntry> entries = vyDbLayerRoundTripEntries(layer, version);
+    if (entries.length() > 0) {
+      VyDbRoundTripItems items;
+      for (uint32_t i = 0; i < entries.length(); ++i) {
+        const VyDbLayerRoundTripEntry& e = entries[i];
+        items.append(vyDbRtText(102, e.key));
+        if (e.group == 1)
+          items.append(vyDbRtText(1, e.text));
+        else if (e.group == 340)
+          items.append(vyDbRtId(340, e.id));
+        else
+          items.append(vyDbRtInt(e.group, e.integer));
+      }
+      vyDbRtWriteXrecord(layer, VyString(kVyDbRoundTripKey), items);
+    }
+  }
   // 3. The record base's step.
   VyDbSymbolTableRecordImpl::prepareForOlderSave(object, saveType, version);
   // 4. DXF of release 14 and older: no CAD-standards exemption.
@@ -133,6 +221,10 @@ void VyDbLayerTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t
       break;
     }
   }
-  // 3.-6. The round-trip xrecord and the annotation-scale xrecord cannot be read yet: both stay
-  // in the extension dictionary as the file had them, and the layer keeps its file values.
+  // 3.-5. The round-trip xrecord.
+  if (!layer->getExtensionDictionaryId().isNull()) {
+    layerOlderRestoreRoundTrip(layer, this);
+    vyDbRtDropEmptyDictionary(layer);
+  }
+  // 6. The annotation-scale xrecord cannot be read yet: it stays as the file had it.
 }

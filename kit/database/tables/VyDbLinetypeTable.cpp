@@ -254,41 +254,35 @@ void VyDbLinetypeTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
 
 // ---- Table --------------------------------------------------------------------------------------
 
-VyDbLinetypeTableWithSlots::VyDbLinetypeTableWithSlots()
-    : VyDbLinetypeTable(new VyDbLinetypeTableImpl()) {}
-VyDbLinetypeTableWithSlots::~VyDbLinetypeTableWithSlots() = default;
-
-VyDbLinetypeTableImpl* VyDbLinetypeTableWithSlots::linetypeTableImpl() const {
+VyDbLinetypeTableImpl* VyDbLinetypeTable::linetypeTableImpl() const {
   return linetypeTabData(this);
 }
 
-VyDbObjectId VyDbLinetypeTableWithSlots::byBlockRecordId() const {
+VyDbObjectId VyDbLinetypeTable::byBlockRecordId() const {
   checkReadable();
   return linetypeTabData(this)->m_byBlockId;
 }
 
-VyDbObjectId VyDbLinetypeTableWithSlots::byLayerRecordId() const {
+VyDbObjectId VyDbLinetypeTable::byLayerRecordId() const {
   checkReadable();
   return linetypeTabData(this)->m_byLayerId;
 }
 
-VyDbObjectId VyDbLinetypeTableWithSlots::getIdByName(const VyString& name,
-                                                     bool includeErased) const {
+VyDbObjectId VyDbLinetypeTable::getIdByName(const VyString& name, bool includeErased) const {
   checkReadable();
   if (vyDbIsByBlockLinetypeName(name))
     return linetypeTabData(this)->m_byBlockId;
   if (vyDbIsByLayerLinetypeName(name))
     return linetypeTabData(this)->m_byLayerId;
-  return VyDbLinetypeTable::getIdByName(name, includeErased);
+  return VyDbSymbolTable::getIdByName(name, includeErased);
 }
 
-VySmartPtr<VyDbSymbolTableRecord> VyDbLinetypeTableWithSlots::openByName(const VyString& name,
-                                                                         VyDbOpenMode mode,
-                                                                         bool openErased) const {
+VySmartPtr<VyDbSymbolTableRecord>
+VyDbLinetypeTable::openByName(const VyString& name, VyDbOpenMode mode, bool openErased) const {
   checkReadable();
   const bool special = vyDbIsByBlockLinetypeName(name) || vyDbIsByLayerLinetypeName(name);
   if (!special)
-    return VyDbLinetypeTable::openByName(name, mode, openErased);
+    return VyDbSymbolTable::openByName(name, mode, openErased);
   const VyDbObjectId id = getIdByName(name);
   if (id.isNull())
     return VySmartPtr<VyDbSymbolTableRecord>();
@@ -301,25 +295,25 @@ VySmartPtr<VyDbSymbolTableRecord> VyDbLinetypeTableWithSlots::openByName(const V
   return VySmartPtr<VyDbSymbolTableRecord>(rec);
 }
 
-bool VyDbLinetypeTableWithSlots::containsId(const VyDbObjectId& id) const {
+bool VyDbLinetypeTable::containsId(const VyDbObjectId& id) const {
   checkReadable();
   if (id.isNull())
     return false;
   const VyDbLinetypeTableImpl* d = linetypeTabData(this);
   if (id == d->m_byBlockId || id == d->m_byLayerId)
     return true;
-  return VyDbLinetypeTable::containsId(id);
+  return VyDbSymbolTable::containsId(id);
 }
 
-bool VyDbLinetypeTableWithSlots::containsName(const VyString& name) const {
+bool VyDbLinetypeTable::containsName(const VyString& name) const {
   checkReadable();
   if (vyDbIsByBlockLinetypeName(name) || vyDbIsByLayerLinetypeName(name))
     return true;
-  return VyDbLinetypeTable::containsName(name);
+  return VyDbSymbolTable::containsName(name);
 }
 
 VySmartPtr<VyDbLinetypeTableIterator>
-VyDbLinetypeTableWithSlots::newLinetypeIterator(bool atStart, bool skipErased) const {
+VyDbLinetypeTable::newLinetypeIterator(bool atStart, bool skipErased) const {
   checkReadable();
   VySmartPtr<VyDbLinetypeTableIterator> it =
       VyRxObjectImpl<VyDbLinetypeTableIterator>::createObject(this);
@@ -327,15 +321,12 @@ VyDbLinetypeTableWithSlots::newLinetypeIterator(bool atStart, bool skipErased) c
   return it;
 }
 
-VySmartPtr<VyDbSymbolTableIterator>
-VyDbLinetypeTableWithSlots::createIterator(bool atStart, bool skipErased) const {
-  VySmartPtr<VyDbLinetypeTableIterator> it = newLinetypeIterator(atStart, skipErased);
-  // The base part walks the ordinary records for callers that see only the base class.
-  it->VyDbSymbolTableIterator::start(atStart, skipErased);
-  return VySmartPtr<VyDbSymbolTableIterator>(it.get());
+VySmartPtr<VyDbSymbolTableIterator> VyDbLinetypeTable::createIterator(bool atStart,
+                                                                      bool skipErased) const {
+  return VySmartPtr<VyDbSymbolTableIterator>(newLinetypeIterator(atStart, skipErased).get());
 }
 
-VyDbObjectId VyDbLinetypeTableWithSlots::add(VyDbSymbolTableRecord* record) {
+VyDbObjectId VyDbLinetypeTable::add(VyDbSymbolTableRecord* record) {
   if (!record)
     throw VyError(eInvalidInput);
   if (!linetypeTabIsRecordClass(record->runtimeClass()))
@@ -347,7 +338,7 @@ VyDbObjectId VyDbLinetypeTableWithSlots::add(VyDbSymbolTableRecord* record) {
                        : vyDbIsByLayerLinetypeName(name) ? &d->m_byLayerId
                                                          : nullptr;
   if (!slot)
-    return VyDbLinetypeTable::add(record);
+    return VyDbSymbolTable::add(record);
   if (linetypeTabLive(*slot))
     throw VyError_DuplicateRecordName(*slot);
   VyDbDatabase* db = database();
@@ -365,8 +356,8 @@ VyDbObjectId VyDbLinetypeTableWithSlots::add(VyDbSymbolTableRecord* record) {
   return id;
 }
 
-VyResult VyDbLinetypeTableWithSlots::readDwgFields(VyDbDwgFiler* filer) {
-  const VyResult r = VyDbLinetypeTable::readDwgFields(filer);
+VyResult VyDbLinetypeTable::readDwgFields(VyDbDwgFiler* filer) {
+  const VyResult r = VyDbSymbolTable::readDwgFields(filer);
   if (r != eOk)
     return r;
   VyDbLinetypeTableImpl* d = linetypeTabData(this);
@@ -375,16 +366,16 @@ VyResult VyDbLinetypeTableWithSlots::readDwgFields(VyDbDwgFiler* filer) {
   return eOk;
 }
 
-void VyDbLinetypeTableWithSlots::writeDwgFields(VyDbDwgFiler* filer) const {
-  VyDbLinetypeTable::writeDwgFields(filer);
+void VyDbLinetypeTable::writeDwgFields(VyDbDwgFiler* filer) const {
+  VyDbSymbolTable::writeDwgFields(filer);
   const VyDbLinetypeTableImpl* d = linetypeTabData(this);
   filer->writeHardOwnershipId(d->m_byBlockId);
   filer->writeHardOwnershipId(d->m_byLayerId);
 }
 
-void VyDbLinetypeTableWithSlots::writeDxfFields(VyDbDxfFiler* filer) const {
+void VyDbLinetypeTable::writeDxfFields(VyDbDxfFiler* filer) const {
   if (filer->filerType() != kVyDbFileFiler) {
-    VyDbLinetypeTable::writeDxfFields(filer);
+    VyDbSymbolTable::writeDxfFields(filer);
     return;
   }
   checkReadable();
@@ -406,7 +397,7 @@ void VyDbLinetypeTableWithSlots::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeInt16(70, static_cast<int16_t>(count < 32767 ? count : 32767));
 }
 
-void VyDbLinetypeTableWithSlots::writeDxf(VyDbDxfFiler* filer) const {
+void VyDbLinetypeTable::writeDxf(VyDbDxfFiler* filer) const {
   checkReadable();
   const bool r12 = filer->dwgVersion() <= 16;
   filer->writeString(0, VyString(u"TABLE"));
@@ -439,10 +430,8 @@ void VyDbLinetypeTableWithSlots::writeDxf(VyDbDxfFiler* filer) const {
   filer->writeString(0, VyString(u"ENDTAB"));
 }
 
-void VyDbLinetypeTableWithSlots::audit(VyDbAuditInfo* info) {
-  if (info)
-    linetypeTabData(this)->audit(this, info);
-}
+// The slot repairs run in the data part's audit, after the common ones.
+void VyDbLinetypeTable::audit(VyDbAuditInfo* info) { VyDbSymbolTable::audit(info); }
 
 // ---- Iterator -----------------------------------------------------------------------------------
 
@@ -476,7 +465,7 @@ VyRxObject* VyDbLinetypeTableIterator::queryProtocol(const VyRxClass* protocolCl
   return handled ? r : VyDbSymbolTableIterator::queryProtocol(protocolClass);
 }
 
-VyDbLinetypeTableIterator::VyDbLinetypeTableIterator(const VyDbLinetypeTableWithSlots* table)
+VyDbLinetypeTableIterator::VyDbLinetypeTableIterator(const VyDbLinetypeTable* table)
     : VyDbSymbolTableIterator(table) {
   if (!table)
     return;
@@ -533,18 +522,6 @@ VyDbObjectId VyDbLinetypeTableIterator::recordId() const {
   default:
     return VyDbObjectId();
   }
-}
-
-VySmartPtr<VyDbSymbolTableRecord> VyDbLinetypeTableIterator::openRecord(VyDbOpenMode mode,
-                                                                        bool openErased) const {
-  const VyDbObjectId id = recordId();
-  if (id.isNull())
-    return VySmartPtr<VyDbSymbolTableRecord>();
-  VySmartPtr<VyDbObject> obj = id.openOrThrow(mode, openErased);
-  VyDbSymbolTableRecord* rec = VyDbSymbolTableRecord::cast(obj.get());
-  if (!rec)
-    throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbSymbolTableRecord::desc());
-  return VySmartPtr<VyDbSymbolTableRecord>(rec);
 }
 
 void VyDbLinetypeTableIterator::step(bool forward, bool skipErased) {

@@ -43,48 +43,6 @@ public:
   VyDbObjectId m_byLayerId;
 };
 
-// The linetype table with its two slots. It is a VyDbLinetypeTable to every caller (same class
-// record); the class registered at fixed type 56 does not create it yet.
-class VyDbLinetypeTableWithSlots : public VyDbLinetypeTable {
-public:
-  VyDbLinetypeTableWithSlots();
-  ~VyDbLinetypeTableWithSlots() override;
-
-  // The slots (61 unless open for read).
-  VyDbObjectId byBlockRecordId() const;
-  VyDbObjectId byLayerRecordId() const;
-
-  // "ByBlock" / "ByLayer" answer the slots, whatever the letter case.
-  VyDbObjectId getIdByName(const VyString& name, bool includeErased = false) const override;
-  VySmartPtr<VyDbSymbolTableRecord> openByName(const VyString& name, VyDbOpenMode mode,
-                                               bool openErased = false) const override;
-  bool containsId(const VyDbObjectId& id) const override;
-  // True for "ByBlock" and "ByLayer" whether or not the records exist.
-  bool containsName(const VyString& name) const override;
-  // A VyDbLinetypeTableIterator.
-  VySmartPtr<VyDbSymbolTableIterator> createIterator(bool atStart = true,
-                                                     bool skipErased = true) const override;
-  VySmartPtr<VyDbLinetypeTableIterator> newLinetypeIterator(bool atStart = true,
-                                                            bool skipErased = true) const;
-  // Only linetype records (VyError_NotThatKindOfClass otherwise). "ByBlock" and "ByLayer" go to
-  // their slots: 104 with the existing id while the slot holds a live record.
-  VyDbObjectId add(VyDbSymbolTableRecord* record) override;
-  using VyDbSymbolTable::add;
-
-  // The common part, then the ByBlock and ByLayer records as hard owner ids.
-  VyResult readDwgFields(VyDbDwgFiler* filer) override;
-  void writeDwgFields(VyDbDwgFiler* filer) const override;
-  // The table head counts the special records too.
-  void writeDxfFields(VyDbDxfFiler* filer) const override;
-  // The table head, then (file filers only) ByBlock, ByLayer and the ordinary records of the
-  // table's database, skipping erased ones (release-12 files leave the special records out),
-  // then "ENDTAB".
-  void writeDxf(VyDbDxfFiler* filer) const;
-  void audit(VyDbAuditInfo* audit);
-
-  VyDbLinetypeTableImpl* linetypeTableImpl() const;
-};
-
 // Walks ByBlock, ByLayer, then the ordinary records (backwards: the reverse order). The ids of
 // the special records are answered even when null; skipping erased records applies to the
 // ordinary ones only.
@@ -94,18 +52,14 @@ public:
   // absent 255.
   VY_RX_DECLARE_MEMBERS(VyDbLinetypeTableIterator);
 
-  explicit VyDbLinetypeTableIterator(const VyDbLinetypeTableWithSlots* table);
+  explicit VyDbLinetypeTableIterator(const VyDbLinetypeTable* table);
   ~VyDbLinetypeTableIterator() override;
 
-  void start(bool atStart = true, bool skipErased = true);
-  bool done() const;
-  VyDbObjectId recordId() const;
-  VyDbObjectId getRecordId() const { return recordId(); }
-  VySmartPtr<VyDbSymbolTableRecord> openRecord(VyDbOpenMode mode = kVyDbForRead,
-                                               bool openErased = false) const;
-  void step(bool forward = true, bool skipErased = true);
-  bool seekId(const VyDbObjectId& id);
-  bool seek(const VyDbObjectId& id) { return seekId(id); }
+  void start(bool atStart = true, bool skipErased = true) override;
+  bool done() const override;
+  VyDbObjectId recordId() const override;
+  void step(bool forward = true, bool skipErased = true) override;
+  bool seekId(const VyDbObjectId& id) override;
 
 private:
   enum State : int32_t { kAtByBlock = 0, kAtByLayer = 1, kInOrdinary = 2, kFinished = 3 };

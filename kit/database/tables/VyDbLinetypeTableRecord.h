@@ -77,7 +77,7 @@ public:
 
   // The record base's audits, then the dash count, the element flags, the pattern length of a
   // continuous linetype and the description.
-  void audit(VyDbAuditInfo* audit);
+  void audit(VyDbAuditInfo* audit) override;
 
   VyDbLinetypeTableRecordImpl* linetypeImpl() const;
 

@@ -13,8 +13,11 @@
 #include "VyDbHostAppServices.h"
 #include "VyDbLinetypeTableRecord.h"
 #include "VyDbLinetypeTableRecordImpl.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbSymbolTableSupport.h"
+#include "VyDbXrecord.h"
 #include "VyError.h"
+#include "VyResBuf.h"
 #include "VyTextConv.h"
 
 namespace {
@@ -428,10 +431,9 @@ void VyDbLinetypeTableRecord::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
 // ---- Audit --------------------------------------------------------------------------------------
 
 void VyDbLinetypeTableRecord::audit(VyDbAuditInfo* audit) {
+  VyDbSymbolTableRecord::audit(audit);
   if (!audit)
     return;
-  recordImpl()->auditXrefDependency(this, audit);
-  recordImpl()->auditName(this, audit);
   VyDbLinetypeTableRecordImpl* d = static_cast<VyDbLinetypeTableRecordImpl*>(checkReadable());
   VyDbDatabase* db = database();
   const bool fix = audit->fixErrors();
@@ -480,6 +482,11 @@ void VyDbLinetypeTableRecord::audit(VyDbAuditInfo* audit) {
     d->m_description = printable;
 }
 
+namespace {
+const char16_t* const kLinetypeRoundTripKey = u"ACAD_ROUNDTRIP_2011_LINETYPE";
+constexpr uint32_t kLinetypeRoundTripBlockMax = 255;
+} // namespace
+
 // ---- Older versions -----------------------------------------------------------------------------
 
 void VyDbLinetypeTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
@@ -496,16 +503,52 @@ void VyDbLinetypeTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_
   const bool flag8 = std::any_of(m_dashes.begin(), m_dashes.end(), [](const VyDbLinetypeDash& d) {
     return (d.flags & VyDbLinetypeTableRecord::kDashFlag8) != 0;
   });
-  // Flag 8 travels in a round-trip xrecord, which the kit cannot write yet: refusing keeps the
-  // flag from being lost without a word.
-  if (flag8)
-    throw VyError(eNotImplementedYet);
+  if (!flag8)
+    return;
+  // Flag 8 travels in the round-trip xrecord, after what it already holds.
+  const VyArray<uint8_t> block = vyDbLinetypeFlagsBlock(lt);
+  // An xrecord item holds at most 255 bytes (62 dashes); longer patterns keep the flag in the
+  // dashes rather than lose it in a refused item.
+  if (block.length() > kLinetypeRoundTripBlockMax)
+    return;
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(lt, VyString(kVyDbRoundTripKey), true);
+  if (!x)
+    return;
+  VySmartPtr<VyResBuf> head = vyDbRtText(102, VyString(kLinetypeRoundTripKey));
+  VySmartPtr<VyResBuf> bytes = VyResBuf::createWithType(310);
+  bytes->setBinaryChunk(block);
+  head->setNext(bytes.get());
+  x->appendDataChain(head.get(), lt->database());
+  for (VyDbLinetypeDash& dash : m_dashes)
+    dash.flags = static_cast<int16_t>(dash.flags & ~VyDbLinetypeTableRecord::kDashFlag8);
 }
 
 void VyDbLinetypeTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType,
                                                         int32_t version) {
-  // The round-trip xrecord cannot be read yet: it stays in the extension dictionary as the file
-  // had it, and the dashes keep their file flags (vyDbLinetypeApplyFlagsBlock restores them once
-  // the block can be read).
   VyDbSymbolTableRecordImpl::restoreAfterOlderLoad(object, saveType, version);
+  VyDbLinetypeTableRecord* lt = VyDbLinetypeTableRecord::cast(object);
+  if (!lt || !m_pDatabase || object->getExtensionDictionaryId().isNull())
+    return;
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(lt, VyString(kVyDbRoundTripKey), false);
+  if (!x) {
+    vyDbRtDropEmptyDictionary(lt);
+    return;
+  }
+  VyResult decoded = eOk;
+  VyDbRoundTripItems items = vyDbRtItemsOf(x->rbChain(m_pDatabase, &decoded).get());
+  const int32_t at = vyDbRtFindKey(items, VyString(kLinetypeRoundTripKey));
+  if (at < 0)
+    return;
+  const uint32_t pos = static_cast<uint32_t>(at);
+  if (pos + 1 >= items.length() || items[pos + 1]->restype() != 310)
+    return;
+  vyDbLinetypeApplyFlagsBlock(lt, items[pos + 1]->getBinaryChunk());
+  items.removeSubArray(pos, pos + 1);
+  if (items.isEmpty()) {
+    x.release();
+    vyDbRtRemoveEntry(lt, VyString(kVyDbRoundTripKey));
+  } else {
+    VySmartPtr<VyResBuf> rest = vyDbRtChainOf(items);
+    x->setFromRbChain(rest.get(), m_pDatabase);
+  }
 }

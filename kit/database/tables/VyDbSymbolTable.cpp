@@ -656,6 +656,12 @@ void VyDbSymbolTableImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t save
   }
 }
 
+void VyDbSymbolTable::audit(VyDbAuditInfo* info) {
+  VyDbObject::audit(info);
+  if (info)
+    symTabData(this)->audit(this, info);
+}
+
 void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
   if (!audit)
     return;

@@ -106,9 +106,13 @@ public:
   VyResult readDxfFieldsR12(VyDbDxfFiler* filer) override;
   void writeDxfFieldsR12(VyDbDxfFiler* filer) const override;
   // The table head, then (file filers) its records, then "ENDTAB".
-  void writeDxf(VyDbDxfFiler* filer) const;
+  virtual void writeDxf(VyDbDxfFiler* filer) const;
   // The table head, then records up to "ENDTAB" read through the filer's controller.
   VyResult readDxf(VyDbDxfFiler* filer);
+
+  // The object's own audit, then the table's: list, records, names, and what the concrete table
+  // adds (its data part decides).
+  void audit(VyDbAuditInfo* audit) override;
 
   VyDbSymbolTableImpl* tableImpl() const;
 
@@ -124,10 +128,11 @@ public:
   explicit VyDbSymbolTableIterator(const VyDbSymbolTable* table);
   ~VyDbSymbolTableIterator() override;
 
-  void start(bool atStart = true, bool skipErased = true);
-  bool done() const;
+  // The walk itself is virtual: a table with records outside its item list walks them too.
+  virtual void start(bool atStart = true, bool skipErased = true);
+  virtual bool done() const;
   // The id at the position; null when done.
-  VyDbObjectId recordId() const;
+  virtual VyDbObjectId recordId() const;
   VyDbObjectId getRecordId() const { return recordId(); }
   // The record at the position opened in the mode; a non-record object throws
   // VyError_NotThatKindOfClass, a failed open throws its error.
@@ -137,9 +142,9 @@ public:
                                               bool openErased = false) const {
     return openRecord(mode, openErased);
   }
-  void step(bool forward = true, bool skipErased = true);
+  virtual void step(bool forward = true, bool skipErased = true);
   // Positions on the first item equal to the id (the record's id); false when absent.
-  bool seekId(const VyDbObjectId& id);
+  virtual bool seekId(const VyDbObjectId& id);
   bool seekRecord(const VyDbSymbolTableRecord* record);
   bool seek(const VyDbObjectId& id) { return seekId(id); }
 

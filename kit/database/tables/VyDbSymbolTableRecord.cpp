@@ -378,6 +378,19 @@ void vyDbSymtabAuditReport(VyDbAuditInfo* audit, const VyDbObject* object, const
     audit->countErrorsFixed(1);
 }
 
+int32_t VyDbSymbolTableRecordImpl::findInvalidChar(const VyString& name) const {
+  return vyDbFindInvalidSymbolNameChar(name, false);
+}
+
+void VyDbSymbolTableRecord::audit(VyDbAuditInfo* audit) {
+  VyDbObject::audit(audit);
+  if (!audit)
+    return;
+  VyDbSymbolTableRecordImpl* d = recordImpl();
+  d->auditXrefDependency(this, audit);
+  d->auditName(this, audit);
+}
+
 void VyDbSymbolTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAuditInfo* audit) {
   if (!audit)
     return;
@@ -395,7 +408,7 @@ void VyDbSymbolTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAud
     }
     return;
   }
-  const int32_t bad = vyDbFindInvalidSymbolNameChar(current, false);
+  const int32_t bad = findInvalidChar(current);
   if (bad < 0)
     return;
   VyString generated = vyDbGeneratedName(record->objectId());

@@ -46,6 +46,9 @@ public:
   VyResult readDxfFields(VyDbDxfFiler* filer) override;
   void writeDxfFields(VyDbDxfFiler* filer) const override;
   void writeDxfFieldsR12(VyDbDxfFiler* filer) const override;
+  // The object's audit, then the external-reference dependency and the name (each record kind
+  // applies its own name rule).
+  void audit(VyDbAuditInfo* audit) override;
 
   // The clone step that adds a cloned record to its destination table under a name that does not
   // clash (by clone context and duplicate-record mode). True when the clone was added. An owner

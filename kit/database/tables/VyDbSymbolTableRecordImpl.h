@@ -46,6 +46,8 @@ public:
   // The audits of the external-reference dependency and of the name.
   virtual void auditXrefDependency(VyDbSymbolTableRecord* record, VyDbAuditInfo* audit);
   virtual void auditName(VyDbSymbolTableRecord* record, VyDbAuditInfo* audit);
+  // Index of the first character that makes the name invalid for this kind of record, or -1.
+  virtual int32_t findInvalidChar(const VyString& name) const;
   virtual void getNameInto(VyString& out) const { out = m_name; }
   // Renames through the owner table's index (see VyDbSymbolTableRecord::setName).
   virtual void setName(VyDbSymbolTableRecord* record, const VyString& name);

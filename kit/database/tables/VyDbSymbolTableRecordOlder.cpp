@@ -3,6 +3,7 @@
 #include "VyCodePage.h"
 #include "VyDbDatabase.h"
 #include "VyDbDictionary.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 #include "VyDbSymbolTableImpl.h"
@@ -10,6 +11,7 @@
 #include "VyDbSymbolTableRecord.h"
 #include "VyDbSymbolTableRecordImpl.h"
 #include "VyDbSymbolTableSupport.h"
+#include "VyDbXrecord.h"
 #include "VyError.h"
 #include "VyResBuf.h"
 
@@ -252,13 +254,7 @@ void VyDbSymbolTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t 
   if (result.compare(original) == 0)
     return;
 
-  const bool roundTrip =
-      saveType == 0 && version > 16 && vyDbSymtabHost(db) && vyDbSymtabHost(db)->getSaveRoundTrip();
-  if (roundTrip) {
-    // The long name would go into the "ACAD_XREC_ROUNDTRIP" xrecord, and xrecords are not part of
-    // this library yet: refused before anything changes.
-    throw VyError(eNotImplementedYet);
-  }
+  const VyString longName = original;
   try {
     setName(record, result);
   } catch (const VyError& e) {
@@ -267,6 +263,17 @@ void VyDbSymbolTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t 
     vyDbMakeUniqueRecordName(record, result, codePage);
     setName(record, result);
   }
+  const bool roundTrip =
+      saveType == 0 && version > 16 && vyDbSymtabHost(db) && vyDbSymtabHost(db)->getSaveRoundTrip();
+  if (!roundTrip)
+    return;
+  // The long name goes in front of whatever round-trip data the record already keeps.
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(record, VyString(kVyDbRoundTripKey), true);
+  if (!x)
+    return;
+  VySmartPtr<VyResBuf> chain = x->rbChain(db);
+  VySmartPtr<VyResBuf> full = vyDbPrependExtNames(chain.get(), name(), longName);
+  x->setFromRbChain(full.get(), db);
 }
 
 void VyDbSymbolTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType,
@@ -283,6 +290,28 @@ void VyDbSymbolTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_
       setFlags(getFlags() & ~kDependent);
   }
   VyDbObjectImpl::restoreAfterOlderLoad(object, saveType, version);
-  // The long names kept in "ACAD_XREC_ROUNDTRIP" need xrecords, which are not part of this
-  // library yet: such data stays in the extension dictionary untouched.
+  VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(object);
+  if (!record || object->getExtensionDictionaryId().isNull())
+    return;
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(record, VyString(kVyDbRoundTripKey), false);
+  if (x) {
+    VyResult decoded = eOk;
+    VySmartPtr<VyResBuf> chain = x->rbChain(db, &decoded);
+    VyString savedName;
+    VyString longName;
+    bool found = false;
+    VySmartPtr<VyResBuf> rest = vyDbTakeExtNames(chain.get(), savedName, longName, found);
+    if (found && name().compare(savedName) == 0) {
+      // The block record's own setter is bypassed too: the long name is what the file had.
+      setNameRaw(longName);
+      vyDbMarkOwnerIndexUnsorted(object->objectId());
+    }
+    if (!rest) {
+      x.release();
+      vyDbRtRemoveEntry(record, VyString(kVyDbRoundTripKey));
+    } else {
+      x->setFromRbChain(rest.get(), db);
+    }
+  }
+  vyDbRtDropEmptyDictionary(record);
 }

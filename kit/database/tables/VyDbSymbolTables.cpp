@@ -5,6 +5,7 @@
 #include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbFixedTypeClassMap.h"
+#include "VyDbLinetypeTable.h"
 #include "VyDbRegAppTableRecord.h"
 #include "VyDbRxMembers.h"
 #include "VyDbSymbolTableEntry.h"
@@ -12,6 +13,7 @@
 #include "VyDbSymbolTableRecord.h"
 #include "VyDbSymbolTableRecordImpl.h"
 #include "VyDbSymbolTableSupport.h"
+#include "VyDbViewportTable.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
@@ -38,10 +40,8 @@ struct SymTabsKind {
 constexpr SymTabsKind kSymTabsBlock{u"AcDbBlockTableRecord", u"BLOCK_RECORD", true, false};
 constexpr SymTabsKind kSymTabsLayer{u"AcDbLayerTableRecord", u"LAYER", true, false};
 constexpr SymTabsKind kSymTabsTextStyle{u"AcDbTextStyleTableRecord", u"STYLE", true, true};
-constexpr SymTabsKind kSymTabsLinetype{u"AcDbLinetypeTableRecord", u"LTYPE", true, false};
 constexpr SymTabsKind kSymTabsView{u"AcDbViewTableRecord", u"VIEW", true, false};
 constexpr SymTabsKind kSymTabsUcs{u"AcDbUCSTableRecord", u"UCS", true, false};
-constexpr SymTabsKind kSymTabsViewport{u"AcDbViewportTableRecord", u"VPORT", false, false};
 constexpr SymTabsKind kSymTabsRegApp{u"AcDbRegAppTableRecord", u"APPID", true, false};
 constexpr SymTabsKind kSymTabsDimStyle{u"AcDbDimStyleTableRecord", u"DIMSTYLE", true, false};
 constexpr SymTabsKind kSymTabsAbstractView{nullptr, u"SYMBOL_TABLE_RECORD", true, false};
@@ -79,6 +79,19 @@ public:
   void audit(VyDbSymbolTable* table, VyDbAuditInfo* info) override;
 };
 
+// Files after version 23 have no VX table: a DWG save to them converts the records, then erases
+// the table. DXF files and older DWG files keep it.
+class SymTabsVxImpl : public SymTabsImpl {
+public:
+  SymTabsVxImpl() : SymTabsImpl(kSymTabsVx) {}
+  void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override {
+    if (saveType != 0 || version < 24)
+      return;
+    VyDbSymbolTableImpl::prepareForOlderSave(object, saveType, version);
+    object->setErased(true);
+  }
+};
+
 } // namespace
 
 // Members of a table registered in the fixed-type map.
@@ -101,18 +114,21 @@ public:
   ClassName::ClassName(VyDbSymbolTableImpl* impl) : BaseName(impl) {}
 
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbBlockTable, VyDbSymbolTable, 48, u"AcDbBlockTable", kSymTabsBlock)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbLinetypeTable, VyDbSymbolTable, 56, u"AcDbLinetypeTable",
-                            kSymTabsLinetype)
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbUCSTable, VyDbSymbolTable, 62, u"AcDbUCSTable", kSymTabsUcs)
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewTable, VyDbAbstractViewTable, 60, u"AcDbViewTable",
                             kSymTabsView)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewportTable, VyDbAbstractViewTable, 64, u"AcDbViewportTable",
-                            kSymTabsViewport)
+VY_DB_DEFINE_FIXED_TABLE(VyDbViewportTable, VyDbAbstractViewTable, 64, u"AcDbViewportTable",
+                         vyDbNewViewportTableImpl())
+VyDbViewportTable::VyDbViewportTable(VyDbSymbolTableImpl* impl) : VyDbAbstractViewTable(impl) {}
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbRegAppTable, VyDbSymbolTable, 66, u"AcDbRegAppTable",
                             kSymTabsRegApp)
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbDimStyleTable, VyDbSymbolTable, 68, u"AcDbDimStyleTable",
                             kSymTabsDimStyle)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbVXTable, VyDbSymbolTable, 70, u"AcDbVXTable", kSymTabsVx)
+VY_DB_DEFINE_FIXED_TABLE(VyDbVXTable, VyDbSymbolTable, 70, u"AcDbVXTable", new SymTabsVxImpl())
+VyDbVXTable::VyDbVXTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}
+VY_DB_DEFINE_FIXED_TABLE(VyDbLinetypeTable, VyDbSymbolTable, 56, u"AcDbLinetypeTable",
+                         new VyDbLinetypeTableImpl())
+VyDbLinetypeTable::VyDbLinetypeTable(VyDbLinetypeTableImpl* impl) : VyDbSymbolTable(impl) {}
 VY_DB_DEFINE_FIXED_TABLE(VyDbLayerTable, VyDbSymbolTable, 50, u"AcDbLayerTable",
                          new SymTabsLayerImpl())
 VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, 52, u"AcDbTextStyleTable",
@@ -154,6 +170,28 @@ VyDbObjectId VyDbTextStyleTable::add(VyDbSymbolTableRecord* record) {
   return id;
 }
 
+// ---- VX table -----------------------------------------------------------------------------------
+
+VyDbObjectId VyDbVXTable::add(VyDbSymbolTableRecord* record) {
+  if (!record)
+    throw VyError(eInvalidInput);
+  checkWritable();
+  VyDbSymbolTableImpl* d = tableImpl();
+  if (!d->isRecordClass(record->runtimeClass()))
+    throw VyError_NotThatKindOfClass(record->runtimeClass(), VyDbSymbolTableRecord::desc());
+  VyDbDatabase* db = database();
+  if (!db)
+    throw VyError(static_cast<VyResult>(122));
+  if (d->m_items.length() == 1) {
+    // The record after the unbound first one stands for the first viewport.
+    record->recordImpl()->setNameRaw(VyString(u"1"));
+    return VyDbSymbolTable::add(record);
+  }
+  const VyDbObjectId id = vyDbSymtabEnterRecord(this, db, record);
+  d->appendUnsorted(id);
+  return id;
+}
+
 // ---- Audits -------------------------------------------------------------------------------------
 
 void vyDbAuditSymbolTable(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
@@ -161,7 +199,8 @@ void vyDbAuditSymbolTable(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
     table->tableImpl()->audit(table, audit);
 }
 
-void VyDbLayerTable::audit(VyDbAuditInfo* info) { vyDbAuditSymbolTable(this, info); }
+// The layer checks run in the data part's audit, after the common ones.
+void VyDbLayerTable::audit(VyDbAuditInfo* info) { VyDbSymbolTable::audit(info); }
 
 void SymTabsLayerImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
   VyDbSymbolTableImpl::audit(table, info);

@@ -220,26 +220,26 @@ void VyDbTextStyleTableRecordImpl::setFontFileRaw(const VyString& name) {
   m_ttfDescriptor = 0;
 }
 
-VyString VyDbTextStyleTableRecordImpl::fontDependencyName() const {
+VyString VyDbTextStyleTableRecordImpl::fontFileForDependency() const {
   if (!m_typeface.isEmpty()) {
     VyString found;
     if (textStyleHostTrueTypeFile(m_pDatabase, m_typeface, m_ttfDescriptor, found))
       return found;
     return fileName();
   }
-  return vyDbTextStyleDependencyName(fileName());
+  return vyDefaultShxFileName(fileName());
 }
 
-VyString VyDbTextStyleTableRecordImpl::bigFontDependencyName() const {
-  return vyDbTextStyleDependencyName(bigFontFileName());
+VyString VyDbTextStyleTableRecordImpl::bigFontFileForDependency() const {
+  return vyDefaultShxFileName(bigFontFileName());
 }
 
 void VyDbTextStyleTableRecordImpl::updateDependencyNames(VyDbDatabase* database) {
-  m_fontDependency.setFileName(fontDependencyName(), database, true);
-  m_bigFontDependency.setFileName(bigFontDependencyName(), database, true);
+  m_fontDependency.setFileName(fontFileForDependency(), database, true);
+  m_bigFontDependency.setFileName(bigFontFileForDependency(), database, true);
 }
 
-VyString vyDbTextStyleDependencyName(const VyString& fileName) {
+VyString vyDefaultShxFileName(const VyString& fileName) {
   const int32_t n = fileName.length();
   if (n == 0)
     return fileName;
@@ -278,7 +278,7 @@ void VyDbTextStyleTableRecord::setFileName(const VyString& name) {
   d->setFontFileRaw(name);
   textStyleWriteTypefaceXData(this);
   if (isDatabaseResident())
-    d->m_fontDependency.setFileName(d->fontDependencyName(), database(), true);
+    d->m_fontDependency.setFileName(d->fontFileForDependency(), database(), true);
 }
 
 VyString VyDbTextStyleTableRecord::bigFontFileName() const {
@@ -289,7 +289,7 @@ void VyDbTextStyleTableRecord::setBigFontFileName(const VyString& name) {
   VyDbTextStyleTableRecordImpl* d = textStyleWritable(this);
   d->VyGiTextStyle::setBigFontFileName(name);
   if (isDatabaseResident())
-    d->m_bigFontDependency.setFileName(d->bigFontDependencyName(), database(), true);
+    d->m_bigFontDependency.setFileName(d->bigFontFileForDependency(), database(), true);
 }
 
 void VyDbTextStyleTableRecord::font(VyString& typeface, bool& bold, bool& italic, int32_t& charset,
@@ -314,7 +314,7 @@ void VyDbTextStyleTableRecord::setFont(const VyString& typeface, bool bold, bool
   word |= static_cast<uint32_t>(pitchAndFamily) & 0xFF;
   d->setTypeface(typeface, word);
   if (isDatabaseResident())
-    d->m_fontDependency.setFileName(d->fontDependencyName(), database(), true);
+    d->m_fontDependency.setFileName(d->fontFileForDependency(), database(), true);
   textStyleWriteTypefaceXData(this);
 }
 
@@ -445,9 +445,9 @@ void VyDbTextStyleTableRecord::subClose() {
     // Erased records keep no registrations.
     if (db && !isErased()) {
       if (!d->m_fontDependency.isRegistered())
-        d->m_fontDependency.setFileName(d->fontDependencyName(), db, true);
+        d->m_fontDependency.setFileName(d->fontFileForDependency(), db, true);
       if (!d->m_bigFontDependency.isRegistered())
-        d->m_bigFontDependency.setFileName(d->bigFontDependencyName(), db, true);
+        d->m_bigFontDependency.setFileName(d->bigFontFileForDependency(), db, true);
     }
     d->setLoaded(false);
   }

@@ -80,7 +80,7 @@ public:
   VyResult dxfIn(VyDbDxfFiler* filer) override;
 
   // The record base's audits, then the last height used, the width factor and the text size.
-  void audit(VyDbAuditInfo* audit);
+  void audit(VyDbAuditInfo* audit) override;
 
   // Takes the typeface from the record's "ACAD" extended data (the last 1000 and 1071 items win;
   // other items are skipped).
@@ -120,4 +120,4 @@ void vyDbSetTextStyleDefaults(VyDbTextStyleTableRecord* record, bool metric);
 
 // The name under which a font file is registered with the file dependency manager: ".shx" is
 // appended unless the fourth character from the end is a dot; an empty name stays empty.
-VyString vyDbTextStyleDependencyName(const VyString& fileName);
+VyString vyDefaultShxFileName(const VyString& fileName);

@@ -181,11 +181,9 @@ VyResult VyDbTextStyleTableRecord::dxfIn(VyDbDxfFiler* filer) {
 // ---- Audit --------------------------------------------------------------------------------------
 
 void VyDbTextStyleTableRecord::audit(VyDbAuditInfo* audit) {
+  VyDbSymbolTableRecord::audit(audit);
   if (!audit)
     return;
-  VyDbSymbolTableRecordImpl* base = recordImpl();
-  base->auditXrefDependency(this, audit);
-  base->auditName(this, audit);
   VyDbTextStyleTableRecordImpl* d = static_cast<VyDbTextStyleTableRecordImpl*>(checkReadable());
   const bool fix = audit->fixErrors();
   auto writable = [&] {

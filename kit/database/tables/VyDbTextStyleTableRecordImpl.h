@@ -40,8 +40,8 @@ public:
   // The font file through the style part's setter (which clears the typeface).
   void setFontFileRaw(const VyString& name);
   // The names under which the two files are registered.
-  VyString fontDependencyName() const;
-  VyString bigFontDependencyName() const;
+  VyString fontFileForDependency() const;
+  VyString bigFontFileForDependency() const;
   // Both entries take their current names (registered when the database is given).
   void updateDependencyNames(VyDbDatabase* database);
 

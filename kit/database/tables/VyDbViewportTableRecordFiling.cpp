@@ -416,15 +416,13 @@ void VyDbViewportTableRecord::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
 // ---- Audit --------------------------------------------------------------------------------------
 
 void VyDbViewportTableRecord::audit(VyDbAuditInfo* audit) {
+  // The record's checks and the view checks ("*Active" passes the viewport's own name rule).
+  VyDbAbstractViewTableRecord::audit(audit);
   if (!audit)
     return;
   checkReadable();
   VyDbViewportTableRecordImpl* d = vportFileData(this);
-  recordImpl()->auditXrefDependency(this, audit);
-  // The name check of the base knows nothing of "*Active", which is valid here.
-  if (d->findInvalidChar(d->name()) >= 0 || d->name().isEmpty())
-    recordImpl()->auditName(this, audit);
-  int32_t findings = d->auditView(this, audit);
+  int32_t findings = 0;
   const bool fix = audit->fixErrors();
   auto report = [&](const VyString& value, const VyString& check, const VyString& fixText) {
     audit->printError(this, value, check, fixText);

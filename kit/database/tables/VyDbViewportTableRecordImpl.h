@@ -27,7 +27,7 @@ public:
   // owning table's name index unsorted.
   void setName(VyDbSymbolTableRecord* record, const VyString& name) override;
   // -1 (valid) for "*Active" in any letter case; else the base answer without anonymous names.
-  virtual int32_t findInvalidChar(const VyString& name) const;
+  int32_t findInvalidChar(const VyString& name) const override;
 
   // Corners outside (0,0)..(1,1) or not ascending become (0,0)..(1,1); reported in recovery.
   void checkCorners(const VyDbFiler* filer, const VyDbObject* record);

@@ -40,8 +40,9 @@ TEST_F(DbDatabaseStubTest, RegisteringObjectsHandsOutTheNextHandles) {
   EXPECT_EQ(b->getOwnerId(), aId);
   EXPECT_EQ(a->database(), db.get());
   EXPECT_TRUE(a->isDatabaseResident());
-  // Registering again keeps the id.
-  EXPECT_EQ(db->registerObject(a.get()), aId);
+  // Registering again changes nothing and answers the null id.
+  EXPECT_TRUE(db->registerObject(a.get()).isNull());
+  EXPECT_EQ(a->objectId(), aId);
   EXPECT_EQ(db->stubCount(), 3u);
 }
 
@@ -87,7 +88,7 @@ TEST_F(DbDatabaseStubTest, RegisteringRefusesWhatCannotBeAdded) {
   VySmartPtr<DbObjTestObject> b = DbObjTestObject::make();
   db->registerObject(a.get(), VyDbObjectId(), VyDbHandle(0x10));
 
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(nullptr); }), 5);
+  EXPECT_TRUE(db->registerObject(nullptr).isNull());
   EXPECT_EQ(dbObjTestErrorCode([&] { other->registerObject(a.get()); }), 40);
   EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(b.get(), {}, VyDbHandle(0x10)); }), 15);
   VyDbObjectId lazy = db->idForHandle(VyDbHandle(0x11), true);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "DbEntityTestSupport.h"
+#include "VyDbAuditInfo.h"
 #include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
 #include "VyDbXDataItems.h"
@@ -466,24 +467,25 @@ TEST_F(DbEntityFilingTest, AuditRepairsScalesThatAreNotPositive) {
     SCOPED_TRACE(scale);
     auto e = DbEntTestEntity::make();
     e->rec()->m_linetypeScale = scale;
-    VyDbEntityAuditReport check;
-    e->auditCommonData(false, check);
-    EXPECT_EQ(check.errorsFound, 1);
-    EXPECT_EQ(check.errorsFixed, 0);
+    VyDbAuditInfo check(false);
+    e->audit(&check);
+    EXPECT_EQ(check.numErrors(), 1);
+    EXPECT_EQ(check.numFixes(), 0);
     EXPECT_TRUE(std::isnan(scale) || e->linetypeScale() == scale);
-    VyDbEntityAuditReport fixed;
-    e->auditCommonData(true, fixed);
-    EXPECT_EQ(fixed.errorsFixed, 1);
+    VyDbAuditInfo fixed(true);
+    e->audit(&fixed);
+    EXPECT_EQ(fixed.numFixes(), 1);
     EXPECT_DOUBLE_EQ(e->linetypeScale(), 1.0);
-    ASSERT_EQ(fixed.problems.length(), 1u);
-    EXPECT_EQ(fixed.problems[0].validation.compare(u"Not >0"), 0);
-    EXPECT_EQ(fixed.problems[0].remedy.compare(u"Set to 1"), 0);
+    ASSERT_EQ(fixed.messages().length(), 1u);
+    EXPECT_EQ(fixed.messages()[0].validation.compare(u"Not >0"), 0);
+    EXPECT_EQ(fixed.messages()[0].defaultValue.compare(u"Set to 1"), 0);
   }
   auto e = DbEntTestEntity::make();
   e->rec()->m_linetypeScale = -2.0;
-  VyDbEntityAuditReport r;
-  e->auditCommonData(true, r);
-  EXPECT_EQ(r.problems[0].value.compare(u"LinetypeScale - -2"), 0);
+  VyDbAuditInfo r(true);
+  e->audit(&r);
+  ASSERT_EQ(r.messages().length(), 1u);
+  EXPECT_EQ(r.messages()[0].value.compare(u"LinetypeScale - -2"), 0);
 }
 
 TEST_F(DbEntityFilingTest, AuditRepairsColorAndDanglingIds) {
@@ -500,18 +502,22 @@ TEST_F(DbEntityFilingTest, AuditRepairsColorAndDanglingIds) {
   e->rec()->m_materialId = gone;
   e->rec()->setMaterialKind(kVyDbMaterialById);
   e->rec()->m_plotStyleType = 3;
-  VyDbEntityAuditReport r;
-  e->auditCommonData(true, r);
-  EXPECT_EQ(r.errorsFound, 4);
-  EXPECT_EQ(r.errorsFixed, 4);
+  VyDbAuditInfo r(true);
+  e->audit(&r);
+  EXPECT_EQ(r.numErrors(), 4);
+  EXPECT_EQ(r.numFixes(), 4);
   EXPECT_EQ(e->colorIndex(), 256);
   EXPECT_TRUE(e->layerId().isNull());
   EXPECT_EQ(e->materialKind(), kVyDbMaterialByLayer);
   EXPECT_EQ(e->plotStyleType(), 0);
-  EXPECT_EQ(r.problems[1].value.compare(u"Color index -1"), 0);
-  VyDbEntityAuditReport again;
-  e->auditCommonData(true, again);
-  EXPECT_EQ(again.errorsFound, 0);
+  ASSERT_GE(r.messages().length(), 2u);
+  EXPECT_EQ(r.messages()[1].value.compare(u"Color index -1"), 0);
+  // The entity is described by class and handle in every message.
+  EXPECT_EQ(r.messages()[1].name, vyDbObjectDescription(e.get()));
+  VyDbAuditInfo again(true);
+  e->audit(&again);
+  EXPECT_EQ(again.numErrors(), 0);
+  EXPECT_TRUE(again.messages().isEmpty());
 }
 
 // ---- Round trip through older releases ----

@@ -8,6 +8,7 @@
 #include "DbEntityTestSupport.h"
 #include "VyDbEntityOverrule.h"
 #include "VyDbEntityPE.h"
+#include "VyEntityContainer.h"
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyRxClass.h"

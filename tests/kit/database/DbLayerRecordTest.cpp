@@ -8,6 +8,7 @@
 #include "DbLayerTestSupport.h"
 #include "DbObjectFilingTestSupport.h"
 #include "DbObjectTestSupport.h"
+#include "VyDbAbstractViewTableRecord.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbDictionary.h"
 #include "VyDbDictionaryWithDefault.h"
@@ -16,22 +17,19 @@
 #include "VyDbLayerTableRecord.h"
 #include "VyDbLayerTableRecordImpl.h"
 #include "VyDbLayerTableRecordOlder.h"
+#include "VyDbLinetypeTableRecord.h"
 #include "VyDbRegAppTableRecord.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbSymbolTables.h"
+#include "VyDbViewportTableRecord.h"
 #include "VyDbXDataItems.h"
+#include "VyDbXrecord.h"
 #include "VyGiDrawableTraits.h"
 #include "VyRxClass.h"
 
 namespace {
 
 std::string dbLayerUtf8(const VyString& s) { return s.toUtf8(); }
-
-// A stand-in linetype record class, so that the linetype table takes records in these tests.
-class DbLayerTestLinetype : public VyDbSymbolTableRecord {
-public:
-  static inline VyRxClass* s_pDesc = nullptr;
-  VyRxClass* runtimeClass() const override { return s_pDesc; }
-};
 
 class DbLayerTest : public DbObjTestRuntime {
 protected:
@@ -41,15 +39,14 @@ protected:
     VyDbDictionaryWithDefault::rxInit();
     vyDbRegisterSymbolTableClasses();
     VyDbLayerTableRecord::rxInit();
-    vyrxInitClass(DbLayerTestLinetype::s_pDesc, u"AcDbLinetypeTableRecord",
-                  VyDbSymbolTableRecord::desc());
+    VyDbLinetypeTableRecord::rxInit();
     m_db = newDatabase();
     m_db->getHostServices()->clearWarnings();
   }
   void TearDown() override {
     m_db->setAuditInfo(nullptr);
     m_db.release();
-    vyrxUninitClass(DbLayerTestLinetype::s_pDesc);
+    VyDbLinetypeTableRecord::rxUninit();
     VyDbLayerTableRecord::rxUninit();
     vyDbUnregisterSymbolTableClasses();
     VyDbDictionaryWithDefault::rxUninit();
@@ -79,7 +76,7 @@ protected:
     return addRecord(m_layers, newLayer(name).detach());
   }
   VyDbObjectId addLinetype(const char16_t* name) {
-    DbLayerTestLinetype* lt = new DbLayerTestLinetype();
+    VyDbLinetypeTableRecord* lt = new VyDbLinetypeTableRecord();
     lt->setName(VyString(name));
     return addRecord(m_linetypes, lt);
   }
@@ -364,9 +361,9 @@ TEST_F(DbLayerTest, DescriptionCompletesShortData) {
   VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyXDataLayout::kR21);
   it->setString(1000, VyString(u"first"));
   // With a registered-application table, extended data names only registered applications.
-  EXPECT_EQ(dbObjTestErrorCode(
-                [&] { l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer()); }),
-            126);
+  EXPECT_EQ(
+      dbObjTestErrorCode([&] { l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer()); }),
+      126);
   vyDbRegisterAppName(m_db.get(), VyString(u"AcAecLayerStandard"));
   l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer());
   EXPECT_TRUE(l->description().isEmpty());
@@ -916,6 +913,170 @@ TEST_F(DbLayerTest, RestoreRenamesSpecialLayers) {
     EXPECT_EQ(dbLayerUtf8(l->getName()), c.to);
     l->erase();
   }
+}
+
+// ---- Round-trip data of older versions ----
+
+class DbLayerRoundTripTest : public DbLayerTest {
+protected:
+  void SetUp() override {
+    DbLayerTest::SetUp();
+    VyDbXrecord::rxInit();
+    VyDbXrecordIterator::rxInit();
+    installStandardTables();
+    m_db->getHostServices()->setSaveRoundTrip(true);
+  }
+  void TearDown() override {
+    VyDbXrecordIterator::rxUninit();
+    VyDbXrecord::rxUninit();
+    DbLayerTest::TearDown();
+  }
+  static bool hasRoundTrip(VyDbLayerTableRecord* l) {
+    return !vyDbRtOpenXrecord(l, VyString(kVyDbRoundTripKey), false).isNull();
+  }
+  static bool hasLiveExtensionDictionary(const VyDbLayerTableRecord* l) {
+    const VyDbObjectId dict = l->getExtensionDictionaryId();
+    return !dict.isNull() && !dict.isErased();
+  }
+  // A true-colour, unplottable layer saved to release 14 with round-trip data.
+  VyCmColor saveRichLayer(const VyDbObjectId& id) {
+    VyCmColor tc;
+    tc.setRGB(10, 20, 30);
+    tc.setNames(u"Deep");
+    VySmartPtr<VyDbLayerTableRecord> l = open(id);
+    l->setColor(tc);
+    l->setIsPlottable(false);
+    l->layerImpl()->prepareForOlderSave(l.get(), 0, 21);
+    EXPECT_TRUE(hasRoundTrip(l.get()));
+    return tc;
+  }
+  // What an older file gives back: the colour index only, and a plottable layer.
+  void readAsOlderFile(const VyDbObjectId& id, int16_t colorIndex) {
+    VySmartPtr<VyDbLayerTableRecord> l = open(id);
+    VyCmColor aci;
+    aci.setColorIndex(colorIndex);
+    l->setColor(aci);
+    l->setIsPlottable(true);
+    l->layerImpl()->restoreAfterOlderLoad(l.get(), 0, 21);
+  }
+};
+
+TEST_F(DbLayerRoundTripTest, TrueColourAndPlotBitComeBack) {
+  const VyDbObjectId id = addLayer(u"Walls");
+  const VyCmColor tc = saveRichLayer(id);
+  readAsOlderFile(id, tc.colorIndex());
+  VySmartPtr<VyDbLayerTableRecord> l = open(id, kVyDbForRead);
+  EXPECT_EQ(l->color().color(), tc.color());
+  EXPECT_EQ(dbLayerUtf8(l->color().colorName()), "Deep");
+  EXPECT_FALSE(l->isPlottable());
+  // Everything was taken back: the xrecord and the emptied dictionary are gone.
+  EXPECT_FALSE(hasLiveExtensionDictionary(l.get()));
+}
+
+TEST_F(DbLayerRoundTripTest, ChangedColourIndexKeepsTheIndex) {
+  const VyDbObjectId id = addLayer(u"Walls");
+  const VyCmColor tc = saveRichLayer(id);
+  const int16_t other = tc.colorIndex() == 1 ? 2 : 1;
+  readAsOlderFile(id, other);
+  VySmartPtr<VyDbLayerTableRecord> l = open(id, kVyDbForRead);
+  EXPECT_EQ(l->color().colorIndex(), other);
+  EXPECT_FALSE(l->color().isByColor());
+  EXPECT_FALSE(l->isPlottable());
+  EXPECT_FALSE(hasLiveExtensionDictionary(l.get()));
+}
+
+TEST_F(DbLayerRoundTripTest, NothingToKeepWritesNothing) {
+  // An upper-case name: release 14 keeps it as it is.
+  const VyDbObjectId id = addLayer(u"PLAIN");
+  VySmartPtr<VyDbLayerTableRecord> l = open(id);
+  l->layerImpl()->prepareForOlderSave(l.get(), 0, 21);
+  EXPECT_TRUE(l->getExtensionDictionaryId().isNull());
+  // Nor with the host's round-trip switch off, however much there is to keep.
+  m_db->getHostServices()->setSaveRoundTrip(false);
+  l->setIsPlottable(false);
+  l->layerImpl()->prepareForOlderSave(l.get(), 0, 21);
+  EXPECT_TRUE(l->getExtensionDictionaryId().isNull());
+}
+
+TEST_F(DbLayerRoundTripTest, DamagedEntriesCutTheList) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int32_t, const char16_t*>> texts; // group 280 items carry "13"
+    int expectedCode;
+    bool plottable;
+    bool xrecordLeft;
+  } cases[] = {
+      // The value item of PLOTBIT has the wrong group: the list ends before it.
+      {"wrong group",
+       {{102, u"LINEWEIGHT"}, {280, u"13"}, {102, u"PLOTBIT"}, {1, u"x"}},
+       13,
+       true,
+       false},
+      // A key without its value item at the end of the list.
+      {"missing value", {{102, u"PLOTBIT"}}, 31, true, false},
+      // Unknown entries stay in the xrecord.
+      {"unknown kept",
+       {{102, u"OTHER"}, {1, u"keep"}, {102, u"PLOTBIT"}, {280, u"0"}},
+       31,
+       false,
+       true},
+  };
+  for (const auto& c : cases) {
+    const VyDbObjectId id = addLayer(u"Damaged");
+    {
+      VySmartPtr<VyDbLayerTableRecord> l = open(id);
+      VyDbRoundTripItems items;
+      for (const auto& [group, text] : c.texts)
+        items.append(group == 280 ? vyDbRtInt(280, std::u16string(text) == u"13" ? 13 : 0)
+                                  : vyDbRtText(group, VyString(text)));
+      vyDbRtWriteXrecord(l.get(), VyString(kVyDbRoundTripKey), items);
+      l->layerImpl()->restoreAfterOlderLoad(l.get(), 0, 21);
+    }
+    VySmartPtr<VyDbLayerTableRecord> l = open(id);
+    EXPECT_EQ(l->layerImpl()->m_lineweightCode, c.expectedCode) << c.what;
+    EXPECT_EQ(l->isPlottable(), c.plottable) << c.what;
+    EXPECT_EQ(hasRoundTrip(l.get()), c.xrecordLeft) << c.what;
+    if (c.xrecordLeft) {
+      const VyDbRoundTripItems left = vyDbRtReadXrecord(l.get(), VyString(kVyDbRoundTripKey));
+      ASSERT_EQ(left.length(), 2u) << c.what;
+      EXPECT_EQ(dbLayerUtf8(left[1]->getString()), "keep");
+    }
+    l->erase();
+  }
+}
+
+// ---- Name rules of the audit ----
+
+TEST_F(DbLayerTest, NameAuditAppliesEachRecordKindsOwnRule) {
+  VyDbAbstractViewTableRecord::rxInit();
+  VyDbViewportTableRecord::rxInit();
+  installStandardTables();
+  const struct {
+    const char* what;
+    VySmartPtr<VyDbSymbolTableRecord> record;
+    const char16_t* name;
+    int errors;
+  } cases[] = {
+      {"hidden layer", VySmartPtr<VyDbSymbolTableRecord>(newLayer().get()), u"*Hidden", 0},
+      {"active viewport",
+       VySmartPtr<VyDbSymbolTableRecord>(new VyDbViewportTableRecord(), kVyRxObjAttach), u"*Active",
+       0},
+      {"starred viewport",
+       VySmartPtr<VyDbSymbolTableRecord>(new VyDbViewportTableRecord(), kVyRxObjAttach), u"*Other",
+       1},
+      {"plain record",
+       VySmartPtr<VyDbSymbolTableRecord>(new VyDbSymbolTableRecord(), kVyRxObjAttach), u"*Hidden",
+       1},
+      {"bad character in a layer", VySmartPtr<VyDbSymbolTableRecord>(newLayer().get()), u"A<B", 1},
+  };
+  for (const auto& c : cases) {
+    c.record->recordImpl()->setNameRaw(VyString(c.name));
+    VyDbAuditInfo audit(false);
+    c.record->recordImpl()->auditName(c.record.get(), &audit);
+    EXPECT_EQ(audit.numErrors(), c.errors) << c.what;
+  }
+  VyDbViewportTableRecord::rxUninit();
+  VyDbAbstractViewTableRecord::rxUninit();
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "DbLinetypeTestSupport.h"
 #include "VyDbAuditInfo.h"
+#include "VyDbDictionary.h"
 #include "VyDbFixedTypeClassMap.h"
+#include "VyDbRoundTripXrecord.h"
+#include "VyDbXrecord.h"
 #include "VyGeVector2d.h"
 #include "VyGiDrawableTraits.h"
 #include "VyRxClass.h"
@@ -603,23 +607,44 @@ TEST_F(DbLinetypeRecTest, DamagedFlagsBlocksAreBounded) {
   }
 }
 
-TEST_F(DbLinetypeRecTest, FlagEightNeedsTheRoundTripRecord) {
+TEST_F(DbLinetypeRecTest, FlagEightTravelsInTheRoundTripRecord) {
+  VyDbDictionary::rxInit();
+  VyDbXrecord::rxInit();
+  VyDbXrecordIterator::rxInit();
   const struct {
     int32_t saveType;
     int32_t version;
-    bool refused;
+    bool kept; // the flag goes to the round-trip record
   } cases[] = {{1, 29, true}, {2, 27, true}, {0, 29, false}, {1, 31, false}, {1, 33, false}};
+  int n = 0;
   for (const auto& c : cases) {
-    VySmartPtr<VyDbLinetypeTableRecord> lt = newLinetype(u"Eight");
+    const std::u16string name = u"Eight" + std::u16string(1, char16_t(u'A' + n++));
+    const VyDbObjectId id = addLinetype(name.c_str());
+    VySmartPtr<VyDbLinetypeTableRecord> lt = open(id);
     lt->setNumDashes(2);
+    lt->setShapeNumberAt(0, 1);
     lt->setShapeFlag8At(1, true);
-    EXPECT_EQ(dbObjTestErrorCode([&] {
-                lt->linetypeImpl()->prepareForOlderSave(lt.get(), c.saveType, c.version);
-              }),
-              c.refused ? 3 : -1)
-        << c.saveType << " " << c.version;
-    EXPECT_EQ(lt->dashFlagsAt(1), VyDbLinetypeTableRecord::kDashFlag8);
+    // Data already there stays in front.
+    VyDbRoundTripItems before;
+    before.append(vyDbRtText(1, VyString(u"before")));
+    vyDbRtWriteXrecord(lt.get(), VyString(kVyDbRoundTripKey), before);
+    lt->linetypeImpl()->prepareForOlderSave(lt.get(), c.saveType, c.version);
+    const VyDbRoundTripItems items = vyDbRtReadXrecord(lt.get(), VyString(kVyDbRoundTripKey));
+    EXPECT_EQ(items.length(), c.kept ? 3u : 1u) << c.saveType << " " << c.version;
+    // What the older file holds: the flags without flag 8.
+    EXPECT_EQ((lt->dashFlagsAt(1) & VyDbLinetypeTableRecord::kDashFlag8) != 0, !c.kept);
+    lt->linetypeImpl()->restoreAfterOlderLoad(lt.get(), c.saveType, c.version);
+    EXPECT_EQ(lt->dashFlagsAt(1) & VyDbLinetypeTableRecord::kDashFlag8,
+              VyDbLinetypeTableRecord::kDashFlag8);
+    EXPECT_EQ(lt->dashFlagsAt(0), 4);
+    // The flag items are taken out; the earlier data stays.
+    const VyDbRoundTripItems left = vyDbRtReadXrecord(lt.get(), VyString(kVyDbRoundTripKey));
+    ASSERT_EQ(left.length(), 1u);
+    EXPECT_EQ(left[0]->getString(), VyString(u"before"));
   }
+  VyDbXrecordIterator::rxUninit();
+  VyDbXrecord::rxUninit();
+  VyDbDictionary::rxUninit();
 }
 
 } // namespace

@@ -7,16 +7,20 @@
 
 #include "DbLinetypeTestSupport.h"
 #include "VyDbAuditInfo.h"
+#include "VyDbDictionary.h"
+#include "VyDbXrecord.h"
+#include "VyResBuf.h"
 #include "VyRxClass.h"
 
 namespace {
 
 class DbLinetypeTabTest : public DbLinetypeTestBase {
 protected:
-  // The ids an iteration visits.
+  // The ids an iteration visits, walked as any table's iterator: the slots come with it.
   std::vector<VyDbObjectId> walk(bool forward, bool skipErased = true) {
-    VySmartPtr<VyDbLinetypeTableIterator> it =
-        table(kVyDbForRead)->newLinetypeIterator(forward, skipErased);
+    VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
+    const VyDbSymbolTable* anyTable = t.get();
+    VySmartPtr<VyDbSymbolTableIterator> it = anyTable->createIterator(forward, skipErased);
     std::vector<VyDbObjectId> out;
     for (int guard = 0; !it->done() && guard < 100; ++guard) {
       out.push_back(it->recordId());
@@ -49,7 +53,7 @@ protected:
 
 TEST_F(DbLinetypeTabTest, SpecialRecordsLiveInTheSlots) {
   addStandardLinetypes();
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_EQ(t->numItems(), 1u); // Continuous only
   EXPECT_EQ(t->byBlockRecordId(), m_byBlock);
   EXPECT_EQ(t->byLayerRecordId(), m_byLayer);
@@ -73,7 +77,7 @@ TEST_F(DbLinetypeTabTest, SpecialRecordsLiveInTheSlots) {
 }
 
 TEST_F(DbLinetypeTabTest, SpecialNamesExistInAnEmptyTable) {
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_TRUE(t->has(VyString(u"byblock")));
   EXPECT_TRUE(t->has(VyString(u"BYLAYER")));
   EXPECT_FALSE(t->has(VyString(u"Continuous")));
@@ -106,7 +110,7 @@ TEST_F(DbLinetypeTabTest, OnlyLinetypeRecordsAreTaken) {
 
 TEST_F(DbLinetypeTabTest, SpecialIndexesAndNames) {
   addStandardLinetypes();
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_EQ(t->indexOfId(VyDbObjectId()), 32767);
   EXPECT_EQ(t->indexOfId(m_byLayer), 32767);
   EXPECT_EQ(t->indexOfId(m_byBlock), 32766);
@@ -190,7 +194,7 @@ TEST_F(DbLinetypeTabTest, DwgKeepsTheSlots) {
     st.openWrite();
     table(kVyDbForRead)->writeDwgFields(&st);
     st.openReadBytes(st.closeWrite());
-    VySmartPtr<VyDbLinetypeTableWithSlots> back(new VyDbLinetypeTableWithSlots(), kVyRxObjAttach);
+    VySmartPtr<VyDbLinetypeTable> back(new VyDbLinetypeTable(), kVyRxObjAttach);
     ASSERT_EQ(back->readDwgFields(&st), eOk);
     EXPECT_EQ(back->byBlockRecordId(), m_byBlock) << kind;
     EXPECT_EQ(back->byLayerRecordId(), m_byLayer) << kind;
@@ -214,7 +218,9 @@ TEST_F(DbLinetypeTabTest, WholeDxfOutput) {
                {33, kVyDbCopyFiler, {}}};
   for (const auto& c : cases) {
     DbLinetypeTestDxf f(c.version, c.kind, m_db.get());
-    table(kVyDbForRead)->writeDxf(&f);
+    VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
+    // Through the base class, as the DXF writer calls it.
+    static_cast<const VyDbSymbolTable*>(t.get())->writeDxf(&f);
     EXPECT_EQ(recordNames(f), c.names) << c.version << " " << c.kind;
     const bool file = c.kind == kVyDbFileFiler;
     EXPECT_EQ(!f.items.empty() && f.items.back().text.compare(u"ENDTAB") == 0, file);
@@ -232,17 +238,25 @@ TEST_F(DbLinetypeTabTest, WholeDxfOutput) {
 }
 
 TEST_F(DbLinetypeTabTest, SaveStepsReachTheSlotRecords) {
+  VyDbDictionary::rxInit();
+  VyDbXrecord::rxInit();
+  VyDbXrecordIterator::rxInit();
   addStandardLinetypes();
   {
     VySmartPtr<VyDbLinetypeTableRecord> byLayer = open(m_byLayer);
     byLayer->setNumDashes(2);
     byLayer->setShapeFlag8At(0, true);
   }
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table();
-  EXPECT_EQ(
-      dbObjTestErrorCode([&] { t->linetypeTableImpl()->prepareForOlderSave(t.get(), 1, 29); }), 3);
-  EXPECT_EQ(
-      dbObjTestErrorCode([&] { t->linetypeTableImpl()->prepareForOlderSave(t.get(), 0, 29); }), -1);
+  {
+    VySmartPtr<VyDbLinetypeTable> t = table();
+    t->linetypeTableImpl()->prepareForOlderSave(t.get(), 1, 29);
+  }
+  // The slot record's flag went into its round-trip record.
+  EXPECT_EQ(open(m_byLayer, kVyDbForRead)->dashFlagsAt(0) & VyDbLinetypeTableRecord::kDashFlag8, 0);
+  EXPECT_FALSE(open(m_byLayer, kVyDbForRead)->getExtensionDictionaryId().isNull());
+  VyDbXrecordIterator::rxUninit();
+  VyDbXrecord::rxUninit();
+  VyDbDictionary::rxUninit();
 }
 
 // ---- Audit ----
@@ -257,11 +271,11 @@ TEST_F(DbLinetypeTabTest, AuditFillsEmptySlots) {
     ASSERT_EQ(audit.messages().length(), 2u) << fix;
     EXPECT_EQ(dbLinetypeUtf8(audit.messages()[0].value), "LineType ByBlock missing");
     EXPECT_EQ(dbLinetypeUtf8(audit.messages()[1].value), "LineType ByLayer missing");
-    VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+    VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
     EXPECT_EQ(t->byBlockRecordId().isNull(), !fix);
     EXPECT_EQ(t->byLayerRecordId().isNull(), !fix);
   }
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_EQ(dbLinetypeUtf8(open(t->byLayerRecordId(), kVyDbForRead)->getName()), "ByLayer");
   EXPECT_EQ(t->numItems(), 1u);
   VyDbAuditInfo again(true);
@@ -280,7 +294,7 @@ TEST_F(DbLinetypeTabTest, AuditMovesAnOrdinaryByLayerIntoItsSlot) {
   EXPECT_EQ(audit.numFixes(), 2);
   ASSERT_EQ(audit.messages().length(), 2u);
   EXPECT_EQ(dbLinetypeUtf8(audit.messages()[1].value), "LineType ByLayer placed in ordinary list");
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_EQ(t->byLayerRecordId(), ordinary);
   EXPECT_FALSE(t->tableImpl()->m_items.contains(ordinary));
   EXPECT_EQ(t->getIdByName(VyString(u"ByLayer")), ordinary);
@@ -300,7 +314,7 @@ TEST_F(DbLinetypeTabTest, AuditOfMisnamedSlotRecords) {
   EXPECT_EQ(dbLinetypeUtf8(audit.messages()[0].value),
             "LineType ByBlock has invalid name \"Dashed\"");
   EXPECT_EQ(dbLinetypeUtf8(audit.messages()[1].value), "LineType ByLayer has invalid name ByBlock");
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   // The misnamed ByBlock record joins the ordinary list; the ByLayer slot's record, named
   // ByBlock, takes the ByBlock slot; a new ByLayer record is made.
   EXPECT_EQ(t->getIdByName(VyString(u"Dashed")), m_byBlock);
@@ -324,7 +338,7 @@ TEST_F(DbLinetypeTabTest, AuditOfContinuous) {
     EXPECT_EQ(dbLinetypeUtf8(audit.messages()[1].validation), "Not 0");
     EXPECT_EQ(dbLinetypeUtf8(audit.messages()[1].defaultValue), "Set to 0");
   }
-  VySmartPtr<VyDbLinetypeTableWithSlots> t = table(kVyDbForRead);
+  VySmartPtr<VyDbLinetypeTable> t = table(kVyDbForRead);
   EXPECT_EQ(dbLinetypeUtf8(t->nameAt(0)), "Continuous");
   EXPECT_EQ(t->idAt(1), dashed);
 }

@@ -13,6 +13,7 @@
 #include "VyDbLinetypeTableRecord.h"
 #include "VyDbLinetypeTableRecordImpl.h"
 #include "VyDbSymbolTables.h"
+#include "VyRxClass.h"
 
 inline std::string dbLinetypeUtf8(const VyString& s) { return s.toUtf8(); }
 
@@ -79,8 +80,10 @@ protected:
     VyDbLinetypeTableRecord::rxInit();
     m_db = newDatabase();
     m_db->getHostServices()->clearWarnings();
-    VySmartPtr<VyDbLinetypeTableWithSlots> t(new VyDbLinetypeTableWithSlots(), kVyRxObjAttach);
-    m_table = m_db->registerObject(t.get());
+    // Made through the class record, as readers make it.
+    VySmartPtr<VyRxObject> t = VyDbLinetypeTable::desc()->create();
+    ASSERT_NE(VyDbLinetypeTable::cast(t.get()), nullptr);
+    m_table = m_db->registerObject(VyDbLinetypeTable::cast(t.get()));
     m_db->setRootObjectId(VyDbDatabase::kLinetypeTable, m_table);
   }
   void TearDown() override {
@@ -97,10 +100,10 @@ protected:
       lt->setName(VyString(name));
     return lt;
   }
-  VySmartPtr<VyDbLinetypeTableWithSlots> table(VyDbOpenMode mode = kVyDbForWrite) {
+  VySmartPtr<VyDbLinetypeTable> table(VyDbOpenMode mode = kVyDbForWrite) {
     VySmartPtr<VyDbObject> o = m_table.openOrThrow(mode);
-    return VySmartPtr<VyDbLinetypeTableWithSlots>(
-        static_cast<VyDbLinetypeTableWithSlots*>(o.get()));
+    return VySmartPtr<VyDbLinetypeTable>(
+        static_cast<VyDbLinetypeTable*>(o.get()));
   }
   VyDbObjectId add(VyDbSymbolTableRecord* record) { return table()->add(record); }
   VyDbObjectId addLinetype(const char16_t* name) { return add(newLinetype(name).get()); }

@@ -9,6 +9,9 @@
 #include "DbMaterialTestSupport.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbMaterialFiling.h"
+#include "VyDbMaterialImpl.h"
+#include "VyDbRoundTripXrecord.h"
+#include "VyDbXrecord.h"
 #include "VyGiVariant.h"
 
 namespace {
@@ -87,6 +90,97 @@ protected:
     return rec;
   }
 };
+
+// ---- Extension records of older versions ----
+
+class DbMaterialOlderTest : public DbMaterialFilingTest {
+protected:
+  void SetUp() override {
+    DbMaterialFilingTest::SetUp();
+    VyDbXrecord::rxInit();
+    VyDbXrecordIterator::rxInit();
+  }
+  void TearDown() override {
+    VyDbXrecordIterator::rxUninit();
+    VyDbXrecord::rxUninit();
+    DbMaterialFilingTest::TearDown();
+  }
+  // A material with a wood texture on the specular channel, unequal diffuse tilings and the
+  // advanced properties set.
+  VyDbObjectId addRichMaterial() {
+    return addMaterial([](VyDbMaterial* m) {
+      VyDbMaterialImpl* d = m->materialImpl();
+      d->m_current[VyDbMaterial::kSpecular] = proceduralMap(wood(0.1, 0.2, 0.3).get());
+      d->m_current[VyDbMaterial::kDiffuse].mapper().uTiling = 2;
+      d->m_current[VyDbMaterial::kDiffuse].mapper().vTiling = 3;
+      d->m_bAdvanced = true;
+      d->m_luminance = 42.0;
+      d->m_translucence = 0.25;
+    });
+  }
+  // What an older file gives back: default maps and fields.
+  void loadAsOlderFile(const VyDbObjectId& id, int32_t version) {
+    VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForWrite);
+    VyDbMaterialImpl* d = m->materialImpl();
+    for (int32_t ch = 0; ch < VyDbMaterial::kChannelCount; ++ch) {
+      d->m_stored[ch] = VyGiTextureMap();
+      d->m_current[ch] = VyGiTextureMap();
+    }
+    d->m_bAdvanced = false;
+    d->m_luminance = 0.0;
+    d->m_translucence = 0.0;
+    d->restoreAfterOlderLoad(m.get(), 0, version);
+  }
+};
+
+TEST_F(DbMaterialOlderTest, ExtensionRecordsCarryWhatTheFieldsCannot) {
+  const struct {
+    int32_t version;
+    bool roundTrip;
+  } cases[] = {{27, true}, {23, true}, {23, false}};
+  for (const auto& c : cases) {
+    m_db->getHostServices()->setSaveRoundTrip(c.roundTrip);
+    const VyDbObjectId id = addRichMaterial();
+    {
+      VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForWrite);
+      m->materialImpl()->prepareForOlderSave(m.get(), 0, c.version);
+      EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"SPECULAR"), false).isNull());
+      EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"DIFFUSETILE"), false).isNull());
+      EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"ADVMATERIAL"), false).isNull());
+      const bool section = c.roundTrip && c.version <= 25;
+      EXPECT_EQ(vyDbRtOpenXrecord(m.get(), VyString(kVyDbRoundTripKey), false).isNull(), !section)
+          << c.version;
+    }
+    loadAsOlderFile(id, c.version);
+    VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForRead);
+    const VyDbMaterialImpl* d = m->materialImpl();
+    const VyGiWoodTexture* back =
+        VyGiWoodTexture::cast(d->m_current[VyDbMaterial::kSpecular].texture().get());
+    ASSERT_NE(back, nullptr) << c.version;
+    EXPECT_EQ(back->param3(), 0.3);
+    EXPECT_EQ(d->m_current[VyDbMaterial::kSpecular].source(), VyGiTextureMap::kProcedural);
+    EXPECT_EQ(d->m_current[VyDbMaterial::kDiffuse].mapper().uTiling, 2);
+    EXPECT_EQ(d->m_current[VyDbMaterial::kDiffuse].mapper().vTiling, 3);
+    EXPECT_TRUE(d->m_bAdvanced);
+    EXPECT_EQ(d->m_luminance, 42.0);
+    EXPECT_EQ(d->m_translucence, c.roundTrip && c.version <= 25 ? 0.25 : 0.0) << c.version;
+    // Every record was taken back.
+    const VyDbObjectId dict = m->getExtensionDictionaryId();
+    EXPECT_TRUE(dict.isNull() || dict.isErased()) << c.version;
+  }
+}
+
+TEST_F(DbMaterialOlderTest, TextureItemsBeforeTheirTypeAreRefused) {
+  const VyDbObjectId id = addMaterial([](VyDbMaterial*) {});
+  VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForWrite);
+  VyDbRoundTripItems items;
+  items.append(vyDbRtText(300, VyString(u"Container")));
+  items.append(vyDbRtInt(77, 2));
+  items.append(vyDbRtReal(142, 1.0)); // a wood parameter before 277
+  vyDbRtWriteXrecord(m.get(), VyString(u"SPECULAR"), items);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->materialImpl()->restoreAfterOlderLoad(m.get(), 0, 27); }),
+            20);
+}
 
 } // namespace
 
@@ -430,7 +524,7 @@ TEST_F(DbMaterialFilingTest, DwgFileFormsByVersion) {
     const VyGiTextureMap& specular = d->m_stored[VyDbMaterial::kSpecular];
     EXPECT_EQ(specular.fileName().compare(u"D:\\maps\\a.tga"), 0);
     EXPECT_EQ(specular.mapper().vTiling, 2); // files do not carry v
-    EXPECT_FALSE(d->m_bAdvanced);        // nor the advanced block
+    EXPECT_FALSE(d->m_bAdvanced);            // nor the advanced block
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include "DbSymbolTableTestSupport.h"
 #include "VyCodePage.h"
+#include "VyDbDictionary.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbSymbolTableOlderFormats.h"
+#include "VyDbXrecord.h"
 
 namespace {
 
@@ -55,17 +58,71 @@ TEST_F(DbRecordNameTest, SavesToRelease14ShortenAndUpperCase) {
             id);
 }
 
-TEST_F(DbRecordNameTest, RoundTripDataNeedsXrecordsAndChangesNothing) {
-  const VyDbObjectId id = addRecord(m_table, u"Door Frame");
+TEST_F(DbRecordNameTest, RoundTripDataKeepsTheLongNameForTheLoad) {
+  VyDbDictionary::rxInit();
+  VyDbXrecord::rxInit();
+  VyDbXrecordIterator::rxInit();
   m_host.setSaveRoundTrip(true);
-  EXPECT_EQ(dbSymTabErrorCode([&] { saveAs(id, 0, 21); }), eNotImplementedYet);
-  EXPECT_EQ(nameOf(id), VyString(u"Door Frame"));
+  const struct {
+    const char16_t* name;
+    int32_t saveType;
+    int32_t version;
+    bool roundTrip;
+    const char16_t* saved;
+  } cases[] = {{u"Door Frame", 0, 21, true, u"DOOR_FRAME"},
+               // DXF files and release 12 keep no round-trip data.
+               {u"Window Frame", 1, 21, false, u"WINDOW_FRAME"},
+               {u"r12 name", 0, 16, false, u"R12_NAME"}};
+  for (const auto& c : cases) {
+    const VyDbObjectId id = addRecord(m_table, c.name);
+    EXPECT_EQ(saveAs(id, c.saveType, c.version), VyString(c.saved));
+    VySmartPtr<VyDbSymbolTableRecord> r = openRecord(id, kVyDbForWrite);
+    const VyDbRoundTripItems items = vyDbRtReadXrecord(r.get(), VyString(kVyDbRoundTripKey));
+    if (!c.roundTrip) {
+      EXPECT_TRUE(r->getExtensionDictionaryId().isNull()) << VyString(c.name).toUtf8();
+      continue;
+    }
+    ASSERT_EQ(items.length(), 3u);
+    EXPECT_EQ(items[0]->getString(), VyString(u"EXTNAMES"));
+    EXPECT_EQ(items[1]->getString(), VyString(c.saved));
+    EXPECT_EQ(items[2]->getString(), VyString(c.name));
+    // Loading the older file gives the long name back and clears the data away.
+    r->recordImpl()->restoreAfterOlderLoad(r.get(), 0, c.version);
+    EXPECT_EQ(r->getName(), VyString(c.name));
+    const VyDbObjectId dict = r->getExtensionDictionaryId();
+    EXPECT_TRUE(dict.isNull() || dict.isErased());
+    r.release();
+    EXPECT_EQ(open(m_table, kVyDbForRead)->getIdByName(VyString(c.name)), id);
+  }
   m_host.setSaveRoundTrip(false);
-  EXPECT_EQ(saveAs(id, 0, 21), VyString(u"DOOR_FRAME"));
-  // Release 12 keeps no round-trip data.
-  m_host.setSaveRoundTrip(true);
-  const VyDbObjectId other = addRecord(m_table, u"r12 name");
-  EXPECT_EQ(saveAs(other, 0, 16), VyString(u"R12_NAME"));
+  VyDbXrecordIterator::rxUninit();
+  VyDbXrecord::rxUninit();
+  VyDbDictionary::rxUninit();
+}
+
+TEST_F(DbRecordNameTest, RenamedSinceTheSaveKeepsItsNameAndOtherDataStays) {
+  VyDbDictionary::rxInit();
+  VyDbXrecord::rxInit();
+  VyDbXrecordIterator::rxInit();
+  const VyDbObjectId id = addRecord(m_table, u"NOW");
+  {
+    VySmartPtr<VyDbSymbolTableRecord> r = openRecord(id, kVyDbForWrite);
+    VyDbRoundTripItems items;
+    items.append(vyDbRtText(102, VyString(u"EXTNAMES")));
+    items.append(vyDbRtText(1, VyString(u"THEN")));
+    items.append(vyDbRtText(2, VyString(u"Long then")));
+    items.append(vyDbRtText(102, VyString(u"OTHER")));
+    items.append(vyDbRtText(1, VyString(u"v")));
+    vyDbRtWriteXrecord(r.get(), VyString(kVyDbRoundTripKey), items);
+    r->recordImpl()->restoreAfterOlderLoad(r.get(), 0, 21);
+    EXPECT_EQ(r->getName(), VyString(u"NOW"));
+    const VyDbRoundTripItems left = vyDbRtReadXrecord(r.get(), VyString(kVyDbRoundTripKey));
+    ASSERT_EQ(left.length(), 2u);
+    EXPECT_EQ(left[0]->getString(), VyString(u"OTHER"));
+  }
+  VyDbXrecordIterator::rxUninit();
+  VyDbXrecord::rxUninit();
+  VyDbDictionary::rxUninit();
 }
 
 TEST_F(DbRecordNameTest, TakenNamesGetACounterSuffix) {

@@ -275,7 +275,7 @@ protected:
     VySmartPtr<DbSymTabBlockRecord> b = DbSymTabBlockRecord::create(name);
     b->setFlags(flags);
     b->testImpl()->m_path = VyString(path);
-    return open(m_blocks)->add(b.get());
+    return open(m_blocks)->VyDbSymbolTable::add(b.get()); // a stand-in block record
   }
   VyDbObjectId addDependent(const char16_t* name, uint8_t flags, const VyDbObjectId& xref) {
     VySmartPtr<DbSymTabPlainRecord> r = DbSymTabPlainRecord::create(u"tmp");

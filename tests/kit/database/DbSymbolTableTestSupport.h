@@ -130,7 +130,9 @@ protected:
                                 uint8_t flags = 0, bool keepWhenErased = true) {
     VySmartPtr<R> r = R::create(name, keepWhenErased);
     r->setFlags(flags);
-    return open(tableId)->add(r.get());
+    // The common add: a table with an add of its own (blocks) takes only its real records, and
+    // these tests are about the common name index.
+    return open(tableId)->VyDbSymbolTable::add(r.get());
   }
   VyDbObjectId addApp(const char16_t* name) {
     VySmartPtr<VyDbRegAppTableRecord> r = VyDbRegAppTableRecord::createObject();

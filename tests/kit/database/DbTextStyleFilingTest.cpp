@@ -177,7 +177,8 @@ TEST_F(DbTextStyleFilingTest, AfterLoadTakesTheTypefaceReadAfterTheFields) {
   VyUInt8Array items;
   ASSERT_TRUE(src->xDataGroup(VyString(u"ACAD"), items));
   back->setXDataGroup(VyString(u"ACAD"), items);
-  back->restoreAfterOlderLoadOnce(0, 33);
+  // The step itself: records added outside a load count as restored already.
+  VyDbTextStyleTableRecordImpl::getImpl(back.get())->restoreAfterOlderLoad(back.get(), 0, 33);
   EXPECT_EQ(typefaceOf(back.get()), "Arial");
   EXPECT_EQ(back->fontDescriptor(), 0x0300B122u);
   EXPECT_EQ(dbTsFileUtf8(back->fileName()), "C:\\Fonts\\ARIAL.TTF");

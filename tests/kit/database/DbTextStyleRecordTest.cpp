@@ -246,7 +246,7 @@ TEST_F(DbTextStyleTest, DependencyNameRule) {
                {u".shx", ".shx"},
                {u"C:\\Fonts\\romans", "C:\\Fonts\\romans.shx"}};
   for (const auto& c : cases)
-    EXPECT_EQ(dbTextStyleUtf8(vyDbTextStyleDependencyName(VyString(c.in))), c.out)
+    EXPECT_EQ(dbTextStyleUtf8(vyDefaultShxFileName(VyString(c.in))), c.out)
         << dbTextStyleUtf8(VyString(c.in));
 }
 

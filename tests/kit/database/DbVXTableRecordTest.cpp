@@ -1,6 +1,7 @@
 // Viewport-entity (VX) table records: the class record, the on flag and ids, names without
 // validation, the DWG and DXF fields, the save step and the rebuild that needs viewports.
 #include "DbSymbolTableTestSupport.h"
+#include "VyDbSymbolTables.h"
 #include "VyDbVXTableRecord.h"
 
 namespace {
@@ -147,6 +148,48 @@ TEST_F(DbVXTableRecordTest, OnlyADwgSaveFromVersion24OnErasesTheRecord) {
 TEST_F(DbVXTableRecordTest, RebuildNeedsViewportEntities) {
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbRebuildVXTable(m_db.get()); }),
             int32_t(eNotImplementedYet));
+}
+
+TEST_F(DbVXTableRecordTest, TableNamesTheSecondRecordAndAppendsTheRest) {
+  const VyDbObjectId tableId = installTable<VyDbVXTable>(VyDbDatabase::kVxTable);
+  auto addTo = [&](const char16_t* name) {
+    VySmartPtr<VyDbVXTableRecord> r = VyDbVXTableRecord::createNew();
+    r->setName(VyString(name));
+    VySmartPtr<VyDbObject> t = tableId.openOrThrow(kVyDbForWrite);
+    return VyDbVXTable::cast(t.get())->add(r.get());
+  };
+  const VyDbObjectId first = addTo(u"");
+  const VyDbObjectId second = addTo(u"");
+  // Names mean nothing here: a third record of the same name is taken too.
+  const VyDbObjectId third = addTo(u"1");
+  VySmartPtr<VyDbObject> t = tableId.openOrThrow(kVyDbForRead);
+  const VyDbVXTable* table = VyDbVXTable::cast(t.get());
+  ASSERT_EQ(table->numItems(), 3u);
+  EXPECT_EQ(table->idAt(0), first);
+  EXPECT_EQ(table->idAt(1), second);
+  EXPECT_EQ(table->idAt(2), third);
+  VySmartPtr<VyDbObject> r = second.openOrThrow(kVyDbForRead);
+  EXPECT_EQ(VyDbVXTableRecord::cast(r.get())->getName(), VyString(u"1"));
+  t.release();
+  // Read-only tables refuse.
+  VySmartPtr<VyDbObject> readOnly = tableId.openOrThrow(kVyDbForRead);
+  VySmartPtr<VyDbVXTableRecord> late = VyDbVXTableRecord::createNew();
+  EXPECT_EQ(dbObjTestErrorCode([&] { VyDbVXTable::cast(readOnly.get())->add(late.get()); }), 62);
+}
+
+TEST_F(DbVXTableRecordTest, DwgSaveFromVersion24OnErasesTheTable) {
+  const VyDbObjectId tableId = installTable<VyDbVXTable>(VyDbDatabase::kVxTable);
+  const struct {
+    int32_t saveType;
+    int32_t version;
+    bool erased;
+  } cases[] = {{0, 23, false}, {1, 27, false}, {0, 24, true}};
+  for (const auto& c : cases) {
+    VySmartPtr<VyDbObject> t = tableId.openOrThrow(kVyDbForWrite, true);
+    t->setErased(false);
+    VyDbVXTable::cast(t.get())->tableImpl()->prepareForOlderSave(t.get(), c.saveType, c.version);
+    EXPECT_EQ(tableId.isErased(), c.erased) << c.saveType << " " << c.version;
+  }
 }
 
 } // namespace

@@ -8,8 +8,12 @@
 #include <string>
 
 #include "DbViewportTestSupport.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbRoundTripXrecord.h"
 #include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableImpl.h"
 #include "VyDbViewportTable.h"
+#include "VyDbXrecord.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ protected:
     VySmartPtr<VyDbViewportTableRecord> r = newVport(name);
     r->setLowerLeftCorner(ll);
     r->setUpperRightCorner(ur);
-    return vyDbViewportTableAdd(table(kVyDbForWrite).get(), r.get());
+    return table(kVyDbForWrite)->add(r.get());
   }
   VySmartPtr<VyDbViewportTable> table(VyDbOpenMode mode = kVyDbForRead) {
     VySmartPtr<VyDbObject> o = m_table.openOrThrow(mode);
@@ -43,32 +47,28 @@ TEST_F(DbViewportTableTest, DuplicateNamesAreKeptAndFirstActiveAnswers) {
   VySmartPtr<VyDbViewportTable> t = table();
   EXPECT_EQ(t->numItems(), 3u);
   EXPECT_TRUE(t->containsId(second));
-  EXPECT_EQ(vyDbViewportActiveRecordId(t.get()), first);
-  EXPECT_NE(vyDbViewportActiveRecordId(t.get()), saved);
+  EXPECT_EQ(t->activeRecordId(), first);
+  EXPECT_NE(t->activeRecordId(), saved);
 }
 
 TEST_F(DbViewportTableTest, NoActiveRecordGivesNull) {
   add(u"Saved");
-  EXPECT_TRUE(vyDbViewportActiveRecordId(table().get()).isNull());
+  EXPECT_TRUE(table()->activeRecordId().isNull());
 }
 
 TEST_F(DbViewportTableTest, AddRefusesEmptyNamesAndOtherRecords) {
   VySmartPtr<VyDbViewportTableRecord> unnamed = newVport(nullptr);
-  EXPECT_EQ(
-      dbObjTestErrorCode([&] { vyDbViewportTableAdd(table(kVyDbForWrite).get(), unnamed.get()); }),
-      106);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(unnamed.get()); }), 106);
   VySmartPtr<VyDbSymbolTableRecord> other(new VyDbSymbolTableRecord(), kVyRxObjAttach);
   other->setName(VyString(u"X"));
-  EXPECT_EQ(
-      dbObjTestErrorCode([&] { vyDbViewportTableAdd(table(kVyDbForWrite).get(), other.get()); }),
-      63);
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbViewportTableAdd(table().get(), newVport().get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(other.get()); }), 63);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table()->add(newVport().get()); }), 62);
 }
 
 TEST_F(DbViewportTableTest, SetActiveRecordMovesItFirst) {
   const VyDbObjectId a = add(u"*Active");
   const VyDbObjectId b = add(u"Saved");
-  EXPECT_NO_THROW(vyDbViewportSetActiveRecord(table(kVyDbForWrite).get(), b));
+  EXPECT_NO_THROW(table(kVyDbForWrite)->setActiveRecord(b));
   VySmartPtr<VyDbViewportTable> t = table();
   EXPECT_NO_THROW(EXPECT_EQ(t->idAt(0), b));
   EXPECT_NO_THROW(EXPECT_EQ(t->idAt(1), a));
@@ -77,21 +77,19 @@ TEST_F(DbViewportTableTest, SetActiveRecordMovesItFirst) {
   t.release();
   // The record named "*Active" already is the active one: nothing to do, so a table open for
   // read will do, and the order stays.
-  EXPECT_NO_THROW(vyDbViewportSetActiveRecord(table().get(), a));
+  EXPECT_NO_THROW(table()->setActiveRecord(a));
   EXPECT_EQ(table()->idAt(0), b);
 }
 
 TEST_F(DbViewportTableTest, SetActiveRecordErrors) {
   add(u"*Active");
   const VyDbObjectId stranger = dbFilingAddPlain(m_db.get());
-  EXPECT_EQ(dbObjTestErrorCode(
-                [&] { vyDbViewportSetActiveRecord(table(kVyDbForWrite).get(), stranger); }),
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->setActiveRecord(stranger); }),
             eKeyNotFound);
-  EXPECT_EQ(dbObjTestErrorCode(
-                [&] { vyDbViewportSetActiveRecord(table(kVyDbForWrite).get(), VyDbObjectId()); }),
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->setActiveRecord(VyDbObjectId()); }),
             eKeyNotFound);
   const VyDbObjectId saved = add(u"Saved");
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbViewportSetActiveRecord(table().get(), saved); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table()->setActiveRecord(saved); }), 62);
 }
 
 TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {
@@ -110,6 +108,105 @@ TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {
 }
 
 // ---- Safe division ----
+
+class DbViewportTableRoundTripTest : public DbViewportTableTest {
+protected:
+  void SetUp() override {
+    DbViewportTableTest::SetUp();
+    VyDbXrecord::rxInit();
+    VyDbXrecordIterator::rxInit();
+    m_db->getHostServices()->setSaveRoundTrip(true);
+  }
+  void TearDown() override {
+    VyDbXrecordIterator::rxUninit();
+    VyDbXrecord::rxUninit();
+    DbViewportTableTest::TearDown();
+  }
+  VyDbObjectId addWith(VyGePoint2d ll, VyGePoint2d ur, double brightness, int16_t gridMajor) {
+    const VyDbObjectId id = add(u"*Active", ll, ur);
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForWrite);
+    VyDbViewportTableRecord* r = VyDbViewportTableRecord::cast(o.get());
+    r->setBrightness(brightness);
+    r->setGridMajor(gridMajor);
+    r->setDefaultLightingOn(false);
+    return id;
+  }
+  // What a file of an older release gives back: the defaults of a new record.
+  static void forgetRenderingData(const VyDbObjectId& id) {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForWrite);
+    VyDbViewportTableRecord* r = VyDbViewportTableRecord::cast(o.get());
+    r->setBrightness(0.0);
+    r->setGridMajor(5);
+    r->setDefaultLightingOn(true);
+  }
+  static VySmartPtr<VyDbViewportTableRecord> rec(const VyDbObjectId& id) {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForRead);
+    return VySmartPtr<VyDbViewportTableRecord>(VyDbViewportTableRecord::cast(o.get()));
+  }
+};
+
+TEST_F(DbViewportTableRoundTripTest, RenderingDataComesBackPerRecord) {
+  const VyDbObjectId left = addWith(VyGePoint2d(0, 0), VyGePoint2d(0.5, 1), 10.0, 7);
+  const VyDbObjectId right = addWith(VyGePoint2d(0.5, 0), VyGePoint2d(1, 1), -20.0, 9);
+  {
+    VySmartPtr<VyDbViewportTable> t = table(kVyDbForWrite);
+    t->tableImpl()->prepareForOlderSave(t.get(), 0, 23);
+    EXPECT_FALSE(t->getExtensionDictionaryId().isNull());
+  }
+  forgetRenderingData(left);
+  forgetRenderingData(right);
+  {
+    VySmartPtr<VyDbViewportTable> t = table(kVyDbForWrite);
+    t->tableImpl()->restoreAfterOlderLoad(t.get(), 0, 23);
+    const VyDbObjectId dict = t->getExtensionDictionaryId();
+    EXPECT_TRUE(dict.isNull() || dict.isErased());
+  }
+  EXPECT_EQ(rec(left)->brightness(), 10.0);
+  EXPECT_EQ(rec(left)->gridMajor(), 7);
+  EXPECT_FALSE(rec(left)->isDefaultLightingOn());
+  EXPECT_EQ(rec(right)->brightness(), -20.0);
+  EXPECT_EQ(rec(right)->gridMajor(), 9);
+}
+
+TEST_F(DbViewportTableRoundTripTest, OnlyReleases2000To2004WithTheSwitchOn) {
+  addWith(VyGePoint2d(0, 0), VyGePoint2d(1, 1), 10.0, 7);
+  const struct {
+    int32_t version;
+    bool roundTrip;
+    bool written;
+  } cases[] = {{27, true, false}, {16, true, false}, {25, false, false}, {21, true, true}};
+  for (const auto& c : cases) {
+    m_db->getHostServices()->setSaveRoundTrip(c.roundTrip);
+    VySmartPtr<VyDbViewportTable> t = table(kVyDbForWrite);
+    t->tableImpl()->prepareForOlderSave(t.get(), 1, c.version);
+    EXPECT_EQ(vyDbRtReadXrecord(t.get(), VyString(kVyDbRoundTripKey)).isEmpty(), !c.written)
+        << c.version;
+  }
+}
+
+TEST_F(DbViewportTableRoundTripTest, ItemsOfOtherRecordsAndWrongCodesStay) {
+  const VyDbObjectId only = addWith(VyGePoint2d(0, 0), VyGePoint2d(1, 1), 10.0, 7);
+  VyString name;
+  {
+    VySmartPtr<VyDbViewportTableRecord> r = rec(only);
+    name = vyDbViewportRoundTripName(r.get());
+  }
+  VyDbRoundTripItems items;
+  items.append(vyDbRtText(102, name + u"BRIGHTNESS"));
+  items.append(vyDbRtText(1, VyString(u"not a number"))); // wrong code: left alone
+  items.append(vyDbRtText(102, VyString(u"VTR_9.000_9.000_9.000_9.000_GRIDMAJOR")));
+  items.append(vyDbRtInt(70, 3));
+  items.append(vyDbRtText(102, name + u"GRIDMAJOR"));
+  items.append(vyDbRtInt(70, 12));
+  {
+    VySmartPtr<VyDbViewportTable> t = table(kVyDbForWrite);
+    vyDbRtWriteXrecord(t.get(), VyString(kVyDbRoundTripKey), items);
+    t->tableImpl()->restoreAfterOlderLoad(t.get(), 0, 23);
+    EXPECT_EQ(vyDbRtReadXrecord(t.get(), VyString(kVyDbRoundTripKey)).length(), 4u);
+  }
+  EXPECT_EQ(rec(only)->gridMajor(), 12);
+  EXPECT_EQ(rec(only)->brightness(), 10.0);
+}
 
 TEST(DbViewportSafeDivideTest, Cases) {
   const double inf = std::numeric_limits<double>::infinity();

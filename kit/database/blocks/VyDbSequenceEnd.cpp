@@ -1,0 +1,45 @@
+// The sequence-end entity.
+#include "VyDbSequenceEnd.h"
+
+#include "VyDbFixedTypeClassMap.h"
+#include "VyRxClass.h"
+
+namespace {
+VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
+  return VySmartPtr<VyRxObject>(
+      static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbSequenceEnd, VyDbSequenceEnd>()),
+      kVyRxObjAttach);
+}
+} // namespace
+
+VyRxClass* VyDbSequenceEnd::g_pDesc = nullptr;
+VyRxClass* VyDbSequenceEnd::desc() { return g_pDesc; }
+VyDbSequenceEnd* VyDbSequenceEnd::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbSequenceEnd*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbSequenceEnd> VyDbSequenceEnd::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbSequenceEnd>(g_pDesc->create());
+}
+void VyDbSequenceEnd::rxInit() {
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbEntity::desc(),
+                                                 seqEndPseudoConstructor,
+                                                 VyString(u"AcDbSequenceEnd"), VyString(u"SEQEND"),
+                                                 19, 0, 0, 0);
+}
+void VyDbSequenceEnd::rxUninit() {
+  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
+  g_pDesc = nullptr;
+}
+VyRxClass* VyDbSequenceEnd::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbSequenceEnd::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
+}
+
+VyDbSequenceEnd::VyDbSequenceEnd() = default;
+VyDbSequenceEnd::~VyDbSequenceEnd() = default;

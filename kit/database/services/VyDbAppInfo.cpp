@@ -1,0 +1,18 @@
+// The AppInfo record of saved DWG files.
+#include "VyDbAppInfo.h"
+
+#include "VyDbHostAppServices.h"
+#include "VyDbProductInfo.h"
+
+VyDbAppInfo::VyDbAppInfo(const VyDbHostAppServices* host) {
+  const VyString registered = vyDbRegisteredProductName();
+  m_productVersion.format(u"%ls %d.%d.%d.%d", registered.c_str(), 20, 8, 0, 0);
+  m_comment = u"This file was last saved by an Ferrowise (Ferrowise) application or an Ferrowise "
+              u"licensed application.";
+  const VyString product = host ? host->programName() : vyDbProductInfo().productName();
+  const VyString company = host ? host->companyName() : vyDbProductInfo().companyName();
+  m_productInformation.format(
+      u"<ProductInformation name =\"%ls\" CompanyName = \"%ls\" build_version=\"%d.%d\" "
+      u"registry_version=\"%d.%d\" install_id_string=\"%ls\" registry_localeID=\"%d\"/>",
+      product.c_str(), company.c_str(), 0, 0, 20, 8, u"Ferrowise", 1033);
+}

@@ -1,0 +1,188 @@
+// The base filer controller, class-number lookups, demand loading and the header trailer.
+#include "VyDbFilerController.h"
+
+#include "VyDbDatabase.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHostAppServices.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+#include "VyRxDictionary.h"
+#include "VyRxDynamicLinker.h"
+#include "VyRxInit.h"
+#include "VyRxModule.h"
+#include "VyStreamBuf.h"
+
+VY_RX_DEFINE_MEMBERS(VyDbFilerController, VyRxObject, nullptr)
+VY_RX_DEFINE_MEMBERS(VyDbCrypt, VyRxObject, nullptr)
+
+void vyDbFilerControllerRxInit() { VyDbFilerController::rxInit(); }
+void vyDbFilerControllerRxUninit() { VyDbFilerController::rxUninit(); }
+void vyDbCryptRxInit() { VyDbCrypt::rxInit(); }
+void vyDbCryptRxUninit() { VyDbCrypt::rxUninit(); }
+
+VyDbFilerController::VyDbFilerController() = default;
+VyDbFilerController::~VyDbFilerController() = default;
+
+void VyDbFilerController::notImplemented() { throw VyError(eNotImplementedYet); }
+
+int32_t VyDbFilerController::fileVersion(int32_t* maintenanceVersion) const {
+  if (maintenanceVersion)
+    *maintenanceVersion = m_maintenanceVersion;
+  return m_fileVersion;
+}
+
+void VyDbFilerController::setFileVersion(int32_t version, int32_t maintenanceVersion) {
+  m_fileVersion = version;
+  m_maintenanceVersion = maintenanceVersion;
+}
+
+void VyDbFilerController::endDbLoading() { throw VyError(eNotImplementedYet); }
+
+int32_t VyDbFilerController::unsupportedForObject(VyDbObject*, int32_t, int32_t) {
+  return 13; // "Unsupported method"
+}
+
+void VyDbFilerController::setStream(VyStreamBuf* stream) { m_pStream = stream; }
+
+void VyDbFilerController::setStreamEx(VyStreamBuf* stream, void* companion) {
+  m_pStream = stream;
+  m_pCompanion = companion;
+}
+
+void VyDbFilerController::startDbLoading(VyDbDatabase* database, void* progressMeter) {
+  m_pDatabase = database;
+  m_pProgressMeter = progressMeter;
+}
+
+void VyDbFilerController::startDbSaving(VyDbDatabase* database) {
+  m_pDatabase = database;
+  if (database) {
+    m_fileVersion = database->fileVersion();
+    // The database keeps no maintenance version of its own yet; a saved file is written with
+    // the current one.
+    m_maintenanceVersion = 55;
+  }
+}
+
+void VyDbFilerController::queueOwnedId(const VyDbObjectId& id) {
+  if (!m_bNoQueue && !id.isNull())
+    m_ownedIds.push_back(id);
+}
+
+bool VyDbFilerController::popOwnedId(VyDbObjectId& id) {
+  if (m_ownedIds.empty())
+    return false;
+  id = m_ownedIds.front();
+  m_ownedIds.pop_front();
+  return true;
+}
+
+// ---- Class numbers --------------------------------------------------------------------------
+
+VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t maintenanceVersion,
+                             const VyArray<VyRxClass*>& fileClasses) {
+  constexpr VyResult kNeedsRecovery = static_cast<VyResult>(169);
+  if (typeNumber == 0)
+    throw VyError(eInvalidInput);
+  VyRxClass* cls = nullptr;
+  if (typeNumber >= 1 && typeNumber <= 82) {
+    cls = vyDbClassForFixedType(typeNumber);
+  } else if (typeNumber == 83) {
+    if (fileVersion != 25 || maintenanceVersion != 0)
+      throw VyError(kNeedsRecovery);
+    VySmartPtr<VyRxObject> rec = vyrxClassDictionary()->getAt(VyString(u"AcDbColor"));
+    cls = static_cast<VyRxClass*>(rec.get());
+  } else if (typeNumber == 498) {
+    cls = vyDbClassForFixedType(VyDbDwgClassMap::kProxyEntityType);
+  } else if (typeNumber == 499) {
+    cls = vyDbClassForFixedType(VyDbDwgClassMap::kProxyObjectType);
+  } else if (typeNumber >= 500 && uint32_t(typeNumber - 500) < fileClasses.length()) {
+    cls = fileClasses[typeNumber - 500];
+  }
+  if (!cls)
+    throw VyError(kNeedsRecovery);
+  return cls;
+}
+
+// ---- Demand loading -------------------------------------------------------------------------
+
+VyString vyDbDemandLoadAppName(const VyString& appName) {
+  VyString name = appName;
+  name.trimLeft(u'"');
+  const int32_t bar = name.find(u'|');
+  if (bar >= 0)
+    name = name.left(bar);
+  name.trimRight(u'"');
+  name.trimLeft();
+  name.trimRight();
+  return name;
+}
+
+namespace {
+// Only a name that the program's own module table lists may be started; a path, or anything
+// else, selects nothing.
+bool filerCtlIsBuiltInModule(const VyString& name) {
+  if (name.isEmpty() || name.findOneOf(u"/\\:") >= 0)
+    return false;
+  for (const VyRxStaticModuleEntry* e = vyrxStaticModuleTable(); e && e->name; ++e) {
+    VyString entry(e->name);
+    if (entry == name || entry + u".nx" == name)
+      return true;
+  }
+  return false;
+}
+} // namespace
+
+bool vyDbDemandLoadClass(const VyDbHostAppServices* host, const VyString& className,
+                         const VyString& appName) {
+  if (!host || (host->getDEMANDLOAD() & 1) == 0 || appName.isEmpty())
+    return false;
+  VySmartPtr<VyRxDictionary> classes = vyrxClassDictionary();
+  if (!classes || classes->has(className))
+    return false;
+  const VyString module = vyDbDemandLoadAppName(appName);
+  if (!filerCtlIsBuiltInModule(module))
+    return false;
+  VyRxDynamicLinker* linker = vyrxDynamicLinker();
+  if (!linker)
+    return false;
+  try {
+    return !linker->loadModule(module, true).isNull();
+  } catch (const VyError&) {
+    return false; // demand loading never fails the load
+  }
+}
+
+// ---- Header trailer -------------------------------------------------------------------------
+
+void vyDbReadHeaderTrailer(VyDbDwgFiler* filer) {
+  const int32_t version = filer->dwgVersion();
+  try {
+    if (version >= 20) {
+      for (int i = 0; i < 4; ++i)
+        (void)filer->readInt16();
+    }
+    if (version >= 24) {
+      (void)filer->readInt32();
+      (void)filer->readInt32();
+      (void)filer->readBool();
+    }
+  } catch (const VyError& e) {
+    if (e.code() != static_cast<VyResult>(83)) // "Object improperly read": end of the data
+      throw;
+  }
+}
+
+void vyDbWriteHeaderTrailer(VyDbDwgFiler* filer) {
+  const int32_t version = filer->dwgVersion();
+  if (version >= 20) {
+    for (int i = 0; i < 4; ++i)
+      filer->writeInt16(-1);
+  }
+  if (version >= 24) {
+    filer->writeInt32(0);
+    filer->writeInt32(0);
+    filer->writeBool(false);
+  }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The filer controller: what every whole transfer of a database (reading or writing a file,
+// auditing, purging) holds while it runs: the database, the stream, the file version, the owned
+// ids still to visit, the audit information and the progress display. Loaders, writers and the
+// audit and purge controllers derive from it. Also here: the class-number lookups of the DWG
+// loaders, demand loading of the application module a drawing's class names, and the trailing
+// fields of the DWG header variables.
+#include <cstdint>
+#include <list>
+
+#include "VyArray.h"
+#include "VyDbObjectId.h"
+#include "VyRxObject.h"
+#include "VySmartPtr.h"
+#include "VyString.h"
+
+class VyDbAuditInfo;
+class VyDbDatabase;
+class VyDbDwgFiler;
+class VyDbHostAppServices;
+class VyDbObject;
+class VyRxClass;
+class VyStreamBuf;
+
+class VyDbFilerController : public VyRxObject {
+  VY_RX_DECLARE_MEMBERS(VyDbFilerController);
+
+public:
+  VyDbFilerController();
+  ~VyDbFilerController() override;
+  // The base counts nothing (heap instances are VyRxObjectImpl<VyDbFilerController>).
+  void addReference() override {}
+  void releaseReference() override {}
+
+  // Throws 3 "Not implemented yet".
+  [[noreturn]] virtual void notImplemented();
+  // The DWG version of the transfer (33 until set) and its maintenance version (55).
+  virtual int32_t fileVersion(int32_t* maintenanceVersion = nullptr) const;
+  void setFileVersion(int32_t version, int32_t maintenanceVersion);
+  // Post-load processing: throws 3 until block records can be walked here.
+  virtual void endDbLoading();
+  // Answers 13 "Unsupported method".
+  virtual int32_t unsupportedForObject(VyDbObject* object, int32_t a, int32_t b);
+  // Holds the stream (the previous one is released); the companion is kept uncounted.
+  virtual void setStream(VyStreamBuf* stream);
+  virtual void setStreamEx(VyStreamBuf* stream, void* companion);
+  VyStreamBuf* stream() const { return m_pStream.get(); }
+  void* streamCompanion() const { return m_pCompanion; }
+  // Binds the controller to a database being read.
+  virtual void startDbLoading(VyDbDatabase* database, void* progressMeter);
+  // Binds the controller to a database being written and takes its file version.
+  virtual void startDbSaving(VyDbDatabase* database);
+  virtual void endDbSaving() {}
+  virtual void setAuditInfo(VyDbAuditInfo* auditInfo) { m_pAuditInfo = auditInfo; }
+  virtual VyDbAuditInfo* auditInfo() const { return m_pAuditInfo; }
+
+  VyDbDatabase* database() const { return m_pDatabase; }
+  void* progressMeter() const { return m_pProgressMeter; }
+
+  // Owned ids met during the transfer, in the order met (not queued while the no-queue flag is set).
+  void queueOwnedId(const VyDbObjectId& id);
+  bool popOwnedId(VyDbObjectId& id);
+  size_t numQueuedIds() const { return m_ownedIds.size(); }
+  void setNoQueue(bool on) { m_bNoQueue = on; }
+  bool noQueue() const { return m_bNoQueue; }
+
+  void setDecomposition(bool on) { m_bDecomposition = on; }
+  bool decomposition() const { return m_bDecomposition; }
+  void setSkipBlockTable(bool on) { m_bSkipBlockTable = on; }
+  bool skipBlockTable() const { return m_bSkipBlockTable; }
+
+private:
+  VyDbDatabase* m_pDatabase = nullptr;
+  VySmartPtr<VyStreamBuf> m_pStream;
+  int32_t m_fileVersion = 33;
+  int32_t m_maintenanceVersion = 55;
+  bool m_bDecomposition = false;
+  std::list<VyDbObjectId> m_ownedIds;
+  void* m_pCompanion = nullptr;
+  VyDbAuditInfo* m_pAuditInfo = nullptr;
+  void* m_pProgressMeter = nullptr;
+  bool m_bSkipBlockTable = false;
+  bool m_bNoQueue = false;
+};
+
+// The class record of a DWG object type number: 0 throws 5 "Invalid input"; 1..82 the built-in
+// fixed types; 83 the named colour class only in a version 25 maintenance 0 file; 498 and 499 the
+// proxy entity and object; 500 and above the file's classes (index number - 500). Every other
+// number, and a missing record, throws 169 ".dwg file needs recovery".
+VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t maintenanceVersion,
+                             const VyArray<VyRxClass*>& fileClasses);
+
+// The module name in a class's application name: leading double quotes stripped, the part before
+// the first "|", trailing double quotes and surrounding blanks stripped.
+VyString vyDbDemandLoadAppName(const VyString& appName);
+
+// Demand loading for a class that a drawing names: when the class has no record yet, the host's
+// "DEMANDLOAD" has bit 1 set and the application name gives a module of the program's own module
+// table, that module is started (silently; failure is ignored). A name from a drawing never loads
+// anything from a file. True when a module was started.
+bool vyDbDemandLoadClass(const VyDbHostAppServices* host, const VyString& className,
+                         const VyString& appName);
+
+// The fields after the DWG header variables: version 20 on four 16-bit integers, version 24 on
+// two 32-bit integers and a boolean. Reading drops them and stops quietly at the end of the data.
+void vyDbReadHeaderTrailer(VyDbDwgFiler* filer);
+void vyDbWriteHeaderTrailer(VyDbDwgFiler* filer);
+
+// The interface class of drawing encryption (its implementation belongs to the file module).
+class VyDbCrypt : public VyRxObject {
+  VY_RX_DECLARE_MEMBERS(VyDbCrypt);
+};
+
+// Create and delete the class records "VyDbFilerController" and "VyDbCrypt" (313 when created
+// twice, 255 when deleted while absent).
+void vyDbFilerControllerRxInit();
+void vyDbFilerControllerRxUninit();
+void vyDbCryptRxInit();
+void vyDbCryptRxUninit();
