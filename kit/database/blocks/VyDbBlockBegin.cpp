@@ -73,22 +73,32 @@ bool blkBeginIsSpaceBlock(VyDbDatabase* db, const VyDbObjectId& id, bool paperOn
   return id.isSameObject(table->paperSpaceIdField());
 }
 
-// One repaired read: through the controller's audit information (found and fixed), else as a
-// host warning made of the object's description, ": " and the text (with " - " and the outcome
-// when there is one).
-void blkBeginReport(VyDbFiler* filer, const VyDbObject* object, const VyString& message,
-                    const VyString& outcome, bool outcomeInWarning) {
-  VyDbDatabase* db = object->database() ? object->database() : filer->database();
-  if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    audit->printError(object, message, vyDbSymtabMessage(db, 526, u"Invalid"), outcome);
-    return;
+// The groups both DXF forms of a block begin read alike: the path (1), the name (2), the base
+// point and the flags. False for any other group.
+bool blkBeginReadCommonGroup(VyDbDxfFiler* filer, int32_t code, VyString& path, VyString& name,
+                             VyGePoint3d& base, int16_t& flags) {
+  switch (code) {
+  case 1:
+    path = filer->readString();
+    return true;
+  case 2:
+    name = filer->readString();
+    return true;
+  case 10:
+    base.x = filer->readDouble();
+    return true;
+  case 20:
+    base.y = filer->readDouble();
+    return true;
+  case 30:
+    base.z = filer->readDouble();
+    return true;
+  case 70:
+    flags = filer->readInt16();
+    return true;
+  default:
+    return false;
   }
-  VyString text = vyDbObjectDescription(object) + u": " + message;
-  if (outcomeInWarning)
-    text += VyString(u" - ") + outcome;
-  vyDbSymtabHost(db)->warning(text);
 }
 
 // The group-70 value of the record's flags (release 13 and later, or release 12).
@@ -264,31 +274,14 @@ VyResult VyDbBlockBegin::readDxfFields(VyDbDxfFiler* filer) {
       break;
     }
     switch (code) {
-    case 1:
-      path = filer->readString();
-      break;
-    case 2:
-      name = filer->readString();
-      break;
     case 4:
       comments = filer->readString();
-      break;
-    case 10:
-      base.x = filer->readDouble();
-      break;
-    case 20:
-      base.y = filer->readDouble();
-      break;
-    case 30:
-      base.z = filer->readDouble();
-      break;
-    case 70:
-      flags = filer->readInt16();
       break;
     case 71:
       unloaded = (filer->readInt16() & 1) != 0;
       break;
     default:
+      blkBeginReadCommonGroup(filer, code, path, name, base, flags);
       break;
     }
   }
@@ -302,7 +295,8 @@ VyResult VyDbBlockBegin::readDxfFields(VyDbDxfFiler* filer) {
     } else {
       name.format(u"%ls_%d", vyDbSymtabMessage(db, 512, u"$WX_AUDIT_GENERATED").c_str(), 0);
     }
-    blkBeginReport(filer, this, vyDbSymtabMessage(db, 646, u"Record name is empty"), name, true);
+    vyDbSymtabReportReadRepair(filer, this, vyDbSymtabMessage(db, 646, u"Record name is empty"),
+                               name, true);
   }
 
   VySmartPtr<VyDbBlockTable> table = blkBeginTable(db, kVyDbForRead);
@@ -387,29 +381,12 @@ VyResult VyDbBlockBegin::readDxfFieldsR12(VyDbDxfFiler* filer) {
       break;
     }
     switch (code) {
-    case 1:
-      path = filer->readString();
-      break;
-    case 2:
-      name = filer->readString();
-      break;
     case 3:
     case 67:
       break;
-    case 10:
-      base.x = filer->readDouble();
-      break;
-    case 20:
-      base.y = filer->readDouble();
-      break;
-    case 30:
-      base.z = filer->readDouble();
-      break;
-    case 70:
-      flags = filer->readInt16();
-      break;
     default:
-      readDxfGroup(filer, code, dropped);
+      if (!blkBeginReadCommonGroup(filer, code, path, name, base, flags))
+        readDxfGroup(filer, code, dropped);
       break;
     }
   }
@@ -428,8 +405,8 @@ VyResult VyDbBlockBegin::readDxfFieldsR12(VyDbDxfFiler* filer) {
     try {
       table->add(record.get());
     } catch (const VyError_DuplicateRecordName&) {
-      blkBeginReport(filer, this, vyDbSymtabMessage(db, 637, u"BlockBegin Id"),
-                     vyDbSymtabMessage(db, 545, u"Removed"), false);
+      vyDbSymtabReportReadRepair(filer, this, vyDbSymtabMessage(db, 637, u"BlockBegin Id"),
+                                 vyDbSymtabMessage(db, 545, u"Removed"), false);
       // The record made for the name goes with the block begin.
       record->setErased(true);
       setErased(true);

@@ -21,8 +21,7 @@ constexpr double kBlkRefTwoPi = 6.283185307179586476925286766559;
 constexpr VyResult kBlkRefNonUniform = static_cast<VyResult>(137);
 
 VySmartPtr<VyRxObject> blkRefPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbBlockReference()),
-                                kVyRxObjAttach);
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbBlockReference()), kVyRxObjAttach);
 }
 
 VyDbBlockReferenceImpl* blkRefReadable(const VyDbBlockReference* r) {
@@ -32,23 +31,6 @@ VyDbBlockReferenceImpl* blkRefReadable(const VyDbBlockReference* r) {
 VyDbBlockReferenceImpl* blkRefWritable(VyDbBlockReference* r) {
   r->checkWritable();
   return VyDbBlockReferenceImpl::getImpl(r);
-}
-
-bool blkRefIsUnitZ(const VyGeVector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
-
-// The block behind the id, opened in the mode; null when it cannot be opened. Another class
-// throws the wrong-class error.
-VySmartPtr<VyDbBlockTableRecord> blkRefOpenBlock(const VyDbObjectId& id, VyDbOpenMode mode,
-                                                 bool openErased = false) {
-  if (id.isNull() || !VyDbBlockTableRecord::desc())
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VySmartPtr<VyDbObject> object;
-  if (id.openObjectCore(object, mode, openErased) != eOk || object.isNull())
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(object.get());
-  if (!block)
-    throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbBlockTableRecord::desc());
-  return VySmartPtr<VyDbBlockTableRecord>(block);
 }
 
 bool blkRefAxesPerpendicular(const VyGeMatrix3d& m) {
@@ -85,15 +67,30 @@ bool vyDbScaleFactorsValid(const VyGeScale3d& scale) {
   return true;
 }
 
+bool vyDbBlockRefIsUnitZ(const VyGeVector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
+VySmartPtr<VyDbBlockTableRecord> vyDbBlockRefOpenBlock(const VyDbObjectId& id, VyDbOpenMode mode,
+                                                       bool openErased) {
+  if (id.isNull() || !VyDbBlockTableRecord::desc())
+    return VySmartPtr<VyDbBlockTableRecord>();
+  VySmartPtr<VyDbObject> object;
+  if (id.openObjectCore(object, mode, openErased) != eOk || object.isNull())
+    return VySmartPtr<VyDbBlockTableRecord>();
+  VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(object.get());
+  if (!block)
+    throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbBlockTableRecord::desc());
+  return VySmartPtr<VyDbBlockTableRecord>(block);
+}
+
 VyGePoint3d vyDbBlockRefOcsToWorld(const VyGePoint3d& ocs, const VyGeVector3d& normal) {
-  if (blkRefIsUnitZ(normal))
+  if (vyDbBlockRefIsUnitZ(normal))
     return ocs;
   VyGePoint3d p = ocs;
   return p.transformBy(VyGeMatrix3d::planeToWorldFrame(normal));
 }
 
 VyGePoint3d vyDbBlockRefWorldToOcs(const VyGePoint3d& world, const VyGeVector3d& normal) {
-  if (blkRefIsUnitZ(normal))
+  if (vyDbBlockRefIsUnitZ(normal))
     return world;
   VyGePoint3d p = world;
   return p.transformBy(VyGeMatrix3d::worldToPlaneFrame(normal));
@@ -128,7 +125,8 @@ bool vyDbDecomposeBlockTransform(const VyGeMatrix3d& matrix, const VyGePoint3d& 
   out.scale = VyGeScale3d(sx, sy, sz);
   out.position = VyGePoint3d::kOrigin + m.translationPart();
   out.normal = z.normalized();
-  const VyGeVector3d ocsX = VyGeVector3d(x).transformBy(VyGeMatrix3d::worldToPlaneFrame(out.normal));
+  const VyGeVector3d ocsX =
+      VyGeVector3d(x).transformBy(VyGeMatrix3d::worldToPlaneFrame(out.normal));
   double angle = std::atan2(ocsX.y, ocsX.x);
   if (angle < 0.0)
     angle += kBlkRefTwoPi;
@@ -261,13 +259,14 @@ void VyDbBlockReferenceImpl::setBlockId(VyDbBlockReference* reference, const VyD
     return;
   const VyDbObjectId refId = m_id;
   if (!m_blockId.isNull() && !refId.isNull()) {
-    if (VySmartPtr<VyDbBlockTableRecord> old = blkRefOpenBlock(m_blockId, kVyDbForWrite, true))
+    if (VySmartPtr<VyDbBlockTableRecord> old =
+            vyDbBlockRefOpenBlock(m_blockId, kVyDbForWrite, true))
       old->removeBlockReferenceId(refId);
   }
   m_blockId = id;
   m_bReferenceRegistered = false;
   m_pendingBlockName = VyString();
-  VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(id, kVyDbForWrite);
+  VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(id, kVyDbForWrite);
   if (block && !refId.isNull())
     m_bReferenceRegistered = block->addBlockReferenceId(refId);
   (void)reference;
@@ -276,7 +275,7 @@ void VyDbBlockReferenceImpl::setBlockId(VyDbBlockReference* reference, const VyD
 bool VyDbBlockReferenceImpl::registerWithBlock(const VyDbBlockReference*) {
   if (m_bReferenceRegistered || m_id.isNull() || m_blockId.isNull())
     return m_bReferenceRegistered;
-  if (VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(m_blockId, kVyDbForWrite)) {
+  if (VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(m_blockId, kVyDbForWrite)) {
     block->addBlockReferenceId(m_id);
     // The list holds the id now, whether it was added here or was there already.
     m_bReferenceRegistered = true;
@@ -285,7 +284,7 @@ bool VyDbBlockReferenceImpl::registerWithBlock(const VyDbBlockReference*) {
 }
 
 VyGePoint3d VyDbBlockReferenceImpl::blockOrigin() const {
-  VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(m_blockId, kVyDbForRead);
+  VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(m_blockId, kVyDbForRead);
   return block ? block->origin() : VyGePoint3d::kOrigin;
 }
 
@@ -342,8 +341,9 @@ void VyDbBlockReference::setScaleFactors(const VyGeScale3d& scale) {
   VyDbBlockReferenceImpl* d = blkRefWritable(this);
   if (!vyDbScaleFactorsValid(scale))
     throw VyError(eInvalidInput);
-  VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(d->blockId(), kVyDbForRead);
-  if (block && block->blockScaling() == VyDbBlockTableRecord::kUniform && !blkRefScaleUniform(scale))
+  VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(d->blockId(), kVyDbForRead);
+  if (block && block->blockScaling() == VyDbBlockTableRecord::kUniform &&
+      !blkRefScaleUniform(scale))
     throw VyError(kBlkRefNonUniform);
   d->m_scale = scale;
 }
@@ -380,7 +380,7 @@ VyResult VyDbBlockReference::setBlockTransform(const VyGeMatrix3d& matrix) {
   VyDbBlockReferenceImpl* d = blkRefWritable(this);
   if (!blkRefFinite(matrix) || !blkRefAxesPerpendicular(matrix))
     return eInvalidInput;
-  VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(d->blockId(), kVyDbForRead);
+  VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(d->blockId(), kVyDbForRead);
   if (block && block->blockScaling() == VyDbBlockTableRecord::kUniform &&
       !matrix.hasUniformScaleOrthogonalAxes())
     return kBlkRefNonUniform;
@@ -398,7 +398,7 @@ VyResult VyDbBlockReference::compoundObjectTransform(VyGeMatrix3d& matrix) const
 
 bool VyDbBlockReference::isAnnotative() const {
   const VyDbBlockReferenceImpl* d = blkRefReadable(this);
-  VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(d->blockId(), kVyDbForRead);
+  VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(d->blockId(), kVyDbForRead);
   return block && block->impl()->isAnnotativeByXData(block.get());
 }
 
@@ -466,7 +466,8 @@ void VyDbBlockReference::subHandOverTo(VyDbObject* newObject) {
     return;
   }
   if (!d->m_id.isNull())
-    if (VySmartPtr<VyDbBlockTableRecord> block = blkRefOpenBlock(d->blockId(), kVyDbForWrite, true))
+    if (VySmartPtr<VyDbBlockTableRecord> block =
+            vyDbBlockRefOpenBlock(d->blockId(), kVyDbForWrite, true))
       block->removeBlockReferenceId(d->m_id);
 }
 

@@ -7,13 +7,13 @@
 #include "VyDbBlockTableRecord.h"
 #include "VyDbDictionary.h"
 #include "VyDbSpatialFilter.h"
-#include "VyGiClipBoundary.h"
-#include "VyGiContext.h"
 #include "VyError.h"
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyGePlane.h"
+#include "VyGiClipBoundary.h"
 #include "VyGiCommonDraw.h"
+#include "VyGiContext.h"
 #include "VyGiGeometry.h"
 
 namespace {
@@ -88,7 +88,8 @@ private:
 
 class BlkRefDrawClipScope {
 public:
-  BlkRefDrawClipScope(VyDbBlockDrawGeometry* sink, bool pushed) : m_pSink(sink), m_bPushed(pushed) {}
+  BlkRefDrawClipScope(VyDbBlockDrawGeometry* sink, bool pushed)
+      : m_pSink(sink), m_bPushed(pushed) {}
   ~BlkRefDrawClipScope() {
     if (m_bPushed)
       m_pSink->popClipBoundary();

@@ -11,6 +11,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbHandle.h"
 #include "VyDbHostAppServices.h"
 #include "VyDwgStream.h"
@@ -28,8 +29,6 @@ VyDbBlockReferenceImpl* blkRefFileImpl(const VyDbBlockReference* r) {
   return VyDbBlockReferenceImpl::getImpl(r);
 }
 
-bool blkRefFileIsUnitZ(const VyGeVector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
-
 bool blkRefFileFinite(const VyGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -37,21 +36,6 @@ bool blkRefFileFinite(const VyGePoint3d& p) {
 VyDbHostAppServices* blkRefFileHost(const VyDbObject* object) {
   VyDbDatabase* db = object->database();
   return db ? db->getHostServices() : nullptr;
-}
-
-// The block behind the id; null when it cannot be opened, the wrong-class error for another
-// class.
-VySmartPtr<VyDbBlockTableRecord> blkRefFileOpenBlock(const VyDbObjectId& id, VyDbOpenMode mode,
-                                                     bool openErased = false) {
-  if (id.isNull() || !VyDbBlockTableRecord::desc())
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VySmartPtr<VyDbObject> object;
-  if (id.openObjectCore(object, mode, openErased) != eOk || object.isNull())
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(object.get());
-  if (!block)
-    throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbBlockTableRecord::desc());
-  return VySmartPtr<VyDbBlockTableRecord>(block);
 }
 
 VySmartPtr<VyDbBlockTable> blkRefFileOpenTable(VyDbDatabase* db, VyDbOpenMode mode) {
@@ -96,7 +80,7 @@ VyGeVector3d blkRefFileCheckNormal(VyDbBlockReference* ref, const VyGeVector3d& 
   const VyGeVector3d n = vyDbCheckNormal(v, &repaired);
   if (!repaired)
     return n;
-  const bool reset = blkRefFileIsUnitZ(n) && !(std::isfinite(v.length()) && v.length() >= 2e-8);
+  const bool reset = vyDbBlockRefIsUnitZ(n) && !(std::isfinite(v.length()) && v.length() >= 2e-8);
   VyDbHostAppServices* host = blkRefFileHost(ref);
   VyDbHostAppServices fallback;
   VyDbHostAppServices* texts = host ? host : &fallback;
@@ -113,6 +97,77 @@ VyGeVector3d blkRefFileCheckNormal(VyDbBlockReference* ref, const VyGeVector3d& 
     host->warning(text);
   }
   return n;
+}
+
+// The groups both DXF forms read alike: the scale factors, the rotation, and the column and row
+// groups that a plain reference skips. False for any other group.
+bool blkRefFileReadPlacementGroup(VyDbDxfFiler* filer, int32_t code, VyGeScale3d& scale,
+                                  double& angle) {
+  switch (code) {
+  case 41:
+    scale.sx = filer->readDouble();
+    return true;
+  case 42:
+    scale.sy = filer->readDouble();
+    return true;
+  case 43:
+    scale.sz = filer->readDouble();
+    return true;
+  case 44:
+  case 45:
+    filer->readDouble();
+    return true;
+  case 70:
+  case 71:
+    filer->readInt16();
+    return true;
+  case 50:
+    angle = filer->readAngle();
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The end of both DXF reads: a position that is not finite fails the read before anything is
+// stored; the factors are checked once stored.
+void blkRefFileStoreScaleAndRotation(VyDbBlockReference* ref, const VyGePoint3d& ocs,
+                                     const VyGeScale3d& scale, double angle, VyDbAuditInfo* audit) {
+  if (!blkRefFileFinite(ocs))
+    throw VyError(kBlkRefFileImproperlyRead);
+  VyDbBlockReferenceImpl* d = blkRefFileImpl(ref);
+  d->m_scale = scale;
+  ref->checkScaleFactors(audit);
+  VyDbObject::normalizeAngle(angle);
+  d->m_rotation = angle;
+}
+
+// The groups both DXF forms start with: 66 when attributes follow, then the block's name. A file
+// cannot hold a reference without a block name.
+void blkRefFileWriteBlockName(VyDbDxfFiler* filer, VyDbBlockReferenceImpl* d) {
+  if (d->hasAttributesOrSeqEnd())
+    filer->writeInt16(66, 1);
+  const VyString name = blkRefFileBlockName(d->blockId());
+  if (name.isEmpty() && filer->filerType() == kVyDbFileFiler)
+    throw VyError_WithId(kBlkRefFileEmptyRecordName, d->m_id, VyString(u"AcDbBlockReference"));
+  filer->writeString(2, name);
+}
+
+// The placement groups of both DXF forms; values at their defaults only when the filer asks for
+// them.
+void blkRefFileWritePlacement(VyDbDxfFiler* filer, VyDbBlockReferenceImpl* d) {
+  const bool all = filer->includesDefaultValues();
+  filer->writePoint3d(10, d->ocsPosition());
+  if (all || d->m_scale.sx != 1.0)
+    filer->writeDouble(41, d->m_scale.sx);
+  if (all || d->m_scale.sy != 1.0)
+    filer->writeDouble(42, d->m_scale.sy);
+  if (all || d->m_scale.sz != 1.0)
+    filer->writeDouble(43, d->m_scale.sz);
+  if (all || d->m_rotation != 0.0)
+    filer->writeAngle(50, d->m_rotation);
+  if (all || !vyDbBlockRefIsUnitZ(d->m_normal))
+    filer->writeVector3d(210, d->m_normal, 16);
 }
 
 // Scale factors in the compressed form of DWG file streams.
@@ -133,8 +188,8 @@ void vyDbWriteBlockScale(VyDbDwgFiler* filer, const VyGeScale3d& scale) {
     return;
   }
   const bool unitX = scale.sx == 1.0;
-  const bool same = unitX ? (scale.sy == 1.0 && scale.sz == 1.0)
-                          : (scale.sy == scale.sx && scale.sz == scale.sx);
+  const bool same =
+      unitX ? (scale.sy == 1.0 && scale.sz == 1.0) : (scale.sy == scale.sx && scale.sz == scale.sx);
   stream->writeBool(same);
   stream->writeBool(unitX);
   if (unitX) {
@@ -262,7 +317,7 @@ VyResult VyDbBlockReference::readDwgFields(VyDbDwgFiler* filer) {
       d->m_bReferenceRegistered = false;
       break;
     case kVyDbIdXlateFiler:
-      if (VySmartPtr<VyDbBlockTableRecord> block = blkRefFileOpenBlock(blockId, kVyDbForRead)) {
+      if (VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(blockId, kVyDbForRead)) {
         bool listed = false;
         const VyArray<VyDbObjectId>& refs = block->blockReferenceList();
         for (uint32_t i = 0; i < refs.length() && !listed; ++i)
@@ -288,12 +343,7 @@ void VyDbBlockReference::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFields(filer);
   VyDbBlockReferenceImpl* d = blkRefFileImpl(this);
   filer->writeSubclassMarker(VyString(u"AcDbBlockReference"));
-  if (d->hasAttributesOrSeqEnd())
-    filer->writeInt16(66, 1);
-  const VyString name = blkRefFileBlockName(d->blockId());
-  if (name.isEmpty() && filer->filerType() == kVyDbFileFiler)
-    throw VyError_WithId(kBlkRefFileEmptyRecordName, d->m_id, VyString(u"AcDbBlockReference"));
-  filer->writeString(2, name);
+  blkRefFileWriteBlockName(filer, d);
   if (filer->filerType() == kVyDbBagFiler) {
     filer->writePoint3d(10, d->ocsPosition());
     filer->writeDouble(41, d->m_scale.sx);
@@ -307,41 +357,14 @@ void VyDbBlockReference::writeDxfFields(VyDbDxfFiler* filer) const {
     filer->writeVector3d(210, d->m_normal, 16);
     return;
   }
-  const bool all = filer->includesDefaultValues();
-  filer->writePoint3d(10, d->ocsPosition());
-  if (all || d->m_scale.sx != 1.0)
-    filer->writeDouble(41, d->m_scale.sx);
-  if (all || d->m_scale.sy != 1.0)
-    filer->writeDouble(42, d->m_scale.sy);
-  if (all || d->m_scale.sz != 1.0)
-    filer->writeDouble(43, d->m_scale.sz);
-  if (all || d->m_rotation != 0.0)
-    filer->writeAngle(50, d->m_rotation);
-  if (all || !blkRefFileIsUnitZ(d->m_normal))
-    filer->writeVector3d(210, d->m_normal, 16);
+  blkRefFileWritePlacement(filer, d);
 }
 
 void VyDbBlockReference::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFieldsR12(filer);
   VyDbBlockReferenceImpl* d = blkRefFileImpl(this);
-  if (d->hasAttributesOrSeqEnd())
-    filer->writeInt16(66, 1);
-  const VyString name = blkRefFileBlockName(d->blockId());
-  if (name.isEmpty() && filer->filerType() == kVyDbFileFiler)
-    throw VyError_WithId(kBlkRefFileEmptyRecordName, d->m_id, VyString(u"AcDbBlockReference"));
-  filer->writeString(2, name);
-  const bool all = filer->includesDefaultValues();
-  filer->writePoint3d(10, d->ocsPosition());
-  if (all || d->m_scale.sx != 1.0)
-    filer->writeDouble(41, d->m_scale.sx);
-  if (all || d->m_scale.sy != 1.0)
-    filer->writeDouble(42, d->m_scale.sy);
-  if (all || d->m_scale.sz != 1.0)
-    filer->writeDouble(43, d->m_scale.sz);
-  if (all || d->m_rotation != 0.0)
-    filer->writeAngle(50, d->m_rotation);
-  if (all || !blkRefFileIsUnitZ(d->m_normal))
-    filer->writeVector3d(210, d->m_normal, 16);
+  blkRefFileWriteBlockName(filer, d);
+  blkRefFileWritePlacement(filer, d);
 }
 
 VyResult VyDbBlockReference::readDxfFields(VyDbDxfFiler* filer) {
@@ -359,12 +382,8 @@ VyResult VyDbBlockReference::readDxfFields(VyDbDxfFiler* filer) {
   VyGeVector3d normal = d->m_normal;
   double angle = d->m_rotation;
   // Every pass consumes one group; the end of the subclass ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
     case 2:
       // A name without block leaves the id null: every drawer copes with a missing block.
@@ -373,41 +392,19 @@ VyResult VyDbBlockReference::readDxfFields(VyDbDxfFiler* filer) {
     case 10:
       ocs = filer->readPoint3d();
       break;
-    case 41:
-      scale.sx = filer->readDouble();
-      break;
-    case 42:
-      scale.sy = filer->readDouble();
-      break;
-    case 43:
-      scale.sz = filer->readDouble();
-      break;
-    case 44:
-    case 45:
-      filer->readDouble();
-      break;
-    case 70:
-    case 71:
     case 66:
       filer->readInt16();
-      break;
-    case 50:
-      angle = filer->readAngle();
       break;
     case 210:
       normal = blkRefFileCheckNormal(this, filer->readVector3d(), audit);
       break;
     default:
-      d->handleUnknownDxfGroup(filer, code, 0);
+      if (!blkRefFileReadPlacementGroup(filer, code, scale, angle))
+        d->handleUnknownDxfGroup(filer, code, 0);
       break;
     }
   }
-  if (!blkRefFileFinite(ocs))
-    throw VyError(kBlkRefFileImproperlyRead);
-  d->m_scale = scale;
-  checkScaleFactors(audit);
-  VyDbObject::normalizeAngle(angle);
-  d->m_rotation = angle;
+  blkRefFileStoreScaleAndRotation(this, ocs, scale, angle, audit);
   d->m_normal = normal;
   d->setOcsPosition(ocs);
   return eOk;
@@ -424,12 +421,8 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
   double angle = d->m_rotation;
   double elevation = 0.0;
   bool zGiven = false;
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
     case 2: {
       const VyString name = filer->readString();
@@ -453,26 +446,6 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
     case 38:
       elevation = filer->readDouble();
       break;
-    case 41:
-      scale.sx = filer->readDouble();
-      break;
-    case 42:
-      scale.sy = filer->readDouble();
-      break;
-    case 43:
-      scale.sz = filer->readDouble();
-      break;
-    case 44:
-    case 45:
-      filer->readDouble();
-      break;
-    case 70:
-    case 71:
-      filer->readInt16();
-      break;
-    case 50:
-      angle = filer->readAngle();
-      break;
     case 210:
       normal.x = filer->readDouble();
       break;
@@ -483,7 +456,8 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
       normal.z = filer->readDouble();
       break;
     default:
-      d->handleUnknownDxfGroup(filer, code, 0);
+      if (!blkRefFileReadPlacementGroup(filer, code, scale, angle))
+        d->handleUnknownDxfGroup(filer, code, 0);
       break;
     }
   }
@@ -492,20 +466,14 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
                     : VyGeVector3d(0.0, 0.0, 1.0);
   if (std::fabs(elevation) > 1e-10 && !zGiven)
     ocs.z = elevation;
-  if (!blkRefFileFinite(ocs))
-    throw VyError(kBlkRefFileImproperlyRead);
-  d->m_scale = scale;
-  checkScaleFactors(audit);
-  VyDbObject::normalizeAngle(angle);
-  d->m_rotation = angle;
+  blkRefFileStoreScaleAndRotation(this, ocs, scale, angle, audit);
   d->setOcsPosition(ocs);
   return eOk;
 }
 
 // ---- Owned records ------------------------------------------------------------------------------
 
-VyResult VyDbBlockReference::readDxfOwnedEntities(VyDbDxfFiler* filer,
-                                                  OwnedRecordReader& reader) {
+VyResult VyDbBlockReference::readDxfOwnedEntities(VyDbDxfFiler* filer, OwnedRecordReader& reader) {
   if (filer->filerType() == kVyDbBagFiler)
     return eOk;
   checkWritable();
@@ -603,10 +571,10 @@ void VyDbBlockReference::audit(VyDbAuditInfo* audit) {
   VyDbHostAppServices* texts = host ? host : &fallback;
   const VyDbObjectId blockId = d->blockId();
   bool found = false;
-  if (!blkRefFileOpenBlock(blockId, kVyDbForRead)) {
+  if (!vyDbBlockRefOpenBlock(blockId, kVyDbForRead)) {
     found = true;
     if (VySmartPtr<VyDbBlockTableRecord> erased =
-            blkRefFileOpenBlock(blockId, kVyDbForWrite, true)) {
+            vyDbBlockRefOpenBlock(blockId, kVyDbForWrite, true)) {
       audit->printError(this,
                         texts->formatMessage(726, vyDbObjectDescription(erased.get()).c_str()),
                         texts->formatMessage(526), texts->formatMessage(548));
@@ -614,8 +582,8 @@ void VyDbBlockReference::audit(VyDbAuditInfo* audit) {
         erased->erase(false);
     } else {
       const VyString handle = vyDbIdToHandleText(blockId);
-      audit->printError(this, texts->formatMessage(727, handle.c_str()),
-                        texts->formatMessage(526), texts->formatMessage(544));
+      audit->printError(this, texts->formatMessage(727, handle.c_str()), texts->formatMessage(526),
+                        texts->formatMessage(544));
       if (fix) {
         if (VySmartPtr<VyDbBlockTable> table = blkRefFileOpenTable(database(), kVyDbForWrite)) {
           VyString name = texts->formatMessage(512);
@@ -633,7 +601,8 @@ void VyDbBlockReference::audit(VyDbAuditInfo* audit) {
     }
   }
   if (fix && !d->m_id.isNull()) {
-    if (VySmartPtr<VyDbBlockTableRecord> block = blkRefFileOpenBlock(d->blockId(), kVyDbForWrite)) {
+    if (VySmartPtr<VyDbBlockTableRecord> block =
+            vyDbBlockRefOpenBlock(d->blockId(), kVyDbForWrite)) {
       block->updateFromReference(d->m_id);
       d->m_bReferenceRegistered = true;
     }

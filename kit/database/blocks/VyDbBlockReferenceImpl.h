@@ -11,6 +11,8 @@
 #include "VyGeVector3d.h"
 #include "VyString.h"
 
+class VyDbBlockTableRecord;
+
 class VyDbBlockReferenceImpl : public VyDbEntityImpl, public VyEntitySeqEndContainer {
 public:
   explicit VyDbBlockReferenceImpl(VyDbObject* owner);
@@ -69,9 +71,9 @@ public:
   // Registers the reference in its block's list when it is not yet; answers whether it is.
   bool registerWithBlock(const VyDbBlockReference* reference);
 
-  VyGePoint3d m_position;      // world
-  VyGeScale3d m_scale;         // (1,1,1)
-  double m_rotation = 0.0;     // radians about the normal
+  VyGePoint3d m_position;  // world
+  VyGeScale3d m_scale;     // (1,1,1)
+  double m_rotation = 0.0; // radians about the normal
   VyGeVector3d m_normal = VyGeVector3d(0.0, 0.0, 1.0);
   VyDbObjectId m_blockId;
   bool m_bReferenceRegistered = false;
@@ -82,3 +84,10 @@ public:
 // The insertion point conversions of the arbitrary-axis frame; both are skipped for (0,0,1).
 VyGePoint3d vyDbBlockRefOcsToWorld(const VyGePoint3d& ocs, const VyGeVector3d& normal);
 VyGePoint3d vyDbBlockRefWorldToOcs(const VyGePoint3d& world, const VyGeVector3d& normal);
+
+bool vyDbBlockRefIsUnitZ(const VyGeVector3d& n);
+
+// The block behind the id, opened in the mode; null when it cannot be opened. Another class
+// throws the wrong-class error.
+VySmartPtr<VyDbBlockTableRecord> vyDbBlockRefOpenBlock(const VyDbObjectId& id, VyDbOpenMode mode,
+                                                       bool openErased = false);

@@ -26,33 +26,25 @@ bool blkTabEqualsNoCase(const VyString& a, const char16_t* b) {
   return vyDbCompareSymbolNames(a, VyString(b)) == 0;
 }
 
-// The record behind a distinguished id, opened for read with erased records allowed; null for a
-// null id or a failed open; an object of another class throws.
-VySmartPtr<VyDbBlockTableRecord> blkTabOpenSpecial(const VyDbObjectId& id,
-                                                   VyDbOpenMode mode = kVyDbForRead) {
+// The record behind the id as the class; null for a null id or a failed open; an object of
+// another class throws.
+template <class RecordT>
+VySmartPtr<RecordT> blkTabOpenRecordAs(const VyDbObjectId& id, VyDbOpenMode mode, bool openErased) {
   if (id.isNull())
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VySmartPtr<VyDbObject> obj = id.tryOpenObject(mode, true);
+    return VySmartPtr<RecordT>();
+  VySmartPtr<VyDbObject> obj = id.tryOpenObject(mode, openErased);
   if (!obj)
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VyDbBlockTableRecord* record = VyDbBlockTableRecord::cast(obj.get());
+    return VySmartPtr<RecordT>();
+  RecordT* record = RecordT::cast(obj.get());
   if (!record)
-    throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbBlockTableRecord::desc());
-  return VySmartPtr<VyDbBlockTableRecord>(record);
+    throw VyError_NotThatKindOfClass(obj->runtimeClass(), RecordT::desc());
+  return VySmartPtr<RecordT>(record);
 }
 
-// One finding of a read repair: through the controller's audit information (found and fixed),
-// else as a host warning "description: message - outcome".
-void blkTabReportRead(VyDbDxfFiler* filer, const VyDbObject* object, const VyString& message,
-                      const VyString& outcome) {
-  VyDbDatabase* db = object->database() ? object->database() : filer->database();
-  if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    audit->printError(object, message, vyDbSymtabMessage(db, 526, u"Invalid"), outcome);
-    return;
-  }
-  vyDbSymtabHost(db)->warning(vyDbObjectDescription(object) + u": " + message + u" - " + outcome);
+// The record behind a distinguished id, opened with erased records allowed.
+VySmartPtr<VyDbBlockTableRecord> blkTabOpenSpecial(const VyDbObjectId& id,
+                                                   VyDbOpenMode mode = kVyDbForRead) {
+  return blkTabOpenRecordAs<VyDbBlockTableRecord>(id, mode, true);
 }
 
 // Reads the next record of the table (group 0 names its DXF type).
@@ -107,15 +99,7 @@ VyDbBlockTable::openByName(const VyString& name, VyDbOpenMode mode, bool openEra
     id = m_paperSpaceId;
   else
     id = VyDbSymbolTable::getIdByName(name, openErased);
-  if (id.isNull())
-    return VySmartPtr<VyDbSymbolTableRecord>();
-  VySmartPtr<VyDbObject> obj = id.tryOpenObject(mode, openErased);
-  if (!obj)
-    return VySmartPtr<VyDbSymbolTableRecord>();
-  VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(obj.get());
-  if (!record)
-    throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbSymbolTableRecord::desc());
-  return VySmartPtr<VyDbSymbolTableRecord>(record);
+  return blkTabOpenRecordAs<VyDbSymbolTableRecord>(id, mode, openErased);
 }
 
 bool VyDbBlockTable::containsId(const VyDbObjectId& id) const {
@@ -262,17 +246,18 @@ VyResult VyDbBlockTable::readDxf(VyDbDxfFiler* filer) {
       VyString generated;
       generated.format(u"%ls_%d", vyDbSymtabMessage(db, 512, u"$WX_AUDIT_GENERATED").c_str(), 0);
       record->setNameAndKeyRaw(generated, generated);
-      blkTabReportRead(filer, record.get(), vyDbSymtabMessage(db, 646, u"Record name is empty"),
-                       generated);
+      vyDbSymtabReportReadRepair(filer, record.get(),
+                                 vyDbSymtabMessage(db, 646, u"Record name is empty"), generated);
       name = generated;
     }
     if (blkTabEqualsNoCase(name, vyDbModelSpaceName(version)) ||
         blkTabEqualsNoCase(name, vyDbPaperSpaceName(version))) {
       add(record.get());
     } else if (openByName(name, kVyDbForWrite, false)) {
-      blkTabReportRead(filer, record.get(),
-                       vyDbSymtabMessage(db, 649, u"Duplicate record name \"%ls\"", name.c_str()),
-                       vyDbSymtabMessage(db, 675, u"Ignored"));
+      vyDbSymtabReportReadRepair(
+          filer, record.get(),
+          vyDbSymtabMessage(db, 649, u"Duplicate record name \"%ls\"", name.c_str()),
+          vyDbSymtabMessage(db, 675, u"Ignored"));
       continue;
     } else {
       VyDbSymbolTable::add(record.get());
@@ -531,15 +516,7 @@ VyDbObjectId VyDbBlockTableIterator::recordId() const {
 VySmartPtr<VyDbSymbolTableRecord> VyDbBlockTableIterator::openRecord(VyDbOpenMode mode,
                                                                      bool openErased) const {
   const VyDbObjectId id = recordId();
-  if (id.isNull())
-    return VySmartPtr<VyDbSymbolTableRecord>();
-  VySmartPtr<VyDbObject> obj = id.tryOpenObject(mode, openErased);
-  if (!obj)
-    return VySmartPtr<VyDbSymbolTableRecord>();
-  VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(obj.get());
-  if (!record)
-    throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbSymbolTableRecord::desc());
-  return VySmartPtr<VyDbSymbolTableRecord>(record);
+  return blkTabOpenRecordAs<VyDbSymbolTableRecord>(id, mode, openErased);
 }
 
 void VyDbBlockTableIterator::step(bool forward, bool skipErased) {

@@ -94,10 +94,7 @@ void blkRecSetBlockBit(uint16_t& flags, uint16_t bit, bool on) {
 
 // The model space record of a database (through its block table), opened for read.
 VySmartPtr<VyDbBlockTableRecord> blkRecModelSpaceOf(VyDbDatabase* database) {
-  if (!database)
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VySmartPtr<VyDbObject> t = database->blockTableId().tryOpenObject(kVyDbForRead);
-  VyDbBlockTable* table = VyDbBlockTable::cast(t.get());
+  VySmartPtr<VyDbBlockTable> table = vyDbBlkRecOpenBlockTable(database);
   if (!table)
     return VySmartPtr<VyDbBlockTableRecord>();
   VySmartPtr<VyDbObject> ms = table->modelSpaceIdField().tryOpenObject(kVyDbForRead);
@@ -105,6 +102,13 @@ VySmartPtr<VyDbBlockTableRecord> blkRecModelSpaceOf(VyDbDatabase* database) {
 }
 
 } // namespace
+
+VySmartPtr<VyDbBlockTable> vyDbBlkRecOpenBlockTable(VyDbDatabase* database) {
+  if (!database)
+    return VySmartPtr<VyDbBlockTable>();
+  VySmartPtr<VyDbObject> t = database->blockTableId().tryOpenObject(kVyDbForRead);
+  return VySmartPtr<VyDbBlockTable>(VyDbBlockTable::cast(t.get()));
+}
 
 // ---- Normalising names --------------------------------------------------------------------------
 

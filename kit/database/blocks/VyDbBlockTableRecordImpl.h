@@ -7,8 +7,10 @@
 #include "VyDbSymbolTableRecordImpl.h"
 #include "VyEntityContainer.h"
 #include "VyGePoint3d.h"
+#include "VySmartPtr.h"
 #include "VyString.h"
 
+class VyDbBlockTable;
 class VyDbBlockTableRecord;
 class VyDbBlockChangeRecord;
 class VyDbDatabase;
@@ -70,3 +72,7 @@ public:
   uint8_t m_blockScaling = 0;
   bool m_explodable = true;
 };
+
+// The database's block table, opened for read; null without a database or when the table does
+// not open as one.
+VySmartPtr<VyDbBlockTable> vyDbBlkRecOpenBlockTable(VyDbDatabase* database);

@@ -89,10 +89,7 @@ VySmartPtr<VyDbBlockTableRecord> blkOpsOpenRecord(const VyDbObjectId& id, VyDbOp
 
 // The model space record of the database, opened for read; null without one.
 VySmartPtr<VyDbBlockTableRecord> blkOpsModelSpace(VyDbDatabase* database) {
-  if (!database)
-    return VySmartPtr<VyDbBlockTableRecord>();
-  VySmartPtr<VyDbObject> t = database->blockTableId().tryOpenObject(kVyDbForRead);
-  VyDbBlockTable* table = VyDbBlockTable::cast(t.get());
+  VySmartPtr<VyDbBlockTable> table = vyDbBlkRecOpenBlockTable(database);
   if (!table)
     return VySmartPtr<VyDbBlockTableRecord>();
   VySmartPtr<VyDbObject> ms = table->modelSpaceIdField().openOrThrow(kVyDbForRead);

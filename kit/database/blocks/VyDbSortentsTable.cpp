@@ -52,6 +52,19 @@ VyDbHostAppServices* dbSortHost(const VyDbObject* object) {
   return host ? host : vyDbDefaultHostServices();
 }
 
+// The place of the target among the entries; 5 "Invalid input" when there are no ids to move or
+// the target is not there.
+uint32_t dbSortTargetIndex(const VyArray<VyDbSortEntry>& entries, const VyArray<VyDbObjectId>& ids,
+                           const VyDbObjectId& target) {
+  const uint32_t n = entries.length();
+  uint32_t t = 0;
+  while (t < n && !entries[t].entity.isSameObject(target))
+    ++t;
+  if (ids.isEmpty() || t == n)
+    throw VyError(eInvalidInput);
+  return t;
+}
+
 // Moves the entity id at from to the place to; the ids in between shift by one place and every
 // sort handle stays where it is.
 void dbSortMoveEntity(VyArray<VyDbSortEntry>& entries, uint32_t from, uint32_t to) {
@@ -547,11 +560,7 @@ void VyDbSortentsTable::moveBelow(const VyArray<VyDbObjectId>& ids, const VyDbOb
   d->buildOrder(this);
   VyArray<VyDbSortEntry>& entries = d->m_entries;
   const uint32_t n = entries.length();
-  uint32_t t = 0;
-  while (t < n && !entries[t].entity.isSameObject(target))
-    ++t;
-  if (ids.isEmpty() || t == n)
-    throw VyError(eInvalidInput);
+  const uint32_t t = dbSortTargetIndex(entries, ids, target);
   uint32_t dpos = t;
   for (uint32_t k = 0; k < ids.length(); ++k) {
     const VyDbObjectId& id = ids[k];
@@ -581,11 +590,7 @@ void VyDbSortentsTable::moveAbove(const VyArray<VyDbObjectId>& ids, const VyDbOb
   d->buildOrder(this);
   VyArray<VyDbSortEntry>& entries = d->m_entries;
   const uint32_t n = entries.length();
-  uint32_t t = 0;
-  while (t < n && !entries[t].entity.isSameObject(target))
-    ++t;
-  if (ids.isEmpty() || t == n)
-    throw VyError(eInvalidInput);
+  const uint32_t t = dbSortTargetIndex(entries, ids, target);
   // The target's place; it may fall to -1 when the target itself is among the ids.
   int64_t dpos = t;
   for (uint32_t k = ids.length(); k-- > 0;) {

@@ -4,6 +4,7 @@
 #include "VyDbDictionaryImpl.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 
@@ -85,12 +86,8 @@ VyResult VyDbDictionaryWithDefault::readDxfFields(VyDbDxfFiler* filer) {
     return eOk;
   DictWdfltImpl* d = dictWdfltData(this);
   // Every pass consumes one group; the end of the subclass data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     if (code == 340)
       d->m_defaultId = filer->readObjectId();
   }

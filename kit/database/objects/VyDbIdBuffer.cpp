@@ -3,6 +3,7 @@
 
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbIdBufferImpl.h"
 #include "VyError.h"
 #include "VyRxClass.h"
@@ -219,12 +220,8 @@ VyResult VyDbIdBuffer::readDxfFields(VyDbDxfFiler* filer) {
   const bool file = filer->filerType() == kVyDbFileFiler;
   VyDbIdLinkedArray& ids = bufferImpl()->m_ids;
   // Every pass consumes one group; the end of the object or its extended data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     if (code != 330)
       continue;
     const VyDbObjectId id = filer->readObjectId();

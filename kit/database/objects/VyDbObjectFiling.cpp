@@ -3,6 +3,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbObject.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbResultCodes.h"
@@ -270,12 +271,8 @@ VyResult VyDbObject::readDxfFields(VyDbDxfFiler* filer) {
   const VyDbFilerKind kind = filer->filerType();
   impl->m_persistentReactors.clear();
   // Every pass consumes one group; the end of the object ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
     case 102: {
       VyString text = filer->readString();

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "VyDbDwgFiler.h"
+#include "VyTimeStamp.h"
+
 namespace {
 
 constexpr int64_t kDbDateMaxDay = 0xFFFFFFFFll;
@@ -116,4 +119,24 @@ void VyDbDate::getTime(int32_t& hour, int32_t& minute, int32_t& second, int32_t&
   t /= 60;
   minute = int32_t(t % 60);
   hour = int32_t(t / 60);
+}
+
+VyDbDate VyDbDate::fromKind(int32_t kind) {
+  if (kind != VyTimeStamp::kInitLocalTime && kind != VyTimeStamp::kInitUniversalTime)
+    return VyDbDate();
+  const VyTimeStamp stamp(static_cast<VyTimeStamp::InitialValue>(kind));
+  VyDbDate date;
+  date.setClampedJulianDate(stamp.julianDay(), stamp.msecsPastMidnight());
+  return date;
+}
+
+void VyDbDate::readDwg(VyDbDwgFiler* filer) {
+  const uint32_t day = static_cast<uint32_t>(filer->readInt32());
+  const uint32_t ms = static_cast<uint32_t>(filer->readInt32());
+  setClampedJulianDate(day, ms);
+}
+
+void VyDbDate::writeDwg(VyDbDwgFiler* filer) const {
+  filer->writeInt32(static_cast<int32_t>(m_day));
+  filer->writeInt32(static_cast<int32_t>(m_ms));
 }

@@ -4,6 +4,8 @@
 // day, so a date never holds the time 24:00:00.000.
 #include <cstdint>
 
+class VyDbDwgFiler;
+
 class VyDbDate {
 public:
   static constexpr uint32_t kMsPerDay = 86400000u;
@@ -14,6 +16,15 @@ public:
   VyDbDate(uint32_t julianDay, uint32_t msecsPastMidnight) {
     setJulianDate(julianDay, msecsPastMidnight);
   }
+
+  // Kind 2: the current local time; kind 3: the current universal time; any other kind: zero.
+  // The clock is the runtime's time stamp clock.
+  static VyDbDate fromKind(int32_t kind);
+
+  // DWG data: the day, then the milliseconds, each a 32-bit integer. Reading clamps milliseconds
+  // of a day or more (taken unsigned) to the last one of the day.
+  void readDwg(VyDbDwgFiler* filer);
+  void writeDwg(VyDbDwgFiler* filer) const;
 
   constexpr uint32_t julianDay() const { return m_day; }
   constexpr uint32_t msecsPastMidnight() const { return m_ms; }

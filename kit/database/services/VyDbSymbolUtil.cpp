@@ -57,6 +57,21 @@ const VyDbNamePositionRange* vyDbNamePositionTable(uint32_t& count) {
   return kSymUtilNamePositions;
 }
 
+bool vyDbNameCharAllowed(char16_t ch) {
+  // Binary search over the sorted ranges.
+  size_t lo = 0, hi = sizeof(kSymUtilNameChars) / sizeof(kSymUtilNameChars[0]);
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (ch < kSymUtilNameChars[mid].first)
+      hi = mid;
+    else if (ch > kSymUtilNameChars[mid].last)
+      lo = mid + 1;
+    else
+      return true;
+  }
+  return false;
+}
+
 int32_t vyDbFirstInvalidNameChar(const char16_t* name, bool allowVerticalBar,
                                  const VyDbNameCharRange* table, uint32_t tableCount,
                                  const VyDbNamePositionRange* positionTable,

@@ -26,6 +26,8 @@ struct VyDbNamePositionRange {
 // The character tables of names.
 const VyDbNameCharRange* vyDbNameCharTable(uint32_t& count);
 const VyDbNamePositionRange* vyDbNamePositionTable(uint32_t& count);
+// Whether the character is allowed anywhere in a name (the first table).
+bool vyDbNameCharAllowed(char16_t ch);
 
 // At most this many characters of a name are examined; a longer name counts as valid after them.
 constexpr int32_t kVyDbNameCheckLimit = 4096;

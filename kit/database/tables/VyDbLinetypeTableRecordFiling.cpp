@@ -10,6 +10,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbLinetypeTableRecord.h"
 #include "VyDbLinetypeTableRecordImpl.h"
@@ -56,12 +57,6 @@ double linetypeFileFinite(double value, const VyDbFiler* filer, const VyDbObject
     vyDbSymtabHost(db)->warning(vyDbObjectDescription(object) + u": " + text);
   }
   return 0.0;
-}
-
-bool linetypeFileAtDataEnd(VyDbDxfFiler* filer) {
-  const int32_t code = filer->nextItem();
-  filer->pushBackItem();
-  return code == 0 || code == 100 || code == 101 || code == 1001;
 }
 
 // A dash count read from a file: 0..127, anything else is refused before memory is used.
@@ -275,7 +270,7 @@ VyResult VyDbLinetypeTableRecord::readDxfFields(VyDbDxfFiler* filer) {
     d->m_dashes[static_cast<size_t>(index)] = working;
   };
   // Every pass consumes one group; the end of the object's data ends the loop.
-  while (!linetypeFileAtDataEnd(filer)) {
+  while (!vyDbDxfAtFieldsEnd(filer, true)) {
     switch (filer->nextItem()) {
     case 2:
       d->setNameRaw(filer->readString());
@@ -375,12 +370,8 @@ VyResult VyDbLinetypeTableRecord::readDxfFieldsR12(VyDbDxfFiler* filer) {
   checkWritable();
   VyDbLinetypeTableRecordImpl* d = linetypeFileData(this);
   int32_t index = -1;
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
     case 2:
       d->setNameRaw(filer->readString());

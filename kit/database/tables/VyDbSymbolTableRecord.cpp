@@ -15,44 +15,11 @@
 #include "VyDbSymbolTableImpl.h"
 #include "VyDbSymbolTableRecordImpl.h"
 #include "VyDbSymbolTableSupport.h"
+#include "VyDbSymbolUtil.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 
 namespace {
-
-// Allowed characters of symbol names, as inclusive ranges.
-struct SymRecCharRange {
-  char16_t first;
-  char16_t last;
-};
-constexpr SymRecCharRange kSymRecAllowed[] = {
-    {0x0021, 0x0021}, {0x0023, 0x0029}, {0x002B, 0x002B}, {0x002D, 0x002E}, {0x0030, 0x0039},
-    {0x0040, 0x005B}, {0x005D, 0x005F}, {0x0061, 0x007B}, {0x007D, 0x007E}, {0x00A0, 0x05FF},
-    {0x0604, 0x06DC}, {0x06DE, 0x070E}, {0x0710, 0x17B3}, {0x17B6, 0x200A}, {0x2010, 0x2029},
-    {0x202F, 0x205F}, {0x2065, 0x2069}, {0x2070, 0x2070}, {0x2072, 0x207E}, {0x2080, 0x208F},
-    {0x2095, 0x2101}, {0x2103, 0x2106}, {0x2108, 0x2109}, {0x2114, 0x2114}, {0x2116, 0x2118},
-    {0x211E, 0x2123}, {0x2125, 0x2125}, {0x2127, 0x2127}, {0x2129, 0x2129}, {0x212E, 0x212E},
-    {0x213A, 0x213B}, {0x2140, 0x2144}, {0x214A, 0x214D}, {0x214F, 0x217F}, {0x2189, 0x2BFF},
-    {0x2C2F, 0x2C2F}, {0x2C5F, 0x2C5F}, {0x2C70, 0x2C70}, {0x2C7E, 0x2C7F}, {0x2CE5, 0x2CFF},
-    {0x2D26, 0x2D2F}, {0x2D66, 0x2D6E}, {0x2D70, 0x2D7F}, {0x2D97, 0x2D9F}, {0x2DA7, 0x2DA7},
-    {0x2DAF, 0x2DAF}, {0x2DB7, 0x2DB7}, {0x2DBF, 0x2DBF}, {0x2DC7, 0x2DC7}, {0x2DCF, 0x2DCF},
-    {0x2DD7, 0x2DD7}, {0x2DDF, 0xD7FF}, {0xE000, 0xFEFE}, {0xFF00, 0xFFF8}, {0xFFFC, 0xFFFF},
-};
-
-bool symRecCharAllowed(char16_t ch) {
-  // Binary search over the sorted ranges.
-  size_t lo = 0, hi = sizeof(kSymRecAllowed) / sizeof(kSymRecAllowed[0]);
-  while (lo < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (ch < kSymRecAllowed[mid].first)
-      hi = mid;
-    else if (ch > kSymRecAllowed[mid].last)
-      lo = mid + 1;
-    else
-      return true;
-  }
-  return false;
-}
 
 VyDbSymbolTableRecordImpl* symRecData(const VyDbSymbolTableRecord* r) {
   return static_cast<VyDbSymbolTableRecordImpl*>(r->impl());
@@ -150,7 +117,7 @@ int32_t vyDbFindInvalidSymbolNameChar(const VyString& name, bool allowAnonymous)
         return i;
       continue;
     }
-    if (!symRecCharAllowed(ch))
+    if (!vyDbNameCharAllowed(ch))
       return i;
   }
   return -1;
@@ -560,6 +527,21 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
 
 VyDbHostAppServices* vyDbSymtabHost(const VyDbDatabase* database) {
   return database ? database->getHostServices() : vyDbDefaultHostServices();
+}
+
+void vyDbSymtabReportReadRepair(VyDbFiler* filer, const VyDbObject* object, const VyString& message,
+                                const VyString& outcome, bool outcomeInWarning) {
+  VyDbDatabase* db = object->database() ? object->database() : filer->database();
+  if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printError(object, message, vyDbSymtabMessage(db, 526, u"Invalid"), outcome);
+    return;
+  }
+  VyString text = vyDbObjectDescription(object) + u": " + message;
+  if (outcomeInWarning)
+    text += VyString(u" - ") + outcome;
+  vyDbSymtabHost(db)->warning(text);
 }
 
 void vyDbSymtabNoteFileName(const VyDbDatabase* database, const VyString& name) {

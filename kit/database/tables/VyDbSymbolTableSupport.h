@@ -9,6 +9,7 @@
 class VyDbDatabase;
 class VyDbObject;
 class VyDbAuditInfo;
+class VyDbFiler;
 class VyDbSymbolTable;
 class VyDbSymbolTableRecord;
 
@@ -43,6 +44,12 @@ bool vyDbSymtabItemErased(const VyDbObjectId& id);
 // A name read from a file that is not valid is kept as the file has it (the audit repairs it);
 // the host is warned.
 void vyDbSymtabNoteFileName(const VyDbDatabase* database, const VyString& name);
+
+// One repaired read: through the controller's audit information (found and fixed), else as a
+// host warning made of the object's description, ": " and the text (with " - " and the outcome
+// when asked).
+void vyDbSymtabReportReadRepair(VyDbFiler* filer, const VyDbObject* object, const VyString& message,
+                                const VyString& outcome, bool outcomeInWarning = true);
 
 // Reports one audit problem on the object: counts it found (and fixed when the audit fixes).
 void vyDbSymtabAuditReport(VyDbAuditInfo* audit, const VyDbObject* object, const VyString& value,

@@ -5,6 +5,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbSymbolTableSupport.h"
 #include "VyDbTextStyleTableRecord.h"
 #include "VyDbTextStyleTableRecordImpl.h"
@@ -132,12 +133,8 @@ VyResult VyDbTextStyleTableRecord::readDxfFields(VyDbDxfFiler* filer) {
     return eOk;
   VyDbTextStyleTableRecordImpl* d = textStyleFileData(this);
   // Every pass consumes one group; the end of the object's data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     textStyleReadDxfGroup(d, filer, code);
   }
   d->updateDependencyNames(database());
@@ -152,12 +149,8 @@ void VyDbTextStyleTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
 VyResult VyDbTextStyleTableRecord::readDxfFieldsR12(VyDbDxfFiler* filer) {
   checkWritable();
   VyDbTextStyleTableRecordImpl* d = textStyleFileData(this);
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     textStyleReadDxfGroup(d, filer, code);
   }
   d->updateDependencyNames(database());

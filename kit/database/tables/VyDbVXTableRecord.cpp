@@ -3,6 +3,7 @@
 
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbSymbolTableRecordImpl.h"
 #include "VyError.h"
@@ -147,12 +148,8 @@ VyResult VyDbVXTableRecord::readDxfFields(VyDbDxfFiler* filer) {
     return eOk;
   VxRecordImpl* d = vxRecData(this);
   // Every pass consumes one group; the end of the subclass data ends the loop.
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 100 || code == 101 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     if (code == 2)
       d->setNameRaw(filer->readString());
     else if (code == 70)

@@ -5,6 +5,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbViewportTableRecord.h"
 #include "VyDbViewportTableRecordImpl.h"
@@ -15,12 +16,6 @@ namespace {
 
 VyDbViewportTableRecordImpl* vportFileData(const VyDbViewportTableRecord* r) {
   return static_cast<VyDbViewportTableRecordImpl*>(r->impl());
-}
-
-bool vportFileAtDataEnd(VyDbDxfFiler* filer) {
-  const int32_t code = filer->nextItem();
-  filer->pushBackItem();
-  return code == 0 || code == 100 || code == 101 || code == 1001;
 }
 
 // Group 74: bit 0 icon on, bit 1 icon at origin, bit 2 UCS per viewport (current form only).
@@ -277,7 +272,7 @@ VyResult VyDbViewportTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   double aspect = 0.0;
   bool haveAspect = false;
   // Every pass consumes one group; the end of the object's data ends the loop.
-  while (!vportFileAtDataEnd(filer)) {
+  while (!vyDbDxfAtFieldsEnd(filer, true)) {
     const int32_t code = filer->nextItem();
     if (vportFileReadCommon(d, filer, code, aspect, haveAspect, true))
       continue;
@@ -392,12 +387,8 @@ VyResult VyDbViewportTableRecord::readDxfFieldsR12(VyDbDxfFiler* filer) {
   d->m_bUcsAssociated = false;
   double aspect = 0.0;
   bool haveAspect = false;
-  for (;;) {
-    const int32_t code = filer->nextItem();
-    if (code == 0 || code == 1001) {
-      filer->pushBackItem();
-      break;
-    }
+  int32_t code = 0;
+  while (vyDbDxfNextField(filer, code, true)) {
     vportFileReadCommon(d, filer, code, aspect, haveAspect, false);
   }
   vportFileApplyAspect(d, aspect, haveAspect);

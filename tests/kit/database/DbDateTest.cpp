@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "VyDbDate.h"
+#include "VyDwgStream.h"
+#include "VyRxObject.h"
+#include "VyTimeStamp.h"
 
 TEST(DbDateTest, AddingMillisecondsCarriesIntoTheDay) {
   struct Case {
@@ -121,4 +125,56 @@ TEST(DbDateTest, DatesCompareByDayThenMilliseconds) {
   EXPECT_EQ(b.compare(VyDbDate(11, 0)), 0);
   EXPECT_EQ(a.compare(b), -1);
   EXPECT_EQ(c.compare(b), 1);
+}
+
+// Reads a date from the bits that the writer leaves.
+static VyDbDate dbDateReadBack(const std::function<void(VyDwgStream&)>& write) {
+  VyStaticRxObject<VyDwgStream> out;
+  out.openWrite();
+  write(out);
+  VyBitBuffer buf;
+  buf.bitCount = out.sizeInBits();
+  buf.bytes = out.closeWrite();
+  VyStaticRxObject<VyDwgStream> in;
+  in.openRead(buf);
+  VyDbDate d;
+  d.readDwg(&in);
+  return d;
+}
+
+// Dates in DWG data: day then milliseconds; a millisecond count of a day or more (taken unsigned,
+// so negative counts too) reads back as the last millisecond of the day.
+TEST(DbDateTest, DwgFieldsKeepTheDayAndClampTheMilliseconds) {
+  struct Case {
+    int32_t day, ms;
+    uint32_t wantMs;
+  };
+  const Case cases[] = {
+      {2451545, 43200000, 43200000},
+      {2451545, 86399999, 86399999},
+      {2451545, 90000000, 86399999},
+      {2451545, -1, 86399999},
+  };
+  for (const Case& c : cases) {
+    const VyDbDate d = dbDateReadBack([&](VyDwgStream& s) {
+      s.writeInt32(c.day);
+      s.writeInt32(c.ms);
+    });
+    EXPECT_EQ(d.julianDay(), uint32_t(c.day)) << c.ms;
+    EXPECT_EQ(d.msecsPastMidnight(), c.wantMs) << c.ms;
+    // What is written reads back the same.
+    EXPECT_EQ(dbDateReadBack([&](VyDwgStream& s) { d.writeDwg(&s); }), d);
+  }
+}
+
+TEST(DbDateTest, KindsTwoAndThreeReadTheClockOthersAreZero) {
+  EXPECT_EQ(VyDbDate::fromKind(0), VyDbDate());
+  EXPECT_EQ(VyDbDate::fromKind(1), VyDbDate());
+  EXPECT_EQ(VyDbDate::fromKind(7), VyDbDate());
+  const VyTimeStamp before(VyTimeStamp::kInitUniversalTime);
+  const VyDbDate now = VyDbDate::fromKind(3);
+  const VyTimeStamp after(VyTimeStamp::kInitUniversalTime);
+  EXPECT_GE(now, VyDbDate(before.julianDay(), before.msecsPastMidnight()));
+  EXPECT_LE(now, VyDbDate(after.julianDay(), after.msecsPastMidnight()));
+  EXPECT_GT(VyDbDate::fromKind(2).julianDay(), 2451545u); // some day after 2000
 }
