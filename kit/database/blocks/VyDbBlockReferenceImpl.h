@@ -20,6 +20,7 @@ public:
   VY_HEAP_OPERATORS()
 
   static VyDbBlockReferenceImpl* getImpl(const VyDbBlockReference* reference);
+  VyEntityContainer* entityContainer() override { return this; }
 
   // Only attributes may be owned (and never a sequence end).
   bool isAllowedEntityClass(const VyRxClass* cls) const override;

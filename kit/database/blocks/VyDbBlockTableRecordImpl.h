@@ -42,6 +42,7 @@ public:
   }
   void setNameRaw(const VyString& name) override;
   bool writesDxfFlags() const override { return false; }
+  VyEntityContainer* entityContainer() override { return m_pContainer; }
   VyString xrefBlockPath() const override { return m_pathName; }
   void auditName(VyDbSymbolTableRecord* record, VyDbAuditInfo* audit) override;
   void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override;

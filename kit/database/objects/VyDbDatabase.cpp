@@ -1,4 +1,5 @@
 #include "VyDbDatabase.h"
+#include "VyEntityContainer.h"
 
 #include <vector>
 
@@ -164,6 +165,9 @@ VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId
   impl->m_nChangeFlags |= VyDbDatabaseImpl::kObjectsAdded;
   object->checkWritable(false, true);
   object->setOwnerId(ownerId);
+  // Entities an owner gathered outside the database join it with the owner.
+  if (VyEntityContainer* entities = objImpl->entityContainer())
+    entities->makeDbResident();
   return id;
 }
 

@@ -23,6 +23,7 @@ class VyDbObjectContextDataManager;
 class VyDbObjectContextData;
 class VyDbDictionary;
 class VyDbHostAppServices;
+class VyEntityContainer;
 
 class VyDbObjectImpl {
 public:
@@ -82,6 +83,9 @@ public:
 
   // Whether erasing without undo may end the object's life at once.
   virtual bool canEraseForGood() const { return true; }
+  // The list of entities the object owns (block records, block references, old-style polylines),
+  // or null for objects that own none.
+  virtual VyEntityContainer* entityContainer() { return nullptr; }
   // The checks of an audit, run by VyDbObject::audit after its open-state step (object = the
   // object this record belongs to). The base checks the extended data; derived records call it
   // first and then check their own data, counting what they find in the audit information.

@@ -694,3 +694,21 @@ TEST_F(DbBlockRecordTest, NameAuditRepairsStarKeys) {
     }
   }
 }
+
+// Entities appended while the record is outside the database join it with the record, owned by
+// it and listed in append order.
+TEST_F(DbBlockRecordTest, EntitiesGatheredOutsideTheDatabaseJoinWithTheRecord) {
+  VySmartPtr<VyDbBlockTableRecord> r = newRecord(u"Window");
+  VySmartPtr<DbBlkRecTestEntity> e1 = DbBlkRecTestEntity::make();
+  VySmartPtr<DbBlkRecTestEntity> e2 = DbBlkRecTestEntity::make();
+  EXPECT_TRUE(r->appendEntity(e1.get()).isNull());
+  EXPECT_TRUE(r->appendEntity(e2.get()).isNull());
+  const VyDbObjectId block = table()->add(r.get());
+  r = nullptr;
+  const VyDbObjectId id1 = e1->objectId();
+  const VyDbObjectId id2 = e2->objectId();
+  ASSERT_FALSE(id1.isNull());
+  ASSERT_FALSE(id2.isNull());
+  EXPECT_TRUE(id1.stub()->ownerId().isSameObject(block));
+  EXPECT_EQ(listed(block), (std::vector<VyDbObjectId>{id1, id2}));
+}
