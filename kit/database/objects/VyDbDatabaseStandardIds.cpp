@@ -189,13 +189,13 @@ enum class StdIdsRecreate {
   kWhenNotAFilledDictionary
 };
 
-struct StdIdsDictSpec {
+struct StdIdsDictInfo {
   const char16_t* key;
   StdIdsRecreate recreate;
   bool suppressUndo;
 };
 
-const StdIdsDictSpec kStdIdsDicts[VyDbDatabaseImpl::kCachedDictionaryCount] = {
+const StdIdsDictInfo kStdIdsDicts[VyDbDatabaseImpl::kCachedDictionaryCount] = {
     {u"ACAD_GROUP", StdIdsRecreate::kWhenNullOrErased, false},
     {u"ACAD_MLINESTYLE", StdIdsRecreate::kWhenNullOrErased, false},
     {u"ACAD_LAYOUT", StdIdsRecreate::kWhenNullOrErased, true},
@@ -241,7 +241,7 @@ namespace {
 // by it; it answers the id to cache.
 template <class Make>
 VyDbObjectId stdIdsDictionaryId(VyDbDatabase* database, VyDbObjectId& cache,
-                                const StdIdsDictSpec& spec, bool create, bool throwingOpen,
+                                const StdIdsDictInfo& dictInfo, bool create, bool throwingOpen,
                                 const Make& make) {
   if (!cache.isNull() && !cache.isErased())
     return cache;
@@ -255,21 +255,22 @@ VyDbObjectId stdIdsDictionaryId(VyDbDatabase* database, VyDbObjectId& cache,
     if (!root)
       return VyDbObjectId();
   }
-  cache = root->getIdByKey(VyString(spec.key));
-  if (!create || !stdIdsNeedsCreation(cache, spec.recreate))
+  cache = root->getIdByKey(VyString(dictInfo.key));
+  if (!create || !stdIdsNeedsCreation(cache, dictInfo.recreate))
     return cache;
-  StdIdsUndoSuppression suppress(database, spec.suppressUndo);
+  StdIdsUndoSuppression suppress(database, dictInfo.suppressUndo);
   root->promoteToWrite();
   cache = make(root.get());
   return cache;
 }
 
 VyDbObjectId stdIdsPlainDictionaryId(VyDbDatabase* database, VyDbObjectId& cache,
-                                     const StdIdsDictSpec& spec, bool create) {
-  return stdIdsDictionaryId(database, cache, spec, create, true, [&spec](VyDbDictionary* root) {
-    VySmartPtr<VyDbDictionary> dict = stdIdsNewDictionary();
-    return root->putEntry(VyString(spec.key), dict.get());
-  });
+                                     const StdIdsDictInfo& dictInfo, bool create) {
+  return stdIdsDictionaryId(database, cache, dictInfo, create, true,
+                            [&dictInfo](VyDbDictionary* root) {
+                              VySmartPtr<VyDbDictionary> dict = stdIdsNewDictionary();
+                              return root->putEntry(VyString(dictInfo.key), dict.get());
+                            });
 }
 
 } // namespace
@@ -292,12 +293,12 @@ VY_DB_STD_DICT_GETTER(sectionViewStyleDictionaryId, kSectionViewStyleDict)
 
 VyDbObjectId VyDbDatabase::mlStyleDictionaryId(bool create) {
   VyDbDatabaseImpl* impl = dbImpl();
-  const StdIdsDictSpec& spec = kStdIdsDicts[VyDbDatabaseImpl::kMlStyleDict];
-  return stdIdsDictionaryId(this, impl->m_dictIds[VyDbDatabaseImpl::kMlStyleDict], spec, create,
-                            true, [&spec, impl](VyDbDictionary* root) {
+  const StdIdsDictInfo& dictInfo = kStdIdsDicts[VyDbDatabaseImpl::kMlStyleDict];
+  return stdIdsDictionaryId(this, impl->m_dictIds[VyDbDatabaseImpl::kMlStyleDict], dictInfo, create,
+                            true, [&dictInfo, impl](VyDbDictionary* root) {
                               VySmartPtr<VyDbDictionary> dict = stdIdsNewDictionary();
                               const VyDbObjectId id =
-                                  root->putEntry(VyString(spec.key), dict.get());
+                                  root->putEntry(VyString(dictInfo.key), dict.get());
                               // The cached ByLayer linetype as it stands; it is not refreshed here.
                               VySmartPtr<VyDbMlineStyle> standard =
                                   VyDbMlineStyle::createStandard(impl->m_byLayerLinetypeId);
@@ -308,15 +309,15 @@ VyDbObjectId VyDbDatabase::mlStyleDictionaryId(bool create) {
 
 VyDbObjectId VyDbDatabase::plotStyleNameDictionaryId(bool create) {
   VyDbDatabaseImpl* impl = dbImpl();
-  const StdIdsDictSpec& spec = kStdIdsDicts[VyDbDatabaseImpl::kPlotStyleNameDict];
+  const StdIdsDictInfo& dictInfo = kStdIdsDicts[VyDbDatabaseImpl::kPlotStyleNameDict];
   return stdIdsDictionaryId(
-      this, impl->m_dictIds[VyDbDatabaseImpl::kPlotStyleNameDict], spec, create, false,
-      [&spec](VyDbDictionary* root) {
+      this, impl->m_dictIds[VyDbDatabaseImpl::kPlotStyleNameDict], dictInfo, create, false,
+      [&dictInfo](VyDbDictionary* root) {
         // Both objects exist before either is stored: a missing class leaves no half-made entry.
         VySmartPtr<VyDbDictionaryWithDefault> dict(
             vyDbCreateFromClassRecord(VyDbDictionaryWithDefault::desc()));
         VySmartPtr<VyDbObject> normal = vyDbCreateFixedTypeObject(80, u"VyDbPlaceHolder");
-        const VyDbObjectId id = root->putEntry(VyString(spec.key), dict.get());
+        const VyDbObjectId id = root->putEntry(VyString(dictInfo.key), dict.get());
         const VyDbObjectId normalId = dict->putEntry(VyString(u"Normal"), normal.get());
         dict->setDefaultId(normalId);
         return id;
@@ -326,20 +327,20 @@ VyDbObjectId VyDbDatabase::plotStyleNameDictionaryId(bool create) {
 VyDbObjectId VyDbDatabase::scaleListDictionaryId(bool create) {
   VyDbDatabaseImpl* impl = dbImpl();
   VyDbObjectId& cache = impl->m_dictIds[VyDbDatabaseImpl::kScaleListDict];
-  const StdIdsDictSpec& spec = kStdIdsDicts[VyDbDatabaseImpl::kScaleListDict];
+  const StdIdsDictInfo& dictInfo = kStdIdsDicts[VyDbDatabaseImpl::kScaleListDict];
   if (!cache.isNull() && !cache.isErased())
     return cache;
   VySmartPtr<VyDbDictionary> root =
       stdIdsOpenChecked<VyDbDictionary>(namedObjectsDictionaryId(), kVyDbForRead);
-  cache = root->getIdByKey(VyString(spec.key));
-  if (!create || !stdIdsNeedsCreation(cache, spec.recreate))
+  cache = root->getIdByKey(VyString(dictInfo.key));
+  if (!create || !stdIdsNeedsCreation(cache, dictInfo.recreate))
     return cache;
   StdIdsUndoSuppression suppress(this, true);
   root->promoteToWrite();
   {
     VySmartPtr<VyDbDictionary> dict = stdIdsNewDictionary();
     // Replaces (and erases) an entry that was no filled dictionary.
-    cache = root->putEntry(VyString(spec.key), dict.get());
+    cache = root->putEntry(VyString(dictInfo.key), dict.get());
   }
   // The default scales go into the new list once the named-objects dictionary is closed.
   root.release();
