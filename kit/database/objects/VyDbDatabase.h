@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "VyDbHandle.h"
+#include "VyDbHeaderValueTypes.h"
+#include "VyDbHeaderVars.h"
 #include "VyDbObject.h"
 #include "VyDbObjectId.h"
 #include "VySmartPtr.h"
@@ -213,6 +215,48 @@ public:
   // The services of the host (the process default unless set; never null).
   VyDbHostAppServices* getHostServices() const;
   void setHostServices(VyDbHostAppServices* services);
+
+  // ---- Transactions, undo, the write check and deferred loading ----
+  // (end of transactions)
+
+  // ---- Class dictionary, proxy classes, header and classes sections, reading ----
+  // (end of loading)
+
+  // ---- System variables by name ----
+  // (end of sysvars)
+
+  // ---- Layouts, plot settings and default content ----
+  // (end of layouts)
+
+  // ---- Header variable support: current annotation scale, dimension styles, raw accessors ----
+  // (end of hvsupport)
+
+  // ---- Protocol extensions for the graphics system ----
+  // (end of pe)
+
+  // ---- Service routines, file dependencies and fonts ----
+  // (end of services)
+
+  // ---- Header variables ----
+  // One typed getter per variable (getANGBASE ... getCENTERMARKEXE), then the setters of the
+  // settable ones in the same order, then each dimension variable's getter and setter
+  // (getDIMADEC, setDIMADEC, ...). A getter returns the stored value (CANNOSCALE computes its
+  // own); a setter checks the value (a refused one throws VyError_InvalidSysvarValue, 5 "Invalid
+  // input"), does nothing when the value is unchanged, and otherwise notifies, records undo and
+  // stores.
+#define VY_DB_DECLARE_HV_GETTER(NAME, TYPE, ACCESS, VALUE)                                         \
+  virtual VY_DB_HV_CTYPE_##TYPE get##NAME() const;
+#define VY_DB_DECLARE_HV_SETTER(NAME, TYPE, ACCESS, VALUE)                                         \
+  VY_DB_HV_IF_SETTABLE_##ACCESS(virtual void set##NAME(VY_DB_HV_PARAM_##TYPE value);)
+#define VY_DB_DECLARE_HV_DIM(NAME, TYPE, ACCESS, VALUE)                                            \
+  virtual VY_DB_HV_CTYPE_##TYPE get##NAME() const;                                                 \
+  virtual void set##NAME(VY_DB_HV_PARAM_##TYPE value);
+  VY_DB_HEADER_VARS_MAIN(VY_DB_DECLARE_HV_GETTER)
+  VY_DB_HEADER_VARS_MAIN(VY_DB_DECLARE_HV_SETTER)
+  VY_DB_HEADER_VARS_DIM(VY_DB_DECLARE_HV_DIM)
+#undef VY_DB_DECLARE_HV_GETTER
+#undef VY_DB_DECLARE_HV_SETTER
+#undef VY_DB_DECLARE_HV_DIM
 
   VyDbStubFactory* stubFactory() const;
   VyDbDatabaseImpl* dbImpl() const;

@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "VyArray.h"
+#include "VyDbDimVarData.h"
 #include "VyDbHandle.h"
+#include "VyDbHeaderValueTypes.h"
 #include "VyDbHeaderVars.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbStubMutexPool.h"
@@ -36,6 +38,36 @@ class VyDbDatabaseImpl : public VyDbObjectImpl {
 public:
   VyDbDatabaseImpl();
   ~VyDbDatabaseImpl() override;
+
+  // ---- Transactions, undo, the write check and deferred loading ----
+  // (end of transactions)
+
+  // ---- Class dictionary, proxy classes, header and classes sections, reading ----
+  // (end of loading)
+
+  // ---- System variables by name ----
+  // (end of sysvars)
+
+  // ---- Layouts, plot settings and default content ----
+  // (end of layouts)
+
+  // ---- Header variable support: current annotation scale, dimension styles, raw accessors ----
+  // (end of hvsupport)
+
+  // ---- Protocol extensions for the graphics system ----
+  // (end of pe)
+
+  // ---- Service routines, file dependencies and fonts ----
+  // (end of services)
+
+  // ---- Header variables ----
+  // One field per stored variable of the drawing, m_hvANGBASE and so on, at its constructed
+  // default; the dimension variables are the block m_dimVars.
+#define VY_DB_IMPL_HV_FIELD(NAME, TYPE, ACCESS, VALUE)                                             \
+  VY_DB_HV_IF_STORED_##TYPE(VY_DB_HV_CTYPE_##TYPE m_hv##NAME = VY_DB_HV_INIT_##TYPE(VALUE);)
+  VY_DB_HEADER_VARS_MAIN(VY_DB_IMPL_HV_FIELD)
+#undef VY_DB_IMPL_HV_FIELD
+  VyDbDimVarData m_dimVars;
 
   VyDbStubFactory* m_pStubFactory = nullptr;
   std::unordered_map<uint64_t, VyDbStub*> m_stubs;
@@ -87,7 +119,7 @@ public:
   void notifyHeaderVariableWillChange(VyDbDatabase* database, const VyString& name);
   void notifyHeaderVariableChanged(VyDbDatabase* database, const VyString& name);
   // One pair per variable that has notification members: notify_ANGBASE_WillChange and so on.
-#define VY_DB_IMPL_DECLARE_NOTIFY(NAME, TYPE, ACCESS)                                              \
+#define VY_DB_IMPL_DECLARE_NOTIFY(NAME, TYPE, ACCESS, VALUE)                                       \
   VY_DB_HV_IF_MEMBERS_##ACCESS(void notify_##NAME##_WillChange(VyDbDatabase* database);            \
                                void notify_##NAME##_Changed(VyDbDatabase* database);)
   VY_DB_HEADER_VARS(VY_DB_IMPL_DECLARE_NOTIFY)

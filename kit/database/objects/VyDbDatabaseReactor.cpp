@@ -24,10 +24,10 @@ void VyDbDatabaseReactor::headerVariableChanged(const VyDbDatabase*, const VyStr
 void VyDbDatabaseReactor::auxiliaryNotification(const VyDbDatabase*, uintptr_t, uintptr_t) {}
 void VyDbDatabaseReactor::goodbye(const VyDbDatabase*) {}
 
-#define VY_DB_REACTOR_DEFINE_WILL(NAME, TYPE, ACCESS)                                              \
+#define VY_DB_REACTOR_DEFINE_WILL(NAME, TYPE, ACCESS, VALUE)                                       \
   VY_DB_HV_IF_SETTABLE_##ACCESS(                                                                   \
       void VyDbDatabaseReactor::headerVar_##NAME##_WillChange(const VyDbDatabase*){})
-#define VY_DB_REACTOR_DEFINE_CHANGED(NAME, TYPE, ACCESS)                                           \
+#define VY_DB_REACTOR_DEFINE_CHANGED(NAME, TYPE, ACCESS, VALUE)                                    \
   void VyDbDatabaseReactor::headerVar_##NAME##_Changed(const VyDbDatabase*) {}
 VY_DB_HEADER_VARS(VY_DB_REACTOR_DEFINE_WILL)
 VY_DB_HEADER_VARS(VY_DB_REACTOR_DEFINE_CHANGED)
@@ -138,7 +138,7 @@ void VyDbDatabaseImpl::notifyHeaderVariableChanged(VyDbDatabase* database, const
   });
 }
 
-#define VY_DB_IMPL_DEFINE_NOTIFY(NAME, TYPE, ACCESS)                                               \
+#define VY_DB_IMPL_DEFINE_NOTIFY(NAME, TYPE, ACCESS, VALUE)                                        \
   VY_DB_HV_IF_MEMBERS_##ACCESS(                                                                    \
       void VyDbDatabaseImpl::notify_##NAME##_WillChange(VyDbDatabase* database) {                  \
         dbReactorWalkVariable(this, database,                                                      \

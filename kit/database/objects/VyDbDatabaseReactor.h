@@ -29,7 +29,7 @@ public:
 
   // Before a settable header variable changes; the name is in upper case.
   virtual void headerVariableWillChange(const VyDbDatabase* database, const VyString& name);
-#define VY_DB_REACTOR_DECLARE_WILL(NAME, TYPE, ACCESS)                                             \
+#define VY_DB_REACTOR_DECLARE_WILL(NAME, TYPE, ACCESS, VALUE)                                      \
   VY_DB_HV_IF_SETTABLE_##ACCESS(                                                                   \
       virtual void headerVar_##NAME##_WillChange(const VyDbDatabase* database);)
   VY_DB_HEADER_VARS(VY_DB_REACTOR_DECLARE_WILL)
@@ -37,7 +37,7 @@ public:
 
   // After a header variable changed; the name is in upper case.
   virtual void headerVariableChanged(const VyDbDatabase* database, const VyString& name);
-#define VY_DB_REACTOR_DECLARE_CHANGED(NAME, TYPE, ACCESS)                                          \
+#define VY_DB_REACTOR_DECLARE_CHANGED(NAME, TYPE, ACCESS, VALUE)                                   \
   virtual void headerVar_##NAME##_Changed(const VyDbDatabase* database);
   VY_DB_HEADER_VARS(VY_DB_REACTOR_DECLARE_CHANGED)
 #undef VY_DB_REACTOR_DECLARE_CHANGED

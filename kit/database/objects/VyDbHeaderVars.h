@@ -1,21 +1,27 @@
 #pragma once
 // The header variables of a drawing database, in their one fixed order: the drawing's own
 // variables, then the dimension variables. Everything that is made per variable (the database
-// reactor's operations, the database's change notifications, and later the typed accessors and
-// the header audit) is generated from these lists, so the order and the spelling live here only.
+// reactor's operations, the database's change notifications, the stored fields with their
+// defaults, the typed getters and setters, and the header audit) is generated from these lists,
+// so the order, the spelling, the type and the default live here only.
 //
-// Each entry is X(NAME, TYPE, ACCESS):
+// Each entry is X(NAME, TYPE, ACCESS, VALUE):
 //   NAME    the variable's name in upper case, as notifications spell it;
-//   TYPE    the stored value type (VyDbHeaderVarType without its k prefix); Unstated where it is
-//           still to be settled by the variables' own accessors;
+//   TYPE    the value type the getter returns (VyDbHeaderVarType without its k prefix); the
+//           VY_DB_HV_CTYPE_<TYPE>, VY_DB_HV_PARAM_<TYPE> and VY_DB_HV_INIT_<TYPE> macros below
+//           turn it into C++;
 //   ACCESS  Set       settable: a will-change and a changed reactor operation, and a pair of
 //                     notification members on the database implementation;
 //           OwnWalks  settable, but the setter walks the reactors itself (no members);
-//           ReadOnly  a typed getter only: a changed reactor operation that nothing sends.
+//           ReadOnly  a typed getter only: a changed reactor operation that nothing sends;
+//   VALUE   for the drawing's own variables, the value a newly constructed database holds
+//           (VY_DB_HV_INIT_<TYPE>(VALUE) is its C++ form; where a metric value differs, the
+//           measurement defaults and the header audit supply it); for a dimension variable, its
+//           name in the dimension-variable block (VyDbDimVarData, field m_<VALUE>), which holds
+//           the value and its defaults.
 // Use the NAME with ## only after another token: some names start with a digit (3DDWFPREC).
 
 enum class VyDbHeaderVarType {
-  kUnstated,
   kInt16,
   kInt8,
   kBool,
@@ -27,336 +33,344 @@ enum class VyDbHeaderVarType {
   kColor,
   kDate,
   kPoint2d,
+  kPoint3d,
+  kVector3d,
   kTransparency,
-  kAnnoScale
+  kAnnoScale,
+  kMeasurement,
+  kLineWeight,
+  kEndCaps,
+  kJoinStyle,
+  kUnits,
+  kLoftNormals
 };
 
 #define VY_DB_HEADER_VARS_MAIN(X)                                                                  \
-  X(ANGBASE, Double, Set)                                                                          \
-  X(ANGDIR, Bool, Set)                                                                             \
-  X(INSBASE, Unstated, Set)                                                                        \
-  X(EXTMIN, Unstated, Set)                                                                         \
-  X(EXTMAX, Unstated, Set)                                                                         \
-  X(LIMMIN, Unstated, Set)                                                                         \
-  X(LIMMAX, Unstated, Set)                                                                         \
-  X(ORTHOMODE, Bool, Set)                                                                          \
-  X(REGENMODE, Bool, Set)                                                                          \
-  X(FILLMODE, Bool, Set)                                                                           \
-  X(QTEXTMODE, Bool, Set)                                                                          \
-  X(MIRRTEXT, Bool, Set)                                                                           \
-  X(LTSCALE, Double, Set)                                                                          \
-  X(ATTMODE, Int16, Set)                                                                           \
-  X(TEXTSIZE, Double, Set)                                                                         \
-  X(TRACEWID, Double, Set)                                                                         \
-  X(TEXTSTYLE, ObjectId, Set)                                                                      \
-  X(CLAYER, ObjectId, Set)                                                                         \
-  X(CELTYPE, ObjectId, Set)                                                                        \
-  X(CECOLOR, Color, Set)                                                                           \
-  X(CELTSCALE, Double, Set)                                                                        \
-  X(CHAMFERA, Double, Set)                                                                         \
-  X(CHAMFERB, Double, Set)                                                                         \
-  X(CHAMFERC, Double, Set)                                                                         \
-  X(CHAMFERD, Double, Set)                                                                         \
-  X(DISPSILH, Bool, Set)                                                                           \
-  X(DIMSTYLE, ObjectId, Set)                                                                       \
-  X(DIMASO, Bool, Set)                                                                             \
-  X(DIMSHO, Bool, Set)                                                                             \
-  X(LUNITS, Int16, Set)                                                                            \
-  X(LUPREC, Int16, Set)                                                                            \
-  X(SKETCHINC, Double, Set)                                                                        \
-  X(FILLETRAD, Double, Set)                                                                        \
-  X(AUNITS, Int16, Set)                                                                            \
-  X(AUPREC, Int16, Set)                                                                            \
-  X(MENUNAME, Unstated, Set)                                                                       \
-  X(ELEVATION, Unstated, Set)                                                                      \
-  X(PELEVATION, Unstated, Set)                                                                     \
-  X(THICKNESS, Double, Set)                                                                        \
-  X(LIMCHECK, Unstated, Set)                                                                       \
-  X(SKPOLY, Bool, Set)                                                                             \
-  X(TDUCREATE, Date, ReadOnly)                                                                     \
-  X(TDUUPDATE, Date, ReadOnly)                                                                     \
-  X(TDINDWG, Date, ReadOnly)                                                                       \
-  X(TDUSRTIMER, Date, ReadOnly)                                                                    \
-  X(USRTIMER, Unstated, Set)                                                                       \
-  X(PDMODE, Int16, Set)                                                                            \
-  X(PDSIZE, Double, Set)                                                                           \
-  X(PLINEWID, Double, Set)                                                                         \
-  X(SPLFRAME, Bool, Set)                                                                           \
-  X(SPLINETYPE, Int16, Set)                                                                        \
-  X(SPLINESEGS, Int16, Set)                                                                        \
-  X(SURFTAB1, Int16, Set)                                                                          \
-  X(SURFTAB2, Int16, Set)                                                                          \
-  X(SURFTYPE, Int16, Set)                                                                          \
-  X(SURFU, Int16, Set)                                                                             \
-  X(SURFV, Int16, Set)                                                                             \
-  X(USERI1, Int16, Set)                                                                            \
-  X(USERI2, Int16, Set)                                                                            \
-  X(USERI3, Int16, Set)                                                                            \
-  X(USERI4, Int16, Set)                                                                            \
-  X(USERI5, Int16, Set)                                                                            \
-  X(USERR1, Double, Set)                                                                           \
-  X(USERR2, Double, Set)                                                                           \
-  X(USERR3, Double, Set)                                                                           \
-  X(USERR4, Double, Set)                                                                           \
-  X(PDFUNDERLAYSHADEDMODE, Bool, Set)                                                              \
-  X(USERR5, Double, Set)                                                                           \
-  X(WORLDVIEW, Bool, Set)                                                                          \
-  X(SHADEDGE, Int16, Set)                                                                          \
-  X(SHADEDIF, Int16, Set)                                                                          \
-  X(TILEMODE, Bool, Set)                                                                           \
-  X(MAXACTVP, Int16, Set)                                                                          \
-  X(PINSBASE, Unstated, Set)                                                                       \
-  X(PLIMCHECK, Unstated, Set)                                                                      \
-  X(PEXTMIN, Unstated, Set)                                                                        \
-  X(PEXTMAX, Unstated, Set)                                                                        \
-  X(PLIMMIN, Unstated, Set)                                                                        \
-  X(PLIMMAX, Unstated, Set)                                                                        \
-  X(UCSNAME, Unstated, Set)                                                                        \
-  X(PUCSNAME, Unstated, Set)                                                                       \
-  X(UNITMODE, Int16, Set)                                                                          \
-  X(VISRETAIN, Bool, Set)                                                                          \
-  X(PLINEGEN, Bool, Set)                                                                           \
-  X(PSLTSCALE, Bool, Set)                                                                          \
-  X(TREEDEPTH, Int16, Set)                                                                         \
-  X(CMLSTYLE, ObjectId, Set)                                                                       \
-  X(CMLJUST, Int16, Set)                                                                           \
-  X(CMLSCALE, Double, Set)                                                                         \
-  X(PROXYGRAPHICS, Int16, Set)                                                                     \
-  X(MEASUREMENT, Int32, Set)                                                                       \
-  X(CELWEIGHT, Int32, Set)                                                                         \
-  X(ENDCAPS, Unstated, Set)                                                                        \
-  X(JOINSTYLE, Unstated, Set)                                                                      \
-  X(LWDISPLAY, Bool, Set)                                                                          \
-  X(INSUNITS, Int32, Set)                                                                          \
-  X(TSTACKALIGN, Int16, Set)                                                                       \
-  X(TSTACKSIZE, Int16, Set)                                                                        \
-  X(HYPERLINKBASE, String, Set)                                                                    \
-  X(STYLESHEET, Unstated, Set)                                                                     \
-  X(XEDIT, Bool, Set)                                                                              \
-  X(CEPSNTYPE, Unstated, Set)                                                                      \
-  X(CEPSNID, Unstated, Set)                                                                        \
-  X(PSTYLEMODE, Bool, ReadOnly)                                                                    \
-  X(FINGERPRINTGUID, Unstated, Set)                                                                \
-  X(VERSIONGUID, Unstated, Set)                                                                    \
-  X(EXTNAMES, Bool, Set)                                                                           \
-  X(PSVPSCALE, Double, Set)                                                                        \
-  X(OLESTARTUP, Bool, Set)                                                                         \
-  X(PELLIPSE, Bool, Set)                                                                           \
-  X(ISOLINES, Int16, Set)                                                                          \
-  X(TEXTQLTY, Int16, Set)                                                                          \
-  X(FACETRES, Double, Set)                                                                         \
-  X(UCSORG, Unstated, ReadOnly)                                                                    \
-  X(UCSXDIR, Unstated, ReadOnly)                                                                   \
-  X(UCSYDIR, Unstated, ReadOnly)                                                                   \
-  X(PUCSBASE, ObjectId, Set)                                                                       \
-  X(PUCSORG, Unstated, ReadOnly)                                                                   \
-  X(PUCSXDIR, Unstated, ReadOnly)                                                                  \
-  X(PUCSYDIR, Unstated, ReadOnly)                                                                  \
-  X(PUCSORTHOVIEW, Unstated, Set)                                                                  \
-  X(PUCSORGTOP, Unstated, Set)                                                                     \
-  X(PUCSORGBOTTOM, Unstated, Set)                                                                  \
-  X(PUCSORGLEFT, Unstated, Set)                                                                    \
-  X(PUCSORGRIGHT, Unstated, Set)                                                                   \
-  X(PUCSORGFRONT, Unstated, Set)                                                                   \
-  X(PUCSORGBACK, Unstated, Set)                                                                    \
-  X(UCSBASE, ObjectId, Set)                                                                        \
-  X(UCSORTHOVIEW, Unstated, Set)                                                                   \
-  X(UCSORGTOP, Unstated, Set)                                                                      \
-  X(UCSORGBOTTOM, Unstated, Set)                                                                   \
-  X(UCSORGLEFT, Unstated, Set)                                                                     \
-  X(UCSORGRIGHT, Unstated, Set)                                                                    \
-  X(UCSORGFRONT, Unstated, Set)                                                                    \
-  X(UCSORGBACK, Unstated, Set)                                                                     \
-  X(DWGCODEPAGE, Int32, ReadOnly)                                                                  \
-  X(CTABLESTYLE, ObjectId, Set)                                                                    \
-  X(CMLEADERSTYLE, ObjectId, OwnWalks)                                                             \
-  X(CANNOSCALE, AnnoScale, Set)                                                                    \
-  X(ANNOALLVISIBLE, Bool, Set)                                                                     \
-  X(ANNOTATIVEDWG, Int8, Set)                                                                      \
-  X(MSLTSCALE, Bool, Set)                                                                          \
-  X(LAYEREVAL, Int16, Set)                                                                         \
-  X(LAYERNOTIFY, Int16, Set)                                                                       \
-  X(LIGHTINGUNITS, Int16, Set)                                                                     \
-  X(LIGHTSINBLOCKS, Int16, Set)                                                                    \
-  X(DBCSTATE, Int16, Set)                                                                          \
-  X(INTERSECTIONCOLOR, Int16, Set)                                                                 \
-  X(INTERSECTIONDISPLAY, Bool, Set)                                                                \
-  X(HALOGAP, Int16, Set)                                                                           \
-  X(OBSCUREDCOLOR, Int16, Set)                                                                     \
-  X(OBSCUREDLTYPE, Int16, Set)                                                                     \
-  X(INDEXCTL, Int16, Set)                                                                          \
-  X(PROJECTNAME, String, Set)                                                                      \
-  X(SORTENTS, Int16, Set)                                                                          \
-  X(DIMASSOC, Int16, Set)                                                                          \
-  X(HIDETEXT, Bool, Set)                                                                           \
-  X(DRAWORDERCTL, Int8, Set)                                                                       \
-  X(HPINHERIT, Bool, Set)                                                                          \
-  X(HPORIGIN, Point2d, Set)                                                                        \
-  X(FIELDEVAL, Int16, Set)                                                                         \
-  X(MSOLESCALE, Double, Set)                                                                       \
-  X(UPDATETHUMBNAIL, Int16, Set)                                                                   \
-  X(SOLIDHIST, Int8, Set)                                                                          \
-  X(SHOWHIST, Int8, Set)                                                                           \
-  X(PSOLWIDTH, Double, Set)                                                                        \
-  X(LOFTPARAM, Int32, Set)                                                                         \
-  X(LOFTNORMALS, Int32, Set)                                                                       \
-  X(LOFTANG1, Double, Set)                                                                         \
-  X(LOFTANG2, Double, Set)                                                                         \
-  X(LOFTMAG1, Double, Set)                                                                         \
-  X(LOFTMAG2, Double, Set)                                                                         \
-  X(LATITUDE, Double, Set)                                                                         \
-  X(LONGITUDE, Double, Set)                                                                        \
-  X(NORTHDIRECTION, Double, Set)                                                                   \
-  X(TIMEZONE, Int32, Set)                                                                          \
-  X(LIGHTGLYPHDISPLAY, Int8, Set)                                                                  \
-  X(TILEMODELIGHTSYNCH, Int8, Set)                                                                 \
-  X(INTERFERECOLOR, Color, Set)                                                                    \
-  X(INTERFEREOBJVS, ObjectId, Set)                                                                 \
-  X(INTERFEREVPVS, ObjectId, Set)                                                                  \
-  X(DRAGVS, ObjectId, Set)                                                                         \
-  X(CSHADOW, Int32, Set)                                                                           \
-  X(SHADOWPLANELOCATION, Double, Set)                                                              \
-  X(CAMERADISPLAY, Bool, Set)                                                                      \
-  X(LENSLENGTH, Double, Set)                                                                       \
-  X(CAMERAHEIGHT, Double, Set)                                                                     \
-  X(STEPSPERSEC, Double, Set)                                                                      \
-  X(STEPSIZE, Double, Set)                                                                         \
-  X(3DDWFPREC, Double, Set)                                                                        \
-  X(PSOLHEIGHT, Double, Set)                                                                       \
-  X(CMATERIAL, ObjectId, Set)                                                                      \
-  X(DWFFRAME, Unstated, Set)                                                                       \
-  X(DGNFRAME, Unstated, Set)                                                                       \
-  X(REALWORLDSCALE, Bool, Set)                                                                     \
-  X(DXEVAL, Int16, Set)                                                                            \
-  X(GEOLATLONGFORMAT, Int16, Set)                                                                  \
-  X(GEOMARKERVISIBILITY, Int16, Set)                                                               \
-  X(PREVIEWTYPE, Int16, Set)                                                                       \
-  X(EXPORTMODELSPACE, Int16, Set)                                                                  \
-  X(EXPORTPAPERSPACE, Int16, Set)                                                                  \
-  X(EXPORTPAGESETUP, Int16, Set)                                                                   \
-  X(FRAME, Unstated, Set)                                                                          \
-  X(PDFFRAME, Unstated, Set)                                                                       \
-  X(XCLIPFRAME, Unstated, Set)                                                                     \
-  X(MESHTYPE, Int16, Set)                                                                          \
-  X(SKYSTATUS, Int16, Set)                                                                         \
-  X(HPLAYER, String, Set)                                                                          \
-  X(MIRRHATCH, Int16, Set)                                                                         \
-  X(HPTRANSPARENCY, Transparency, Set)                                                             \
-  X(HPCOLOR, Color, Set)                                                                           \
-  X(HPBACKGROUNDCOLOR, Color, Set)                                                                 \
-  X(REQUIREDVERSIONS, Int64, ReadOnly)                                                             \
-  X(CETRANSPARENCY, Transparency, Set)                                                             \
-  X(CVIEWDETAILSTYLE, ObjectId, Set)                                                               \
-  X(CVIEWSECTIONSTYLE, ObjectId, Set)                                                              \
-  X(WIPEOUTFRAME, Int16, Set)                                                                      \
-  X(POINTCLOUDCLIPFRAME, Int16, Set)                                                               \
-  X(MLEADERSCALE, Double, Set)                                                                     \
-  X(DYNCONSTRAINTDISPLAY, Bool, Set)                                                               \
-  X(VIEWUPDATEAUTO, Int16, Set)                                                                    \
-  X(VSACURVATUREHIGH, Double, Set)                                                                 \
-  X(VSACURVATURELOW, Double, Set)                                                                  \
-  X(VSACURVATURETYPE, Int16, Set)                                                                  \
-  X(VSADRAFTANGLEHIGH, Double, Set)                                                                \
-  X(VSADRAFTANGLELOW, Double, Set)                                                                 \
-  X(VSAZEBRACOLOR1, String, Set)                                                                   \
-  X(VSAZEBRACOLOR2, String, Set)                                                                   \
-  X(VSAZEBRADIRECTION, Int16, Set)                                                                 \
-  X(VSAZEBRASIZE, Int16, Set)                                                                      \
-  X(VSAZEBRATYPE, Int16, Set)                                                                      \
-  X(GEOMARKPOSITIONSIZE, Double, Set)                                                              \
-  X(POINTCLOUDPOINTSIZE, Int16, Set)                                                               \
-  X(DIMLAYER, String, Set)                                                                         \
-  X(SECTIONOFFSETINC, Double, Set)                                                                 \
-  X(SECTIONTHICKNESSINC, Double, Set)                                                              \
-  X(XREFOVERRIDE, Int16, Set)                                                                      \
-  X(CENTERCROSSGAP, String, Set)                                                                   \
-  X(CENTERCROSSSIZE, String, Set)                                                                  \
-  X(CENTEREXE, Double, Set)                                                                        \
-  X(CENTERLAYER, String, Set)                                                                      \
-  X(CENTERLTSCALE, Double, Set)                                                                    \
-  X(CENTERLTYPE, String, Set)                                                                      \
-  X(CENTERLTYPEFILE, String, Set)                                                                  \
-  X(CENTERMARKEXE, Bool, Set)
+  X(ANGBASE, Double, Set, 0.0)                                                                     \
+  X(ANGDIR, Bool, Set, false)                                                                      \
+  X(INSBASE, Point3d, Set, (0.0, 0.0, 0.0))                                                        \
+  X(EXTMIN, Point3d, Set, (1e+20, 1e+20, 1e+20))                                                   \
+  X(EXTMAX, Point3d, Set, (-1e+20, -1e+20, -1e+20))                                                \
+  X(LIMMIN, Point2d, Set, (0.0, 0.0))                                                              \
+  X(LIMMAX, Point2d, Set, (12.0, 9.0))                                                             \
+  X(ORTHOMODE, Bool, Set, false)                                                                   \
+  X(REGENMODE, Bool, Set, true)                                                                    \
+  X(FILLMODE, Bool, Set, true)                                                                     \
+  X(QTEXTMODE, Bool, Set, false)                                                                   \
+  X(MIRRTEXT, Bool, Set, true)                                                                     \
+  X(LTSCALE, Double, Set, 1.0)                                                                     \
+  X(ATTMODE, Int16, Set, 1)                                                                        \
+  X(TEXTSIZE, Double, Set, 0.2)                                                                    \
+  X(TRACEWID, Double, Set, 0.05)                                                                   \
+  X(TEXTSTYLE, ObjectId, Set, null)                                                                \
+  X(CLAYER, ObjectId, Set, null)                                                                   \
+  X(CELTYPE, ObjectId, Set, null)                                                                  \
+  X(CECOLOR, Color, Set, kByLayer)                                                                 \
+  X(CELTSCALE, Double, Set, 1.0)                                                                   \
+  X(CHAMFERA, Double, Set, 0.0)                                                                    \
+  X(CHAMFERB, Double, Set, 0.0)                                                                    \
+  X(CHAMFERC, Double, Set, 0.0)                                                                    \
+  X(CHAMFERD, Double, Set, 0.0)                                                                    \
+  X(DISPSILH, Bool, Set, false)                                                                    \
+  X(DIMSTYLE, ObjectId, Set, null)                                                                 \
+  X(DIMASO, Bool, Set, true)                                                                       \
+  X(DIMSHO, Bool, Set, true)                                                                       \
+  X(LUNITS, Int16, Set, 2)                                                                         \
+  X(LUPREC, Int16, Set, 4)                                                                         \
+  X(SKETCHINC, Double, Set, 0.1)                                                                   \
+  X(FILLETRAD, Double, Set, 0.5)                                                                   \
+  X(AUNITS, Int16, Set, 0)                                                                         \
+  X(AUPREC, Int16, Set, 0)                                                                         \
+  X(MENUNAME, String, Set, u".")                                                                   \
+  X(ELEVATION, Double, Set, 0.0)                                                                   \
+  X(PELEVATION, Double, Set, 0.0)                                                                  \
+  X(THICKNESS, Double, Set, 0.0)                                                                   \
+  X(LIMCHECK, Bool, Set, false)                                                                    \
+  X(SKPOLY, Bool, Set, false)                                                                      \
+  X(TDUCREATE, Date, ReadOnly, 0)                                                                  \
+  X(TDUUPDATE, Date, ReadOnly, 0)                                                                  \
+  X(TDINDWG, Date, ReadOnly, 0)                                                                    \
+  X(TDUSRTIMER, Date, ReadOnly, 0)                                                                 \
+  X(USRTIMER, Bool, Set, true)                                                                     \
+  X(PDMODE, Int16, Set, 0)                                                                         \
+  X(PDSIZE, Double, Set, 0.0)                                                                      \
+  X(PLINEWID, Double, Set, 0.0)                                                                    \
+  X(SPLFRAME, Bool, Set, false)                                                                    \
+  X(SPLINETYPE, Int16, Set, 6)                                                                     \
+  X(SPLINESEGS, Int16, Set, 8)                                                                     \
+  X(SURFTAB1, Int16, Set, 6)                                                                       \
+  X(SURFTAB2, Int16, Set, 6)                                                                       \
+  X(SURFTYPE, Int16, Set, 6)                                                                       \
+  X(SURFU, Int16, Set, 6)                                                                          \
+  X(SURFV, Int16, Set, 6)                                                                          \
+  X(USERI1, Int16, Set, 0)                                                                         \
+  X(USERI2, Int16, Set, 0)                                                                         \
+  X(USERI3, Int16, Set, 0)                                                                         \
+  X(USERI4, Int16, Set, 0)                                                                         \
+  X(USERI5, Int16, Set, 0)                                                                         \
+  X(USERR1, Double, Set, 0.0)                                                                      \
+  X(USERR2, Double, Set, 0.0)                                                                      \
+  X(USERR3, Double, Set, 0.0)                                                                      \
+  X(USERR4, Double, Set, 0.0)                                                                      \
+  X(PDFUNDERLAYSHADEDMODE, Bool, Set, false)                                                       \
+  X(USERR5, Double, Set, 0.0)                                                                      \
+  X(WORLDVIEW, Bool, Set, true)                                                                    \
+  X(SHADEDGE, Int16, Set, 3)                                                                       \
+  X(SHADEDIF, Int16, Set, 70)                                                                      \
+  X(TILEMODE, Bool, Set, true)                                                                     \
+  X(MAXACTVP, Int16, Set, 64)                                                                      \
+  X(PINSBASE, Point3d, Set, (0.0, 0.0, 0.0))                                                       \
+  X(PLIMCHECK, Bool, Set, false)                                                                   \
+  X(PEXTMIN, Point3d, Set, (1e+20, 1e+20, 1e+20))                                                  \
+  X(PEXTMAX, Point3d, Set, (-1e+20, -1e+20, -1e+20))                                               \
+  X(PLIMMIN, Point2d, Set, (0.0, 0.0))                                                             \
+  X(PLIMMAX, Point2d, Set, (12.0, 9.0))                                                            \
+  X(UCSNAME, ObjectId, Set, null)                                                                  \
+  X(PUCSNAME, ObjectId, Set, null)                                                                 \
+  X(UNITMODE, Int16, Set, 0)                                                                       \
+  X(VISRETAIN, Bool, Set, true)                                                                    \
+  X(PLINEGEN, Bool, Set, false)                                                                    \
+  X(PSLTSCALE, Bool, Set, true)                                                                    \
+  X(TREEDEPTH, Int16, Set, 3020)                                                                   \
+  X(CMLSTYLE, ObjectId, Set, null)                                                                 \
+  X(CMLJUST, Int16, Set, 0)                                                                        \
+  X(CMLSCALE, Double, Set, 1.0)                                                                    \
+  X(PROXYGRAPHICS, Int16, Set, 1)                                                                  \
+  X(MEASUREMENT, Measurement, Set, 0)                                                              \
+  X(CELWEIGHT, LineWeight, Set, -1)                                                                \
+  X(ENDCAPS, EndCaps, Set, 0)                                                                      \
+  X(JOINSTYLE, JoinStyle, Set, 0)                                                                  \
+  X(LWDISPLAY, Bool, Set, false)                                                                   \
+  X(INSUNITS, Units, Set, 1)                                                                       \
+  X(TSTACKALIGN, Int16, Set, 1)                                                                    \
+  X(TSTACKSIZE, Int16, Set, 70)                                                                    \
+  X(HYPERLINKBASE, String, Set, u"")                                                               \
+  X(STYLESHEET, String, Set, u"")                                                                  \
+  X(XEDIT, Bool, Set, true)                                                                        \
+  X(CEPSNTYPE, Int32, Set, 0)                                                                      \
+  X(CEPSNID, ObjectId, Set, null)                                                                  \
+  X(PSTYLEMODE, Bool, ReadOnly, true)                                                              \
+  X(FINGERPRINTGUID, String, Set, u"")                                                             \
+  X(VERSIONGUID, String, Set, u"{FAEB1C32-E019-11D5-929B-00C0DF256EC4}")                           \
+  X(EXTNAMES, Bool, Set, true)                                                                     \
+  X(PSVPSCALE, Double, Set, 0.0)                                                                   \
+  X(OLESTARTUP, Bool, Set, false)                                                                  \
+  X(PELLIPSE, Bool, Set, false)                                                                    \
+  X(ISOLINES, Int16, Set, 4)                                                                       \
+  X(TEXTQLTY, Int16, Set, 50)                                                                      \
+  X(FACETRES, Double, Set, 0.5)                                                                    \
+  X(UCSORG, Point3d, ReadOnly, (0.0, 0.0, 0.0))                                                    \
+  X(UCSXDIR, Vector3d, ReadOnly, (1.0, 0.0, 0.0))                                                  \
+  X(UCSYDIR, Vector3d, ReadOnly, (0.0, 1.0, 0.0))                                                  \
+  X(PUCSBASE, ObjectId, Set, null)                                                                 \
+  X(PUCSORG, Point3d, ReadOnly, (0.0, 0.0, 0.0))                                                   \
+  X(PUCSXDIR, Vector3d, ReadOnly, (1.0, 0.0, 0.0))                                                 \
+  X(PUCSYDIR, Vector3d, ReadOnly, (0.0, 1.0, 0.0))                                                 \
+  X(PUCSORTHOVIEW, Int16, Set, 0)                                                                  \
+  X(PUCSORGTOP, Point3d, Set, (0.0, 0.0, 0.0))                                                     \
+  X(PUCSORGBOTTOM, Point3d, Set, (0.0, 0.0, 0.0))                                                  \
+  X(PUCSORGLEFT, Point3d, Set, (0.0, 0.0, 0.0))                                                    \
+  X(PUCSORGRIGHT, Point3d, Set, (0.0, 0.0, 0.0))                                                   \
+  X(PUCSORGFRONT, Point3d, Set, (0.0, 0.0, 0.0))                                                   \
+  X(PUCSORGBACK, Point3d, Set, (0.0, 0.0, 0.0))                                                    \
+  X(UCSBASE, ObjectId, Set, null)                                                                  \
+  X(UCSORTHOVIEW, Int16, Set, 0)                                                                   \
+  X(UCSORGTOP, Point3d, Set, (0.0, 0.0, 0.0))                                                      \
+  X(UCSORGBOTTOM, Point3d, Set, (0.0, 0.0, 0.0))                                                   \
+  X(UCSORGLEFT, Point3d, Set, (0.0, 0.0, 0.0))                                                     \
+  X(UCSORGRIGHT, Point3d, Set, (0.0, 0.0, 0.0))                                                    \
+  X(UCSORGFRONT, Point3d, Set, (0.0, 0.0, 0.0))                                                    \
+  X(UCSORGBACK, Point3d, Set, (0.0, 0.0, 0.0))                                                     \
+  X(DWGCODEPAGE, Int32, ReadOnly, 0)                                                               \
+  X(CTABLESTYLE, ObjectId, Set, null)                                                              \
+  X(CMLEADERSTYLE, ObjectId, OwnWalks, null)                                                       \
+  X(CANNOSCALE, AnnoScale, Set, null)                                                              \
+  X(ANNOALLVISIBLE, Bool, Set, true)                                                               \
+  X(ANNOTATIVEDWG, Int8, Set, 0)                                                                   \
+  X(MSLTSCALE, Bool, Set, true)                                                                    \
+  X(LAYEREVAL, Int16, Set, 1)                                                                      \
+  X(LAYERNOTIFY, Int16, Set, 15)                                                                   \
+  X(LIGHTINGUNITS, Int16, Set, 2)                                                                  \
+  X(LIGHTSINBLOCKS, Int16, Set, 1)                                                                 \
+  X(DBCSTATE, Int16, Set, 0)                                                                       \
+  X(INTERSECTIONCOLOR, Int16, Set, 257)                                                            \
+  X(INTERSECTIONDISPLAY, Bool, Set, false)                                                         \
+  X(HALOGAP, Int16, Set, 0)                                                                        \
+  X(OBSCUREDCOLOR, Int16, Set, 257)                                                                \
+  X(OBSCUREDLTYPE, Int16, Set, 0)                                                                  \
+  X(INDEXCTL, Int16, Set, 0)                                                                       \
+  X(PROJECTNAME, String, Set, u"")                                                                 \
+  X(SORTENTS, Int16, Set, 127)                                                                     \
+  X(DIMASSOC, Int16, Set, 2)                                                                       \
+  X(HIDETEXT, Bool, Set, true)                                                                     \
+  X(DRAWORDERCTL, Int8, Set, 3)                                                                    \
+  X(HPINHERIT, Bool, Set, false)                                                                   \
+  X(HPORIGIN, Point2d, Set, (0.0, 0.0))                                                            \
+  X(FIELDEVAL, Int16, Set, 31)                                                                     \
+  X(MSOLESCALE, Double, Set, 1.0)                                                                  \
+  X(UPDATETHUMBNAIL, Int16, Set, 15)                                                               \
+  X(SOLIDHIST, Int8, Set, 0)                                                                       \
+  X(SHOWHIST, Int8, Set, 1)                                                                        \
+  X(PSOLWIDTH, Double, Set, 0.25)                                                                  \
+  X(LOFTPARAM, Int32, Set, 7)                                                                      \
+  X(LOFTNORMALS, LoftNormals, Set, 1)                                                              \
+  X(LOFTANG1, Double, Set, 1.5707963267948966)                                                     \
+  X(LOFTANG2, Double, Set, 1.5707963267948966)                                                     \
+  X(LOFTMAG1, Double, Set, 0.0)                                                                    \
+  X(LOFTMAG2, Double, Set, 0.0)                                                                    \
+  X(LATITUDE, Double, Set, 37.795)                                                                 \
+  X(LONGITUDE, Double, Set, -122.394)                                                              \
+  X(NORTHDIRECTION, Double, Set, 0.0)                                                              \
+  X(TIMEZONE, Int32, Set, -8000)                                                                   \
+  X(LIGHTGLYPHDISPLAY, Int8, Set, 1)                                                               \
+  X(TILEMODELIGHTSYNCH, Int8, Set, 1)                                                              \
+  X(INTERFERECOLOR, Color, Set, kByLayer)                                                          \
+  X(INTERFEREOBJVS, ObjectId, Set, null)                                                           \
+  X(INTERFEREVPVS, ObjectId, Set, null)                                                            \
+  X(DRAGVS, ObjectId, Set, null)                                                                   \
+  X(CSHADOW, Int32, Set, 0)                                                                        \
+  X(SHADOWPLANELOCATION, Double, Set, 0.0)                                                         \
+  X(CAMERADISPLAY, Bool, Set, false)                                                               \
+  X(LENSLENGTH, Double, Set, 50.0)                                                                 \
+  X(CAMERAHEIGHT, Double, Set, 0.0)                                                                \
+  X(STEPSPERSEC, Double, Set, 2.0)                                                                 \
+  X(STEPSIZE, Double, Set, 6.0)                                                                    \
+  X(3DDWFPREC, Double, Set, 2.0)                                                                   \
+  X(PSOLHEIGHT, Double, Set, 4.0)                                                                  \
+  X(CMATERIAL, ObjectId, Set, null)                                                                \
+  X(DWFFRAME, Int8, Set, 2)                                                                        \
+  X(DGNFRAME, Int8, Set, 2)                                                                        \
+  X(REALWORLDSCALE, Bool, Set, true)                                                               \
+  X(DXEVAL, Int16, Set, 12)                                                                        \
+  X(GEOLATLONGFORMAT, Int16, Set, 1)                                                               \
+  X(GEOMARKERVISIBILITY, Int16, Set, 1)                                                            \
+  X(PREVIEWTYPE, Int16, Set, 0)                                                                    \
+  X(EXPORTMODELSPACE, Int16, Set, 0)                                                               \
+  X(EXPORTPAPERSPACE, Int16, Set, 0)                                                               \
+  X(EXPORTPAGESETUP, Int16, Set, 0)                                                                \
+  X(FRAME, Int16, Set, 3)                                                                          \
+  X(PDFFRAME, Int16, Set, 1)                                                                       \
+  X(XCLIPFRAME, Int16, Set, 2)                                                                     \
+  X(MESHTYPE, Int16, Set, 1)                                                                       \
+  X(SKYSTATUS, Int16, Set, 0)                                                                      \
+  X(HPLAYER, String, Set, u".")                                                                    \
+  X(MIRRHATCH, Int16, Set, 0)                                                                      \
+  X(HPTRANSPARENCY, Transparency, Set, 0x03000000)                                                 \
+  X(HPCOLOR, Color, Set, kNone)                                                                    \
+  X(HPBACKGROUNDCOLOR, Color, Set, kNone)                                                          \
+  X(REQUIREDVERSIONS, Int64, ReadOnly, 0)                                                          \
+  X(CETRANSPARENCY, Transparency, Set, 0)                                                          \
+  X(CVIEWDETAILSTYLE, ObjectId, Set, null)                                                         \
+  X(CVIEWSECTIONSTYLE, ObjectId, Set, null)                                                        \
+  X(WIPEOUTFRAME, Int16, Set, 1)                                                                   \
+  X(POINTCLOUDCLIPFRAME, Int16, Set, 2)                                                            \
+  X(MLEADERSCALE, Double, Set, 1.0)                                                                \
+  X(DYNCONSTRAINTDISPLAY, Bool, Set, false)                                                        \
+  X(VIEWUPDATEAUTO, Int16, Set, 1)                                                                 \
+  X(VSACURVATUREHIGH, Double, Set, 1.0)                                                            \
+  X(VSACURVATURELOW, Double, Set, -1.0)                                                            \
+  X(VSACURVATURETYPE, Int16, Set, 0)                                                               \
+  X(VSADRAFTANGLEHIGH, Double, Set, 3.0)                                                           \
+  X(VSADRAFTANGLELOW, Double, Set, -3.0)                                                           \
+  X(VSAZEBRACOLOR1, String, Set, u"RGB:255,255,255")                                               \
+  X(VSAZEBRACOLOR2, String, Set, u"RGB:0,0,0")                                                     \
+  X(VSAZEBRADIRECTION, Int16, Set, 90)                                                             \
+  X(VSAZEBRASIZE, Int16, Set, 45)                                                                  \
+  X(VSAZEBRATYPE, Int16, Set, 1)                                                                   \
+  X(GEOMARKPOSITIONSIZE, Double, Set, 1.0)                                                         \
+  X(POINTCLOUDPOINTSIZE, Int16, Set, 2)                                                            \
+  X(DIMLAYER, String, Set, u".")                                                                   \
+  X(SECTIONOFFSETINC, Double, Set, 6.0)                                                            \
+  X(SECTIONTHICKNESSINC, Double, Set, 1.0)                                                         \
+  X(XREFOVERRIDE, Int16, Set, 0)                                                                   \
+  X(CENTERCROSSGAP, String, Set, u"0.05x")                                                         \
+  X(CENTERCROSSSIZE, String, Set, u"0.1x")                                                         \
+  X(CENTEREXE, Double, Set, 0.12)                                                                  \
+  X(CENTERLAYER, String, Set, u".")                                                                \
+  X(CENTERLTSCALE, Double, Set, 1.0)                                                               \
+  X(CENTERLTYPE, String, Set, u"CENTER2")                                                          \
+  X(CENTERLTYPEFILE, String, Set, u"acad.lin")                                                     \
+  X(CENTERMARKEXE, Bool, Set, true)
 
 #define VY_DB_HEADER_VARS_DIM(X)                                                                   \
-  X(DIMADEC, Int16, Set)                                                                           \
-  X(DIMALT, Bool, Set)                                                                             \
-  X(DIMALTD, Int16, Set)                                                                           \
-  X(DIMALTF, Double, Set)                                                                          \
-  X(DIMALTRND, Double, Set)                                                                        \
-  X(DIMALTTD, Int16, Set)                                                                          \
-  X(DIMALTTZ, Int8, Set)                                                                           \
-  X(DIMALTU, Int16, Set)                                                                           \
-  X(DIMALTZ, Int8, Set)                                                                            \
-  X(DIMAPOST, String, Set)                                                                         \
-  X(DIMASZ, Double, Set)                                                                           \
-  X(DIMATFIT, Int16, Set)                                                                          \
-  X(DIMAUNIT, Int16, Set)                                                                          \
-  X(DIMAZIN, Int16, Set)                                                                           \
-  X(DIMBLK, ObjectId, Set)                                                                         \
-  X(DIMBLK1, ObjectId, Set)                                                                        \
-  X(DIMBLK2, ObjectId, Set)                                                                        \
-  X(DIMCEN, Double, Set)                                                                           \
-  X(DIMCLRD, Color, Set)                                                                           \
-  X(DIMCLRE, Color, Set)                                                                           \
-  X(DIMCLRT, Color, Set)                                                                           \
-  X(DIMDEC, Int16, Set)                                                                            \
-  X(DIMDLE, Double, Set)                                                                           \
-  X(DIMDLI, Double, Set)                                                                           \
-  X(DIMDSEP, Int16, Set)                                                                           \
-  X(DIMEXE, Double, Set)                                                                           \
-  X(DIMEXO, Double, Set)                                                                           \
-  X(DIMFRAC, Int16, Set)                                                                           \
-  X(DIMGAP, Double, Set)                                                                           \
-  X(DIMJUST, Int16, Set)                                                                           \
-  X(DIMLDRBLK, ObjectId, Set)                                                                      \
-  X(DIMLFAC, Double, Set)                                                                          \
-  X(DIMLIM, Bool, Set)                                                                             \
-  X(DIMLUNIT, Int16, Set)                                                                          \
-  X(DIMLWD, Int32, Set)                                                                            \
-  X(DIMLWE, Int32, Set)                                                                            \
-  X(DIMPOST, String, Set)                                                                          \
-  X(DIMRND, Double, Set)                                                                           \
-  X(DIMSAH, Bool, Set)                                                                             \
-  X(DIMSCALE, Double, Set)                                                                         \
-  X(DIMSD1, Bool, Set)                                                                             \
-  X(DIMSD2, Bool, Set)                                                                             \
-  X(DIMSE1, Bool, Set)                                                                             \
-  X(DIMSE2, Bool, Set)                                                                             \
-  X(DIMSOXD, Bool, Set)                                                                            \
-  X(DIMTAD, Int16, Set)                                                                            \
-  X(DIMTDEC, Int16, Set)                                                                           \
-  X(DIMTFAC, Double, Set)                                                                          \
-  X(DIMTIH, Bool, Set)                                                                             \
-  X(DIMTIX, Bool, Set)                                                                             \
-  X(DIMTM, Double, Set)                                                                            \
-  X(DIMTMOVE, Int16, Set)                                                                          \
-  X(DIMTOFL, Bool, Set)                                                                            \
-  X(DIMTOH, Bool, Set)                                                                             \
-  X(DIMTOL, Bool, Set)                                                                             \
-  X(DIMTOLJ, Int8, Set)                                                                            \
-  X(DIMTP, Double, Set)                                                                            \
-  X(DIMTSZ, Double, Set)                                                                           \
-  X(DIMTVP, Double, Set)                                                                           \
-  X(DIMTXSTY, ObjectId, Set)                                                                       \
-  X(DIMTXT, Double, Set)                                                                           \
-  X(DIMTZIN, Int8, Set)                                                                            \
-  X(DIMUPT, Bool, Set)                                                                             \
-  X(DIMZIN, Int8, Set)                                                                             \
-  X(DIMFXL, Double, Set)                                                                           \
-  X(DIMFXLON, Bool, Set)                                                                           \
-  X(DIMJOGANG, Double, Set)                                                                        \
-  X(DIMTFILL, Int16, Set)                                                                          \
-  X(DIMTFILLCLR, Color, Set)                                                                       \
-  X(DIMARCSYM, Int16, Set)                                                                         \
-  X(DIMLTYPE, ObjectId, Set)                                                                       \
-  X(DIMLTEX1, ObjectId, Set)                                                                       \
-  X(DIMLTEX2, ObjectId, Set)                                                                       \
-  X(DIMTXTDIRECTION, Bool, Set)                                                                    \
-  X(DIMMZF, Double, Set)                                                                           \
-  X(DIMMZS, String, Set)                                                                           \
-  X(DIMALTMZF, Double, Set)                                                                        \
-  X(DIMALTMZS, String, Set)
+  X(DIMADEC, Int16, Set, Dimadec)                                                                  \
+  X(DIMALT, Bool, Set, Dimalt)                                                                     \
+  X(DIMALTD, Int16, Set, Dimaltd)                                                                  \
+  X(DIMALTF, Double, Set, Dimaltf)                                                                 \
+  X(DIMALTRND, Double, Set, Dimaltrnd)                                                             \
+  X(DIMALTTD, Int16, Set, Dimalttd)                                                                \
+  X(DIMALTTZ, Int8, Set, Dimalttz)                                                                 \
+  X(DIMALTU, Int16, Set, Dimaltu)                                                                  \
+  X(DIMALTZ, Int8, Set, Dimaltz)                                                                   \
+  X(DIMAPOST, String, Set, Dimapost)                                                               \
+  X(DIMASZ, Double, Set, Dimasz)                                                                   \
+  X(DIMATFIT, Int16, Set, Dimatfit)                                                                \
+  X(DIMAUNIT, Int16, Set, Dimaunit)                                                                \
+  X(DIMAZIN, Int16, Set, Dimazin)                                                                  \
+  X(DIMBLK, ObjectId, Set, Dimblk)                                                                 \
+  X(DIMBLK1, ObjectId, Set, Dimblk1)                                                               \
+  X(DIMBLK2, ObjectId, Set, Dimblk2)                                                               \
+  X(DIMCEN, Double, Set, Dimcen)                                                                   \
+  X(DIMCLRD, Color, Set, Dimclrd)                                                                  \
+  X(DIMCLRE, Color, Set, Dimclre)                                                                  \
+  X(DIMCLRT, Color, Set, Dimclrt)                                                                  \
+  X(DIMDEC, Int16, Set, Dimdec)                                                                    \
+  X(DIMDLE, Double, Set, Dimdle)                                                                   \
+  X(DIMDLI, Double, Set, Dimdli)                                                                   \
+  X(DIMDSEP, Int16, Set, Dimdsep)                                                                  \
+  X(DIMEXE, Double, Set, Dimexe)                                                                   \
+  X(DIMEXO, Double, Set, Dimexo)                                                                   \
+  X(DIMFRAC, Int16, Set, Dimfrac)                                                                  \
+  X(DIMGAP, Double, Set, Dimgap)                                                                   \
+  X(DIMJUST, Int16, Set, Dimjust)                                                                  \
+  X(DIMLDRBLK, ObjectId, Set, Dimldrblk)                                                           \
+  X(DIMLFAC, Double, Set, Dimlfac)                                                                 \
+  X(DIMLIM, Bool, Set, Dimlim)                                                                     \
+  X(DIMLUNIT, Int16, Set, Dimlunit)                                                                \
+  X(DIMLWD, LineWeight, Set, Dimlwd)                                                               \
+  X(DIMLWE, LineWeight, Set, Dimlwe)                                                               \
+  X(DIMPOST, String, Set, Dimpost)                                                                 \
+  X(DIMRND, Double, Set, Dimrnd)                                                                   \
+  X(DIMSAH, Bool, Set, Dimsah)                                                                     \
+  X(DIMSCALE, Double, Set, Dimscale)                                                               \
+  X(DIMSD1, Bool, Set, Dimsd1)                                                                     \
+  X(DIMSD2, Bool, Set, Dimsd2)                                                                     \
+  X(DIMSE1, Bool, Set, Dimse1)                                                                     \
+  X(DIMSE2, Bool, Set, Dimse2)                                                                     \
+  X(DIMSOXD, Bool, Set, Dimsoxd)                                                                   \
+  X(DIMTAD, Int16, Set, Dimtad)                                                                    \
+  X(DIMTDEC, Int16, Set, Dimtdec)                                                                  \
+  X(DIMTFAC, Double, Set, Dimtfac)                                                                 \
+  X(DIMTIH, Bool, Set, Dimtih)                                                                     \
+  X(DIMTIX, Bool, Set, Dimtix)                                                                     \
+  X(DIMTM, Double, Set, Dimtm)                                                                     \
+  X(DIMTMOVE, Int16, Set, Dimtmove)                                                                \
+  X(DIMTOFL, Bool, Set, Dimtofl)                                                                   \
+  X(DIMTOH, Bool, Set, Dimtoh)                                                                     \
+  X(DIMTOL, Bool, Set, Dimtol)                                                                     \
+  X(DIMTOLJ, Int8, Set, Dimtolj)                                                                   \
+  X(DIMTP, Double, Set, Dimtp)                                                                     \
+  X(DIMTSZ, Double, Set, Dimtsz)                                                                   \
+  X(DIMTVP, Double, Set, Dimtvp)                                                                   \
+  X(DIMTXSTY, ObjectId, Set, Dimtxsty)                                                             \
+  X(DIMTXT, Double, Set, Dimtxt)                                                                   \
+  X(DIMTZIN, Int8, Set, Dimtzin)                                                                   \
+  X(DIMUPT, Bool, Set, Dimupt)                                                                     \
+  X(DIMZIN, Int8, Set, Dimzin)                                                                     \
+  X(DIMFXL, Double, Set, Dimfxl)                                                                   \
+  X(DIMFXLON, Bool, Set, Dimfxlon)                                                                 \
+  X(DIMJOGANG, Double, Set, Dimjogang)                                                             \
+  X(DIMTFILL, Int16, Set, Dimtfill)                                                                \
+  X(DIMTFILLCLR, Color, Set, Dimtfillclr)                                                          \
+  X(DIMARCSYM, Int16, Set, Dimarcsym)                                                              \
+  X(DIMLTYPE, ObjectId, Set, Dimltype)                                                             \
+  X(DIMLTEX1, ObjectId, Set, Dimltex1)                                                             \
+  X(DIMLTEX2, ObjectId, Set, Dimltex2)                                                             \
+  X(DIMTXTDIRECTION, Bool, Set, Dimtxtdirection)                                                   \
+  X(DIMMZF, Double, Set, Dimmzf)                                                                   \
+  X(DIMMZS, String, Set, Dimmzs)                                                                   \
+  X(DIMALTMZF, Double, Set, Dimaltmzf)                                                             \
+  X(DIMALTMZS, String, Set, Dimaltmzs)
 
 // Every variable, in list order.
 #define VY_DB_HEADER_VARS(X)                                                                       \
@@ -364,11 +378,105 @@ enum class VyDbHeaderVarType {
   VY_DB_HEADER_VARS_DIM(X)
 
 // Per-access selectors: VY_DB_HV_IF_SETTABLE_<ACCESS>(...) keeps its arguments for the variables
-// that have a will-change operation; VY_DB_HV_IF_MEMBERS_<ACCESS>(...) for those that have
-// notification members.
+// that have a setter and a will-change operation; VY_DB_HV_IF_MEMBERS_<ACCESS>(...) for those
+// that have notification members.
 #define VY_DB_HV_IF_SETTABLE_Set(...) __VA_ARGS__
 #define VY_DB_HV_IF_SETTABLE_OwnWalks(...) __VA_ARGS__
 #define VY_DB_HV_IF_SETTABLE_ReadOnly(...)
 #define VY_DB_HV_IF_MEMBERS_Set(...) __VA_ARGS__
 #define VY_DB_HV_IF_MEMBERS_OwnWalks(...)
 #define VY_DB_HV_IF_MEMBERS_ReadOnly(...)
+
+// The C++ forms of a TYPE: CTYPE what the getter returns and the implementation stores, PARAM
+// what the setter takes, INIT(VALUE) the constructed default. The types themselves come from
+// VyDbHeaderValueTypes.h.
+#define VY_DB_HV_CTYPE_Int16 int16_t
+#define VY_DB_HV_CTYPE_Int8 int8_t
+#define VY_DB_HV_CTYPE_Bool bool
+#define VY_DB_HV_CTYPE_Int32 int32_t
+#define VY_DB_HV_CTYPE_Int64 int64_t
+#define VY_DB_HV_CTYPE_Double double
+#define VY_DB_HV_CTYPE_String VyString
+#define VY_DB_HV_CTYPE_ObjectId VyDbObjectId
+#define VY_DB_HV_CTYPE_Color VyCmColor
+#define VY_DB_HV_CTYPE_Date VyDbDate
+#define VY_DB_HV_CTYPE_Point2d VyGePoint2d
+#define VY_DB_HV_CTYPE_Point3d VyGePoint3d
+#define VY_DB_HV_CTYPE_Vector3d VyGeVector3d
+#define VY_DB_HV_CTYPE_Transparency VyCmTransparency
+#define VY_DB_HV_CTYPE_AnnoScale VySmartPtr<VyDbAnnotationScale>
+#define VY_DB_HV_CTYPE_Measurement VyDb::MeasurementValue
+#define VY_DB_HV_CTYPE_LineWeight VyDb::LineWeight
+#define VY_DB_HV_CTYPE_EndCaps VyDb::EndCaps
+#define VY_DB_HV_CTYPE_JoinStyle VyDb::JoinStyle
+#define VY_DB_HV_CTYPE_Units VyDb::UnitsValue
+#define VY_DB_HV_CTYPE_LoftNormals VyDb::LoftNormalsType
+
+#define VY_DB_HV_PARAM_Int16 int16_t
+#define VY_DB_HV_PARAM_Int8 int8_t
+#define VY_DB_HV_PARAM_Bool bool
+#define VY_DB_HV_PARAM_Int32 int32_t
+#define VY_DB_HV_PARAM_Int64 int64_t
+#define VY_DB_HV_PARAM_Double double
+#define VY_DB_HV_PARAM_String const VyString&
+#define VY_DB_HV_PARAM_ObjectId const VyDbObjectId&
+#define VY_DB_HV_PARAM_Color const VyCmColor&
+#define VY_DB_HV_PARAM_Date const VyDbDate&
+#define VY_DB_HV_PARAM_Point2d const VyGePoint2d&
+#define VY_DB_HV_PARAM_Point3d const VyGePoint3d&
+#define VY_DB_HV_PARAM_Vector3d const VyGeVector3d&
+#define VY_DB_HV_PARAM_Transparency const VyCmTransparency&
+#define VY_DB_HV_PARAM_AnnoScale VyDbAnnotationScale*
+#define VY_DB_HV_PARAM_Measurement VyDb::MeasurementValue
+#define VY_DB_HV_PARAM_LineWeight VyDb::LineWeight
+#define VY_DB_HV_PARAM_EndCaps VyDb::EndCaps
+#define VY_DB_HV_PARAM_JoinStyle VyDb::JoinStyle
+#define VY_DB_HV_PARAM_Units VyDb::UnitsValue
+#define VY_DB_HV_PARAM_LoftNormals VyDb::LoftNormalsType
+
+#define VY_DB_HV_INIT_Int16(v) int16_t(v)
+#define VY_DB_HV_INIT_Int8(v) int8_t(v)
+#define VY_DB_HV_INIT_Bool(v) v
+#define VY_DB_HV_INIT_Int32(v) int32_t(v)
+#define VY_DB_HV_INIT_Int64(v) int64_t(v)
+#define VY_DB_HV_INIT_Double(v) v
+#define VY_DB_HV_INIT_String(v) VyString(v)
+#define VY_DB_HV_INIT_ObjectId(v) VyDbObjectId()
+#define VY_DB_HV_INIT_Color(v) VyCmColor(VyCmEntityColor::v)
+#define VY_DB_HV_INIT_Date(v) VyDbDate()
+#define VY_DB_HV_INIT_Point2d(v) VyGePoint2d v
+#define VY_DB_HV_INIT_Point3d(v) VyGePoint3d v
+#define VY_DB_HV_INIT_Vector3d(v) VyGeVector3d v
+#define VY_DB_HV_INIT_Transparency(v) VyCmTransparency(uint32_t(v))
+#define VY_DB_HV_INIT_AnnoScale(v) VySmartPtr<VyDbAnnotationScale>()
+#define VY_DB_HV_INIT_Measurement(v) VyDb::MeasurementValue(v)
+#define VY_DB_HV_INIT_LineWeight(v) VyDb::LineWeight(v)
+#define VY_DB_HV_INIT_EndCaps(v) VyDb::EndCaps(v)
+#define VY_DB_HV_INIT_JoinStyle(v) VyDb::JoinStyle(v)
+#define VY_DB_HV_INIT_Units(v) VyDb::UnitsValue(v)
+#define VY_DB_HV_INIT_LoftNormals(v) VyDb::LoftNormalsType(v)
+
+// VY_DB_HV_IF_STORED_<TYPE>(...) keeps its arguments for the types that the implementation keeps
+// in a field of their own; the annotation scale (CANNOSCALE) is computed by its getter from the
+// database's current annotation scale instead.
+#define VY_DB_HV_IF_STORED_Int16(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Int8(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Bool(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Int32(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Int64(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Double(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_String(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_ObjectId(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Color(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Date(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Point2d(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Point3d(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Vector3d(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Transparency(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_AnnoScale(...)
+#define VY_DB_HV_IF_STORED_Measurement(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_LineWeight(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_EndCaps(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_JoinStyle(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_Units(...) __VA_ARGS__
+#define VY_DB_HV_IF_STORED_LoftNormals(...) __VA_ARGS__

@@ -62,6 +62,8 @@ public:
   void audit(VyDbAuditInfo* audit, VyDbDatabase* database, const VyDbObject* record, bool metric);
 
 private:
+  // The database's header-variable accessors reach the fields by their names.
+  friend class VyDbDatabase;
   uint8_t m_leadingByte = 0;
 #define VY_DIMVAR_FIELD(Name, acc, code, Kind, imp, met, check, lo, hi)                            \
   VY_DIMVAR_FIELD_##Kind m_##Name;

@@ -133,7 +133,7 @@ TEST_F(DbDatabaseReactorTest, HeaderVariableListKeepsItsOrderAndAccess) {
     bool hasMembers;
   };
   std::vector<Entry> all;
-#define DB_REACTOR_TEST_COLLECT(NAME, TYPE, ACCESS)                                                \
+#define DB_REACTOR_TEST_COLLECT(NAME, TYPE, ACCESS, VALUE)                                         \
   {                                                                                                \
     Entry e{#NAME, VyDbHeaderVarType::k##TYPE, false, false};                                      \
     VY_DB_HV_IF_SETTABLE_##ACCESS(e.settable = true;)                                              \
@@ -142,7 +142,7 @@ TEST_F(DbDatabaseReactorTest, HeaderVariableListKeepsItsOrderAndAccess) {
   VY_DB_HEADER_VARS(DB_REACTOR_TEST_COLLECT)
 #undef DB_REACTOR_TEST_COLLECT
   std::vector<std::string> dims;
-#define DB_REACTOR_TEST_DIM(NAME, TYPE, ACCESS) dims.push_back(#NAME);
+#define DB_REACTOR_TEST_DIM(NAME, TYPE, ACCESS, VALUE) dims.push_back(#NAME);
   VY_DB_HEADER_VARS_DIM(DB_REACTOR_TEST_DIM)
 #undef DB_REACTOR_TEST_DIM
 
@@ -178,7 +178,7 @@ TEST_F(DbDatabaseReactorTest, HeaderVariableListKeepsItsOrderAndAccess) {
       {"ANGDIR", VyDbHeaderVarType::kBool},
       {"CLAYER", VyDbHeaderVarType::kObjectId},
       {"CECOLOR", VyDbHeaderVarType::kColor},
-      {"MEASUREMENT", VyDbHeaderVarType::kInt32},
+      {"MEASUREMENT", VyDbHeaderVarType::kMeasurement},
       {"DIMZIN", VyDbHeaderVarType::kInt8},
       {"TDUCREATE", VyDbHeaderVarType::kDate},
       {"HPORIGIN", VyDbHeaderVarType::kPoint2d},
