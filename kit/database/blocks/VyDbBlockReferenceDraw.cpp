@@ -15,6 +15,7 @@
 #include "VyGiCommonDraw.h"
 #include "VyGiContext.h"
 #include "VyGiGeometry.h"
+#include "VyRxClass.h"
 
 namespace {
 

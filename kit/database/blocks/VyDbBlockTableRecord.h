@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "VyArray.h"
+#include "VyDbObjectIterator.h"
 #include "VyDbSymbolTableRecord.h"
 #include "VyGePoint3d.h"
 #include "VySmartPtr.h"

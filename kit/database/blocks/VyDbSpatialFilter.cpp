@@ -303,10 +303,8 @@ void VyDbSpatialFilter::setInverted(bool inverted) {
 void VyDbSpatialFilter::getDefinition(VyGiClipBoundary& boundary, bool& enabled,
                                       bool forPlot) const {
   checkReadable();
-  if (database())
-    // The database does not offer XCLIPFRAME yet.
-    throw VyError(eNotImplementedYet);
-  getDefinitionWithFrame(boundary, enabled, forPlot, 0);
+  const VyDbDatabase* db = database();
+  getDefinitionWithFrame(boundary, enabled, forPlot, db ? db->getXCLIPFRAME() : int16_t(0));
 }
 
 void VyDbSpatialFilter::getDefinitionWithFrame(VyGiClipBoundary& boundary, bool& enabled,

@@ -12,6 +12,9 @@
 #include "VyDbStub.h"
 #include "VyError.h"
 #include "VyRxClass.h"
+#include "VyRxInit.h"
+#include "VyRxSystemServices.h"
+#include "VyHandleTree.h"
 
 namespace {
 
@@ -22,27 +25,55 @@ VyDbStubFactory* databaseMakeStubFactory() {
   return factory;
 }
 
-VySmartPtr<VyRxObject> databasePseudoConstructor() {
+} // namespace
+
+VySmartPtr<VyRxObject> vyDbDatabasePseudoConstructor() {
   // The caller's reference; the database's own stub holds the other.
-  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbDatabase()), kVyRxObjAttach);
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbDatabaseHelper()),
+                                kVyRxObjAttach);
 }
+
+namespace {
+
+VySmartPtr<VyRxObject> databasePseudoConstructor() { return vyDbDatabasePseudoConstructor(); }
 
 } // namespace
 
-VyDbDatabaseImpl::VyDbDatabaseImpl() = default;
+VyDbDatabaseImpl::VyDbDatabaseImpl() {
+  // Each drawing gets its own fingerprint; without the runtime's services it stays empty.
+  if (VyRxSystemServices* services = vyrxSystemServices())
+    m_hvFINGERPRINTGUID = services->createGuidText();
+  // The code page is the file's to set; a new drawing reads 0.
+  m_hvDWGCODEPAGE = 0;
+}
+
 VyDbDatabaseImpl::~VyDbDatabaseImpl() = default;
 
 VY_RX_DEFINE_MEMBERS(VyDbDatabase, VyDbObject, databasePseudoConstructor)
 
+void vyDbRegisterDatabaseClass() { VyDbDatabase::rxInit(); }
+
 VyDbDatabase::VyDbDatabase() : VyDbObject(new VyDbDatabaseImpl()) {
   VyDbDatabaseImpl* impl = dbImpl();
   impl->m_pStubFactory = databaseMakeStubFactory();
-  VyDbStub* own = impl->m_pStubFactory->createStub(this, VyDbHandle(0));
-  impl->m_stubs.emplace(0, own);
+  try {
+    impl->m_pHandleTree = new VyHandleTree(impl->m_pStubFactory);
+  } catch (...) {
+    delete impl->m_pStubFactory;
+    impl->m_pStubFactory = nullptr;
+    throw;
+  }
+  VyDbStub* own = impl->m_pHandleTree->createStub(this, VyDbHandle(0));
   impl->m_pDatabase = this;
   // The stub's reference: a database lives while others than its own stub hold it.
   own->bindObject(this);
 }
+
+namespace {
+
+void databaseDetachStub(VyDbStub* stub, void*) { stub->detachObject(); }
+
+} // namespace
 
 VyDbDatabase::~VyDbDatabase() {
   VyDbDatabaseImpl* impl = dbImpl();
@@ -50,16 +81,10 @@ VyDbDatabase::~VyDbDatabase() {
   // The own stub's reference is the one being destroyed: it is not released again.
   if (own)
     own->m_pObject = nullptr;
-  // Objects that others still hold live on without id; then every stub goes.
-  std::vector<VyDbStub*> stubs;
-  stubs.reserve(impl->m_stubs.size());
-  for (auto& entry : impl->m_stubs)
-    stubs.push_back(entry.second);
-  impl->m_stubs.clear();
-  for (VyDbStub* stub : stubs)
-    stub->detachObject();
-  for (VyDbStub* stub : stubs)
-    impl->m_pStubFactory->freeStub(stub);
+  // Objects that others still hold live on without id; then every stub goes with the tree.
+  forEachStub(&databaseDetachStub, nullptr);
+  delete impl->m_pHandleTree;
+  impl->m_pHandleTree = nullptr;
   impl->m_id.setNull();
   impl->m_pDatabase = nullptr;
   if (impl->m_pXrefIdMapping) {
@@ -74,11 +99,15 @@ void VyDbDatabase::releaseReference() {
   VyDbObjectImpl* impl = this->impl();
   if (impl->m_nRefCount.fetch_sub(1, std::memory_order_acq_rel) != 2)
     return;
-  // Only the own stub holds the database now. The reactors hear goodbye while a reference taken
+  // Only the own stub holds the database now. The reactors hear of it while a reference taken
   // back keeps the database alive; one that throws does not stop the destruction.
   impl->m_nRefCount.fetch_add(1, std::memory_order_relaxed);
   try {
-    dbImpl()->notifyGoodbye(this);
+    vyDbFireDatabaseToBeDestroyed(this);
+  } catch (...) {
+  }
+  try {
+    fireGoodbye();
   } catch (...) {
   }
   impl->m_nRefCount.fetch_sub(1, std::memory_order_relaxed);
@@ -90,32 +119,48 @@ VyDbDatabaseImpl* VyDbDatabase::dbImpl() const { return static_cast<VyDbDatabase
 VyDbStubFactory* VyDbDatabase::stubFactory() const { return dbImpl()->m_pStubFactory; }
 
 VyDbStub* VyDbDatabase::stubForHandle(const VyDbHandle& handle) const {
-  const auto& stubs = dbImpl()->m_stubs;
-  auto it = stubs.find(handle.value());
-  return it == stubs.end() ? nullptr : it->second;
+  const VyHandleTree* tree = dbImpl()->m_pHandleTree;
+  return tree ? tree->findStub(handle) : nullptr;
 }
 
-uint64_t VyDbDatabase::stubCount() const { return dbImpl()->m_stubs.size(); }
+uint64_t VyDbDatabase::stubCount() const {
+  const VyHandleTree* tree = dbImpl()->m_pHandleTree;
+  return tree ? tree->count() : 0;
+}
 
 VyDbObjectId VyDbDatabase::idForHandle(const VyDbHandle& handle, bool create) {
   VyDbDatabaseImpl* impl = dbImpl();
-  auto it = impl->m_stubs.find(handle.value());
-  if (it != impl->m_stubs.end())
-    return VyDbObjectId(it->second);
+  if (VyDbStub* found = impl->m_pHandleTree->findStub(handle))
+    return VyDbObjectId(found);
   if (!create)
     return VyDbObjectId();
-  VyDbStub* stub = impl->m_pStubFactory->createStub(this, handle);
-  try {
-    impl->m_stubs.emplace(handle.value(), stub);
-  } catch (...) {
-    impl->m_pStubFactory->freeStub(stub);
-    throw;
-  }
-  // Handles at or above the next free one are taken now; the largest handle never wraps to 0.
-  if (handle >= impl->m_nextHandle && handle.value() != UINT64_MAX)
-    impl->m_nextHandle = handle + 1;
-  return VyDbObjectId(stub);
+  // Handle 0 is the database's own; "make me one" for it is a caller's error.
+  if (handle.isNull())
+    vyThrowError(eInvalidInput);
+  return VyDbObjectId(impl->m_pHandleTree->createStub(this, handle));
 }
+
+void VyDbDatabase::forEachStub(void (*visit)(VyDbStub* stub, void* context), void* context) const {
+  const VyHandleTree* tree = dbImpl()->m_pHandleTree;
+  if (!tree || !visit)
+    return;
+  for (VyHandleTree::Iterator it(*tree); !it.done(); it.next())
+    visit(it.current(), context);
+}
+
+void VyDbDatabase::swapHandles(const VyDbHandle& a, const VyDbHandle& b) {
+  dbImpl()->m_pHandleTree->swapHandles(a, b);
+}
+
+void VyDbDatabase::swapStubHandles(VyDbStub* a, VyDbStub* b) {
+  if (!a || !b)
+    return;
+  const VyDbHandle h = a->m_handle;
+  a->m_handle = b->m_handle;
+  b->m_handle = h;
+}
+
+uint32_t VyDbDatabase::approxNumObjects() const { return static_cast<uint32_t>(stubCount()); }
 
 VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId& ownerId,
                                           const VyDbHandle& handle) {
@@ -236,7 +281,8 @@ void VyDbDatabase::clearObjectsAddedFlag() {
 
 VyDbHandle VyDbDatabase::handseed() const {
   const VyDbDatabaseImpl* impl = dbImpl();
-  return impl->m_storedSeed > impl->m_nextHandle ? impl->m_storedSeed : impl->m_nextHandle;
+  const VyDbHandle next = impl->m_pHandleTree->nextHandle();
+  return impl->m_storedSeed > next ? impl->m_storedSeed : next;
 }
 
 void VyDbDatabase::setHandseed(const VyDbHandle& seed) { dbImpl()->m_storedSeed = seed; }

@@ -12,6 +12,7 @@
 #include "VyDbHeaderVars.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbStubMutexPool.h"
+#include "VyHandleTree.h"
 #include "VyRxObject.h"
 #include "VySmartPtr.h"
 #include "VyString.h"
@@ -40,15 +41,88 @@ public:
   ~VyDbDatabaseImpl() override;
 
   // ---- Transactions, undo, the write check and deferred loading ----
+  // The database records no undo until its host allows it: the suppression counter of the
+  // object record starts at 1 (see startUndoSuppressed).
+  bool m_bUndoSuppressedAtStart = startUndoSuppressed();
+  bool startUndoSuppressed();
+  VySmartPtr<VyRxObject> m_undoController; // a VyDbUndoFiler
+  VySmartPtr<VyRxObject> m_redoRecorder;   // a VyDbUndoFiler
+  VyRxObject* m_pCurrentRecorder = nullptr; // not counted: one of the two above
+  uint32_t m_nUndoState = 0;
+  VyArray<VySmartPtr<VyRxObject>> m_transactionReactors; // VyDbTransactionReactors
+  int32_t m_nTransactionDepth = 0;
+  // The objects changed inside the open transactions, newest first (one reference each).
+  struct TransactionList {
+    struct Node {
+      VyDbObject* object;
+      Node* older;
+      Node* newer;
+    };
+    Node* newest = nullptr;
+    Node* oldest = nullptr;
+    TransactionList() = default;
+    ~TransactionList();
+    TransactionList(const TransactionList&) = delete;
+    TransactionList& operator=(const TransactionList&) = delete;
+  };
+  TransactionList m_transactionList;
+  uint8_t m_bTransactionFinished = 0;
+  VySmartPtr<VyRxObject> m_objectLoader; // a VyDbObjectLoader
+  // Room kept for objects pinned while rendering in mode 2.
+  VyArray<VyDbStub*> m_mtGrowth;
+  uint8_t m_bMtModeChanged = 0;
   // (end of transactions)
 
   // ---- Class dictionary, proxy classes, header and classes sections, reading ----
+  VyString m_fileName;
+  VySmartPtr<VyRxObject> m_fileLoader; // a VyDbFilerController
+  bool m_bConverting = false;
+  bool m_bLoading = false;
+  VySmartPtr<VyRxObject> m_securityParams; // holder of the secret fields
+  int32_t m_nIsEmr = 0;
+  uint32_t m_nOptionFlags = 0;
+  mutable VySmartPtr<VyRxObject> m_classDictionary;
+  VyArray<VySmartPtr<VyRxObject>> m_dwgClasses;
+  // Header values the database only keeps and writes back.
+  double m_hdrReservedDouble[4] = {412148564080.0, 1.0, 1.0, 1.0};
+  VyString m_hdrReservedText[4] = {VyString(u"m"), VyString(), VyString(), VyString()};
+  int32_t m_hdrReservedLong[2] = {0, 0};
+  int16_t m_hdrReservedShort = 0;
+  VyDbObjectId m_hdrReservedRef;
+  VyDbObjectId m_currentViewportEntityId;
+  VyDbObjectId m_filePaperSpaceBlockId;
+  // The cached dictionary ids that m_dictIds lacks: materials, visual styles, and one more.
+  VyDbObjectId m_extraDictIds[3];
+  // Objects whose newer data was reduced for an older save, by stub address.
+  VyArray<VyDbStub*> m_recomposeStubs;
+  VyResult readHeader(class VyDbDwgFiler* filer, VyString& dimblk, VyString& dimblk1,
+                      VyString& dimblk2);
+  bool isRecomposeObject(VyDbStub* stub) const;
+  void addRecomposeObject(VyDbStub* stub);
+  void clearRecomposeObjects() { m_recomposeStubs.clear(); }
   // (end of loading)
 
   // ---- System variables by name ----
+  // USERS1 to USERS5 and BINDTYPE.
+  VyString m_sysvarUsers[5];
+  int16_t m_sysvarBindType = 0;
+  // Annotative objects of this database (ANNOTATIVEDWG is not settable by name while not 0).
+  uint32_t m_nAnnotativeObjects = 0;
+  // Cached standard ids (the ByLayer linetype has its own cache above).
+  VyDbObjectId m_acadRegAppId;
+  VyDbObjectId m_continuousLinetypeId;
+  VyDbObjectId m_byBlockLinetypeId;
+  // TDUCREATE and TDUUPDATE in local time.
+  VyDbDate localCreationDate() const;
+  VyDbDate localUpdateDate() const;
+  // Counting of annotative objects; the last removal also sets ANNOTATIVEDWG to 0 directly.
+  void annotativeObjectAdded();
+  void annotativeObjectRemoved();
   // (end of sysvars)
 
   // ---- Layouts, plot settings and default content ----
+  // Set once the default content was made (initialize runs once per database).
+  bool m_bDefaultContentMade = false;
   // (end of layouts)
 
   // ---- Header variable support: current annotation scale, dimension styles, raw accessors ----
@@ -58,6 +132,9 @@ public:
   // (end of pe)
 
   // ---- Service routines, file dependencies and fonts ----
+  uint8_t m_fileProductVersion[4] = {0, 0, 0, 0};
+  uint32_t m_nFileFlags = 0;
+  VySmartPtr<VyRxObject> m_conversionMeter; // a VyDbConversionMeter
   // (end of services)
 
   // ---- Header variables ----
@@ -70,10 +147,24 @@ public:
   VyDbDimVarData m_dimVars;
 
   VyDbStubFactory* m_pStubFactory = nullptr;
-  std::unordered_map<uint64_t, VyDbStub*> m_stubs;
-  // The next handle the map hands out, and the seed stored by a load.
-  VyDbHandle m_nextHandle{1};
+  // Every stub of the database by handle, the own stub (handle 0) included; it also keeps the
+  // next free handle.
+  VyHandleTree* m_pHandleTree = nullptr;
+  // The seed stored by a load.
   VyDbHandle m_storedSeed;
+  // File and version bookkeeping (the original file version is m_nFileVersion).
+  int32_t m_nFileMaintVersion = 55;
+  int32_t m_nSavedByVersion = 0;
+  int32_t m_nSavedByMaintVersion = 0;
+  int32_t m_nLastSavedAsVersion = 0;
+  int32_t m_nLastSavedAsMaintVersion = 0;
+  int32_t m_nDataVersion = 33;
+  int32_t m_nDataMaintVersion = 55;
+  int32_t m_nNumberOfSaves = 0;
+  // Cached ids of the accessors.
+  VyDbObjectId m_placeholderBlockId;
+  VyDbObjectId m_materialDictId;
+  VyDbObjectId m_visualStyleDictId;
   int32_t m_nMtMode = 0;
   bool m_bPartiallyLoaded = false;
   VyDbStubMutexPool m_stubMutexPool;

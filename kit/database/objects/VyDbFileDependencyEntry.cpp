@@ -3,6 +3,16 @@
 #include "VyDbDatabase.h"
 #include "VyDbFileDependencyManager.h"
 
+namespace {
+// The database's manager, told which database it serves (it searches with that host).
+VyFileDependencyManager* fileDepEntryManager(VyDbDatabase* database) {
+  VyFileDependencyManager* manager = database->fileDependencyManager();
+  if (!manager->database())
+    manager->attachDatabase(database);
+  return manager;
+}
+} // namespace
+
 VyDbFileDependencyEntry::VyDbFileDependencyEntry(const VyString& feature) : m_feature(feature) {}
 
 void VyDbFileDependencyEntry::setFileName(const VyString& fileName, VyDbDatabase* database,
@@ -12,7 +22,7 @@ void VyDbFileDependencyEntry::setFileName(const VyString& fileName, VyDbDatabase
   if (!update) {
     m_bRegistered = true;
   } else if (database) {
-    VyFileDependencyManager* manager = database->fileDependencyManager();
+    VyFileDependencyManager* manager = fileDepEntryManager(database);
     // The old name's entry goes before the new one is made: the same file under the same
     // feature must not be counted twice in between.
     if (!m_fileName.isEmpty())
@@ -27,14 +37,14 @@ void VyDbFileDependencyEntry::setFileName(const VyString& fileName, VyDbDatabase
 void VyDbFileDependencyEntry::registerIfNeeded(VyDbDatabase* database) {
   if (m_bRegistered || m_fileName.isEmpty() || !database)
     return;
-  database->fileDependencyManager()->createEntry(m_feature, m_fileName);
+  fileDepEntryManager(database)->createEntry(m_feature, m_fileName);
   m_bRegistered = true;
 }
 
 void VyDbFileDependencyEntry::update(bool erasing, VyDbDatabase* database) {
   if (!database || m_fileName.isEmpty())
     return;
-  VyFileDependencyManager* manager = database->fileDependencyManager();
+  VyFileDependencyManager* manager = fileDepEntryManager(database);
   if (erasing) {
     manager->eraseEntry(m_feature, m_fileName);
     m_bRegistered = false;

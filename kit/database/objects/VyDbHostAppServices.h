@@ -15,9 +15,13 @@
 #include "VySmartPtr.h"
 #include "VyString.h"
 
+class VyDbAuditInfo;
 class VyDbDatabase;
 class VyDbObject;
 class VyPwdCache;
+class VyRxClass;
+class VyRxObject;
+class VyStreamBuf;
 
 // The host variables with virtual accessors, in accessor order: X(type, parameter type, name,
 // default). Each gives get<name>() and set<name>(value); setters store without range checks (the
@@ -200,6 +204,26 @@ public:
   VySmartPtr<VyPwdCache> passwordCache();
   // Wipes every password of the cache (see VyDbPasswordCacheScope); nothing when none was made.
   void clearPasswordCache();
+
+  // ---- Databases from streams ----
+  // The class record of the databases this host makes (VyDbDatabase's).
+  virtual VyRxClass* databaseClass() const;
+  // A new empty database (no default content, imperial) read from the stream; the first option
+  // goes to the reader as its last word. The reader's error passes on; the new database is
+  // released then.
+  virtual VySmartPtr<VyDbDatabase> readStream(VyStreamBuf* stream, int32_t firstOption,
+                                              bool partialLoad, const VyString& password);
+  // The same as a repair: the audit information (the entity module makes one when none is given)
+  // fixes errors; no partial loading.
+  virtual VySmartPtr<VyDbDatabase> recoverStream(VyStreamBuf* stream, VyDbAuditInfo* audit,
+                                                 const VyString& password);
+  // None in the base.
+  virtual VySmartPtr<VyRxObject> historyManager();
+  virtual VySmartPtr<VyRxObject> undoDataHandler();
+  virtual VySmartPtr<VyStreamBuf> newUndoStream();
+  // The history file beside the drawing (its file name with ".history" appended), opened for
+  // reading and writing when the system services report it accessible that way; otherwise none.
+  virtual VySmartPtr<VyStreamBuf> openHistoryStream(VyDbDatabase* database);
 
   // Preview size in pixels (square) for "THUMBSIZE": 0..8 give 64 to 2560; larger and negative
   // values count as 8.

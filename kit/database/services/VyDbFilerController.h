@@ -51,6 +51,8 @@ public:
   // Binds the controller to a database being written and takes its file version.
   virtual void startDbSaving(VyDbDatabase* database);
   virtual void endDbSaving() {}
+  // Loads every object still in the file (partial loading); the base holds nothing pending.
+  virtual void loadAllObjects() {}
   virtual void setAuditInfo(VyDbAuditInfo* auditInfo) { m_pAuditInfo = auditInfo; }
   virtual VyDbAuditInfo* auditInfo() const { return m_pAuditInfo; }
 

@@ -1,10 +1,14 @@
 // The base file search of the host services and its font decisions.
 #include "VyDbHostFileSearch.h"
 
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "PlFiles.h"
 #include "PlFolderSearch.h"
+#include "PlFont.h"
 #include "VyDbHostAppServices.h"
 #include "VyRxInit.h"
 #include "VyRxSystemServices.h"
@@ -147,9 +151,18 @@ VyString VyDbHostAppServices::findFileBeside(const VyString& fileName, const VyS
         hostFsProbe(drawingFolder + bare, found))
       return found;
   }
+  if (hint == kFontFile || hint == kTrueTypeFontFile) {
+    // The system's fonts folders: every file fontconfig knows, by name in any letter case.
+    const VyString tail = hostFsUpperTail(bare, 4);
+    const VyString candidate =
+        tail == u".TTF" || tail == u".TTC" || tail == u".OTF" ? bare : bare + VyString(u".ttf");
+    std::string installed;
+    if (plFindInstalledFontFile(candidate.toUtf8().c_str(), installed) &&
+        plIsReadableRegularFile(installed.c_str()))
+      return VyString::fromUtf8(installed.c_str());
+  }
   const std::string moduleFolder = plExecutableFolder();
-  if (!moduleFolder.empty() &&
-      hostFsProbe(VyString::fromUtf8(moduleFolder.c_str()) + bare, found))
+  if (!moduleFolder.empty() && hostFsProbe(VyString::fromUtf8(moduleFolder.c_str()) + bare, found))
     return found;
   return VyString();
 }
@@ -204,4 +217,103 @@ VyString VyDbHostAppServices::tempFolder() const {
 VyString VyDbHostAppServices::userName(int32_t kind) const {
   VyRxSystemServices* services = vyrxSystemServices();
   return services ? services->userName(kind) : VyString();
+}
+
+// ---- Font map and faces for characters ----------------------------------------------------------
+
+namespace {
+
+struct HostFsFontMap {
+  std::mutex mutex;
+  bool loaded = false;
+  // Upper-cased font name -> replacement.
+  std::map<std::u16string, VyString> entries;
+};
+
+HostFsFontMap& hostFsFontMap() {
+  static HostFsFontMap map;
+  return map;
+}
+
+std::u16string hostFsFontKey(const VyString& name) {
+  VyString upper = name;
+  upper.trimLeft();
+  upper.trimRight();
+  upper.makeUpper();
+  return std::u16string(upper.c_str(), static_cast<size_t>(upper.length()));
+}
+
+// A map file is a few kilobytes; anything far larger is not one.
+constexpr std::streamsize kHostFsFontMapLimit = 1 << 20;
+
+bool hostFsLoadFontMap(const VyString& fileName, std::map<std::u16string, VyString>& entries) {
+  const std::string path = vyDbHostPathFromDrawing(fileName).toUtf8();
+  if (!plIsReadableRegularFile(path.c_str()))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  std::string data(static_cast<size_t>(kHostFsFontMapLimit), '\0');
+  in.read(data.data(), kHostFsFontMapLimit);
+  data.resize(static_cast<size_t>(in.gcount()));
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos)
+      end = data.size();
+    std::string line = data.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const size_t semicolon = line.find(';');
+    if (semicolon == std::string::npos || semicolon == 0)
+      continue;
+    VyString replacement = VyString::fromUtf8(line.substr(semicolon + 1).c_str());
+    replacement.trimLeft();
+    replacement.trimRight();
+    const std::u16string key = hostFsFontKey(VyString::fromUtf8(line.substr(0, semicolon).c_str()));
+    if (!key.empty())
+      entries[key] = replacement; // a later line for the same name wins
+  }
+  return true;
+}
+
+} // namespace
+
+VyString vyDbMappedFontName(VyDbHostAppServices* host, const VyString& fontName, int32_t fontKind) {
+  if (fontKind == 3 || !host)
+    return VyString();
+  HostFsFontMap& map = hostFsFontMap();
+  std::lock_guard<std::mutex> guard(map.mutex);
+  if (!map.loaded) {
+    const VyString fileName = host->fontMapFileName();
+    if (!fileName.isEmpty()) {
+      std::map<std::u16string, VyString> entries;
+      if (hostFsLoadFontMap(fileName, entries)) {
+        map.entries.swap(entries);
+        map.loaded = true;
+      }
+    }
+  }
+  if (!map.loaded)
+    return VyString();
+  auto it = map.entries.find(hostFsFontKey(fontName));
+  return it == map.entries.end() ? VyString() : it->second;
+}
+
+void vyDbResetFontMap() {
+  HostFsFontMap& map = hostFsFontMap();
+  std::lock_guard<std::mutex> guard(map.mutex);
+  map.loaded = false;
+  map.entries.clear();
+}
+
+VyString vyDbFontForCharacter(VyDbCharacterFontKind fontKind, char32_t ch) {
+  if (fontKind != kVyDbCharacterFontTrueType && fontKind != kVyDbCharacterFontShx)
+    return VyString();
+  // The face "Arial" selects is looked up once and cached by the platform layer.
+  const std::string family = plFontFamilyForCharacter("Arial", ch);
+  if (!family.empty())
+    return VyString::fromUtf8(family.c_str());
+  return VyString(ch >= 0xAC00 && ch <= 0xD7AF ? u"Gulim" : u"SimSun");
 }

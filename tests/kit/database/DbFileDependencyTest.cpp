@@ -2,6 +2,11 @@
 // keep registered in it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "DbObjectTestSupport.h"
 #include "VyDbFileDependencyEntry.h"
 #include "VyDbFileDependencyManager.h"
@@ -48,16 +53,16 @@ TEST_F(DbFileDependencyTest, ManagerCountsReferencesPerFeatureAndFile) {
   EXPECT_EQ(m_manager->countEntries(), 2u);
   EXPECT_EQ(countOf(u"/data/Site.png"), 2u);
 
-  EXPECT_TRUE(m_manager->eraseEntry(image, VyString(u"/data/Site.png")));
+  EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eOk);
   EXPECT_EQ(countOf(u"/data/Site.png"), 1u);
-  EXPECT_TRUE(m_manager->eraseEntry(image, VyString(u"/data/Site.png")));
+  EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eOk);
   EXPECT_EQ(countOf(u"/data/Site.png"), 0u);
-  EXPECT_FALSE(m_manager->eraseEntry(image, VyString(u"/data/Site.png")));
+  EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), 26);
   EXPECT_EQ(m_manager->countEntries(), 1u);
 
   // A forced removal ignores the count.
   m_manager->createEntry(font, VyString(u"/data/Site.png"));
-  EXPECT_TRUE(m_manager->eraseEntry(font, VyString(u"/data/Site.png"), true));
+  EXPECT_EQ(m_manager->eraseEntry(font, VyString(u"/data/Site.png"), true), eOk);
   EXPECT_EQ(m_manager->countEntries(), 0u);
 
   EXPECT_EQ(dbObjTestErrorCode([&] { m_manager->createEntry(image, VyString()); }), eInvalidInput);
@@ -84,12 +89,12 @@ TEST_F(DbFileDependencyTest, SettingANameWithUpdateMovesTheManagersEntry) {
   EXPECT_EQ(m_manager->countEntries(), 1u);
 
   // Renaming to the same file in another case: the only reference goes first, so the entry is
-  // made anew rather than counted twice and then once.
+  // made anew (under its reserved index) rather than counted twice and then once.
   VyDbFileDependencyEntry single(VyString(u"Acad:Image"));
   single.setFileName(VyString(u"e.png"), m_db.get(), true);
   const int32_t before = m_manager->indexOf(VyString(u"Acad:Image"), VyString(u"e.png"));
   single.setFileName(VyString(u"E.PNG"), m_db.get(), true);
-  EXPECT_NE(m_manager->indexOf(VyString(u"Acad:Image"), VyString(u"E.PNG")), before);
+  EXPECT_EQ(m_manager->indexOf(VyString(u"Acad:Image"), VyString(u"E.PNG")), before);
   EXPECT_EQ(countOf(u"e.png"), 1u);
   single.update(true, m_db.get());
 
@@ -151,4 +156,232 @@ TEST_F(DbFileDependencyTest, CloseRegistersOnceAndEraseUneraseFollowTheOwner) {
   unnamed.update(false, m_db.get());
   EXPECT_FALSE(unnamed.isRegistered());
   EXPECT_EQ(m_manager->countEntries(), 1u);
+}
+
+// ---- The list itself: indices, counts, resolution, file checks and walks ----
+
+namespace {
+
+// A manager that reads "referenced drawings" from a table of databases instead of files.
+class FileDepTestWalkManager : public VyFileDependencyManager {
+public:
+  std::vector<std::pair<std::string, VySmartPtr<VyDbDatabase>>> m_drawings;
+  int m_nReads = 0;
+  bool m_bFail = false;
+
+protected:
+  VySmartPtr<VyDbDatabase> readReferencedDrawing(const VyString& path) override {
+    ++m_nReads;
+    if (m_bFail)
+      throw VyError(static_cast<VyResult>(169));
+    for (auto& d : m_drawings)
+      if (path.toUtf8().size() >= d.first.size() &&
+          path.toUtf8().compare(path.toUtf8().size() - d.first.size(), d.first.size(), d.first) ==
+              0)
+        return d.second;
+    return VySmartPtr<VyDbDatabase>();
+  }
+};
+
+} // namespace
+
+class DbFileDependencyListTest : public DbFileDependencyTest {
+protected:
+  void SetUp() override {
+    DbFileDependencyTest::SetUp();
+    if (!VyFileDependencyInfo::desc())
+      VyFileDependencyInfo::rxInit();
+    namespace fs = std::filesystem;
+    m_root = fs::temp_directory_path() /
+             ("plotmeld-filedep-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "folder.dwg");
+    write("plan.dwg", "ab");
+    write("site.png", "abc");
+    write("romans.shx", "x");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(m_root);
+    if (VyFileDependencyInfo::desc())
+      VyFileDependencyInfo::rxUninit();
+    DbFileDependencyTest::TearDown();
+  }
+  void write(const char* name, const char* text) {
+    std::ofstream(m_root / name, std::ios::binary | std::ios::trunc) << text;
+  }
+  VyString path(const char* name) const {
+    return VyString::fromUtf8((m_root / name).string().c_str());
+  }
+  VySmartPtr<VyFileDependencyInfo> entryAt(VyFileDependencyManager* manager, int32_t index,
+                                           bool cached) {
+    VySmartPtr<VyFileDependencyInfo> entry;
+    EXPECT_EQ(manager->getEntry(index, entry, cached), eOk) << index;
+    return entry;
+  }
+  std::vector<int32_t> walk(VyFileDependencyManager* manager, const VyString& feature,
+                            bool modifiedOnly, bool tree) {
+    std::vector<int32_t> indices;
+    manager->iteratorInitialize(feature, modifiedOnly, false, tree);
+    // A walk is bounded by the entries of the drawings it visits.
+    for (int guard = 0; guard < 100; ++guard) {
+      const int32_t index = manager->iteratorNext();
+      if (index == 0)
+        return indices;
+      indices.push_back(index);
+    }
+    ADD_FAILURE() << "walk does not end";
+    return indices;
+  }
+
+  std::filesystem::path m_root;
+  const VyString m_text{u"Acad:Text"};
+  const VyString m_image{u"Acad:Image"};
+  const VyString m_xref{u"Acad:XRef"};
+};
+
+TEST_F(DbFileDependencyListTest, IndicesStartAtOneAndStayReservedForTheirKey) {
+  const int32_t txt = m_manager->createEntry(m_text, VyString(u"txt.shx"));
+  EXPECT_EQ(txt, 1);
+  EXPECT_EQ(m_manager->createEntry(m_text, VyString(u"txt.shx")), txt);
+  EXPECT_EQ(m_manager->referenceCountOf(m_text, VyString(u"txt.shx")), 2u);
+  EXPECT_EQ(m_manager->createEntry(m_text, VyString(u"txt.shx"), false, true), txt);
+  EXPECT_EQ(m_manager->referenceCountOf(m_text, VyString(u"txt.shx")), 2u);
+
+  // Count 2: one erase leaves it; force removes it at once; made again it keeps its index.
+  EXPECT_EQ(m_manager->eraseEntry(txt), eOk);
+  EXPECT_EQ(m_manager->referenceCountOf(m_text, VyString(u"txt.shx")), 1u);
+  m_manager->createEntry(m_text, VyString(u"txt.shx"));
+  EXPECT_EQ(m_manager->eraseEntry(txt, true), eOk);
+  EXPECT_EQ(m_manager->indexOf(m_text, VyString(u"txt.shx")), 0);
+  EXPECT_EQ(m_manager->createEntry(m_image, VyString(u"other.png")), 2);
+  EXPECT_EQ(m_manager->createEntry(m_text, VyString(u"txt.shx")), txt);
+  EXPECT_EQ(m_manager->referenceCountOf(m_text, VyString(u"txt.shx")), 1u);
+
+  // Indices above 65536 address the entry of their id; bad indices are 28.
+  VySmartPtr<VyFileDependencyInfo> entry;
+  EXPECT_EQ(m_manager->getEntry(65537, entry, true), eOk);
+  EXPECT_TRUE(entry->fullFileName == u"txt.shx");
+  EXPECT_TRUE(entry->isModified);
+  EXPECT_EQ(entry->index, 1);
+  const int32_t bad[] = {0, -1, 3, 65536, 65539, INT32_MAX};
+  for (int32_t index : bad) {
+    EXPECT_EQ(m_manager->getEntry(index, entry, true), 28) << index;
+    EXPECT_EQ(m_manager->updateEntry(index), 28) << index;
+    EXPECT_EQ(m_manager->eraseEntry(index), 28) << index;
+  }
+  EXPECT_EQ(m_manager->getEntry(m_text, VyString(u"none.shx"), entry), 26);
+  EXPECT_EQ(m_manager->updateEntry(m_text, VyString(u"none.shx")), 26);
+}
+
+TEST_F(DbFileDependencyListTest, MissingFilesStayListedAndFlagged) {
+  const int32_t missing = m_manager->createEntry(m_image, path("gone.png"));
+  const int32_t folder = m_manager->createEntry(m_xref, path("folder.dwg"));
+  const int32_t found = m_manager->createEntry(m_image, path("site.png"));
+
+  VySmartPtr<VyFileDependencyInfo> entry;
+  EXPECT_EQ(m_manager->getEntry(missing, entry), eOk);
+  EXPECT_TRUE(entry->fileNotFound);
+  EXPECT_TRUE(entry->fileName.isEmpty());
+  EXPECT_EQ(m_manager->updateEntry(missing), 26);
+  // A folder is never taken for the referenced file.
+  EXPECT_EQ(m_manager->updateEntry(folder), 26);
+  EXPECT_TRUE(entryAt(m_manager, folder, true)->fileNotFound);
+  EXPECT_EQ(m_manager->countEntries(), 3u);
+  EXPECT_EQ(walk(m_manager, VyString(), false, false), (std::vector<int32_t>{1, 2, 3}));
+
+  // Once the file exists, the next resolution finds it.
+  write("gone.png", "now");
+  EXPECT_EQ(m_manager->updateEntry(missing), eOk);
+  entry = entryAt(m_manager, missing, true);
+  EXPECT_FALSE(entry->fileNotFound);
+  EXPECT_TRUE(entry->fileName == u"gone.png");
+  EXPECT_EQ(entry->fileSize, 3);
+  EXPECT_EQ(entryAt(m_manager, found, false)->fileSize, 3);
+}
+
+TEST_F(DbFileDependencyListTest, ChangedFilesAreModifiedUntilUpdated) {
+  const int32_t image = m_manager->createEntry(m_image, path("site.png"));
+  const int32_t font = m_manager->createEntry(m_text, path("romans.shx"));
+  for (int32_t index : {image, font})
+    EXPECT_EQ(m_manager->updateEntry(index), eOk);
+  EXPECT_FALSE(entryAt(m_manager, image, true)->isModified);
+  EXPECT_TRUE(walk(m_manager, VyString(), true, false).empty());
+
+  write("site.png", "abcdef");
+  VySmartPtr<VyFileDependencyInfo> entry = entryAt(m_manager, image, false);
+  EXPECT_TRUE(entry->isModified);
+  EXPECT_EQ(entry->fileSize, 6);
+  EXPECT_TRUE(entry->fileName == u"site.png");
+  // Found where it was named: no other folder is recorded.
+  EXPECT_TRUE(entry->foundPath.isEmpty());
+  EXPECT_EQ(walk(m_manager, VyString(), true, false), (std::vector<int32_t>{image}));
+  EXPECT_EQ(walk(m_manager, m_text, false, false), (std::vector<int32_t>{font}));
+  EXPECT_EQ(m_manager->updateEntry(m_image, path("site.png")), eOk);
+  EXPECT_FALSE(entry->isModified);
+
+  VyArray<VyString> features;
+  m_manager->createEntry(m_image, path("other.png"));
+  m_manager->getFeatures(features);
+  ASSERT_EQ(features.length(), 2u);
+  EXPECT_TRUE(features[0] == m_image);
+  EXPECT_TRUE(features[1] == m_text);
+}
+
+TEST_F(DbFileDependencyListTest, WalkOfTheReferenceTreeListsNestedEntriesAfterTheirReference) {
+  VySmartPtr<FileDepTestWalkManager> manager(new VyRxObjectImpl<FileDepTestWalkManager>(),
+                                             kVyRxObjAttach);
+  manager->attachDatabase(m_db.get());
+  VySmartPtr<VyDbDatabase> nested = newDatabase();
+  VyFileDependencyManager* nestedManager = nested->fileDependencyManager();
+  nestedManager->createEntry(m_text, VyString(u"nested.shx"));
+  nestedManager->createEntry(m_image, path("site.png")); // also listed by the host drawing
+  manager->m_drawings.emplace_back("plan.dwg", nested);
+
+  const int32_t img = manager->createEntry(m_image, path("site.png"));
+  const int32_t xref = manager->createEntry(m_xref, path("plan.dwg"));
+  const int32_t font = manager->createEntry(m_text, VyString(u"own.shx"));
+
+  // Without the tree flag nothing is read and only own entries come back.
+  EXPECT_EQ(walk(manager.get(), VyString(), false, false), (std::vector<int32_t>{img, xref, font}));
+  EXPECT_EQ(manager->m_nReads, 0);
+
+  const std::vector<int32_t> tree = walk(manager.get(), VyString(), false, true);
+  ASSERT_EQ(tree.size(), 4u);
+  EXPECT_EQ(tree[0], img);
+  EXPECT_EQ(tree[1], xref);
+  EXPECT_EQ(tree[2], 4 + VyFileDependencyManager::kNestedIndexBase); // nested.shx, copied
+  EXPECT_EQ(tree[3], font);
+  EXPECT_EQ(manager->m_nReads, 1);
+  EXPECT_TRUE(entryAt(manager.get(), tree[2], true)->fullFileName == u"nested.shx");
+
+  // A walk without the flag never returns copied entries; erasing them frees their ids.
+  EXPECT_EQ(walk(manager.get(), VyString(), false, false), (std::vector<int32_t>{img, xref, font}));
+  manager->eraseNestedEntries();
+  VySmartPtr<VyFileDependencyInfo> gone;
+  EXPECT_EQ(manager->getEntry(tree[2], gone, true), 28);
+}
+
+TEST_F(DbFileDependencyListTest, ReferencedDrawingGuidsAreReadOnlyWhenAskedAndErrorsAreKept) {
+  VySmartPtr<FileDepTestWalkManager> manager(new VyRxObjectImpl<FileDepTestWalkManager>(),
+                                             kVyRxObjAttach);
+  manager->attachDatabase(m_db.get());
+  VySmartPtr<VyDbDatabase> nested = newDatabase();
+  manager->m_drawings.emplace_back("plan.dwg", nested);
+  const int32_t xref = manager->createEntry(m_xref, path("plan.dwg"));
+
+  EXPECT_FALSE(manager->readXrefGuids());
+  EXPECT_EQ(manager->updateEntry(xref), eOk);
+  EXPECT_EQ(manager->m_nReads, 0); // a plain update opens no drawing
+
+  manager->setReadXrefGuids(true);
+  EXPECT_EQ(manager->updateEntry(xref), eOk);
+  EXPECT_EQ(manager->m_nReads, 1);
+  VySmartPtr<VyFileDependencyInfo> entry = entryAt(manager.get(), xref, true);
+  EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID());
+  EXPECT_EQ(entry->lastError, eOk);
+
+  manager->m_bFail = true;
+  EXPECT_EQ(manager->updateEntry(xref), eOk);
+  EXPECT_EQ(entry->lastError, 169);
+  EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID()); // kept as last read
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DbObjectTestSupport.h"
+#include "PlFont.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbHostFileSearch.h"
 #include "VyRxInit.h"
@@ -59,14 +60,14 @@ TEST_F(DbHostFileSearchTest, FilesBesideTheDrawing) {
     const char* expected; // relative to the test folder; null for not found
   } cases[] = {
       {"..\\draw\\plan.dwg", 5, "draw/plan.dwg"},
-      {"../draw/plan", 5, "draw/plan.dwg"},      // ".dwg" appended for references
+      {"../draw/plan", 5, "draw/plan.dwg"}, // ".dwg" appended for references
       {"plan", 5, "draw/plan.dwg"},
       {"C:\\old\\place\\PLAN.DWG", 5, "draw/plan.dwg"}, // drive dropped, case folded
       {"sub\\image.png", 4, "draw/sub/image.png"},
-      {"image.png", 4, nullptr},                 // the bare name is only tried beside the drawing
-      {"plan", 4, nullptr},                      // no ".dwg" for other kinds
+      {"image.png", 4, nullptr}, // the bare name is only tried beside the drawing
+      {"plan", 4, nullptr},      // no ".dwg" for other kinds
       {"..\\..\\..\\..\\..\\..\\..\\..\\..\\nothing.dwg", 5, nullptr},
-      {"sub", 4, nullptr},                       // a folder is no file
+      {"sub", 4, nullptr}, // a folder is no file
       {"", 5, nullptr},
   };
   for (const auto& c : cases) {
@@ -81,19 +82,22 @@ TEST_F(DbHostFileSearchTest, FilesBesideTheDrawing) {
 TEST_F(DbHostFileSearchTest, FontsThroughTheAcadFolders) {
   m_host.m_hasAcad = true;
   // Empty entries and blanks name no folder.
-  m_host.m_acad = VyString(u";;  ;") + path("draw") + VyString(u";") + path("acad") + VyString(u"/");
+  m_host.m_acad =
+      VyString(u";;  ;") + path("draw") + VyString(u";") + path("acad") + VyString(u"/");
   const struct {
     const char* name;
     int32_t hint;
     const char* expected;
   } cases[] = {
-      {"romans", 1, "acad/Romans.SHX"},       // ".shx" added, letter case folded
+      {"romans", 1, "acad/Romans.SHX"}, // ".shx" added, letter case folded
       {"fonts\\ROMANS.shx", 1, "acad/Romans.SHX"},
+      {"romans.shx", 1, "acad/Romans.SHX"},
+      {"C:\\Fonts\\txt.shx", 1, "acad/txt.shx"}, // drive and folder of another system
       {"txt", 2, "acad/txt.shx"},
       {"TXT", 6, "acad/txt.shx"},
-      {"trap", 1, nullptr},                  // trap.shx is a folder
-      {"arial.TTF", 1, nullptr},             // TrueType: not in these folders
-      {"cwdonly", 1, nullptr},               // never looked up in the working folder
+      {"trap", 1, nullptr},      // trap.shx is a folder
+      {"arial.TTF", 1, nullptr}, // TrueType: not in these folders
+      {"cwdonly", 1, nullptr},   // never looked up in the working folder
   };
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(m_root);
@@ -134,9 +138,12 @@ TEST(DbHostFileSearchPathTest, NormalizeAndDrawingNames) {
     bool ok;
     const char16_t* out;
   } cases[] = {
-      {u"/a/b/../c", true, u"/a/c"},   {u"/a/./b/./c", true, u"/a/b/c"},
-      {u"/a/b/../../c", true, u"/c"},  {u"a/../b", false, u"a/../b"},
-      {u"/../x", false, u"/../x"},     {u"/a/b/c", true, u"/a/b/c"},
+      {u"/a/b/../c", true, u"/a/c"},
+      {u"/a/./b/./c", true, u"/a/b/c"},
+      {u"/a/b/../../c", true, u"/c"},
+      {u"a/../b", false, u"a/../b"},
+      {u"/../x", false, u"/../x"},
+      {u"/a/b/c", true, u"/a/b/c"},
       {u"", true, u""},
   };
   for (const auto& c : cases) {
@@ -159,7 +166,7 @@ TEST(DbHostFileSearchPathTest, SubstituteAndAlternateFonts) {
     int32_t kind;
     const char16_t* out;
   } cases[] = {
-      {u"GDT.SHX", 1, u""}, {u"gdt", 1, u""},       {u"GDT.SHX", 2, u"alt.shx"},
+      {u"GDT.SHX", 1, u""},       {u"gdt", 1, u""},   {u"GDT.SHX", 2, u"alt.shx"},
       {u"romans", 1, u"alt.shx"}, {u"arial", 3, u""}, {u"arial", 4, u""},
   };
   for (const auto& c : cases)
@@ -191,3 +198,94 @@ TEST(DbHostFileSearchNoRuntimeTest, EnvironmentWithoutSystemServicesIsRefused) {
   EXPECT_TRUE(host.userName(1).isEmpty());
 }
 } // namespace
+
+TEST_F(DbHostFileSearchTest, TrueTypeFilesComeFromTheSystemFontFolders) {
+  std::string installed;
+  if (!plFindInstalledFontFile("DejaVuSans.ttf", installed))
+    GTEST_SKIP() << "DejaVu Sans is not installed";
+  const VyString expected = VyString::fromUtf8(installed.c_str());
+  const struct {
+    const char* name;
+    int32_t hint;
+    bool found;
+  } cases[] = {
+      {"dejavusans.ttf", 3, true},                     // any letter case
+      {"C:\\Windows\\Fonts\\DEJAVUSANS.TTF", 1, true}, // ".TTF" turns hint 1 into 3
+      {"DejaVuSans", 3, true},                         // ".ttf" added
+      {"DejaVuSans.ttf", 6, true}, // a TrueType name makes any font search a TrueType one
+      {"DejaVuSans", 2, false},    // a big font: DejaVuSans.shx
+      {"DejaVuSans", 6, false},
+      {"no-such-face.ttf", 3, false},
+  };
+  for (const auto& c : cases) {
+    const VyString found = m_host.findFileBeside(VyString::fromUtf8(c.name), drawing(), c.hint);
+    if (c.found)
+      EXPECT_TRUE(found == expected) << c.name << " -> " << found.toUtf8();
+    else
+      EXPECT_TRUE(found.isEmpty()) << c.name << " -> " << found.toUtf8();
+  }
+}
+
+namespace {
+
+class HostFsMapHost : public VyDbHostAppServices {
+public:
+  VyString m_map;
+  mutable int m_nAsked = 0;
+  VyString fontMapFileName() const override {
+    ++m_nAsked;
+    return m_map;
+  }
+};
+
+} // namespace
+
+TEST_F(DbHostFileSearchTest, FontMapIsLoadedOnceAndRetriedWhileUnreadable) {
+  vyDbResetFontMap();
+  HostFsMapHost host;
+  host.m_map = path("missing.fmp");
+  // No map yet: nothing mapped, and the next call tries again.
+  EXPECT_TRUE(vyDbMappedFontName(&host, VyString(u"romans"), 1).isEmpty());
+  EXPECT_TRUE(vyDbMappedFontName(&host, VyString(u"romans"), 1).isEmpty());
+  EXPECT_EQ(host.m_nAsked, 2);
+
+  std::ofstream(m_root / "missing.fmp") << "romans.shx;simplex.shx\r\n"
+                                        << "no separator line\n"
+                                        << ";empty name\n"
+                                        << "Txt ; monotxt.shx\n";
+  const struct {
+    const char16_t* name;
+    int32_t kind;
+    const char16_t* expected;
+  } cases[] = {
+      {u"ROMANS.SHX", 1, u"simplex.shx"},
+      {u"txt", 2, u"monotxt.shx"},
+      {u"romans.shx", 3, u""},
+      {u"romans", 1, u""},
+      {u"no separator line", 1, u""},
+      {u"", 1, u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(vyDbMappedFontName(&host, VyString(c.name), c.kind) == c.expected)
+        << VyString(c.name).toUtf8();
+  EXPECT_EQ(host.m_nAsked, 3); // loaded once
+  EXPECT_TRUE(vyDbMappedFontName(nullptr, VyString(u"romans.shx"), 1).isEmpty());
+  vyDbResetFontMap();
+}
+
+TEST(DbHostFileSearchFontTest, FaceForACharacterFallsBackByRange) {
+  EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontOther, U'A').isEmpty());
+  // A character that no installed face has: the fixed fallbacks by range.
+  EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontTrueType, U'\U0010FFFD') == u"SimSun");
+  if (plFontFamilyForCharacter("Arial", 0xAC00).empty()) {
+    EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontShx, 0xAC00) == u"Gulim");
+    EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontTrueType, 0xD7AF) == u"Gulim");
+  }
+  if (plFontFamilyForCharacter("Arial", 0x4E00).empty())
+    EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontTrueType, 0x4E00) == u"SimSun");
+  // An installed face that has the glyph is named by its own family.
+  const std::string latin = plFontFamilyForCharacter("Arial", U'A');
+  if (!latin.empty())
+    EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontShx, U'A') ==
+                VyString::fromUtf8(latin.c_str()));
+}

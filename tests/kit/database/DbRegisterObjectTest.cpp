@@ -238,7 +238,7 @@ TEST_F(DbRegisterObjectTablesTest, LayerZeroIsLookedUpOnceAndAgainWhenErased) {
   EXPECT_EQ(m_db->layerZeroId(), newZero);
   // Without "Defpoints" and without create, nothing is made.
   EXPECT_TRUE(m_db->defpointsLayerId(false).isNull());
-  EXPECT_EQ(m_db->undoSuppressionCount(), 0);
+  EXPECT_EQ(m_db->undoSuppressionCount(), 1); // a new database starts suppressed
 }
 
 TEST_F(DbRegisterObjectTablesTest, FirstStyleSkipsErasedRecords) {
@@ -310,7 +310,7 @@ TEST_F(DbRegisterObjectDictTest, GettersCreateTheirDictionaryOnceAndCacheIt) {
     EXPECT_TRUE(openAs<VyDbDictionary>(made, kVyDbForRead));
     EXPECT_EQ((db->*row.getter)(true), made);
     EXPECT_EQ((db->*row.getter)(false), made);
-    EXPECT_EQ(m_db->undoSuppressionCount(), 0);
+    EXPECT_EQ(m_db->undoSuppressionCount(), 1); // a new database starts suppressed
   }
 }
 
@@ -334,7 +334,7 @@ TEST_F(DbRegisterObjectDictTest, EmptyScaleListIsReplacedWhenCreating) {
   EXPECT_EQ(rootEntry(u"ACAD_SCALELIST"), filled);
   EXPECT_GT(openAs<VyDbDictionary>(filled, kVyDbForRead)->numEntries(), 0u);
   EXPECT_EQ(m_db->scaleListDictionaryId(true), filled);
-  EXPECT_EQ(m_db->undoSuppressionCount(), 0);
+  EXPECT_EQ(m_db->undoSuppressionCount(), 1); // a new database starts suppressed
 }
 
 TEST_F(DbRegisterObjectDictTest, ScaleListEntryThatIsNoDictionaryIsReplaced) {
@@ -361,7 +361,7 @@ TEST_F(DbRegisterObjectDictTest, PlotStyleNameCreationFailsCleanlyWithoutThePlac
     EXPECT_EQ(dbRegisterObjectErrorText([&] { m_db->plotStyleNameDictionaryId(true); }),
               VyString(u"VyDbPlaceHolder is not loaded"));
     // The suppression raised for the creation is lowered again.
-    EXPECT_EQ(m_db->undoSuppressionCount(), 0);
+    EXPECT_EQ(m_db->undoSuppressionCount(), 1); // a new database starts suppressed
   }
   VyDbDictionaryWithDefault::rxUninit();
   // Without the create flag nothing is needed.

@@ -454,12 +454,19 @@ TEST_F(DbSpatialFilterTest, NoRoundTripRecordForR12OrWithoutTheSetting) {
   EXPECT_TRUE(f->getExtensionDictionaryId().isNull());
 }
 
-TEST_F(DbSpatialFilterTest, ResidentFilterNeedsTheClipFrameSettingAndWriteAccess) {
+TEST_F(DbSpatialFilterTest, ResidentFilterFramesAsItsDatabaseSaysAndNeedsWriteAccess) {
   const VyDbObjectId id = addFilter(sample());
   VySmartPtr<VyDbSpatialFilter> f = open(id, kVyDbForRead);
   VyGiClipBoundary b;
   bool enabled = false;
-  EXPECT_EQ(dbObjTestErrorCode([&] { f->getDefinition(b, enabled, false); }), eNotImplementedYet);
+  // XCLIPFRAME's default 2: a frame on screen, none in plots.
+  f->getDefinition(b, enabled, false);
+  EXPECT_TRUE(b.drawBoundary);
+  f->getDefinition(b, enabled, true);
+  EXPECT_FALSE(b.drawBoundary);
+  m_db->setXCLIPFRAME(1);
+  f->getDefinition(b, enabled, true);
+  EXPECT_TRUE(b.drawBoundary);
   EXPECT_EQ(dbObjTestErrorCode([&] { f->setInverted(true); }), VyDbErr::kNotOpenForWrite);
   EXPECT_EQ(dbObjTestErrorCode([&] { f->setDefinition(sample(), true); }),
             VyDbErr::kNotOpenForWrite);

@@ -1,0 +1,61 @@
+#include "VyDbRootModule.h"
+
+#include "VyRxClass.h"
+#include "VyRxDictionary.h"
+#include "VyRxDynamicLinker.h"
+#include "VyRxInit.h"
+#include "VyString.h"
+
+const char16_t* const kVyDbRootModuleName = u"WX_DbRoot.dll";
+
+namespace {
+
+VyRxModule* g_pDbRootModule = nullptr;
+
+} // namespace
+
+VyArray<VySmartPtr<VyRxObject>>& vyDbRootModuleMembers() {
+  static VyArray<VySmartPtr<VyRxObject>> members;
+  return members;
+}
+
+VyRxModule* vyDbRootModule() { return g_pDbRootModule; }
+
+// The font, drawing-context, undo-controller, base protocol-extension, OLE, font-services,
+// abstract-view and underlay classes of this module are not part of the kit yet; their steps join
+// here when they are.
+void VyDbRootModuleObject::initModule() { g_pDbRootModule = this; }
+
+void VyDbRootModuleObject::uninitModule() {
+  // Members go first to last; the reflection types they belong to are created on first use.
+  VyArray<VySmartPtr<VyRxObject>>& members = vyDbRootModuleMembers();
+  members.clear();
+  g_pDbRootModule = nullptr;
+}
+
+VyRxModule* vyDbRootModuleCreate(const VyString& moduleName) {
+  return new VyRxStaticModule<VyDbRootModuleObject>(moduleName);
+}
+
+void vyDbRootModuleAcquire() {
+  VyRxModule* module = g_pDbRootModule;
+  VyRxModulePtr loaded;
+  if (!module) {
+    loaded = vyrxLoadModuleWithEntry(VyString(kVyDbRootModuleName), &vyDbRootModuleCreate);
+    module = loaded.get();
+    if (!module)
+      vyrxThrowNotInitialized();
+  }
+  module->addReference();
+}
+
+void vyDbRootModuleRelease() {
+  VyRxModule* module = g_pDbRootModule;
+  if (!module)
+    vyrxThrowNotInitialized();
+  module->releaseReference();
+  if (module->referenceCount() == 0) {
+    if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
+      linker->unloadModule(module->moduleName());
+  }
+}
