@@ -1,65 +1,70 @@
 #include "VyDbCoreClasses.h"
 
+#include "VyDbAbstractViewTableRecord.h"
+#include "VyDbAnnotationScale.h"
 #include "VyDbBlockBegin.h"
 #include "VyDbBlockEnd.h"
 #include "VyDbBlockReference.h"
 #include "VyDbBlockTable.h"
 #include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDictionaryVar.h"
-#include "VyDbFilter.h"
-#include "VyDbFilerController.h"
-#include "VyDbHyperlink.h"
-#include "VyDbIndex.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbPlaceHolder.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbSortentsTable.h"
-#include "VyDbSpatialFilter.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbAbstractViewTableRecord.h"
-#include "VyDbLinetypeTable.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbMaterial.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbVXTableRecord.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyDbVisualStyle.h"
-#include "VyDbVisualStyleData.h"
-#include "VyDbXrecord.h"
 #include "VyDbCloneFilers.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbEntityPE.h"
-#include "VyDbFileDependencyManager.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbObjectContext.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbObjectContextPE.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTables.h"
-#include "VyResBuf.h"
 #include "VyDbDatabase.h"
+#include "VyDbDatabaseIo.h"
+#include "VyDbDatabaseReactor.h"
+#include "VyDbDeferredLoading.h"
+#include "VyDbDictionary.h"
+#include "VyDbDictionaryVar.h"
+#include "VyDbDictionaryWithDefault.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
 #include "VyDbEntity.h"
 #include "VyDbEntityOverrule.h"
+#include "VyDbEntityPE.h"
 #include "VyDbEvalWatcherPE.h"
+#include "VyDbFileDependencyManager.h"
 #include "VyDbFiler.h"
+#include "VyDbFilerController.h"
+#include "VyDbFilter.h"
+#include "VyDbHyperlink.h"
 #include "VyDbIdBuffer.h"
 #include "VyDbIdMapping.h"
+#include "VyDbIndex.h"
+#include "VyDbInterfaceClasses.h"
+#include "VyDbLayerTableRecord.h"
+#include "VyDbLinetypeTable.h"
+#include "VyDbLinetypeTableRecord.h"
+#include "VyDbMaterial.h"
 #include "VyDbObject.h"
+#include "VyDbObjectContext.h"
+#include "VyDbObjectContextData.h"
+#include "VyDbObjectContextPE.h"
+#include "VyDbObjectIterator.h"
 #include "VyDbObjectOverrule.h"
 #include "VyDbObjectReactor.h"
+#include "VyDbPlaceHolder.h"
+#include "VyDbProxyClass.h"
+#include "VyDbRegAppTableRecord.h"
 #include "VyDbScale.h"
+#include "VyDbSequenceEnd.h"
+#include "VyDbServiceRoutines.h"
+#include "VyDbSortentsTable.h"
+#include "VyDbSpatialFilter.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableRecord.h"
+#include "VyDbSymbolTables.h"
+#include "VyDbTextStyleTableRecord.h"
+#include "VyDbTransaction.h"
 #include "VyDbUndoFiler.h"
+#include "VyDbVXTableRecord.h"
+#include "VyDbViewportTableRecord.h"
+#include "VyDbVisualStyle.h"
+#include "VyDbVisualStyleData.h"
 #include "VyDbXDataItems.h"
+#include "VyDbXrecord.h"
 #include "VyDwgStream.h"
 #include "VyError.h"
 #include "VyMutex.h"
+#include "VyResBuf.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
 #include "VyRxInit.h"
@@ -80,8 +85,10 @@ struct DbCoreClassStep {
   void (*uninit)();
 };
 
-#define VY_DB_CORE_REAL(Class, Name, Parent) {Name, Parent, nullptr, Class::rxInit, Class::rxUninit}
-#define VY_DB_CORE_BARE(Name, Parent, Dxf) {Name, Parent, Dxf, nullptr, nullptr}
+#define VY_DB_CORE_REAL(Class, Name, Parent)                                                       \
+  { Name, Parent, nullptr, Class::rxInit, Class::rxUninit }
+#define VY_DB_CORE_BARE(Name, Parent, Dxf)                                                         \
+  { Name, Parent, Dxf, nullptr, nullptr }
 
 // clang-format off
 const DbCoreClassStep kDbCoreClassSteps[] = {
@@ -152,6 +159,12 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyFileDependencyManager, u"VyFileDependencyManager", u"VyRxObject"),
   // Interfaces of the module.
   VY_DB_CORE_REAL(VyDbEvalWatcherPE, u"VyDbEvalWatcherPE", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyFileDependencyInfo, u"VyFileDependencyInfo", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbTransactionReactor, u"VyDbTransactionReactor", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbObjectLoader, u"VyDbObjectLoader", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyDbConversionMeter, u"VyDbConversionMeter", u"VyRxObject"),
+  VY_DB_CORE_REAL(VyProxyClass, u"VyProxyClass", u"VyRxClass"),
+  VY_DB_CORE_REAL(VyDbIOModule, u"VyDbIOModule", u"VyRxModule"),
   VY_DB_CORE_REAL(VyDbMatchProperties, u"VyDbMatchProperties", u"VyRxObject"),
   // Symbol tables and their records.
   VY_DB_CORE_REAL(VyDbSymbolTable, u"AcDbSymbolTable", u"AcDbObject"),
@@ -258,8 +271,8 @@ void dbCoreStepUp(size_t i) {
     VyRxDictionary* classes = vyrxCachedClassDictionary();
     if (classes && classes->has(VyString(step.name)))
       throw VyError(eExtendedError);
-    vyrxInitClass(g_dbCoreBareRecords[i], step.name, dbCoreParentRecord(step.parent), nullptr, 0,
-                  0, 0, step.dxfName);
+    vyrxInitClass(g_dbCoreBareRecords[i], step.name, dbCoreParentRecord(step.parent), nullptr, 0, 0,
+                  0, step.dxfName);
   }
   g_dbCoreStepUp[i] = true;
 }

@@ -1,5 +1,9 @@
 #include "VyDbCoreModule.h"
 
+#include "VyDbBasePE.h"
+#include "VyDbDatabasePE.h"
+#include "VyDbLayoutPE.h"
+
 #include "VyDbCoreClasses.h"
 #include "VyDbCoreModuleEvents.h"
 #include "VyDbRootModule.h"
@@ -113,6 +117,8 @@ struct DbCoreProgress {
   size_t eventClasses = 0;
   bool services = false;
   bool classGroup = false;
+  bool peClasses = false;
+  bool corePEs = false;
   bool sysVars = false;
 };
 
@@ -127,6 +133,13 @@ void dbCoreTakeBack(DbCoreProgress& done) {
   };
   if (done.sysVars)
     quietly([] { vyDbUnregisterSysVars(); });
+  if (done.corePEs)
+    quietly([] { vyDbDetachCorePEs(); });
+  if (done.peClasses)
+    quietly([] {
+      vyDbUnregisterLayoutDataPEClasses();
+      vyDbUnregisterBasePEClasses();
+    });
   if (done.classGroup)
     quietly([] { vyDbUnregisterCoreClassGroup(); });
   if (done.services) {
@@ -182,6 +195,11 @@ void VyDbCoreModule::initModule() {
     registry->putByKey(VyString(u"VyRxEvent"), editor.get());
     vyDbRegisterCoreClassGroup();
     done.classGroup = true;
+    vyDbRegisterBasePEClasses();
+    vyDbRegisterLayoutDataPEClasses();
+    done.peClasses = true;
+    vyDbAttachCorePEs();
+    done.corePEs = true;
     vyDbRegisterSysVars();
     done.sysVars = true;
   } catch (...) {
@@ -204,6 +222,9 @@ void VyDbCoreModule::uninitModule() {
     }
   };
   step([] { vyDbUnregisterSysVars(); });
+  step([] { vyDbDetachCorePEs(); });
+  step([] { vyDbUnregisterLayoutDataPEClasses(); });
+  step([] { vyDbUnregisterBasePEClasses(); });
   step([] { vyDbUnregisterCoreClassGroup(); });
   step([] { dbCoreRemoveService(u"VyEditor"); });
   step([] { dbCoreRemoveService(u"VyRxEvent"); });
