@@ -762,7 +762,8 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
 void VyDbBlockTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAuditInfo* audit) {
   if (!audit)
     return;
-  const VyString key = name();
+  // The key name: a numbered paper-space block ("*Paper_Space0") keys as "*Paper_Space".
+  const VyString key = m_name;
   if (key.isEmpty() || key.getAt(0) != u'*') {
     VyDbSymbolTableRecordImpl::auditName(record, audit);
     return;

@@ -301,14 +301,14 @@ void vyDbSysVarRegisterViewportVars() {
 VySmartPtr<VyResBuf> VyDbDatabase::getSysVar(const VyString& name) const {
   VySmartPtr<VySysVarInfo> info = vyDbSysVarRecordByName(name);
   if (!info || info->m_getter == nullptr)
-    throw VyError(eInvalidInput);
+    throw VyError_UnknownSysvar(name);
   return info->m_getter(this);
 }
 
 void VyDbDatabase::setSysVar(const VyString& name, const VyResBuf* value) {
   VySmartPtr<VySysVarInfo> info = vyDbSysVarRecordByName(name);
   if (!info)
-    throw VyError(eInvalidInput);
+    throw VyError_UnknownSysvar(name);
   const VySysVarSetter setter = info->m_setter;
   if (setter == nullptr)
     throw VyError(eNotApplicable);

@@ -286,6 +286,12 @@ TEST_F(DbSysVarFixture, ReadOnlyValuesKeepTheirFullForm) {
 
 TEST_F(DbSysVarFixture, UnknownNamesReadOnlyVariablesAndWrongBuffers) {
   EXPECT_EQ(dbObjTestErrorCode([&] { get(u"NOSUCHVAR"); }), eInvalidInput);
+  try {
+    get(u"NoSuchVar");
+    ADD_FAILURE() << "an unknown name must be refused";
+  } catch (const VyError& e) {
+    EXPECT_EQ(e.description(), VyString(u"Unknown System Variable NoSuchVar"));
+  }
   EXPECT_EQ(setCode(u"NOSUCHVAR", sysVarTestShort(1)), eInvalidInput);
   for (const char16_t* name : {u"TDUCREATE", u"tdcreate", u"TDUPDATE", u"REQUIREDVERSIONS",
                                u"DWGCODEPAGE", u"UNDOMARKS", u"DIMANNO"})

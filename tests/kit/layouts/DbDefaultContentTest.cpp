@@ -241,10 +241,7 @@ TEST_F(DbDefaultContentTest, NewDatabasePassesItsOwnAudit) {
   };
   for (int32_t slot = 0; slot < VyDbDatabase::kNamedObjectsDictionary; ++slot) {
     const VyDbObjectId tableId = db->rootObjectId(static_cast<VyDbDatabase::RootObject>(slot));
-    // The block table's own audit runs the record checks too, the faulty one included (see
-    // below); its records are audited one by one instead.
-    if (slot != VyDbDatabase::kBlockTable)
-      auditOne(tableId);
+    auditOne(tableId);
     std::vector<VyDbObjectId> records;
     {
       VySmartPtr<VyDbSymbolTable> table = openAs<VyDbSymbolTable>(tableId, kVyDbForRead);
@@ -252,12 +249,6 @@ TEST_F(DbDefaultContentTest, NewDatabasePassesItsOwnAudit) {
         records.push_back(it->getRecordId());
     }
     for (const VyDbObjectId& r : records) {
-      // The name check of block records reads the numbered full name of a further paper-space
-      // block ("*Paper_Space0") instead of its key; that block is audited by the disabled test
-      // below until the block record audit is mended.
-      if (slot == VyDbDatabase::kBlockTable &&
-          openAs<VyDbBlockTableRecord>(r, kVyDbForRead)->getName() == VyString(u"*Paper_Space0"))
-        continue;
       auditOne(r);
     }
   }
@@ -381,9 +372,8 @@ TEST_F(DbDefaultContentTest, EnsureLinetypeReportsAndCreatesOnlyWhenFixing) {
           .isNull());
 }
 
-// Shows a fault of the block record audit: a numbered paper-space block is reported as a bad
-// name and renamed "*N". Enable once the name check reads the key name.
-TEST_F(DbDefaultContentTest, DISABLED_NumberedPaperSpaceBlockPassesTheBlockAudit) {
+// A numbered paper-space block is judged by its key name, not reported and renamed "*N".
+TEST_F(DbDefaultContentTest, NumberedPaperSpaceBlockPassesTheBlockAudit) {
   create(0);
   const VyDbObjectId block = recordId(m_db->blockTableId(), u"*Paper_Space0");
   ASSERT_FALSE(block.isNull());
