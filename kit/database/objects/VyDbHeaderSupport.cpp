@@ -23,24 +23,9 @@ void VyDbDatabase::setCANNOSCALE(VyDbAnnotationScale* value) { setCurrentAnnotat
 
 // ---- Legacy dimension variables -----------------------------------------------------------------
 
-int16_t VyDbDatabase::getDIMFIT() const {
-  // Negative pairs count as unknown too (the block's own reading lets them through).
-  const int16_t atfit = dbImpl()->m_dimVars.dimatfit();
-  const int16_t tmove = dbImpl()->m_dimVars.dimtmove();
-  if (atfit < 0 || atfit > 3 || tmove < 0 || tmove > 2)
-    return 3;
-  return tmove == 0 ? atfit : int16_t(tmove == 1 ? 4 : 5);
-}
+int16_t VyDbDatabase::getDIMFIT() const { return dbImpl()->m_dimVars.dimfit(); }
 void VyDbDatabase::setDIMFIT(int16_t value) { dbImpl()->m_dimVars.setDimfit(value); }
-int16_t VyDbDatabase::getDIMUNIT() const {
-  const int16_t lunit = dbImpl()->m_dimVars.dimlunit();
-  const int16_t frac = dbImpl()->m_dimVars.dimfrac();
-  if (lunit < 1 || lunit > 6 || frac < 0 || frac > 2)
-    return 2;
-  static const int16_t kHdrSupDimunit[6][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},
-                                                {4, 4, 6}, {5, 5, 7}, {8, 8, 8}};
-  return kHdrSupDimunit[lunit - 1][frac];
-}
+int16_t VyDbDatabase::getDIMUNIT() const { return dbImpl()->m_dimVars.dimunit(); }
 void VyDbDatabase::setDIMUNIT(int16_t value) { dbImpl()->m_dimVars.setDimunit(value); }
 
 // ---- Dimension styles ---------------------------------------------------------------------------

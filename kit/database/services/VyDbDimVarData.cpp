@@ -343,19 +343,10 @@ void VyDbDimVarData::setDefaults(bool metric) {
 }
 
 int16_t VyDbDimVarData::dimfit() const {
-  if (m_Dimatfit > 3 || m_Dimtmove > 2)
+  // Any pair outside the older variable's range, negative values included, reads as 3.
+  if (m_Dimatfit < 0 || m_Dimatfit > 3 || m_Dimtmove < 0 || m_Dimtmove > 2)
     return 3;
-  switch (m_Dimtmove) {
-  case 0:
-    return m_Dimatfit;
-  case 1:
-    return 4;
-  case 2:
-    return 5;
-  default:
-    // A negative Dimtmove: nothing older matches it.
-    return 3;
-  }
+  return m_Dimtmove == 0 ? m_Dimatfit : int16_t(m_Dimtmove == 1 ? 4 : 5);
 }
 
 void VyDbDimVarData::setDimfit(int16_t value) {
@@ -371,7 +362,7 @@ void VyDbDimVarData::setDimfit(int16_t value) {
 }
 
 int16_t VyDbDimVarData::dimunit() const {
-  if (m_Dimlunit < 1 || m_Dimlunit > 6 || m_Dimfrac > 2)
+  if (m_Dimlunit < 1 || m_Dimlunit > 6 || m_Dimfrac < 0 || m_Dimfrac > 2)
     return 2;
   static constexpr int16_t kStacked[] = {1, 2, 3, 4, 5, 8};
   static constexpr int16_t kFree[] = {1, 2, 3, 6, 7, 8};

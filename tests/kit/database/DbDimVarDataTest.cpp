@@ -106,6 +106,13 @@ TEST(DbDimVarDataObsolete, DimfitSplitsAndDerives) {
   d.setDimatfit(1);
   d.setDimtmove(3);
   EXPECT_EQ(d.dimfit(), 3);
+  // Negative values are outside the older variable's range too.
+  d.setDimtmove(0);
+  d.setDimatfit(-1);
+  EXPECT_EQ(d.dimfit(), 3);
+  d.setDimatfit(1);
+  d.setDimtmove(-1);
+  EXPECT_EQ(d.dimfit(), 3);
 }
 
 TEST(DbDimVarDataObsolete, DimunitSplitsAndDerives) {
@@ -124,6 +131,9 @@ TEST(DbDimVarDataObsolete, DimunitSplitsAndDerives) {
   EXPECT_EQ(d.dimunit(), 2);
   d.setDimlunit(1);
   d.setDimfrac(3);
+  EXPECT_EQ(d.dimunit(), 2);
+  d.setDimlunit(4);
+  d.setDimfrac(-1);
   EXPECT_EQ(d.dimunit(), 2);
 }
 
