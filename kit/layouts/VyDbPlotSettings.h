@@ -4,6 +4,7 @@
 // in the database's plot settings dictionary; every layout is one too. The object keeps and files
 // its values; consistent changes (device and paper lists, scale tables) belong to a validator that
 // writes the fields directly.
+#include "VyDbInterfaceClasses.h"
 #include <cstdint>
 
 #include "VyDbObject.h"
@@ -44,43 +45,9 @@ public:
     kMaximum = 4,
     kCustom = 5
   };
-  enum StdScaleType : int16_t {
-    kScaleToFit = 0,
-    k1_128in_1ft,
-    k1_64in_1ft,
-    k1_32in_1ft,
-    k1_16in_1ft,
-    k3_32in_1ft,
-    k1_8in_1ft,
-    k3_16in_1ft,
-    k1_4in_1ft,
-    k3_8in_1ft,
-    k1_2in_1ft,
-    k3_4in_1ft,
-    k1in_1ft,
-    k3in_1ft,
-    k6in_1ft,
-    k1ft_1ft,
-    k1_1,
-    k1_2,
-    k1_4,
-    k1_5,
-    k1_8,
-    k1_10,
-    k1_16,
-    k1_20,
-    k1_30,
-    k1_40,
-    k1_50,
-    k1_100,
-    k2_1,
-    k4_1,
-    k8_1,
-    k10_1,
-    k100_1,
-    k1000_1,
-    k1and1_2in_1ft
-  };
+  // The standard scales: the one list of the plot services, reachable here by their names.
+  using StdScaleType = VyDbStdScaleTypes::Type;
+  using enum VyDbStdScaleTypes::Type;
   static constexpr int32_t kStdScaleCount = 35;
 
   // Flag bits of the plot flag word.

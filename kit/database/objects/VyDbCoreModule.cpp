@@ -65,30 +65,6 @@ VyRxModule* dbCoreSiEntry(const VyString& name) {
   return new VyRxStaticModule<DbCoreSiModule>(name);
 }
 
-// Loads on first use (the module's start sets the slot) and adds one reference.
-void dbCoreAcquire(VyRxModule*& slot, const char16_t* name, VyRxModuleEntryFunc entry) {
-  VyRxModule* module = slot;
-  VyRxModulePtr loaded;
-  if (!module) {
-    loaded = vyrxLoadModuleWithEntry(VyString(name), entry);
-    module = loaded.get();
-    if (!module)
-      vyrxThrowNotInitialized();
-  }
-  module->addReference();
-}
-
-void dbCoreRelease(VyRxModule*& slot) {
-  VyRxModule* module = slot;
-  if (!module)
-    vyrxThrowNotInitialized();
-  module->releaseReference();
-  if (module->referenceCount() == 0) {
-    if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
-      linker->unloadModule(module->moduleName());
-  }
-}
-
 void dbCoreRemoveService(const char16_t* key) {
   if (VyRxDictionary* registry = vyrxSystemRegistry())
     registry->removeByKey(VyString(key));
@@ -163,12 +139,12 @@ VyRxModule* vyDbCoreModule() { return g_pDbCoreModule; }
 VyRxModule* vyGiModule() { return g_pDbCoreGiModule; }
 VyRxModule* vySiModule() { return g_pDbCoreSiModule; }
 
-void vyGiModuleAcquire() { dbCoreAcquire(g_pDbCoreGiModule, kVyGiModuleName, &dbCoreGiEntry); }
-void vyGiModuleRelease() { dbCoreRelease(g_pDbCoreGiModule); }
+void vyGiModuleAcquire() { vyDbAcquireModule(g_pDbCoreGiModule, kVyGiModuleName, &dbCoreGiEntry); }
+void vyGiModuleRelease() { vyDbReleaseModule(g_pDbCoreGiModule); }
 void vySiModuleAcquire() {
-  dbCoreAcquire(g_pDbCoreSiModule, kVySpatialIndexModuleName, &dbCoreSiEntry);
+  vyDbAcquireModule(g_pDbCoreSiModule, kVySpatialIndexModuleName, &dbCoreSiEntry);
 }
-void vySiModuleRelease() { dbCoreRelease(g_pDbCoreSiModule); }
+void vySiModuleRelease() { vyDbReleaseModule(g_pDbCoreSiModule); }
 
 VyRxModule* vyDbCoreModuleEntry(const VyString& moduleName) {
   return new VyRxStaticModule<VyDbCoreModule>(moduleName);

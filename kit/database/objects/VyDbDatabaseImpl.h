@@ -45,8 +45,8 @@ public:
   // object record starts at 1 (see startUndoSuppressed).
   bool m_bUndoSuppressedAtStart = startUndoSuppressed();
   bool startUndoSuppressed();
-  VySmartPtr<VyRxObject> m_undoController; // a VyDbUndoFiler
-  VySmartPtr<VyRxObject> m_redoRecorder;   // a VyDbUndoFiler
+  VySmartPtr<VyRxObject> m_undoController;  // a VyDbUndoFiler
+  VySmartPtr<VyRxObject> m_redoRecorder;    // a VyDbUndoFiler
   VyRxObject* m_pCurrentRecorder = nullptr; // not counted: one of the two above
   uint32_t m_nUndoState = 0;
   VyArray<VySmartPtr<VyRxObject>> m_transactionReactors; // VyDbTransactionReactors
@@ -206,6 +206,8 @@ public:
   void notifyObjectModified(VyDbDatabase* database, const VyDbObject* object);
   void notifyObjectErased(VyDbDatabase* database, const VyDbObject* object, bool erased);
   void notifyGoodbye(VyDbDatabase* database);
+  // One operation that takes the database only, sent to every attached reactor.
+  void notifyReactors(VyDbDatabase* database, void (VyDbDatabaseReactor::*op)(const VyDbDatabase*));
   // The by-name header-variable notifications (name in upper case).
   void notifyHeaderVariableWillChange(VyDbDatabase* database, const VyString& name);
   void notifyHeaderVariableChanged(VyDbDatabase* database, const VyString& name);

@@ -121,6 +121,11 @@ void VyDbDatabaseImpl::notifyObjectErased(VyDbDatabase* database, const VyDbObje
   });
 }
 
+void VyDbDatabaseImpl::notifyReactors(VyDbDatabase* database,
+                                      void (VyDbDatabaseReactor::*op)(const VyDbDatabase*)) {
+  dbReactorWalkVariable(this, database, op);
+}
+
 void VyDbDatabaseImpl::notifyGoodbye(VyDbDatabase* database) {
   dbReactorWalkVariable(this, database, &VyDbDatabaseReactor::goodbye);
 }

@@ -297,7 +297,8 @@ enum HvSetIndex : int32_t {
 constexpr std::array<HvSetRule, kHvSetCount> hvSetMakeRules() {
   std::array<HvSetRule, kHvSetCount> rules{};
 #define HV_SET_RULE(NAME, CHECK, OPCODE, LOWER, UPPER)                                             \
-  rules[kHvSet_##NAME] = HvSetRule{HvSetCheck::k##CHECK, int16_t(OPCODE), double(LOWER), double(UPPER)};
+  rules[kHvSet_##NAME] =                                                                           \
+      HvSetRule{HvSetCheck::k##CHECK, int16_t(OPCODE), double(LOWER), double(UPPER)};
   HV_SET_RULES(HV_SET_RULE)
 #undef HV_SET_RULE
   return rules;
@@ -309,8 +310,9 @@ constexpr std::array<HvSetRule, kHvSetCount> kHvSetRules = hvSetMakeRules();
 
 // Integers, flags and the enumerated kinds, at their storage width.
 template <class T>
-  requires(std::is_integral_v<T> || std::is_enum_v<T>)
-void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v, const T& value) {
+requires(std::is_integral_v<T> ||
+         std::is_enum_v<T>) void hvSetCheckValue(const HvSetRule& rule,
+                                                 const VyDbSysVarValidator& v, const T& value) {
   const int64_t wide = int64_t(value);
   const int32_t lower = int32_t(rule.lower);
   const int32_t upper = int32_t(rule.upper);
@@ -495,25 +497,12 @@ struct HvSetNotifiers {
   HvSetReactorOp reactorChanged = nullptr;
 };
 
-// Over a snapshot of the list; a reactor detached meanwhile is skipped.
-void hvSetWalkReactors(VyDbDatabaseImpl* impl, VyDbDatabase* db, HvSetReactorOp op) {
-  if (impl->m_reactors.isEmpty())
-    return;
-  const VyArray<VyDbDatabaseReactor*> snapshot = impl->m_reactors;
-  const uint32_t count = snapshot.length();
-  for (uint32_t i = 0; i < count; ++i) {
-    VyDbDatabaseReactor* reactor = snapshot[i];
-    if (impl->m_reactors.contains(reactor))
-      (reactor->*op)(db);
-  }
-}
-
 void hvSetNotifyVariable(VyDbDatabaseImpl* impl, VyDbDatabase* db, HvSetImplOp implOp,
                          HvSetReactorOp reactorOp) {
   if (implOp)
     (impl->*implOp)(db);
   else if (reactorOp)
-    hvSetWalkReactors(impl, db, reactorOp);
+    impl->notifyReactors(db, reactorOp);
 }
 
 // ---- The protocol ----------------------------------------------------------------------------
@@ -556,8 +545,8 @@ void hvSetRun(VyDbDatabase* db, const char16_t* name, const HvSetRule& rule, con
   }
 
 #define HV_SET_DEFINE_MAIN(NAME, TYPE, ACCESS, VALUE)                                              \
-  VY_DB_HV_IF_STORED_##TYPE(VY_DB_HV_IF_SETTABLE_##ACCESS(                                         \
-      void VyDbDatabase::set##NAME(VY_DB_HV_PARAM_##TYPE value) {                                  \
+  VY_DB_HV_IF_STORED_##TYPE(                                                                       \
+      VY_DB_HV_IF_SETTABLE_##ACCESS(void VyDbDatabase::set##NAME(VY_DB_HV_PARAM_##TYPE value) {    \
         VY_DB_HV_CTYPE_##TYPE& field = dbImpl()->m_hv##NAME;                                       \
         const VY_DB_HV_CTYPE_##TYPE& proposed = value;                                             \
         hvSetRun(this, u## #NAME, kHvSetRules[kHvSet_##NAME], field, proposed,                     \

@@ -37,11 +37,11 @@ VyRxModule* vyDbRootModuleCreate(const VyString& moduleName) {
   return new VyRxStaticModule<VyDbRootModuleObject>(moduleName);
 }
 
-void vyDbRootModuleAcquire() {
-  VyRxModule* module = g_pDbRootModule;
+void vyDbAcquireModule(VyRxModule*& slot, const char16_t* name, VyRxModuleEntryFunc entry) {
+  VyRxModule* module = slot;
   VyRxModulePtr loaded;
   if (!module) {
-    loaded = vyrxLoadModuleWithEntry(VyString(kVyDbRootModuleName), &vyDbRootModuleCreate);
+    loaded = vyrxLoadModuleWithEntry(VyString(name), entry);
     module = loaded.get();
     if (!module)
       vyrxThrowNotInitialized();
@@ -49,8 +49,8 @@ void vyDbRootModuleAcquire() {
   module->addReference();
 }
 
-void vyDbRootModuleRelease() {
-  VyRxModule* module = g_pDbRootModule;
+void vyDbReleaseModule(VyRxModule*& slot) {
+  VyRxModule* module = slot;
   if (!module)
     vyrxThrowNotInitialized();
   module->releaseReference();
@@ -59,3 +59,9 @@ void vyDbRootModuleRelease() {
       linker->unloadModule(module->moduleName());
   }
 }
+
+void vyDbRootModuleAcquire() {
+  vyDbAcquireModule(g_pDbRootModule, kVyDbRootModuleName, &vyDbRootModuleCreate);
+}
+
+void vyDbRootModuleRelease() { vyDbReleaseModule(g_pDbRootModule); }

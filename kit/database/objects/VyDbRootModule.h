@@ -14,6 +14,11 @@ public:
 // The module name.
 extern const char16_t* const kVyDbRootModuleName; // "WX_DbRoot.dll"
 
+// A module held through a slot that its own start sets: loaded by name with its entry function
+// on first use, then one reference added; released by one reference, unloaded by the linker at 0
+// (255 "Not initialized yet" when the slot is empty).
+void vyDbAcquireModule(VyRxModule*& slot, const char16_t* name, VyRxModuleEntryFunc entry);
+void vyDbReleaseModule(VyRxModule*& slot);
 // Loads the module on first use (its initialization runs then) and adds one reference.
 void vyDbRootModuleAcquire();
 // Drops one reference; at 0 the linker unloads the module. 255 "Not initialized yet" when no
