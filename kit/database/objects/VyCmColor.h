@@ -31,6 +31,10 @@ public:
   // As the constructor from a colour object, on an existing value.
   VyCmColor& assignFromBase(const VyCmColorBase& other);
 
+  // A colour read through its own DWG read from a default colour (what a partial undo replays);
+  // 20 "Null object pointer" without a filer.
+  static VyCmColor readFromFiler(VyDbDwgFiler* filer);
+
   bool operator==(const VyCmColor& other) const;
   bool operator!=(const VyCmColor& other) const { return !(*this == other); }
 

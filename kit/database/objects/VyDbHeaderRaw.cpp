@@ -48,7 +48,9 @@ VyCmColor vyDbGetCecolorValue(const VyDbDatabase* database) {
 VyCmColor vyDbGetInterferecolorValue(const VyDbDatabase* database) {
   return hdrRawImpl(database)->m_hvINTERFERECOLOR;
 }
-VyString vyDbGetMenuname(const VyDbDatabase* database) { return hdrRawImpl(database)->m_hvMENUNAME; }
+VyString vyDbGetMenuname(const VyDbDatabase* database) {
+  return hdrRawImpl(database)->m_hvMENUNAME;
+}
 VyString vyDbGetHyperlinkbase(const VyDbDatabase* database) {
   return hdrRawImpl(database)->m_hvHYPERLINKBASE;
 }
@@ -105,7 +107,7 @@ VyDbHandle vyDbHandleFromString(const VyString& text) {
   return handle;
 }
 
-VyCmColor vyDbReadColorFromFiler(VyDbDwgFiler* filer) {
+VyCmColor VyCmColor::readFromFiler(VyDbDwgFiler* filer) {
   if (!filer)
     throw VyError(static_cast<VyResult>(20));
   VyCmColor color;

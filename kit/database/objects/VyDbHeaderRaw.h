@@ -52,9 +52,6 @@ void vyDbSetPucsydirRaw(VyDbDatabase* database, const VyGeVector3d& value);
 // only; anything else (or more than 64 bits) gives the null handle.
 VyDbHandle vyDbHandleFromString(const VyString& text);
 
-// The colour value of a partial-undo record: a default colour read by its own DWG read.
-VyCmColor vyDbReadColorFromFiler(VyDbDwgFiler* filer);
-
 // Sets CANNOSCALE by the scale name in the buffer (through the typed setter); a name that the
 // annotation scale collection does not hold refuses with VyError_InvalidSysvarValue
 // "CANNOSCALE". A null database does nothing.

@@ -1,6 +1,8 @@
 // The host services of this program: message texts from the kit's table, warnings kept in order.
 #include "VyDbHostAppServices.h"
 
+#include "VyDbDatabaseCreate.h"
+
 #include "VyDbDatabase.h"
 #include "VyDbDatabaseImpl.h"
 #include "VyDbObject.h"
@@ -28,9 +30,7 @@ VyDbHostAppServices::~VyDbHostAppServices() {
 
 VyString VyDbHostAppServices::productName() const { return vyDbProductInfo().productName(); }
 VyString VyDbHostAppServices::companyName() const { return vyDbProductInfo().companyName(); }
-VyString VyDbHostAppServices::releaseVersionText() const {
-  return vyDbProductInfo().releaseText();
-}
+VyString VyDbHostAppServices::releaseVersionText() const { return vyDbProductInfo().releaseText(); }
 
 VyString VyDbHostAppServices::formatMessage(int32_t number, ...) const {
   va_list args;
@@ -153,4 +153,9 @@ VyDbHostAppServices* VyDbDatabase::getHostServices() const {
 
 void VyDbDatabase::setHostServices(VyDbHostAppServices* services) {
   dbImpl()->m_pHostServices = services;
+}
+
+VySmartPtr<VyDbDatabase> VyDbHostAppServices::createDatabase(bool createDefaults,
+                                                             int32_t measurement) {
+  return vyDbCreateDatabase(this, createDefaults, measurement);
 }

@@ -208,6 +208,10 @@ public:
   // ---- Databases from streams ----
   // The class record of the databases this host makes (VyDbDatabase's).
   virtual VyRxClass* databaseClass() const;
+  // A new database of this host's class; with createDefaults filled with the default content of
+  // the measurement system (0 imperial, any other value metric).
+  virtual VySmartPtr<VyDbDatabase> createDatabase(bool createDefaults = true,
+                                                  int32_t measurement = 0);
   // A new empty database (no default content, imperial) read from the stream; the first option
   // goes to the reader as its last word. The reader's error passes on; the new database is
   // released then.

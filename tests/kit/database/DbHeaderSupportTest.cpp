@@ -305,7 +305,7 @@ TEST(DbHeaderSupportFilerTest, TransparencyReadsItsWordFromTheFiler) {
 
 TEST(DbHeaderSupportFilerTest, ReadersRefuseMissingAndTruncatedData) {
   EXPECT_EQ(20, dbObjTestErrorCode([] { VyCmTransparency::readFromFiler(nullptr); }));
-  EXPECT_EQ(20, dbObjTestErrorCode([] { vyDbReadColorFromFiler(nullptr); }));
+  EXPECT_EQ(20, dbObjTestErrorCode([] { VyCmColor::readFromFiler(nullptr); }));
   DbLayerTestDwgStream stream;
   stream.openWrite();
   stream.writeInt8(1);
@@ -320,5 +320,5 @@ TEST(DbHeaderSupportFilerTest, ColourReadsBackWhatItsOwnWriteWrote) {
   written.setRGB(10, 20, 30);
   written.writeDwg(&stream);
   stream.rewind();
-  EXPECT_EQ(written, vyDbReadColorFromFiler(&stream));
+  EXPECT_EQ(written, VyCmColor::readFromFiler(&stream));
 }

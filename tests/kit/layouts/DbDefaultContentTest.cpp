@@ -283,9 +283,9 @@ TEST_F(DbDefaultContentTest, CreateWithoutDefaultsGivesAnEmptyDatabaseWithTheCod
   EXPECT_EQ(m_db->getHostServices(), vyDbDefaultHostServices());
 }
 
-TEST_F(DbDefaultContentTest, CreateUsesTheHostItIsGiven) {
+TEST_F(DbDefaultContentTest, HostServicesCreateTheirOwnDatabases) {
   VyDbHostAppServices host;
-  m_db = vyDbCreateDatabase(&host, true, 0);
+  m_db = host.createDatabase(true, 0);
   EXPECT_EQ(m_db->getHostServices(), &host);
   EXPECT_EQ(m_db->countLayouts(), 3u);
   m_db.release();
