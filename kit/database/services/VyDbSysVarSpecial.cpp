@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr int32_t kSysvarSpecText = 5005;
-constexpr int32_t kSysvarSpecId = 330;
-constexpr int32_t kSysvarSpecDimStyleType = 69;
+constexpr int32_t kSysvarSpecialText = 5005;
+constexpr int32_t kSysvarSpecialId = 330;
+constexpr int32_t kSysvarSpecialDimStyleType = 69;
 
-VySmartPtr<VyDbSymbolTable> sysvarSpecOpenTable(const VyDbObjectId& tableId) {
+VySmartPtr<VyDbSymbolTable> sysvarSpecialOpenTable(const VyDbObjectId& tableId) {
   VySmartPtr<VyDbObject> obj = tableId.openOrThrow(kVyDbForRead);
   VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
   if (table == nullptr)
@@ -36,7 +36,7 @@ VySmartPtr<VyDbSymbolTable> sysvarSpecOpenTable(const VyDbObjectId& tableId) {
   return VySmartPtr<VyDbSymbolTable>(table);
 }
 
-VySmartPtr<VyDbDictionary> sysvarSpecOpenDictionary(const VyDbObjectId& dictionaryId) {
+VySmartPtr<VyDbDictionary> sysvarSpecialOpenDictionary(const VyDbObjectId& dictionaryId) {
   VySmartPtr<VyDbObject> obj = dictionaryId.openOrThrow(kVyDbForRead);
   VyDbDictionary* dict = VyDbDictionary::cast(obj.get());
   if (dict == nullptr)
@@ -44,23 +44,23 @@ VySmartPtr<VyDbDictionary> sysvarSpecOpenDictionary(const VyDbObjectId& dictiona
   return VySmartPtr<VyDbDictionary>(dict);
 }
 
-void sysvarSpecStoreId(VyResBuf* value, const VyDbObjectId& id) {
-  value->setRestype(kSysvarSpecId);
+void sysvarSpecialStoreId(VyResBuf* value, const VyDbObjectId& id) {
+  value->setRestype(kSysvarSpecialId);
   value->setObjectId(id);
 }
 
-void sysvarSpecStoreText(VyResBuf* value, const VyString& text) {
-  value->setRestype(kSysvarSpecText);
+void sysvarSpecialStoreText(VyResBuf* value, const VyString& text) {
+  value->setRestype(kSysvarSpecialText);
   value->setString(text);
 }
 
-void sysvarSpecNeedBuffer(const VyResBuf* value) {
+void sysvarSpecialNeedBuffer(const VyResBuf* value) {
   if (value == nullptr)
     throw VyError(eInvalidResBuf);
 }
 
 // ---- Converters of the id-valued variables ----
-void sysvarSpecConvertBlock(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertBlock(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->blockTableId(), value, direction, u".");
   if (direction == 1)
     return;
@@ -69,48 +69,46 @@ void sysvarSpecConvertBlock(VyDbDatabase* db, VyResBuf* value, int32_t direction
   if (text.length() > 1 && text.getAt(0) == u'_' && text.getAt(1) != u'_')
     value->setString(VyString(text.c_str() + 1));
 }
-void sysvarSpecConvertTextStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertTextStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->textStyleTableId(), value, direction, nullptr);
 }
-void sysvarSpecConvertLayer(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertLayer(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->layerTableId(), value, direction, nullptr);
 }
-void sysvarSpecConvertLinetype(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertLinetype(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->linetypeTableId(), value, direction, nullptr);
 }
-void sysvarSpecConvertDimStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertDimStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->dimStyleTableId(), value, direction, nullptr);
 }
-void sysvarSpecConvertUcs(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertUcs(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vySysVarSymbolTableConvert(db->UCSTableId(), value, direction, u".");
 }
-void sysvarSpecConvertTableStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
-  vyDbConvertDictionaryEntryVar(db->tableStyleDictionaryId(true), value, direction,
-                                 u"Standard");
+void sysvarSpecialConvertTableStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+  vyDbConvertDictionaryEntryVar(db->tableStyleDictionaryId(true), value, direction, u"Standard");
 }
-void sysvarSpecConvertMLeaderStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
-  vyDbConvertDictionaryEntryVar(db->mleaderStyleDictionaryId(true), value, direction,
-                                 u"Standard");
+void sysvarSpecialConvertMLeaderStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+  vyDbConvertDictionaryEntryVar(db->mleaderStyleDictionaryId(true), value, direction, u"Standard");
 }
-const char16_t* sysvarSpecViewStyleDefault(VyDbDatabase* db) {
+const char16_t* sysvarSpecialViewStyleDefault(VyDbDatabase* db) {
   return db->getMEASUREMENT() == VyDb::kMetric ? u"Metric50" : u"Imperial24";
 }
-void sysvarSpecConvertDetailStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertDetailStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vyDbConvertDictionaryEntryVar(db->detailViewStyleDictionaryId(true), value, direction,
-                                 sysvarSpecViewStyleDefault(db));
+                                sysvarSpecialViewStyleDefault(db));
 }
-void sysvarSpecConvertSectionStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+void sysvarSpecialConvertSectionStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
   vyDbConvertDictionaryEntryVar(db->sectionViewStyleDictionaryId(true), value, direction,
-                                 sysvarSpecViewStyleDefault(db));
+                                sysvarSpecialViewStyleDefault(db));
 }
 // A multiline style name the dictionary lacks gives the null id; back, the id must be a
 // multiline style (its name is its key in the multiline style dictionary).
-void sysvarSpecConvertMlineStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
-  sysvarSpecNeedBuffer(value);
+void sysvarSpecialConvertMlineStyle(VyDbDatabase* db, VyResBuf* value, int32_t direction) {
+  sysvarSpecialNeedBuffer(value);
   if (direction == 1) {
-    VySmartPtr<VyDbDictionary> dict = sysvarSpecOpenDictionary(db->mlStyleDictionaryId(true));
+    VySmartPtr<VyDbDictionary> dict = sysvarSpecialOpenDictionary(db->mlStyleDictionaryId(true));
     const VyString text = value->getString();
-    sysvarSpecStoreId(value, dict->getIdByKey(text));
+    sysvarSpecialStoreId(value, dict->getIdByKey(text));
     return;
   }
   const VyDbObjectId id = value->getObjectId(db);
@@ -120,43 +118,43 @@ void sysvarSpecConvertMlineStyle(VyDbDatabase* db, VyResBuf* value, int32_t dire
   VyString name;
   const VyDbObjectId dictId = db->mlStyleDictionaryId(false);
   if (!dictId.isNull()) {
-    VySmartPtr<VyDbDictionary> dict = sysvarSpecOpenDictionary(dictId);
+    VySmartPtr<VyDbDictionary> dict = sysvarSpecialOpenDictionary(dictId);
     name = dict->keyOfId(id);
   }
-  sysvarSpecStoreText(value, name);
+  sysvarSpecialStoreText(value, name);
 }
 
-struct SysvarSpecConverterEntry {
+struct SysvarSpecialConverterEntry {
   std::u16string_view name;
   VySysVarConverter converter;
 };
 
-constexpr SysvarSpecConverterEntry kSysvarSpecConverters[] = {
-    {u"DIMBLK", &sysvarSpecConvertBlock},
-    {u"DIMBLK1", &sysvarSpecConvertBlock},
-    {u"DIMBLK2", &sysvarSpecConvertBlock},
-    {u"DIMLDRBLK", &sysvarSpecConvertBlock},
-    {u"TEXTSTYLE", &sysvarSpecConvertTextStyle},
-    {u"DIMTXSTY", &sysvarSpecConvertTextStyle},
-    {u"CLAYER", &sysvarSpecConvertLayer},
-    {u"CELTYPE", &sysvarSpecConvertLinetype},
-    {u"DIMLTYPE", &sysvarSpecConvertLinetype},
-    {u"DIMLTEX1", &sysvarSpecConvertLinetype},
-    {u"DIMLTEX2", &sysvarSpecConvertLinetype},
-    {u"DIMSTYLE", &sysvarSpecConvertDimStyle},
-    {u"PUCSBASE", &sysvarSpecConvertUcs},
-    {u"UCSBASE", &sysvarSpecConvertUcs},
-    {u"CTABLESTYLE", &sysvarSpecConvertTableStyle},
-    {u"CMLEADERSTYLE", &sysvarSpecConvertMLeaderStyle},
-    {u"CVIEWDETAILSTYLE", &sysvarSpecConvertDetailStyle},
-    {u"CVIEWSECTIONSTYLE", &sysvarSpecConvertSectionStyle},
-    {u"CMLSTYLE", &sysvarSpecConvertMlineStyle},
+constexpr SysvarSpecialConverterEntry kSysvarSpecialConverters[] = {
+    {u"DIMBLK", &sysvarSpecialConvertBlock},
+    {u"DIMBLK1", &sysvarSpecialConvertBlock},
+    {u"DIMBLK2", &sysvarSpecialConvertBlock},
+    {u"DIMLDRBLK", &sysvarSpecialConvertBlock},
+    {u"TEXTSTYLE", &sysvarSpecialConvertTextStyle},
+    {u"DIMTXSTY", &sysvarSpecialConvertTextStyle},
+    {u"CLAYER", &sysvarSpecialConvertLayer},
+    {u"CELTYPE", &sysvarSpecialConvertLinetype},
+    {u"DIMLTYPE", &sysvarSpecialConvertLinetype},
+    {u"DIMLTEX1", &sysvarSpecialConvertLinetype},
+    {u"DIMLTEX2", &sysvarSpecialConvertLinetype},
+    {u"DIMSTYLE", &sysvarSpecialConvertDimStyle},
+    {u"PUCSBASE", &sysvarSpecialConvertUcs},
+    {u"UCSBASE", &sysvarSpecialConvertUcs},
+    {u"CTABLESTYLE", &sysvarSpecialConvertTableStyle},
+    {u"CMLEADERSTYLE", &sysvarSpecialConvertMLeaderStyle},
+    {u"CVIEWDETAILSTYLE", &sysvarSpecialConvertDetailStyle},
+    {u"CVIEWSECTIONSTYLE", &sysvarSpecialConvertSectionStyle},
+    {u"CMLSTYLE", &sysvarSpecialConvertMlineStyle},
 };
 
 // ---- Dates ----
 // Universal to local time; a cleared date stays cleared. A date the clock cannot convert throws
 // 145 "Out of range" rather than answering a half-converted date.
-VyDbDate sysvarSpecUniversalToLocal(const VyDbDate& date) {
+VyDbDate sysvarSpecialUniversalToLocal(const VyDbDate& date) {
   if (date.julianDay() == 0)
     return date;
   VyTimeStamp stamp;
@@ -166,53 +164,53 @@ VyDbDate sysvarSpecUniversalToLocal(const VyDbDate& date) {
 }
 
 // ---- Getters and setters of the database's own variables ----
-VySmartPtr<VyResBuf> sysvarSpecReal(double value) {
+VySmartPtr<VyResBuf> sysvarSpecialReal(double value) {
   VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(5001);
   rb->setDouble(value);
   return rb;
 }
-VySmartPtr<VyResBuf> sysvarSpecGetTdcreate(const VyDbDatabase* db) {
-  return db ? sysvarSpecReal(db->getTDCREATE().julianFraction()) : VySmartPtr<VyResBuf>();
+VySmartPtr<VyResBuf> sysvarSpecialGetTdcreate(const VyDbDatabase* db) {
+  return db ? sysvarSpecialReal(db->getTDCREATE().julianFraction()) : VySmartPtr<VyResBuf>();
 }
-VySmartPtr<VyResBuf> sysvarSpecGetTdupdate(const VyDbDatabase* db) {
-  return db ? sysvarSpecReal(db->getTDUPDATE().julianFraction()) : VySmartPtr<VyResBuf>();
+VySmartPtr<VyResBuf> sysvarSpecialGetTdupdate(const VyDbDatabase* db) {
+  return db ? sysvarSpecialReal(db->getTDUPDATE().julianFraction()) : VySmartPtr<VyResBuf>();
 }
-VySmartPtr<VyResBuf> sysvarSpecGetUndomarks(const VyDbDatabase* db) {
+VySmartPtr<VyResBuf> sysvarSpecialGetUndomarks(const VyDbDatabase* db) {
   if (db == nullptr)
     return VySmartPtr<VyResBuf>();
   VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(5010);
   rb->setInt32(db->undoMarkCount());
   return rb;
 }
-template <int32_t N> VySmartPtr<VyResBuf> sysvarSpecGetUsers(const VyDbDatabase* db) {
+template <int32_t N> VySmartPtr<VyResBuf> sysvarSpecialGetUsers(const VyDbDatabase* db) {
   if (db == nullptr)
     return VySmartPtr<VyResBuf>();
-  VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(kSysvarSpecText);
+  VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(kSysvarSpecialText);
   rb->setString(db->userString(N));
   return rb;
 }
-template <int32_t N> void sysvarSpecSetUsers(VyDbDatabase* db, const VyResBuf* value) {
-  sysvarSpecNeedBuffer(value);
+template <int32_t N> void sysvarSpecialSetUsers(VyDbDatabase* db, const VyResBuf* value) {
+  sysvarSpecialNeedBuffer(value);
   const VyString text = value->getString();
   if (db != nullptr)
     db->setUserString(N, text);
 }
-VySmartPtr<VyResBuf> sysvarSpecGetBindtype(const VyDbDatabase* db) {
+VySmartPtr<VyResBuf> sysvarSpecialGetBindtype(const VyDbDatabase* db) {
   if (db == nullptr)
     return VySmartPtr<VyResBuf>();
   VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(5003);
   rb->setInt16(db->bindType());
   return rb;
 }
-void sysvarSpecSetBindtype(VyDbDatabase* db, const VyResBuf* value) {
-  sysvarSpecNeedBuffer(value);
+void sysvarSpecialSetBindtype(VyDbDatabase* db, const VyResBuf* value) {
+  sysvarSpecialNeedBuffer(value);
   const int16_t v = value->getInt16();
   if (v < 0 || v > 1)
     throw VyError_InvalidSysvarValue(VyString(u"BINDTYPE"), int32_t(0), int32_t(1));
   if (db != nullptr)
     db->setBindType(v);
 }
-VySmartPtr<VyResBuf> sysvarSpecGetDimanno(const VyDbDatabase* db) {
+VySmartPtr<VyResBuf> sysvarSpecialGetDimanno(const VyDbDatabase* db) {
   if (db == nullptr)
     return VySmartPtr<VyResBuf>();
   VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(5003);
@@ -221,11 +219,11 @@ VySmartPtr<VyResBuf> sysvarSpecGetDimanno(const VyDbDatabase* db) {
 }
 
 // A cached id is stale when null, unresolved or erased.
-bool sysvarSpecStale(const VyDbObjectId& id) { return id.isNull() || id.isErased(); }
+bool sysvarSpecialStale(const VyDbObjectId& id) { return id.isNull() || id.isErased(); }
 
 // Refreshes the ByLayer and ByBlock linetype caches from the linetype table.
-void sysvarSpecRefreshLinetypeSlots(VyDbDatabase* db) {
-  VySmartPtr<VyDbSymbolTable> table = sysvarSpecOpenTable(db->linetypeTableId());
+void sysvarSpecialRefreshLinetypeSlots(VyDbDatabase* db) {
+  VySmartPtr<VyDbSymbolTable> table = sysvarSpecialOpenTable(db->linetypeTableId());
   VyDbLinetypeTable* linetypes = VyDbLinetypeTable::cast(table.get());
   if (linetypes == nullptr)
     throw VyError_NotThatKindOfClass(table->runtimeClass(), VyDbLinetypeTable::desc());
@@ -238,9 +236,9 @@ void sysvarSpecRefreshLinetypeSlots(VyDbDatabase* db) {
 // ---- Converters ----
 void vySysVarSymbolTableConvert(const VyDbObjectId& tableId, VyResBuf* value, int32_t direction,
                                 const char16_t* defaultName) {
-  sysvarSpecNeedBuffer(value);
+  sysvarSpecialNeedBuffer(value);
   if (direction == 1) {
-    VySmartPtr<VyDbSymbolTable> table = sysvarSpecOpenTable(tableId);
+    VySmartPtr<VyDbSymbolTable> table = sysvarSpecialOpenTable(tableId);
     const VyString text = value->getString();
     VyDbObjectId id;
     if (defaultName == nullptr || text.compare(defaultName) != 0) {
@@ -248,7 +246,7 @@ void vySysVarSymbolTableConvert(const VyDbObjectId& tableId, VyResBuf* value, in
       if (id.isNull() || id.isErased())
         throw VyError(eInvalidInput);
     }
-    sysvarSpecStoreId(value, id);
+    sysvarSpecialStoreId(value, id);
     return;
   }
   const VyDbObjectId id = value->getObjectId(tableId.database());
@@ -260,19 +258,19 @@ void vySysVarSymbolTableConvert(const VyDbObjectId& tableId, VyResBuf* value, in
     if (VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(obj.get()))
       text = record->getName();
   }
-  sysvarSpecStoreText(value, text);
+  sysvarSpecialStoreText(value, text);
 }
 
 void vySysVarCheckIdInDictionary(const char16_t* name, const VyDbObjectId& id,
                                  const VyDbObjectId& dictionaryId) {
-  VySmartPtr<VyDbDictionary> dict = sysvarSpecOpenDictionary(dictionaryId);
+  VySmartPtr<VyDbDictionary> dict = sysvarSpecialOpenDictionary(dictionaryId);
   if (id.isNull() || !dict->has(id))
     throw VyError_InvalidSysvarValue(VyString(name != nullptr ? name : u""));
 }
 
 VySysVarConverter vyDbSysVarConverterFor(const VyString& name) {
   const std::u16string_view key(name.c_str(), size_t(name.length()));
-  for (const SysvarSpecConverterEntry& entry : kSysvarSpecConverters)
+  for (const SysvarSpecialConverterEntry& entry : kSysvarSpecialConverters)
     if (entry.name == key)
       return entry.converter;
   return nullptr;
@@ -280,21 +278,21 @@ VySysVarConverter vyDbSysVarConverterFor(const VyString& name) {
 
 // ---- Registration of the database's own variables ----
 void vyDbSysVarRegisterDatabaseVars() {
-  vyDbRegisterSysVar(VyString(u"TDCREATE"), &sysvarSpecGetTdcreate, nullptr);
-  vyDbRegisterSysVar(VyString(u"TDUPDATE"), &sysvarSpecGetTdupdate, nullptr);
-  vyDbRegisterSysVar(VyString(u"UNDOMARKS"), &sysvarSpecGetUndomarks, nullptr);
-  vyDbRegisterSysVar(VyString(u"USERS1"), &sysvarSpecGetUsers<1>, &sysvarSpecSetUsers<1>);
-  vyDbRegisterSysVar(VyString(u"USERS2"), &sysvarSpecGetUsers<2>, &sysvarSpecSetUsers<2>);
-  vyDbRegisterSysVar(VyString(u"USERS3"), &sysvarSpecGetUsers<3>, &sysvarSpecSetUsers<3>);
-  vyDbRegisterSysVar(VyString(u"USERS4"), &sysvarSpecGetUsers<4>, &sysvarSpecSetUsers<4>);
-  vyDbRegisterSysVar(VyString(u"USERS5"), &sysvarSpecGetUsers<5>, &sysvarSpecSetUsers<5>);
-  vyDbRegisterSysVar(VyString(u"BINDTYPE"), &sysvarSpecGetBindtype, &sysvarSpecSetBindtype);
+  vyDbRegisterSysVar(VyString(u"TDCREATE"), &sysvarSpecialGetTdcreate, nullptr);
+  vyDbRegisterSysVar(VyString(u"TDUPDATE"), &sysvarSpecialGetTdupdate, nullptr);
+  vyDbRegisterSysVar(VyString(u"UNDOMARKS"), &sysvarSpecialGetUndomarks, nullptr);
+  vyDbRegisterSysVar(VyString(u"USERS1"), &sysvarSpecialGetUsers<1>, &sysvarSpecialSetUsers<1>);
+  vyDbRegisterSysVar(VyString(u"USERS2"), &sysvarSpecialGetUsers<2>, &sysvarSpecialSetUsers<2>);
+  vyDbRegisterSysVar(VyString(u"USERS3"), &sysvarSpecialGetUsers<3>, &sysvarSpecialSetUsers<3>);
+  vyDbRegisterSysVar(VyString(u"USERS4"), &sysvarSpecialGetUsers<4>, &sysvarSpecialSetUsers<4>);
+  vyDbRegisterSysVar(VyString(u"USERS5"), &sysvarSpecialGetUsers<5>, &sysvarSpecialSetUsers<5>);
+  vyDbRegisterSysVar(VyString(u"BINDTYPE"), &sysvarSpecialGetBindtype, &sysvarSpecialSetBindtype);
 }
 
 void vyDbSysVarRegisterViewportVars() {
   // Only the variables of this group that the database itself answers; the layout and viewport
   // ones come with the layout services.
-  vyDbRegisterSysVar(VyString(u"DIMANNO"), &sysvarSpecGetDimanno, nullptr);
+  vyDbRegisterSysVar(VyString(u"DIMANNO"), &sysvarSpecialGetDimanno, nullptr);
 }
 
 // ---- Read and write by name ----
@@ -317,11 +315,11 @@ void VyDbDatabase::setSysVar(const VyString& name, const VyResBuf* value) {
 
 // ---- Dates ----
 VyDbDate VyDbDatabaseImpl::localCreationDate() const {
-  return sysvarSpecUniversalToLocal(m_hvTDUCREATE);
+  return sysvarSpecialUniversalToLocal(m_hvTDUCREATE);
 }
 
 VyDbDate VyDbDatabaseImpl::localUpdateDate() const {
-  return sysvarSpecUniversalToLocal(m_hvTDUUPDATE);
+  return sysvarSpecialUniversalToLocal(m_hvTDUUPDATE);
 }
 
 VyDbDate VyDbDatabase::getTDCREATE() const { return dbImpl()->localCreationDate(); }
@@ -340,7 +338,7 @@ void VyDbDatabase::initDateVariables() {
 
 // ---- DIMANNO ----
 bool VyDbDatabase::getDIMANNO() const {
-  VyRxClass* styleClass = vyDbClassForFixedType(kSysvarSpecDimStyleType);
+  VyRxClass* styleClass = vyDbClassForFixedType(kSysvarSpecialDimStyleType);
   const VyRxClass* peClass = VyDbAnnotativeObjectPE::desc();
   if (styleClass == nullptr || peClass == nullptr)
     return false;
@@ -359,8 +357,8 @@ bool VyDbDatabase::getDIMANNO() const {
 // ---- Cached standard ids ----
 VyDbObjectId VyDbDatabase::acadRegAppId() {
   VyDbDatabaseImpl* d = dbImpl();
-  if (sysvarSpecStale(d->m_acadRegAppId)) {
-    VySmartPtr<VyDbSymbolTable> table = sysvarSpecOpenTable(regAppTableId());
+  if (sysvarSpecialStale(d->m_acadRegAppId)) {
+    VySmartPtr<VyDbSymbolTable> table = sysvarSpecialOpenTable(regAppTableId());
     if (VyDbRegAppTable::cast(table.get()) == nullptr)
       throw VyError_NotThatKindOfClass(table->runtimeClass(), VyDbRegAppTable::desc());
     d->m_acadRegAppId = table->getIdByName(VyString(u"ACAD"));
@@ -370,9 +368,9 @@ VyDbObjectId VyDbDatabase::acadRegAppId() {
 
 VyDbObjectId VyDbDatabase::continuousLinetypeId() {
   VyDbDatabaseImpl* d = dbImpl();
-  if (sysvarSpecStale(d->m_continuousLinetypeId)) {
-    sysvarSpecRefreshLinetypeSlots(this);
-    VySmartPtr<VyDbSymbolTable> table = sysvarSpecOpenTable(linetypeTableId());
+  if (sysvarSpecialStale(d->m_continuousLinetypeId)) {
+    sysvarSpecialRefreshLinetypeSlots(this);
+    VySmartPtr<VyDbSymbolTable> table = sysvarSpecialOpenTable(linetypeTableId());
     d->m_continuousLinetypeId = table->getIdByName(VyString(u"Continuous"));
   }
   return d->m_continuousLinetypeId;
@@ -380,13 +378,13 @@ VyDbObjectId VyDbDatabase::continuousLinetypeId() {
 
 VyDbObjectId VyDbDatabase::byBlockLinetypeId() {
   VyDbDatabaseImpl* d = dbImpl();
-  if (sysvarSpecStale(d->m_byBlockLinetypeId))
-    sysvarSpecRefreshLinetypeSlots(this);
+  if (sysvarSpecialStale(d->m_byBlockLinetypeId))
+    sysvarSpecialRefreshLinetypeSlots(this);
   return d->m_byBlockLinetypeId;
 }
 
 VyDbObjectId VyDbDatabase::dataLinkDictionaryId() const {
-  VySmartPtr<VyDbDictionary> dict = sysvarSpecOpenDictionary(namedObjectsDictionaryId());
+  VySmartPtr<VyDbDictionary> dict = sysvarSpecialOpenDictionary(namedObjectsDictionaryId());
   return dict->getIdByKey(VyString(u"ACAD_DATALINK"));
 }
 
