@@ -11,7 +11,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbHeaderVarConverters.h"
 #include "VyDbObjectContext.h"
-#include "VyDbSysVarSpecial.h"
+#include "VyDbSysVarByName.h"
 #include "VyError.h"
 #include "VyError_InvalidSysvarValue.h"
 #include "VyResBuf.h"

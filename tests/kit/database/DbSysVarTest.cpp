@@ -12,7 +12,7 @@
 #include "VyDbDatabaseImpl.h"
 #include "VyDbDictionary.h"
 #include "VyDbSysVarAccessors.h"
-#include "VyDbSysVarSpecial.h"
+#include "VyDbSysVarByName.h"
 #include "VyError_InvalidSysvarValue.h"
 #include "VyResBuf.h"
 #include "VyRxDictionary.h"

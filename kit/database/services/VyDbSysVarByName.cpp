@@ -1,6 +1,6 @@
 // Special variables: record-name converters, dates, DIMANNO, cached standard ids, the database's
 // own variables, the annotative object count, and the read and write by name.
-#include "VyDbSysVarSpecial.h"
+#include "VyDbSysVarByName.h"
 
 #include <string_view>
 
