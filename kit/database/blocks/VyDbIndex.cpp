@@ -1,6 +1,8 @@
 // The index base, the index count of a block, attaching filters and the block change record.
 #include "VyDbIndex.h"
 
+#include "VyDbDatabase.h"
+
 #include "VyDbBlockTableRecord.h"
 #include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
@@ -95,10 +97,10 @@ void VyDbIndex::setLastUpdatedAt(const VyDbDate& date) {
 
 bool VyDbIndex::isUpToDate() const {
   checkReadable();
-  if (!database())
+  const VyDbDatabase* db = database();
+  if (!db)
     return false;
-  // The database's update date in local time is not offered by the database yet.
-  throw VyError(eNotImplementedYet);
+  return isUpToDateAt(db->getTDUPDATE());
 }
 
 bool VyDbIndex::isUpToDateAt(const VyDbDate& databaseUpdateLocal) const {

@@ -161,6 +161,19 @@ TEST_F(DbIndexTest, UpToDateComparesByDayThenMillisecondsAndNeedsADatabase) {
   EXPECT_FALSE(index->isUpToDateAt(VyDbDate(101, 0)));
 }
 
+TEST_F(DbIndexTest, ResidentIndexIsUpToDateUntilTheDrawingWasUpdatedLater) {
+  const VyDbObjectId id = dbFilingAddObject(m_db.get(), new VyDbIndex());
+  m_db->initDateVariables();
+  const VyDbDate updated = m_db->getTDUPDATE();
+  VySmartPtr<VyDbIndex> index(VyDbIndex::cast(id.openOrThrow(kVyDbForWrite).get()));
+  index->setLastUpdatedAt(updated);
+  EXPECT_TRUE(index->isUpToDate());
+  VyDbDate earlier = updated;
+  earlier.addMilliseconds(-1);
+  index->setLastUpdatedAt(earlier);
+  EXPECT_FALSE(index->isUpToDate());
+}
+
 TEST_F(DbIndexTest, BaseIndexOperationsAndAccessChecks) {
   const VyDbObjectId id = dbFilingAddObject(m_db.get(), new VyDbIndex());
   VySmartPtr<VyDbIndex> index(VyDbIndex::cast(id.openOrThrow(kVyDbForRead).get()));
