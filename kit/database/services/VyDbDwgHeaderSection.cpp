@@ -285,13 +285,30 @@ void dwgHdrPurgeReferences(VyDbDatabase* db, VyDbDatabaseImpl* im, VyDbDwgFiler*
   mark(dwgHdrRootEntry(db, u"ACAD_SECTIONVIEWSTYLE"));
   mark(im->m_hvCVIEWSECTIONSTYLE);
   mark(dwgHdrTableEntry(db->viewportTableId(), u"*Active"));
-  static const char16_t* const kStyles[] = {
-      u"Flat",        u"FlatWithEdges", u"Gouraud",     u"GouraudWithEdges",
-      u"2dWireframe", u"Wireframe",     u"Hidden",      u"Basic",
-      u"Realistic",   u"Conceptual",    u"Dim",         u"Brighten",
-      u"Thicken",     u"Linepattern",   u"Facepattern", u"ColorChange",
-      u"JitterOff",   u"OverhangOff",   u"EdgeColorOff", u"Shades of Gray",
-      u"Sketchy",     u"X-Ray",         u"Shaded with edges", u"Shaded"};
+  static const char16_t* const kStyles[] = {u"Flat",
+                                            u"FlatWithEdges",
+                                            u"Gouraud",
+                                            u"GouraudWithEdges",
+                                            u"2dWireframe",
+                                            u"Wireframe",
+                                            u"Hidden",
+                                            u"Basic",
+                                            u"Realistic",
+                                            u"Conceptual",
+                                            u"Dim",
+                                            u"Brighten",
+                                            u"Thicken",
+                                            u"Linepattern",
+                                            u"Facepattern",
+                                            u"ColorChange",
+                                            u"JitterOff",
+                                            u"OverhangOff",
+                                            u"EdgeColorOff",
+                                            u"Shades of Gray",
+                                            u"Sketchy",
+                                            u"X-Ray",
+                                            u"Shaded with edges",
+                                            u"Shaded"};
   const VyDbObjectId vsDict = dwgHdrRootEntry(db, u"ACAD_VISUALSTYLE");
   for (const char16_t* name : kStyles)
     mark(dwgHdrDictionaryEntry(vsDict, name));
@@ -484,50 +501,35 @@ void dwgHdrExchange(DwgHdrIo& io, VyDbDatabase* db, VyString* dimblkNames) {
 #define DWG_P3(NAME) io.P3(DWG_HV(NAME), DWG_HD(NAME))
 #define DWG_V3(NAME) io.V3(DWG_HV(NAME), DWG_HD(NAME))
 #define DWG_P2(NAME) io.P2(DWG_HV(NAME), DWG_HD(NAME))
-  DWG_P3(PINSBASE);
-  DWG_P3(PEXTMIN);
-  DWG_P3(PEXTMAX);
-  DWG_P2(PLIMMIN);
-  DWG_P2(PLIMMAX);
-  DWG_BD(PELEVATION);
-  DWG_P3(PUCSORG);
-  DWG_V3(PUCSXDIR);
-  DWG_V3(PUCSYDIR);
-  io.Hhp(DWG_HV(PUCSNAME));
-  if (r2000) {
-    // PUCSORTHOREF has no variable of its own: the base UCS stands for it.
-    VyDbObjectId orthoRef = DWG_HV(PUCSBASE);
-    io.Hhp(orthoRef);
-    io.BS(DWG_HV(PUCSORTHOVIEW));
-    io.Hhp(DWG_HV(PUCSBASE));
-    DWG_P3(PUCSORGTOP);
-    DWG_P3(PUCSORGBOTTOM);
-    DWG_P3(PUCSORGLEFT);
-    DWG_P3(PUCSORGRIGHT);
-    DWG_P3(PUCSORGFRONT);
-    DWG_P3(PUCSORGBACK);
+#define DWG_SPACE(P)                                                                               \
+  DWG_P3(P##INSBASE);                                                                              \
+  DWG_P3(P##EXTMIN);                                                                               \
+  DWG_P3(P##EXTMAX);                                                                               \
+  DWG_P2(P##LIMMIN);                                                                               \
+  DWG_P2(P##LIMMAX);                                                                               \
+  DWG_BD(P##ELEVATION);                                                                            \
+  DWG_P3(P##UCSORG);                                                                               \
+  DWG_V3(P##UCSXDIR);                                                                              \
+  DWG_V3(P##UCSYDIR);                                                                              \
+  io.Hhp(DWG_HV(P##UCSNAME));                                                                      \
+  if (r2000) {                                                                                     \
+    VyDbObjectId orthoRef = DWG_HV(P##UCSBASE);                                                    \
+    io.Hhp(orthoRef);                                                                              \
+    io.BS(DWG_HV(P##UCSORTHOVIEW));                                                                \
+    io.Hhp(DWG_HV(P##UCSBASE));                                                                    \
+    DWG_P3(P##UCSORGTOP);                                                                          \
+    DWG_P3(P##UCSORGBOTTOM);                                                                       \
+    DWG_P3(P##UCSORGLEFT);                                                                         \
+    DWG_P3(P##UCSORGRIGHT);                                                                        \
+    DWG_P3(P##UCSORGFRONT);                                                                        \
+    DWG_P3(P##UCSORGBACK);                                                                         \
   }
-  DWG_P3(INSBASE);
-  DWG_P3(EXTMIN);
-  DWG_P3(EXTMAX);
-  DWG_P2(LIMMIN);
-  DWG_P2(LIMMAX);
-  DWG_BD(ELEVATION);
-  DWG_P3(UCSORG);
-  DWG_V3(UCSXDIR);
-  DWG_V3(UCSYDIR);
-  io.Hhp(DWG_HV(UCSNAME));
+  // Paper space, then model space: the same fields, the paper ones prefixed with P. The
+  // orthographic reference UCS has no variable of its own: the base UCS stands for it.
+  DWG_SPACE(P)
+  DWG_SPACE()
+#undef DWG_SPACE
   if (r2000) {
-    VyDbObjectId orthoRef = DWG_HV(UCSBASE);
-    io.Hhp(orthoRef);
-    io.BS(DWG_HV(UCSORTHOVIEW));
-    io.Hhp(DWG_HV(UCSBASE));
-    DWG_P3(UCSORGTOP);
-    DWG_P3(UCSORGBOTTOM);
-    DWG_P3(UCSORGLEFT);
-    DWG_P3(UCSORGRIGHT);
-    DWG_P3(UCSORGFRONT);
-    DWG_P3(UCSORGBACK);
     DWG_DIM(T, Dimpost, dimpost);
     DWG_DIM(T, Dimapost, dimapost);
   }
@@ -841,14 +843,20 @@ void dwgHdrExchange(DwgHdrIo& io, VyDbDatabase* db, VyString* dimblkNames) {
   }
   if (kind == kVyDbUndoFiler) {
     // The cached dictionary ids travel with undo data.
-    VyDbObjectId* const cached[14] = {
-        &im->m_dictIds[Cd::kLayoutDict],        &im->m_dictIds[Cd::kPlotSettingsDict],
-        &im->m_dictIds[Cd::kColorDict],         &im->m_extraDictIds[0],
-        &im->m_extraDictIds[1],                 &im->m_dictIds[Cd::kTableStyleDict],
-        &im->m_dictIds[Cd::kMleaderStyleDict],  &im->m_dictIds[Cd::kPlotStyleNameDict],
-        &im->m_dictIds[Cd::kScaleListDict],     &im->m_dictIds[Cd::kDetailViewStyleDict],
-        &im->m_dictIds[Cd::kSectionViewStyleDict], &im->m_extraDictIds[2],
-        &im->m_dictIds[Cd::kMlStyleDict],       &im->m_dictIds[Cd::kGroupDict]};
+    VyDbObjectId* const cached[14] = {&im->m_dictIds[Cd::kLayoutDict],
+                                      &im->m_dictIds[Cd::kPlotSettingsDict],
+                                      &im->m_dictIds[Cd::kColorDict],
+                                      &im->m_extraDictIds[0],
+                                      &im->m_extraDictIds[1],
+                                      &im->m_dictIds[Cd::kTableStyleDict],
+                                      &im->m_dictIds[Cd::kMleaderStyleDict],
+                                      &im->m_dictIds[Cd::kPlotStyleNameDict],
+                                      &im->m_dictIds[Cd::kScaleListDict],
+                                      &im->m_dictIds[Cd::kDetailViewStyleDict],
+                                      &im->m_dictIds[Cd::kSectionViewStyleDict],
+                                      &im->m_extraDictIds[2],
+                                      &im->m_dictIds[Cd::kMlStyleDict],
+                                      &im->m_dictIds[Cd::kGroupDict]};
     for (VyDbObjectId* slot : cached) {
       VyDbObjectId id = *slot;
       io.Hhp(id);
