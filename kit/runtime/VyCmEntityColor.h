@@ -28,6 +28,13 @@ public:
   // A method with its value adjusted as setColorMethod does; 5 "Invalid input" for a method
   // that is none.
   explicit VyCmEntityColor(ColorMethod method);
+  // The word exactly as given, unchecked: for records that must hold a method the setters would
+  // adjust (the foreground with value 0 of a fresh traits record).
+  static constexpr VyCmEntityColor fromRawWord(uint32_t word) noexcept {
+    VyCmEntityColor color;
+    color.m_word = word;
+    return color;
+  }
 
   // Operations on a bare word. Each either succeeds or throws VyError 5 "Invalid input" and
   // leaves the word as it was.

@@ -11,6 +11,12 @@
 
 class VyDbStub;
 class VyGiDrawable;
+class VyGiFill;
+class VyGiPalette;
+class VyGeVector3d;
+// Opaque records the traits carry through without reading them.
+struct VyGiLineStyleModifiers;
+struct VyGiLineweightOverride;
 
 class VyGiDrawableTraits : public VyRxObject {
 public:
@@ -37,14 +43,21 @@ public:
   // Which optional traits the taker wants: 0x1 the plot style, 0x2 the material, the mapper and
   // the shadow flags.
   enum Capability : uint32_t { kWantsPlotStyle = 0x1, kWantsMaterial = 0x2 };
-  virtual uint32_t traitsCapabilities() const = 0;
+  // 1 fills the following closed primitives always, 2 never.
+  enum FillType : int32_t { kFillAlways = 1, kFillNever = 2 };
 
+  virtual void setColor(uint16_t colorIndex) = 0;
   virtual void setTrueColor(const VyCmEntityColor& color) = 0;
   virtual void setLayer(VyDbStub* layerId) = 0;
   // A null id clears the linetype.
   virtual void setLineType(VyDbStub* linetypeId) = 0;
+  virtual void setSelectionMarker(int32_t marker) = 0;
+  virtual void setFillType(FillType fillType) = 0;
+  // Null clears the fill plane.
+  virtual void setFillPlane(const VyGeVector3d* normal = nullptr) = 0;
   virtual void setLineWeight(int32_t lineweight) = 0;
   virtual void setLineTypeScale(double scale) = 0;
+  // The vectorizer extrudes the following primitives by it along their normal.
   virtual void setThickness(double thickness) = 0;
   // Type 0 ByLayer, 1 ByBlock, 2 dictionary default, 3 the entry of the id.
   virtual void setPlotStyleName(int32_t type, VyDbStub* plotStyleNameId) = 0;
@@ -54,8 +67,51 @@ public:
   virtual void setVisualStyle(VyDbStub* visualStyleId) = 0;
   // Method in the top byte (0 ByLayer, 1 ByBlock, 2 by alpha), alpha in the low byte.
   virtual void setTransparency(uint32_t transparency) = 0;
+  // 0x10 filled solids, 0x100000 geometry of a dimension block.
+  virtual void setDrawFlags(uint32_t flags) = 0;
+  virtual void setExtraFlags(uint32_t flags) = 0;
+  virtual void setSelectionGeom(bool selectionGeom) = 0;
   // Bit 0 does not cast shadows, bit 1 does not receive them.
   virtual void setShadowFlags(uint8_t flags) = 0;
+  virtual void setSectionable(bool sectionable) = 0;
+  virtual void setSelectionFlags(uint8_t flags) = 0;
+
+  virtual uint16_t color() const = 0;
+  virtual VyCmEntityColor trueColor() const = 0;
+  virtual VyDbStub* layer() const = 0;
+  virtual VyDbStub* lineType() const = 0;
+  virtual FillType fillType() const = 0;
+  // False when no fill plane is set.
+  virtual bool fillPlane(VyGeVector3d& normal) = 0;
+  virtual int32_t lineWeight() const = 0;
+  virtual double lineTypeScale() const = 0;
+  virtual double thickness() const = 0;
+  virtual int32_t plotStyleNameType() const = 0;
+  virtual VyDbStub* plotStyleNameId() const = 0;
+  virtual VyDbStub* material() const = 0;
+  virtual const VyGiMapper* mapper() const = 0;
+  virtual VyDbStub* visualStyle() const = 0;
+  virtual uint32_t transparency() const = 0;
+  virtual uint32_t drawFlags() const = 0;
+  virtual uint32_t extraFlags() const = 0;
+  virtual bool selectionGeom() const = 0;
+  virtual uint8_t shadowFlags() const = 0;
+  virtual bool sectionable() const = 0;
+  virtual uint8_t selectionFlags() const = 0;
+
+  virtual void setSecondaryTrueColor(const VyCmEntityColor& color) = 0;
+  virtual VyCmEntityColor secondaryTrueColor() const = 0;
+  virtual void setLineStyleModifiers(const VyGiLineStyleModifiers* modifiers) = 0;
+  virtual const VyGiLineStyleModifiers* lineStyleModifiers() const = 0;
+  virtual void setFill(const VyGiFill* fill) = 0;
+  virtual const VyGiFill* fill() const = 0;
+  // False when the implementation keeps no override stack.
+  virtual bool pushLineweightOverride(const VyGiLineweightOverride* override) { return false; }
+  virtual void popLineweightOverride() {}
+  virtual bool pushPaletteOverride(const VyGiPalette* palette) { return false; }
+  virtual void popPaletteOverride() {}
+  virtual uint32_t traitsCapabilities() const = 0;
+  virtual void reservedTraitsOption(uint32_t) {}
 };
 
 // One node of the path from the outermost drawable down to a nested one: its container's node

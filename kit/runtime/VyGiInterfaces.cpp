@@ -131,3 +131,14 @@ void vyrxUninitGiClasses() {
   for (size_t i = kGiInterfacesStepCount; i-- > 0;)
     kGiInterfacesSteps[i].uninit();
 }
+
+void VyGiGeometry::polypoint(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normals,
+                             const int32_t* subEntMarkers) {
+  polypoint(count, points, nullptr, nullptr, normals, subEntMarkers, 0);
+}
+
+void VyGiGeometry::polypoint(int32_t count, const VyGePoint3d* points,
+                             const VyCmEntityColor* colors, const VyGeVector3d* normals,
+                             const int32_t* subEntMarkers) {
+  polypoint(count, points, colors, nullptr, normals, subEntMarkers, 0);
+}

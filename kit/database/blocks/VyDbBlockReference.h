@@ -177,7 +177,7 @@ public:
   virtual void pushModelTransform(const VyGeMatrix3d& matrix) = 0;
   virtual void popModelTransform() = 0;
   // Draws a drawable (a block record, an attribute, an entity) under the current transforms.
-  virtual bool draw(const VyGiDrawable* drawable) = 0;
+  virtual bool drawNested(const VyGiDrawable* drawable) = 0;
   // Clip boundaries. For an inverted clip the record carries the inverted outline and
   // invertedBoundary the filter's own boundary (in clip space); null for an ordinary clip.
   virtual void pushClipBoundary(const VyGiClipBoundary* boundary,

@@ -228,7 +228,7 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
   try {
     clipped = (status == 0 || status == 1) && applyClipBoundary(draw);
     if (status < 4) {
-      sink->draw(block.get());
+      sink->drawNested(block.get());
     } else if (regen == 2 || regen == 3 || regen == 4 || regen == kBlkRefDrawRegenForExtents) {
       // The entities that were found are drawn one by one.
       VyEntityContainer* list = block->entityContainer();
@@ -238,7 +238,7 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
         if (p.id().isErased())
           continue;
         if (VySmartPtr<VyDbEntity> entity = blkRefDrawOpenEntity(p.id(), kVyDbForRead))
-          sink->draw(entity.get());
+          sink->drawNested(entity.get());
       }
     }
   } catch (...) {
@@ -265,7 +265,7 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
       sink->attributeSegmentNotice();
       noticeGiven = true;
     }
-    sink->draw(attribute.get());
+    sink->drawNested(attribute.get());
   }
 }
 

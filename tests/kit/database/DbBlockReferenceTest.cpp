@@ -15,18 +15,19 @@
 #include "VyDbBlockTable.h"
 #include "VyDbBlockTableRecord.h"
 #include "VyDbDictionary.h"
+#include "VyDbFilter.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbIdMapping.h"
 #include "VyDbObjectIterator.h"
 #include "VyDbSequenceEnd.h"
 #include "VyDbSpatialFilter.h"
-#include "VyDbFilter.h"
 #include "VyDbSymbolTables.h"
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyGePlane.h"
 #include "VyGiCommonDraw.h"
 #include "VyGiGeometry.h"
+#include "VyGiNullWorldGeometry.h"
 #include "VyResBuf.h"
 #include "VyRxClass.h"
 
@@ -56,7 +57,8 @@ class DbBlkRefRecWorldDraw;
 
 // A world geometry that records the calls and, like a vectorizer, draws what it is given by
 // asking the drawable to draw itself; leaf entities of the tests note themselves when drawn.
-class DbBlkRefRecSink : public VyStaticRxObject<VyGiWorldGeometry>, public VyDbBlockDrawGeometry {
+class DbBlkRefRecSink : public VyStaticRxObject<VyGiNullWorldGeometry>,
+                        public VyDbBlockDrawGeometry {
 public:
   DbBlkRefRecWorldDraw* m_pDraw = nullptr;
   std::vector<DbBlkRefEvent> events;
@@ -76,7 +78,7 @@ public:
     stack.pop_back();
     events.push_back({DbBlkRefEvent::kPop, VyDbObjectId(), composed()});
   }
-  bool draw(const VyGiDrawable* drawable) override;
+  bool drawNested(const VyGiDrawable* drawable) override;
   void pushClipBoundary(const VyGiClipBoundary*, const VyArray<VyGePoint2d>*) override {
     events.push_back({DbBlkRefEvent::kClipPush, VyDbObjectId(), composed()});
   }
@@ -118,7 +120,7 @@ private:
   int32_t m_regen;
 };
 
-bool DbBlkRefRecSink::draw(const VyGiDrawable* drawable) {
+bool DbBlkRefRecSink::drawNested(const VyGiDrawable* drawable) {
   // The bound keeps a fault in the guards from recursing without end in the test itself.
   if (stack.size() < 40)
     drawable->worldDraw(m_pDraw);
@@ -127,7 +129,8 @@ bool DbBlkRefRecSink::draw(const VyGiDrawable* drawable) {
 
 // A leaf entity tells the recording sink that it was drawn.
 bool dbBlkRefNoteDrawn(const VyDbEntity* entity, VyGiWorldDraw* worldDraw) {
-  if (DbBlkRefRecSink* sink = worldDraw ? dynamic_cast<DbBlkRefRecSink*>(&worldDraw->geometry()) : nullptr)
+  if (DbBlkRefRecSink* sink =
+          worldDraw ? dynamic_cast<DbBlkRefRecSink*>(&worldDraw->geometry()) : nullptr)
     sink->events.push_back({DbBlkRefEvent::kDraw, entity->objectId(), sink->composed()});
   return true;
 }
@@ -272,7 +275,14 @@ TEST_F(DbBlkRefTest, BlockTransformMapsBlockPointsThroughThePlacement) {
       {"identity", {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
       {"moved", {10, 20, 30}, {1, 1, 1}, 0, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {11, 20, 30}},
       {"scaled", {0, 0, 0}, {2, 3, 4}, 0, {0, 0, 1}, {0, 0, 0}, {1, 1, 1}, {2, 3, 4}},
-      {"rotated", {5, 0, 0}, {1, 1, 1}, kBlkRefTestPi / 2, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {5, 1, 0}},
+      {"rotated",
+       {5, 0, 0},
+       {1, 1, 1},
+       kBlkRefTestPi / 2,
+       {0, 0, 1},
+       {0, 0, 0},
+       {1, 0, 0},
+       {5, 1, 0}},
       {"base point", {10, 0, 0}, {2, 2, 2}, 0, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {10, 0, 0}},
       // Normal (0,0,-1): the arbitrary-axis frame has x = (-1,0,0), y = (0,1,0).
       {"flipped normal", {0, 0, 0}, {1, 1, 1}, 0, {0, 0, -1}, {0, 0, 0}, {1, 2, 3}, {-1, 2, -3}},
@@ -423,11 +433,8 @@ TEST_F(DbBlkRefTest, DwgScaleUsesTheCompressedFormOfFileStreams) {
     int64_t bitCount; // -1: not fixed by the form
   };
   const Case cases[] = {
-      {{1, 1, 1}, "11", 2},
-      {{2, 2, 2}, "10", 2 + 64},
-      {{1, 2, 3}, "01", -1},
-      {{2, 3, 4}, "00", -1},
-      {{-1, -1, -1}, "10", 2 + 64},
+      {{1, 1, 1}, "11", 2},  {{2, 2, 2}, "10", 2 + 64},    {{1, 2, 3}, "01", -1},
+      {{2, 3, 4}, "00", -1}, {{-1, -1, -1}, "10", 2 + 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leadingBits);
@@ -443,7 +450,8 @@ TEST_F(DbBlkRefTest, DwgScaleUsesTheCompressedFormOfFileStreams) {
     EXPECT_EQ(vyDbReadBlockScale(&in), c.scale);
   }
   // Other filers, and files before release 2000, use the plain 3D scale.
-  for (DbBlkRefStream* s : {new DbBlkRefStream(kVyDbCopyFiler), new DbBlkRefStream(kVyDbFileFiler, 21)}) {
+  for (DbBlkRefStream* s :
+       {new DbBlkRefStream(kVyDbCopyFiler), new DbBlkRefStream(kVyDbFileFiler, 21)}) {
     vyDbWriteBlockScale(s, VyGeScale3d(1, 1, 1));
     EXPECT_GT(s->bitPosition(), 2u);
     s->rewind();
@@ -878,9 +886,9 @@ TEST_F(DbBlkRefTest, AnEnabledSpatialFilterClipsTheBlockAndTheAttributes) {
     using K = DbBlkRefEvent;
     const std::vector<DbBlkRefEvent::Kind> plain = {K::kPush,   K::kDraw, K::kPop, K::kPush,
                                                     K::kNotice, K::kDraw, K::kPop};
-    const std::vector<DbBlkRefEvent::Kind> clipped = {
-        K::kPush, K::kClipPush, K::kDraw, K::kPop, K::kPush, K::kNotice, K::kDraw, K::kPop,
-        K::kClipPop};
+    const std::vector<DbBlkRefEvent::Kind> clipped = {K::kPush, K::kClipPush, K::kDraw,
+                                                      K::kPop,  K::kPush,     K::kNotice,
+                                                      K::kDraw, K::kPop,      K::kClipPop};
     EXPECT_EQ(kinds, c.clipped ? clipped : plain);
   }
 }
@@ -979,8 +987,10 @@ TEST_F(DbBlkRefTest, TransformByFollowsMirrorsAndUniformScales) {
       {"mirror x", VyGeMatrix3d::makeScaling(VyGeScale3d(-1, 1, 1)), {-1, 1, 1}, 0.0},
       {"mirror y", VyGeMatrix3d::makeScaling(VyGeScale3d(1, -1, 1)), {-1, 1, 1}, kBlkRefTestPi},
       {"scale 2", VyGeMatrix3d::makeScaling(2.0), {2, 2, 2}, 0.0},
-      {"quarter turn", VyGeMatrix3d::makeRotation(kBlkRefTestPi / 2, VyGeVector3d(0, 0, 1)),
-       {1, 1, 1}, kBlkRefTestPi / 2},
+      {"quarter turn",
+       VyGeMatrix3d::makeRotation(kBlkRefTestPi / 2, VyGeVector3d(0, 0, 1)),
+       {1, 1, 1},
+       kBlkRefTestPi / 2},
   };
   const VyDbObjectId blockId = addBlock(u"B");
   for (const Case& c : cases) {

@@ -17,13 +17,14 @@
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyGiDrawableTraits.h"
+#include "VyGiSubEntityTraitsStore.h"
 #include "VyGsCache.h"
 #include "VyRxClass.h"
 
 namespace {
 
 // Traits that record what the entity sets.
-class DbEntDrawTraits : public VyGiSubEntityTraits {
+class DbEntDrawTraits : public VyGiSubEntityTraitsStore {
 public:
   uint32_t mode = 3;
   std::vector<std::string> calls;

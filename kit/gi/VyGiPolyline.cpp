@@ -1,0 +1,5 @@
+#include "VyGiPolyline.h"
+
+#include "VyRxClass.h"
+
+VY_RX_DEFINE_MEMBERS(VyGiPolyline, VyRxObject, nullptr)
