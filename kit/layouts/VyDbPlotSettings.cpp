@@ -130,6 +130,18 @@ VyString VyDbPlotSettingsImpl::plotViewNameFromId() const {
   return record ? record->getName() : VyString();
 }
 
+void VyDbPlotSettingsImpl::updatePlotConfigDependency(VyDbDatabase* database) {
+  const VyString& name = m_plotConfigurationName;
+  const int32_t n = static_cast<int32_t>(name.length());
+  if (n < 4 || name.mid(n - 4).iCompare(u".pc3") != 0)
+    return;
+  m_plotConfigDependency.update(name, database, true);
+}
+
+void VyDbPlotSettingsImpl::updateStyleSheetDependency(VyDbDatabase* database) {
+  m_styleSheetDependency.update(m_currentStyleSheet, database, true);
+}
+
 void VyDbPlotSettingsImpl::plotViewIdFromName(VyDbDatabase* database, const VyString& name) {
   if (!database)
     throw VyError(static_cast<VyResult>(122));
@@ -372,6 +384,8 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
     d->m_requestedMediaName = filer->readString();
   d->m_plotSettingsName = filer->readString();
   d->m_plotConfigurationName = filer->readString();
+  if (filer->filerType() == kVyDbFileFiler)
+    d->updatePlotConfigDependency(filer->database());
   d->m_flags = filer->readInt16();
   d->m_leftMargin = filer->readDouble();
   d->m_bottomMargin = filer->readDouble();
@@ -402,6 +416,8 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
   d->m_customScaleNumerator = filer->readDouble();
   d->m_customScaleDenominator = filer->readDouble();
   d->m_currentStyleSheet = filer->readString();
+  if (filer->filerType() == kVyDbFileFiler)
+    d->updateStyleSheetDependency(filer->database());
   d->m_stdScaleType = filer->readInt16();
   d->m_stdScale = filer->readDouble();
   d->m_paperImageOrigin.x = filer->readDouble();
@@ -487,6 +503,8 @@ VyResult VyDbPlotSettings::readDxfFields(VyDbDxfFiler* filer) {
       break;
     case 2:
       d->m_plotConfigurationName = filer->readString();
+      if (filer->filerType() == kVyDbFileFiler)
+        d->updatePlotConfigDependency(filer->database());
       break;
     case 4:
       d->m_canonicalMediaName = filer->readString();
@@ -506,6 +524,8 @@ VyResult VyDbPlotSettings::readDxfFields(VyDbDxfFiler* filer) {
     }
     case 7:
       d->m_currentStyleSheet = filer->readString();
+      if (filer->filerType() == kVyDbFileFiler)
+        d->updateStyleSheetDependency(filer->database());
       break;
     case 40:
       d->m_leftMargin = filer->readDouble();
@@ -631,4 +651,23 @@ void VyDbPlotSettings::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeDouble(149, d->m_paperImageOrigin.y);
   if (version >= 26 && !d->m_shadePlotId.isNull())
     filer->writeObjectId(333, d->m_shadePlotId);
+}
+
+// ---- Dependency hooks ---------------------------------------------------------------------------
+
+void VyDbPlotSettings::subClose() {
+  // An erased object's entry was dropped by the erase; its close must not make it again.
+  if (!isErased())
+    plotSettingsImpl()->m_plotConfigDependency.onClose(database());
+  VyDbObject::subClose();
+}
+
+VyResult VyDbPlotSettings::subErase(bool erasing) {
+  plotSettingsImpl()->m_plotConfigDependency.onErase(erasing, database());
+  return eOk;
+}
+
+void VyDbPlotSettings::subHandOverTo(VyDbObject* newObject) {
+  plotSettingsImpl()->m_plotConfigDependency.onErase(true, database());
+  VyDbObject::subHandOverTo(newObject);
 }

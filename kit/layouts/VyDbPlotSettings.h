@@ -147,4 +147,8 @@ public:
 
 protected:
   explicit VyDbPlotSettings(VyDbPlotSettingsImpl* impl);
+  // The device file's dependency entry follows the object's close, erasing and hand-over.
+  void subClose() override;
+  VyResult subErase(bool erasing) override;
+  void subHandOverTo(VyDbObject* newObject) override;
 };

@@ -3,6 +3,7 @@
 // directly.
 #include <cstdint>
 
+#include "VyDbFileDependencyRef.h"
 #include "VyDbObjectImpl.h"
 #include "VyDbPlotSettings.h"
 #include "VyGePoint2d.h"
@@ -22,6 +23,11 @@ public:
   // database's view table (null when absent).
   VyString plotViewNameFromId() const;
   void plotViewIdFromName(VyDbDatabase* database, const VyString& name);
+  // Keeps the device file's entry in the database's dependency list in step with the stored
+  // name: only names ending in ".pc3" (any letter case) are files; others leave the entry.
+  void updatePlotConfigDependency(VyDbDatabase* database);
+  // The plot style table's entry follows every new name.
+  void updateStyleSheetDependency(VyDbDatabase* database);
 
   VyString m_requestedMediaName;
   VyString m_plotSettingsName;
@@ -51,4 +57,6 @@ public:
   int16_t m_shadePlotResLevel = VyDbPlotSettings::kNormal;
   int16_t m_shadePlotCustomDpi = 300;
   VyDbObjectId m_shadePlotId;
+  VyDbFileDependencyRef m_plotConfigDependency{VyString(u"Acad:PlotConfig")};
+  VyDbFileDependencyRef m_styleSheetDependency{VyString(u"Acad:PlotStyle")};
 };

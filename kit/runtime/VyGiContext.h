@@ -16,7 +16,9 @@ class VyGiTextStyle;
 class VyGePoint3d;
 class VyGeVector3d;
 class VyPsPlotStyleData;
-class VyDbBaseDatabase;
+// A drawing database as the drawing interfaces see it: any runtime object, which drawing code
+// converts to the database class it knows.
+using VyDbBaseDatabase = VyRxObject;
 class VyDbStub;
 
 class VyGiContext : public VyRxObject {

@@ -168,25 +168,6 @@ private:
   void drawBlock(VyGiCommonDraw* draw, bool viewportDraw) const;
 };
 
-// The geometry operations a block reference needs from the geometry sink it draws into. A
-// vectorizer's world and viewport geometry implement this beside their geometry interface; a
-// sink without it gets nothing from a block reference.
-class VyDbBlockDrawGeometry {
-public:
-  virtual ~VyDbBlockDrawGeometry() = default;
-  virtual void pushModelTransform(const VyGeMatrix3d& matrix) = 0;
-  virtual void popModelTransform() = 0;
-  // Draws a drawable (a block record, an attribute, an entity) under the current transforms.
-  virtual bool drawNested(const VyGiDrawable* drawable) = 0;
-  // Clip boundaries. For an inverted clip the record carries the inverted outline and
-  // invertedBoundary the filter's own boundary (in clip space); null for an ordinary clip.
-  virtual void pushClipBoundary(const VyGiClipBoundary* boundary,
-                                const VyArray<VyGePoint2d>* invertedBoundary) = 0;
-  virtual void popClipBoundary() = 0;
-  // Given once before the attributes of a reference drawn for the world.
-  virtual void attributeSegmentNotice() {}
-};
-
 // Scale factors in DWG data. A file stream of version 22 or later carries them compressed (two
 // flag bits, then what they leave open); every other filer uses its 3D scale operation.
 void vyDbWriteBlockScale(VyDbDwgFiler* filer, const VyGeScale3d& scale);

@@ -11,6 +11,7 @@
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyGePlane.h"
+#include "VyGiAbstractClipBoundary.h"
 #include "VyGiClipBoundary.h"
 #include "VyGiCommonDraw.h"
 #include "VyGiContext.h"
@@ -76,7 +77,7 @@ private:
 // Pops what it pushed, also when an exception passes.
 class BlkRefDrawTransformScope {
 public:
-  BlkRefDrawTransformScope(VyDbBlockDrawGeometry* sink, const VyGeMatrix3d& m) : m_pSink(sink) {
+  BlkRefDrawTransformScope(VyGiGeometry* sink, const VyGeMatrix3d& m) : m_pSink(sink) {
     sink->pushModelTransform(m);
   }
   ~BlkRefDrawTransformScope() { m_pSink->popModelTransform(); }
@@ -84,13 +85,12 @@ public:
   BlkRefDrawTransformScope& operator=(const BlkRefDrawTransformScope&) = delete;
 
 private:
-  VyDbBlockDrawGeometry* m_pSink;
+  VyGiGeometry* m_pSink;
 };
 
 class BlkRefDrawClipScope {
 public:
-  BlkRefDrawClipScope(VyDbBlockDrawGeometry* sink, bool pushed)
-      : m_pSink(sink), m_bPushed(pushed) {}
+  BlkRefDrawClipScope(VyGiGeometry* sink, bool pushed) : m_pSink(sink), m_bPushed(pushed) {}
   ~BlkRefDrawClipScope() {
     if (m_bPushed)
       m_pSink->popClipBoundary();
@@ -99,7 +99,7 @@ public:
   BlkRefDrawClipScope& operator=(const BlkRefDrawClipScope&) = delete;
 
 private:
-  VyDbBlockDrawGeometry* m_pSink;
+  VyGiGeometry* m_pSink;
   bool m_bPushed;
 };
 
@@ -125,15 +125,16 @@ VySmartPtr<VyDbEntity> blkRefDrawOpenEntity(const VyDbObjectId& id, VyDbOpenMode
   return VySmartPtr<VyDbEntity>(entity);
 }
 
-VyDbBlockDrawGeometry* blkRefDrawSinkOf(VyGiCommonDraw* draw, bool viewportDraw) {
+// The geometry of the world or viewport draw; null without a draw of that kind.
+VyGiGeometry* blkRefDrawSinkOf(VyGiCommonDraw* draw, bool viewportDraw) {
   if (!draw)
     return nullptr;
   if (viewportDraw) {
     VyGiViewportDraw* vd = VyGiViewportDraw::cast(draw);
-    return vd ? dynamic_cast<VyDbBlockDrawGeometry*>(&vd->geometry()) : nullptr;
+    return vd ? &vd->geometry() : nullptr;
   }
   VyGiWorldDraw* wd = VyGiWorldDraw::cast(draw);
-  return wd ? dynamic_cast<VyDbBlockDrawGeometry*>(&wd->geometry()) : nullptr;
+  return wd ? &wd->geometry() : nullptr;
 }
 
 // An external reference (or overlay) that was never resolved: loading it would read a file,
@@ -199,7 +200,7 @@ void VyDbBlockReference::viewportDrawHook(VyGiViewportDraw* viewportDraw) const 
 }
 
 void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) const {
-  VyDbBlockDrawGeometry* sink = blkRefDrawSinkOf(draw, viewportDraw);
+  VyGiGeometry* sink = blkRefDrawSinkOf(draw, viewportDraw);
   if (!sink)
     return;
   const VyDbBlockReferenceImpl* d = blockRefImpl();
@@ -228,7 +229,7 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
   try {
     clipped = (status == 0 || status == 1) && applyClipBoundary(draw);
     if (status < 4) {
-      sink->drawNested(block.get());
+      sink->draw(block.get());
     } else if (regen == 2 || regen == 3 || regen == 4 || regen == kBlkRefDrawRegenForExtents) {
       // The entities that were found are drawn one by one.
       VyEntityContainer* list = block->entityContainer();
@@ -238,7 +239,7 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
         if (p.id().isErased())
           continue;
         if (VySmartPtr<VyDbEntity> entity = blkRefDrawOpenEntity(p.id(), kVyDbForRead))
-          sink->drawNested(entity.get());
+          sink->draw(entity.get());
       }
     }
   } catch (...) {
@@ -253,7 +254,9 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
   if (regen == kBlkRefDrawRegenForExplode)
     return;
   BlkRefDrawTransformScope attributeScope(sink, k);
-  bool noticeGiven = viewportDraw;
+  // Only a world draw marks where the attributes start.
+  VyGiWorldDraw* worldDraw = viewportDraw ? nullptr : VyGiWorldDraw::cast(draw);
+  bool noticeGiven = worldDraw == nullptr;
   for (VyDbIdLinkedArray::Position p = d->entityIds().begin(); !p.isEnd() && !draw->regenAbort();
        VyDbIdLinkedArray::advance(p)) {
     if (p.id().isNull() || p.id().isErased())
@@ -262,10 +265,10 @@ void VyDbBlockReference::drawBlock(VyGiCommonDraw* draw, bool viewportDraw) cons
     if (!attribute)
       continue;
     if (!noticeGiven) {
-      sink->attributeSegmentNotice();
+      worldDraw->geometry().startAttributesSegment();
       noticeGiven = true;
     }
-    sink->drawNested(attribute.get());
+    sink->draw(attribute.get());
   }
 }
 
@@ -291,7 +294,7 @@ bool VyDbBlockReference::applyClipBoundary(VyGiCommonDraw* draw) const {
   const VyDbSpatialFilter* filter = VyDbSpatialFilter::cast(entry.get());
   if (!filter)
     throw VyError_NotThatKindOfClass(entry->runtimeClass(), VyDbSpatialFilter::desc());
-  VyDbBlockDrawGeometry* sink = blkRefDrawSinkOf(draw, VyGiViewportDraw::cast(draw) != nullptr);
+  VyGiGeometry* sink = blkRefDrawSinkOf(draw, VyGiViewportDraw::cast(draw) != nullptr);
   if (!sink || !filter->isEnabled())
     return false;
   const bool forPlot = draw->context() && draw->context()->isPlotGeneration();
@@ -312,9 +315,11 @@ bool VyDbBlockReference::applyClipBoundary(VyGiCommonDraw* draw) const {
       double elevation = 0.0, front = 0.0, back = 0.0;
       bool on = false;
       filter->getDefinitionData(points, normal, elevation, front, back, on);
-      sink->pushClipBoundary(&boundary, &points);
+      // The record carries the inverted outline; the filter's own boundary goes with it.
+      VyGiInvertedClipBoundary inverted(points);
+      sink->pushClipBoundary(&boundary, &inverted);
     } else {
-      sink->pushClipBoundary(&boundary, nullptr);
+      sink->pushClipBoundary(&boundary);
     }
   } catch (const VyError&) {
     // A boundary that cannot be made leaves the reference unclipped.

@@ -25,6 +25,7 @@
 #include "VyError.h"
 #include "VyGeExtents3d.h"
 #include "VyGiCommonDraw.h"
+#include "VyGiGeometry.h"
 #include "VyResBuf.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
@@ -584,8 +585,12 @@ bool VyDbBlockTableRecord::worldDrawHook(VyGiWorldDraw* worldDraw) const {
       continue;
     if (!resident && blkOpsIsAttributeDefinition(entity.get()))
       continue;
-    // The vectorizer's geometry draw is not in the kit yet: the entity draws itself.
-    entity->worldDraw(worldDraw);
+    // The geometry decides how (and whether) the entity is drawn; without a draw context the
+    // entity is asked directly, so that measuring and counting walks still reach it.
+    if (worldDraw)
+      worldDraw->geometry().draw(entity.get());
+    else
+      entity->worldDraw(worldDraw);
   }
   return true;
 }

@@ -6,9 +6,8 @@
 
 namespace {
 VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
-  return VySmartPtr<VyRxObject>(
-      static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbSequenceEnd, VyDbSequenceEnd>()),
-      kVyRxObjAttach);
+  // The object's own reference count closes it when the last reference goes.
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbSequenceEnd()), kVyRxObjAttach);
 }
 } // namespace
 
@@ -25,10 +24,9 @@ VySmartPtr<VyDbSequenceEnd> VyDbSequenceEnd::createObject() {
   return VySmartPtr<VyDbSequenceEnd>(g_pDesc->create());
 }
 void VyDbSequenceEnd::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbEntity::desc(),
-                                                 seqEndPseudoConstructor,
-                                                 VyString(u"AcDbSequenceEnd"), VyString(u"SEQEND"),
-                                                 19, 0, 0, 0);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kFixedType, VyDbEntity::desc(), seqEndPseudoConstructor, VyString(u"AcDbSequenceEnd"),
+      VyString(u"SEQEND"), 19, 0, 0, 0);
 }
 void VyDbSequenceEnd::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);

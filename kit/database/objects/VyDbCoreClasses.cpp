@@ -184,8 +184,6 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyGiDisplayStyleImpl, u"VyGiDisplayStyleImpl", u"VyGiDisplayStyle"),
   VY_DB_CORE_REAL(VyGiVisualStyleImpl, u"VyGiVisualStyleImpl", u"VyGiVisualStyle"),
   VY_DB_CORE_REAL(VyDbVisualStyle, u"AcDbVisualStyle", u"AcDbObject"),
-  // Bases of the group's records that are not built yet.
-  VY_DB_CORE_BARE(u"AcDbPlotSettings", u"AcDbObject", u"PLOTSETTINGS"),
   // The group proper, in its start order.
   VY_DB_CORE_REAL(VyDbBlockBegin, u"AcDbBlockBegin", u"AcDbEntity"),
   VY_DB_CORE_REAL(VyDbBlockEnd, u"AcDbBlockEnd", u"AcDbEntity"),
@@ -225,7 +223,6 @@ const DbCoreClassStep kDbCoreClassSteps[] = {
   VY_DB_CORE_REAL(VyDbHyperlinkCollection, u"VyDbHyperlinkCollection", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbFilerController, u"VyDbFilerController", u"VyRxObject"),
   VY_DB_CORE_REAL(VyDbCrypt, u"VyDbCrypt", u"VyRxObject"),
-  VY_DB_CORE_BARE(u"AcDbLayout", u"AcDbPlotSettings", u"LAYOUT"),
 };
 // clang-format on
 

@@ -1,5 +1,7 @@
 #include "VyDbCoreModule.h"
 
+#include "VyDbAnnotationScaleReactor.h"
+
 #include "VyDbBasePE.h"
 #include "VyDbDatabasePE.h"
 #include "VyDbLayoutPE.h"
@@ -96,6 +98,7 @@ struct DbCoreProgress {
   bool peClasses = false;
   bool corePEs = false;
   bool sysVars = false;
+  bool annoScaleReactors = false;
 };
 
 void dbCoreTakeBack(DbCoreProgress& done) {
@@ -107,6 +110,8 @@ void dbCoreTakeBack(DbCoreProgress& done) {
     } catch (...) {
     }
   };
+  if (done.annoScaleReactors)
+    quietly([] { vyDbUnregisterAnnotationScaleReactorMgr(); });
   if (done.sysVars)
     quietly([] { vyDbUnregisterSysVars(); });
   if (done.corePEs)
@@ -178,6 +183,8 @@ void VyDbCoreModule::initModule() {
     done.corePEs = true;
     vyDbRegisterSysVars();
     done.sysVars = true;
+    vyDbRegisterAnnotationScaleReactorMgr();
+    done.annoScaleReactors = true;
   } catch (...) {
     dbCoreTakeBack(done);
     throw;
@@ -197,6 +204,7 @@ void VyDbCoreModule::uninitModule() {
         firstError.emplace(err);
     }
   };
+  step([] { vyDbUnregisterAnnotationScaleReactorMgr(); });
   step([] { vyDbUnregisterSysVars(); });
   step([] { vyDbDetachCorePEs(); });
   step([] { vyDbUnregisterLayoutDataPEClasses(); });

@@ -13,6 +13,8 @@
 #include "VyString.h"
 
 class VyDbEntityImpl;
+class VyDbDatabase;
+class VyGiCommonDraw;
 class VyDbDwgFiler;
 class VyDbDxfFiler;
 class VyGePlane;
@@ -60,6 +62,9 @@ VyDbEntityDefaults vyDbEntityDefaultsOf(const VyDbDatabase* database);
 // normalized, and a vector too short to have a direction (or one that is no finite vector) gives
 // (0, 0, 1). repaired, when given, tells whether the vector had to change.
 VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired = nullptr);
+// The drawing database of a draw's context, or null without a context or database; a context
+// whose database is not a drawing database is refused with the not-that-kind-of-class error.
+VyDbDatabase* vyDbDatabaseOfDraw(const VyGiCommonDraw* draw);
 // The previous and next entity of an entity's list links; null without links.
 VyDbObjectId vyDbPrevLinkOf(const VyDbEntity* entity);
 VyDbObjectId vyDbNextLinkOf(const VyDbEntity* entity);

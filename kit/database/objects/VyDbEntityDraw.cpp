@@ -16,6 +16,8 @@
 #include "VyError.h"
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
+#include "VyGiCommonDraw.h"
+#include "VyGiContext.h"
 #include "VyGiDrawableTraits.h"
 #include "VyGsCache.h"
 #include "VyRxClass.h"
@@ -772,3 +774,14 @@ void VyDbEntity::subHighlight(const VyDbFullSubentPath* path, bool on, bool) con
 }
 
 #undef VY_DB_ENT_OVERRULED
+
+VyDbDatabase* vyDbDatabaseOfDraw(const VyGiCommonDraw* draw) {
+  VyGiContext* context = draw ? draw->context() : nullptr;
+  VyDbBaseDatabase* base = context ? context->database() : nullptr;
+  if (!base)
+    return nullptr;
+  VyDbDatabase* db = VyDbDatabase::cast(base);
+  if (!db)
+    throw VyError_NotThatKindOfClass(base->runtimeClass(), VyDbDatabase::desc());
+  return db;
+}

@@ -8,6 +8,7 @@
 #include "VyDbObjectXDataAudit.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
+#include "VyDbTransaction.h"
 #include "VyDbXDataBuffer.h"
 #include "VyError.h"
 #include "VyError_WithId.h"
@@ -224,18 +225,8 @@ void VyDbObject::checkNotifyEnabled() const {
 }
 
 void VyDbObject::checkWritable(bool writeUndo, bool recordModification) {
-  assertWriteEnabled();
-  VyDbObjectImpl* impl = m_pImpl;
-  if (!recordModification)
-    return;
-  if (writeUndo && !(impl->m_flags & VyDbObjectImpl::kModificationRecorded) && undoFiler()) {
-    // The undo state of the step (record code 9) is written here once undo is recorded.
-  }
-  if (!(impl->m_flags & VyDbObjectImpl::kModified)) {
-    impl->m_flags |= VyDbObjectImpl::kModified;
-    if (impl->m_pDatabase && !impl->m_id.isNull() && !isDatabaseObjectItself())
-      impl->m_pDatabase->fireObjectOpenedForModify(this);
-  }
+  // One write check for every object, so that changes join transactions and undo.
+  vyDbCheckWritable(this, writeUndo, recordModification);
 }
 
 // ---- Queries ------------------------------------------------------------------------------------

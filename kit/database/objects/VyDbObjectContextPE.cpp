@@ -1,5 +1,6 @@
 // The object-context protocol extensions and the choice of the context data to draw.
 #include "VyDbObjectContextPE.h"
+#include "VyDbEntity.h"
 
 #include <cmath>
 
@@ -257,16 +258,9 @@ int16_t vyDbHeaderAnnoAllVisible(const VyDbDatabase*) { return 1; }
 
 namespace {
 
-// The drawn database: the draw's context must have one; the object's own database is the one
-// used, since the context hands out an opaque base pointer. 63 when the object has none.
-VyDbDatabase* ctxPeDrawDatabase(const VyGiCommonDraw* draw, const VyDbObject* object) {
-  VyGiContext* context = draw ? draw->context() : nullptr;
-  if (!context || !context->database())
-    return nullptr;
-  VyDbDatabase* db = object ? object->database() : nullptr;
-  if (!db)
-    throw VyError(eNotThatKindOfClass);
-  return db;
+// The drawn database: the draw's context must have one.
+VyDbDatabase* ctxPeDrawDatabase(const VyGiCommonDraw* draw, const VyDbObject*) {
+  return vyDbDatabaseOfDraw(draw);
 }
 
 VySmartPtr<VyDbAnnotationScale> ctxPeCurrentScale(const VyGiCommonDraw* draw,

@@ -2,6 +2,8 @@
 // scale list.
 #include "VyDbScaleList.h"
 
+#include "VyDbAnnotationScaleReactor.h"
+
 #include "VyDbAnnotationScale.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
@@ -181,8 +183,8 @@ VySmartPtr<VyDbAnnotationScale> VyDbDatabase::currentAnnotationScale() {
 }
 
 void VyDbDatabase::setCurrentAnnotationScale(VyDbAnnotationScale* scale) {
-  // The annotation-scale reactor manager is told here once one is registered; none exists yet.
   dbImpl()->m_currentAnnoScale = static_cast<VyRxObject*>(scale);
+  vyDbFireAnnotationScaleChanged(this, nullptr, scale, true);
 }
 
 // ---- Loading the collections --------------------------------------------------------------------

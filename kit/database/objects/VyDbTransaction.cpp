@@ -449,7 +449,10 @@ void vyDbCheckWritable(VyDbObject* object, bool writeUndo, bool recordModificati
   if (recordModification) {
     const bool wasModified = (objImpl->m_flags & VyDbObjectImpl::kModified) != 0;
     objImpl->setModified(true);
-    if (!wasModified && !isDatabase) {
+    // An object added while open tells its reactors and the database's at its first close; a
+    // notice here as well would reach them twice.
+    const bool addedWhileOpen = (objImpl->m_flags & VyDbObjectImpl::kNewObject) != 0;
+    if (!wasModified && !isDatabase && !addedWhileOpen) {
       object->fireOpenedForModify();
       if (!objImpl->m_id.isNull())
         database->fireObjectOpenedForModify(object);

@@ -1,16 +1,21 @@
 // The base filer controller, class-number lookups, demand loading and the header trailer.
 #include "VyDbFilerController.h"
 
+#include "VyDbBlockTableRecord.h"
 #include "VyDbDatabase.h"
+#include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbSymbolTable.h"
+#include "VyEntityContainer.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
 #include "VyRxDynamicLinker.h"
 #include "VyRxInit.h"
 #include "VyRxModule.h"
+#include "VyRxSystemServices.h"
 #include "VyStreamBuf.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbFilerController, VyRxObject, nullptr)
@@ -37,7 +42,98 @@ void VyDbFilerController::setFileVersion(int32_t version, int32_t maintenanceVer
   m_maintenanceVersion = maintenanceVersion;
 }
 
-void VyDbFilerController::endDbLoading() { throw VyError(eNotImplementedYet); }
+namespace {
+
+// Suppresses undo recording on the database for the scope, also when an exception passes.
+class FilerCtlUndoSuppression {
+public:
+  explicit FilerCtlUndoSuppression(VyDbDatabase* db) : m_pDb(db) {
+    db->suppressUndoRecording(true);
+  }
+  ~FilerCtlUndoSuppression() { m_pDb->suppressUndoRecording(false); }
+  FilerCtlUndoSuppression(const FilerCtlUndoSuppression&) = delete;
+  FilerCtlUndoSuppression& operator=(const FilerCtlUndoSuppression&) = delete;
+
+private:
+  VyDbDatabase* m_pDb;
+};
+
+// Calls f with every block record of the block table, opened in the mode.
+template <class F> void filerCtlForEachBlock(VyDbDatabase* db, VyDbOpenMode mode, F f) {
+  const VyDbObjectId tableId = db->blockTableId();
+  if (tableId.isNull())
+    return;
+  VySmartPtr<VyDbObject> tableObject;
+  if (tableId.openObjectCore(tableObject, kVyDbForRead) != eOk)
+    return;
+  VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get());
+  if (!table)
+    return;
+  for (VySmartPtr<VyDbSymbolTableIterator> it = table->createIterator(true, true); !it->done();
+       it->step(true, true)) {
+    VySmartPtr<VyDbObject> object;
+    if (it->recordId().openObjectCore(object, mode) != eOk)
+      continue;
+    if (VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(object.get()))
+      f(block);
+  }
+}
+
+} // namespace
+
+void VyDbFilerController::endDbLoading() {
+  if (!m_pDatabase)
+    return;
+  VySmartPtr<VyDbDatabase> db(m_pDatabase);
+  VyDbFilerController* current = db->fileLoader();
+  if (!current)
+    return;
+  // The database lets its controller go below; this call may be running on it.
+  VySmartPtr<VyRxObject> keep(current);
+  FilerCtlUndoSuppression suppression(db.get());
+  const bool decomposition = current->decomposition();
+  const int32_t version = current->fileVersion();
+  VyDbAuditInfo* audit = current->auditInfo();
+  current->loadingWillEnd();
+  db->attachFileLoader(nullptr);
+
+  // Files up to version 23 chain the entities of a block: make the lists now, so that a broken
+  // chain is reported to a recovering read.
+  if (version <= 23) {
+    filerCtlForEachBlock(db.get(), kVyDbForRead, [audit](VyDbBlockTableRecord* block) {
+      VyEntityContainer* list = block->entityContainer();
+      if (list && list->hasPendingLinks())
+        list->resolveLinks(audit);
+    });
+  }
+  if (decomposition) {
+    const VyDbObjectId nodId = db->namedObjectsDictionaryId();
+    VySmartPtr<VyDbObject> nodObject;
+    if (!nodId.isNull() && nodId.openObjectCore(nodObject, kVyDbForWrite) == eOk)
+      if (VyDbDictionary* nod = VyDbDictionary::cast(nodObject.get()))
+        nod->remove(VyString(u"AcDsDecomposeData"));
+  }
+}
+
+void VyDbFilerController::refreshSymbolTableNames() {
+  VyDbDatabase* db = m_pDatabase;
+  if (!db)
+    return;
+  VyRxSystemServices* services = vyrxSystemServices();
+  const int32_t systemCodePage = services ? services->systemCodePage() : 0;
+  if (static_cast<int32_t>(db->getDWGCODEPAGE()) == systemCodePage)
+    return;
+  const VyDbObjectId tables[] = {db->blockTableId(),    db->layerTableId(),  db->textStyleTableId(),
+                                 db->linetypeTableId(), db->viewTableId(),   db->UCSTableId(),
+                                 db->viewportTableId(), db->regAppTableId(), db->dimStyleTableId()};
+  for (const VyDbObjectId& id : tables) {
+    VySmartPtr<VyDbObject> object;
+    if (id.isNull() || id.openObjectCore(object, kVyDbForWrite) != eOk)
+      continue;
+    if (VyDbSymbolTable* table = VyDbSymbolTable::cast(object.get()))
+      table->markUnsorted();
+  }
+}
 
 int32_t VyDbFilerController::unsupportedForObject(VyDbObject*, int32_t, int32_t) {
   return 13; // "Unsupported method"

@@ -37,8 +37,21 @@ public:
   // The DWG version of the transfer (33 until set) and its maintenance version (55).
   virtual int32_t fileVersion(int32_t* maintenanceVersion = nullptr) const;
   void setFileVersion(int32_t version, int32_t maintenanceVersion);
-  // Post-load processing: throws 3 until block records can be walked here.
+  // Post-load processing, once the loader has read every object, under suppressed undo: the
+  // database's current controller is told and released; files up to version 23 have the entity
+  // chains of their blocks turned into lists (reported to the controller's audit information);
+  // a decomposing read drops "AcDsDecomposeData" from the named objects dictionary. Nothing
+  // without a database or when the database has no current controller. Not done yet: telling
+  // block records their table index, erasing anonymous blocks nothing referenced, and restoring
+  // the names of dynamic blocks (their records do not keep those data yet).
   virtual void endDbLoading();
+  // Told by endDbLoading before the database lets its controller go.
+  virtual void loadingWillEnd() {}
+  // After a read: when the drawing's code page is not the system's, the nine symbol tables
+  // (block, layer, text style, linetype, view, UCS, viewport, registered application, dimension
+  // style) drop their name order, so that the next look-up orders the names again. Nothing
+  // without a database.
+  void refreshSymbolTableNames();
   // Answers 13 "Unsupported method".
   virtual int32_t unsupportedForObject(VyDbObject* object, int32_t a, int32_t b);
   // Holds the stream (the previous one is released); the companion is kept uncounted.
@@ -59,7 +72,8 @@ public:
   VyDbDatabase* database() const { return m_pDatabase; }
   void* progressMeter() const { return m_pProgressMeter; }
 
-  // Owned ids met during the transfer, in the order met (not queued while the no-queue flag is set).
+  // Owned ids met during the transfer, in the order met (not queued while the no-queue flag is
+  // set).
   void queueOwnedId(const VyDbObjectId& id);
   bool popOwnedId(VyDbObjectId& id);
   size_t numQueuedIds() const { return m_ownedIds.size(); }

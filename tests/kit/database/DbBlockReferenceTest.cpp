@@ -25,6 +25,8 @@
 #include "VyGeExtents3d.h"
 #include "VyGeMatrix3d.h"
 #include "VyGePlane.h"
+#include "VyGiAbstractClipBoundary.h"
+#include "VyGiClipBoundary.h"
 #include "VyGiCommonDraw.h"
 #include "VyGiGeometry.h"
 #include "VyGiNullWorldGeometry.h"
@@ -57,12 +59,15 @@ class DbBlkRefRecWorldDraw;
 
 // A world geometry that records the calls and, like a vectorizer, draws what it is given by
 // asking the drawable to draw itself; leaf entities of the tests note themselves when drawn.
-class DbBlkRefRecSink : public VyStaticRxObject<VyGiNullWorldGeometry>,
-                        public VyDbBlockDrawGeometry {
+class DbBlkRefRecSink : public VyStaticRxObject<VyGiNullWorldGeometry> {
 public:
   DbBlkRefRecWorldDraw* m_pDraw = nullptr;
   std::vector<DbBlkRefEvent> events;
   std::vector<VyGeMatrix3d> stack;
+  // The extra record of the last clip push: its type and, for an inverted clip, its points.
+  int32_t lastClipRecordType = -1;
+  VyArray<VyGePoint2d> lastInvertedPoints;
+  VyArray<VyGePoint2d> lastClipPoints;
 
   VyGeMatrix3d composed() const {
     VyGeMatrix3d m;
@@ -70,6 +75,7 @@ public:
       m *= s;
     return m;
   }
+  using VyGiNullWorldGeometry::pushModelTransform;
   void pushModelTransform(const VyGeMatrix3d& m) override {
     stack.push_back(m);
     events.push_back({DbBlkRefEvent::kPush, VyDbObjectId(), composed()});
@@ -78,14 +84,23 @@ public:
     stack.pop_back();
     events.push_back({DbBlkRefEvent::kPop, VyDbObjectId(), composed()});
   }
-  bool drawNested(const VyGiDrawable* drawable) override;
-  void pushClipBoundary(const VyGiClipBoundary*, const VyArray<VyGePoint2d>*) override {
+  void draw(const VyGiDrawable* drawable) override;
+  void pushClipBoundary(VyGiClipBoundary* boundary, VyGiAbstractClipBoundary* record) override {
+    lastClipRecordType = record ? record->type() : -1;
+    if (record && record->type() == VyGiAbstractClipBoundary::kInverted)
+      lastInvertedPoints = static_cast<VyGiInvertedClipBoundary*>(record)->points();
+    lastClipPoints = boundary->points;
+    events.push_back({DbBlkRefEvent::kClipPush, VyDbObjectId(), composed()});
+  }
+  void pushClipBoundary(VyGiClipBoundary* boundary) override {
+    lastClipRecordType = -1;
+    lastClipPoints = boundary->points;
     events.push_back({DbBlkRefEvent::kClipPush, VyDbObjectId(), composed()});
   }
   void popClipBoundary() override {
     events.push_back({DbBlkRefEvent::kClipPop, VyDbObjectId(), composed()});
   }
-  void attributeSegmentNotice() override {
+  void startAttributesSegment() override {
     events.push_back({DbBlkRefEvent::kNotice, VyDbObjectId(), composed()});
   }
   // The leaf entities drawn, in order.
@@ -120,11 +135,10 @@ private:
   int32_t m_regen;
 };
 
-bool DbBlkRefRecSink::drawNested(const VyGiDrawable* drawable) {
+void DbBlkRefRecSink::draw(const VyGiDrawable* drawable) {
   // The bound keeps a fault in the guards from recursing without end in the test itself.
   if (stack.size() < 40)
     drawable->worldDraw(m_pDraw);
-  return true;
 }
 
 // A leaf entity tells the recording sink that it was drawn.
@@ -841,7 +855,8 @@ TEST_F(DbBlkRefTest, AttributesAreDrawnAfterTheBlockAndNotForExplode) {
 
 // Gives the reference an "ACAD_FILTER" dictionary, with a spatial filter under "SPATIAL" when
 // asked.
-void dbBlkRefAddFilter(const VyDbObjectId& refId, bool withSpatial, bool enabled) {
+void dbBlkRefAddFilter(const VyDbObjectId& refId, bool withSpatial, bool enabled,
+                       bool inverted = false) {
   VySmartPtr<VyDbObject> ref = refId.openOrThrow(kVyDbForWrite);
   ref->impl()->ensureExtensionDictionary();
   VySmartPtr<VyDbObject> ext = ref->extensionDictionary().openOrThrow(kVyDbForWrite);
@@ -854,6 +869,8 @@ void dbBlkRefAddFilter(const VyDbObjectId& refId, bool withSpatial, bool enabled
   corners.append(VyGePoint2d(0, 0));
   corners.append(VyGePoint2d(1, 1));
   filter->setDefinitionFromNormal(corners, VyGeVector3d(0, 0, 1), 0.0, 1e300, 1e300, enabled);
+  if (inverted)
+    filter->setInverted(true);
   filters->setAt(VyString(u"SPATIAL"), filter.get());
 }
 
@@ -891,6 +908,49 @@ TEST_F(DbBlkRefTest, AnEnabledSpatialFilterClipsTheBlockAndTheAttributes) {
                                                       K::kDraw, K::kPop,      K::kClipPop};
     EXPECT_EQ(kinds, c.clipped ? clipped : plain);
   }
+}
+
+TEST_F(DbBlkRefTest, ClipsHandTheInvertedBoundaryRecordOnlyForInvertedFilters) {
+  const VyDbObjectId blockId = addBlock(u"B");
+  addBox(blockId, VyGePoint3d(0, 0, 0), VyGePoint3d(1, 1, 0));
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    const VyDbObjectId refId = addRef(VyDbObjectId(), blockId, VyGePoint3d(3, 0, 0));
+    dbBlkRefAddFilter(refId, true, true, inverted);
+    DbBlkRefRecSink sink;
+    drawRef(refId, sink);
+    int pushes = 0, pops = 0;
+    for (const DbBlkRefEvent& e : sink.events) {
+      pushes += e.kind == DbBlkRefEvent::kClipPush;
+      pops += e.kind == DbBlkRefEvent::kClipPop;
+    }
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(pops, 1);
+    if (!inverted) {
+      EXPECT_EQ(sink.lastClipRecordType, -1); // the boundary alone
+      EXPECT_EQ(sink.lastClipPoints.length(), 2u);
+      continue;
+    }
+    // The record holds the filter's own corners; the boundary holds the outline around them.
+    ASSERT_EQ(sink.lastClipRecordType, VyGiAbstractClipBoundary::kInverted);
+    ASSERT_EQ(sink.lastInvertedPoints.length(), 2u);
+    EXPECT_TRUE(sink.lastInvertedPoints[0].isEqualTo(VyGePoint2d(0, 0)));
+    EXPECT_TRUE(sink.lastInvertedPoints[1].isEqualTo(VyGePoint2d(1, 1)));
+    EXPECT_GT(sink.lastClipPoints.length(), 2u);
+  }
+}
+
+TEST_F(DbBlkRefTest, TheInvertedRecordClonesWithItsPoints) {
+  VyArray<VyGePoint2d> points;
+  points.append(VyGePoint2d(1, 2));
+  points.append(VyGePoint2d(3, 4));
+  const VyGiInvertedClipBoundary inverted(points);
+  const std::unique_ptr<VyGiAbstractClipBoundary> copy = inverted.clone();
+  ASSERT_EQ(copy->type(), VyGiAbstractClipBoundary::kInverted);
+  const VyGiInvertedClipBoundary* typed = static_cast<const VyGiInvertedClipBoundary*>(copy.get());
+  ASSERT_EQ(typed->points().length(), 2u);
+  EXPECT_TRUE(typed->points()[1].isEqualTo(VyGePoint2d(3, 4)));
+  EXPECT_EQ(VyGiAbstractClipBoundary().clone()->type(), VyGiAbstractClipBoundary::kNormal);
 }
 
 TEST_F(DbBlkRefTest, AnUnresolvedExternalReferenceIsNotLoadedWhileDrawing) {

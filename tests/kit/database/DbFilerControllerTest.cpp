@@ -36,7 +36,7 @@ TEST_F(DbFilerControllerTest, NewControllerDefaults) {
   EXPECT_EQ(ctl.stream(), nullptr);
   EXPECT_EQ(ctl.unsupportedForObject(nullptr, 0, 0), 13);
   EXPECT_EQ(dbObjTestErrorCode([&] { ctl.notImplemented(); }), 3);
-  EXPECT_EQ(dbObjTestErrorCode([&] { ctl.endDbLoading(); }), 3);
+  EXPECT_NO_THROW(ctl.endDbLoading()); // no database: nothing to finish
 }
 
 TEST_F(DbFilerControllerTest, SavingTakesTheDatabaseVersion) {
@@ -84,10 +84,12 @@ TEST_F(DbFilerControllerTest, ClassRecordsCreatedOnceAndDeletedOnce) {
 }
 
 TEST_F(DbFilerControllerTest, ClassForIndex) {
-  VyRxClass* fixed = VyDbFixedTypeClassMap::registerClass(
-      60, VyDbObject::desc(), nullptr, VyString(u"FilerCtlTestFixed"), VyString(u"FCT"), 19, 0, 0, 0);
-  VyRxClass* proxyEntity = VyDbFixedTypeClassMap::registerClass(
-      84, VyDbObject::desc(), nullptr, VyString(u"FilerCtlTestProxyEnt"), VyString(u"PE"), 19, 0, 0, 0);
+  VyRxClass* fixed = VyDbFixedTypeClassMap::registerClass(60, VyDbObject::desc(), nullptr,
+                                                          VyString(u"FilerCtlTestFixed"),
+                                                          VyString(u"FCT"), 19, 0, 0, 0);
+  VyRxClass* proxyEntity = VyDbFixedTypeClassMap::registerClass(84, VyDbObject::desc(), nullptr,
+                                                                VyString(u"FilerCtlTestProxyEnt"),
+                                                                VyString(u"PE"), 19, 0, 0, 0);
   VyArray<VyRxClass*> fileClasses;
   fileClasses.append(fixed);
   fileClasses.append(nullptr); // a class the file named but nobody registered
@@ -98,8 +100,8 @@ TEST_F(DbFilerControllerTest, ClassForIndex) {
   const struct {
     int32_t type;
     int32_t code;
-  } errors[] = {{0, 5},     {100, 169}, {84, 169},  {497, 169}, {83, 169}, {61, 169},
-                {501, 169}, {502, 169}, {-1, 169},  {0x7fffffff, 169}};
+  } errors[] = {{0, 5},    {100, 169}, {84, 169},  {497, 169}, {83, 169},
+                {61, 169}, {501, 169}, {502, 169}, {-1, 169},  {0x7fffffff, 169}};
   for (const auto& e : errors)
     EXPECT_EQ(dbObjTestErrorCode([&] { vyDbClassForIndex(e.type, 33, 0, fileClasses); }), e.code)
         << e.type;
@@ -112,9 +114,14 @@ TEST(DbFilerControllerNameTest, DemandLoadAppName) {
     const char16_t* in;
     const char16_t* out;
   } cases[] = {
-      {u"\"MyApp|Extra\"", u"MyApp"}, {u"MyApp", u"MyApp"},     {u"\"\"MyApp\"\"", u"MyApp"},
-      {u"  MyApp  |x", u"MyApp"},    {u"|Extra", u""},          {u"\"", u""},
-      {u"", u""},                    {u"a|b|c", u"a"},
+      {u"\"MyApp|Extra\"", u"MyApp"},
+      {u"MyApp", u"MyApp"},
+      {u"\"\"MyApp\"\"", u"MyApp"},
+      {u"  MyApp  |x", u"MyApp"},
+      {u"|Extra", u""},
+      {u"\"", u""},
+      {u"", u""},
+      {u"a|b|c", u"a"},
   };
   for (const auto& c : cases)
     EXPECT_TRUE(vyDbDemandLoadAppName(c.in) == c.out) << VyString(c.in).toUtf8();
@@ -138,7 +145,7 @@ TEST_F(DbFilerControllerTest, DemandLoadStartsOnlyBuiltInModules) {
   g_filerCtlModuleStarts = 0;
 
   // Names a drawing may carry that must select nothing.
-  const char16_t* refused[] = {u"/tmp/evil.so", u"..\\evil", u"C:evil", u"libc.so.6",
+  const char16_t* refused[] = {u"/tmp/evil.so",      u"..\\evil",        u"C:evil", u"libc.so.6",
                                u"FilerCtlTestApp/x", u"filerctltestapp", u""};
   for (const char16_t* name : refused)
     EXPECT_FALSE(vyDbDemandLoadClass(&host, u"FilerCtlUnknownClass", name))
@@ -162,9 +169,7 @@ TEST_F(DbFilerControllerTest, DemandLoadStartsOnlyBuiltInModules) {
 
 TEST(DbFilerControllerTrailerTest, TrailerByVersion) {
   // Each version writes what its reader takes, so the value after the trailer reads back.
-  const struct {
-    int32_t version;
-  } cases[] = {{19}, {20}, {23}, {24}, {33}};
+  const struct { int32_t version; } cases[] = {{19}, {20}, {23}, {24}, {33}};
   for (const auto& c : cases) {
     FilerCtlTestStream w;
     w.m_version = c.version;

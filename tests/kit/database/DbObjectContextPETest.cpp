@@ -171,7 +171,7 @@ TEST_F(DbObjCtxPeTest, ObjectsWithoutTheirOwnExtensionHaveNoContexts) {
   EXPECT_EQ(found->removeContext(plain.get(), m_one.get()), eNotApplicable);
   // The drawn-context selection needs the shared extension.
   VyStaticRxObject<DbObjCtxGiContext> gi;
-  gi.m_pDb = reinterpret_cast<VyDbBaseDatabase*>(m_db.get());
+  gi.m_pDb = static_cast<VyDbBaseDatabase*>(m_db.get());
   VyStaticRxObject<DbObjCtxDraw> draw;
   draw.m_pContext = &gi;
   VySmartPtr<VyDbObjectContextData> data;
@@ -405,7 +405,7 @@ TEST_F(DbObjCtxPeTest, PaperOrientationMarker) {
 
 TEST_F(DbObjCtxPeTest, DrawnDataFollowsTheCurrentScaleWithItsFactor) {
   VyStaticRxObject<DbObjCtxGiContext> gi;
-  gi.m_pDb = reinterpret_cast<VyDbBaseDatabase*>(m_db.get());
+  gi.m_pDb = static_cast<VyDbBaseDatabase*>(m_db.get());
   VyStaticRxObject<DbObjCtxDraw> draw;
   draw.m_pContext = &gi;
   VySmartPtr<DbObjCtxPeObject> o = loose();
@@ -447,7 +447,7 @@ TEST_F(DbObjCtxPeTest, NothingIsDrawnWithoutDatabaseOrDefaultData) {
   VySmartPtr<VyDbObjectContextData> data;
   // The draw's context has no database.
   EXPECT_FALSE(vyDbFindDrawnContextData(&draw, o.get(), data, nullptr, false));
-  gi.m_pDb = reinterpret_cast<VyDbBaseDatabase*>(m_db.get());
+  gi.m_pDb = static_cast<VyDbBaseDatabase*>(m_db.get());
   // No data at all.
   EXPECT_FALSE(vyDbFindDrawnContextData(&draw, o.get(), data, nullptr, false));
   EXPECT_FALSE(data);

@@ -93,7 +93,8 @@ TEST_F(DbObjectReactorTest, ClosingAModifiedObjectSendsModifiedThenObjectClosed)
   r.name = "r";
   m_objId.openOrThrow(kVyDbForRead)->addReactor(&r);
   modifyObject();
-  EXPECT_EQ(m_log, (std::vector<std::string>{"r:modified", "r:objectClosed"}));
+  // The first change tells the reactor before it happens; the close tells what happened.
+  EXPECT_EQ(m_log, (std::vector<std::string>{"r:openedForModify", "r:modified", "r:objectClosed"}));
   // Closed again unchanged: nothing.
   m_log.clear();
   m_objId.openOrThrow(kVyDbForWrite);
@@ -135,8 +136,9 @@ TEST_F(DbObjectReactorTest, ReactorRemovingItselfOrALaterOneDuringDelivery) {
   first.onModified = [&](const VyDbObject* o) { o->removeReactor(&first); };
   second.onModified = [&](const VyDbObject* o) { o->removeReactor(&third); };
   modifyObject();
-  EXPECT_EQ(m_log,
-            (std::vector<std::string>{"first:modified", "second:modified", "second:objectClosed"}));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"first:openedForModify", "second:openedForModify",
+                                             "third:openedForModify", "first:modified",
+                                             "second:modified", "second:objectClosed"}));
   VyArray<VyDbObjectReactor*> left;
   m_objId.openOrThrow(kVyDbForRead)->transientReactors(left);
   ASSERT_EQ(left.length(), 1u);
@@ -187,7 +189,8 @@ TEST_F(DbObjectReactorTest, ExtendedDataChangeSendsModifiedXData) {
     items.append(0);
     obj->setXDataGroup(VyString(u"A"), items);
   }
-  EXPECT_EQ(m_log, (std::vector<std::string>{"r:modifiedXData", "r:modified", "r:objectClosed"}));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"r:openedForModify", "r:modifiedXData", "r:modified",
+                                             "r:objectClosed"}));
   m_objId.openOrThrow(kVyDbForRead)->removeReactor(&r);
 }
 

@@ -45,7 +45,10 @@ TEST_F(DbCoreClassesRuntime, RegistersEveryRowWithItsParentAndDxfName) {
     }
   }
   // A few rows by name, so that a wrong table entry cannot hide behind the loop above.
-  EXPECT_TRUE(dbCoreRecord(u"AcDbLayout")->derivesFrom(dbCoreRecord(u"AcDbPlotSettings")));
+  EXPECT_TRUE(dbCoreRecord(u"AcDbSpatialFilter")->derivesFrom(dbCoreRecord(u"AcDbFilter")));
+  // Layouts and plot settings are the layouts library's own records.
+  EXPECT_EQ(dbCoreRecord(u"AcDbLayout"), nullptr);
+  EXPECT_EQ(dbCoreRecord(u"AcDbPlotSettings"), nullptr);
   EXPECT_TRUE(dbCoreRecord(u"AcDbBlockTableRecord")->derivesFrom(VyDbObject::desc()));
   EXPECT_TRUE(dbCoreRecord(u"AcDbViewport")->derivesFrom(dbCoreRecord(u"AcDbEntity")));
   EXPECT_EQ(dbCoreRecord(u"AcDbVXTableRecord")->dxfName(), VyString(u"VX_TABLE_RECORD"));
@@ -72,11 +75,11 @@ TEST_F(DbCoreClassesRuntime, StopLeavesNoRecordBehindAndCanStartAgain) {
 TEST_F(DbCoreClassesRuntime, SecondStartIsRefusedAndChangesNothing) {
   vyDbRegisterCoreClassGroup();
   const uint32_t up = dbCoreRecordCount();
-  VyRxClass* layout = dbCoreRecord(u"AcDbLayout");
+  VyRxClass* viewport = dbCoreRecord(u"AcDbViewport");
   EXPECT_EQ(dbObjTestErrorCode([] { vyDbRegisterCoreClassGroup(); }), eExtendedError);
   EXPECT_TRUE(vyDbCoreClassGroupIsRegistered());
   EXPECT_EQ(dbCoreRecordCount(), up);
-  EXPECT_EQ(dbCoreRecord(u"AcDbLayout"), layout);
+  EXPECT_EQ(dbCoreRecord(u"AcDbViewport"), viewport);
 }
 
 // A record of the group made by someone else stops the start halfway: everything the start had

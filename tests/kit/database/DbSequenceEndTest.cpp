@@ -75,3 +75,21 @@ TEST_F(DbSeqEndTest, DwgFieldsAreTheEntityFields) {
             }),
             -1);
 }
+
+// A sequence end made by its class record is closed when its last reference goes, like every
+// other database object: it must not stay open after the caller lets it go.
+TEST_F(DbSeqEndTest, ReleasedSequenceEndIsClosed) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  VySmartPtr<VyDbSequenceEnd> e = VyDbSequenceEnd::createObject();
+  const VyDbObjectId id = db->registerObject(e.get());
+  e = nullptr;
+  VyDbSequenceEnd* raw = nullptr;
+  {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForWrite, true);
+    raw = VyDbSequenceEnd::cast(o.get());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(raw->isWriteEnabled());
+  }
+  EXPECT_FALSE(raw->isReadEnabled());
+  EXPECT_FALSE(raw->isWriteEnabled());
+}

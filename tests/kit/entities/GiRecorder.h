@@ -14,6 +14,7 @@
 #include "VyGePoint3d.h"
 #include "VyGeVector3d.h"
 #include "VyGiCommonDraw.h"
+#include "VyGiContext.h"
 #include "VyGiGeometry.h"
 #include "VyGiPolyline.h"
 #include "VyGiShellData.h"
@@ -304,4 +305,14 @@ public:
   VyGiWorldGeometry& geometry() const override { return geom; }
 
   const std::vector<GiRecordedPrimitive>& primitives() const { return geom.primitives; }
+};
+
+// A drawing context whose database is the given drawing database (or none).
+class GiRecordingContext : public VyStaticRxObject<VyGiDummyContext<>> {
+public:
+  explicit GiRecordingContext(VyRxObject* database = nullptr) : m_database(database) {}
+  VyDbBaseDatabase* database() const override { return m_database; }
+
+private:
+  VyRxObject* m_database;
 };

@@ -1,0 +1,311 @@
+// The curve base: class record, the protocol's default answers, forwarding to the curve protocol
+// extension, the factory from geometry-library curves and the creation by fixed DWG type.
+#include "VyDbCurve.h"
+
+#include "VyDbCurveImpl.h"
+#include "VyDbCurvePE.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyError.h"
+#include "VyGeCircArc3d.h"
+#include "VyGeCurve3d.h"
+#include "VyGeEntityKind.h"
+#include "VyGePoint3d.h"
+#include "VyGeVector3d.h"
+#include "VyRxClass.h"
+
+VyRxClass* VyDbCurve::g_pDesc = nullptr;
+VyRxClass* VyDbCurve::desc() { return g_pDesc; }
+VyDbCurve* VyDbCurve::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbCurve*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbCurve> VyDbCurve::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbCurve>(g_pDesc->create());
+}
+namespace {
+// The curve is abstract: its record creates nothing.
+VySmartPtr<VyRxObject> curveClassNullConstructor() { return VySmartPtr<VyRxObject>(); }
+} // namespace
+
+// The DWG version is that of release 13.
+void VyDbCurve::rxInit() {
+  vyrxInitClass(g_pDesc, u"AcDbCurve", VyDbEntity::desc(), curveClassNullConstructor, 19, 0, 0,
+                nullptr, nullptr, nullptr, 0);
+}
+void VyDbCurve::rxUninit() { vyrxUninitClass(g_pDesc); }
+VyRxClass* VyDbCurve::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbCurve::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
+}
+
+VyDbCurve::VyDbCurve() : VyDbEntity(new VyDbCurveImpl()) {}
+VyDbCurve::VyDbCurve(VyDbEntityImpl* impl) : VyDbEntity(impl) {}
+
+VyDbCurvePE* VyDbCurve::curveExtension() const {
+  const VyRxClass* peClass = VyDbCurvePE::desc();
+  if (!peClass)
+    return nullptr;
+  return static_cast<VyDbCurvePE*>(queryProtocol(peClass));
+}
+
+namespace {
+// Holds the extension's reference for the length of one forwarded call.
+struct CurveExtensionHold {
+  explicit CurveExtensionHold(VyDbCurvePE* pe) : m_pe(pe) {}
+  ~CurveExtensionHold() {
+    if (m_pe)
+      m_pe->releaseReference();
+  }
+  CurveExtensionHold(const CurveExtensionHold&) = delete;
+  CurveExtensionHold& operator=(const CurveExtensionHold&) = delete;
+  VyDbCurvePE* m_pe;
+};
+} // namespace
+
+bool VyDbCurve::isClosed() const {
+  VyGePoint3d start, end;
+  startPoint(start);
+  endPoint(end);
+  return start.distanceTo(end) <= VyGeTolerance().equalPoint();
+}
+
+bool VyDbCurve::isPeriodic() const { return false; }
+
+VyResult VyDbCurve::startParam(double&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::endParam(double&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::startPoint(VyGePoint3d&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::endPoint(VyGePoint3d&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::pointAtParam(double, VyGePoint3d&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::paramAtPoint(const VyGePoint3d&, double&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::distAtParam(double, double&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::paramAtDist(double, double&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::firstDeriv(double, VyGeVector3d&) const { return eNotImplementedYet; }
+VyResult VyDbCurve::secondDeriv(double, VyGeVector3d&) const { return eNotImplementedYet; }
+
+VyResult VyDbCurve::distAtPoint(const VyGePoint3d& point, double& dist) const {
+  double param = 0.0;
+  VyResult res = paramAtPoint(point, param);
+  if (res != eOk)
+    return res;
+  return distAtParam(param, dist);
+}
+
+VyResult VyDbCurve::pointAtDist(double dist, VyGePoint3d& point) const {
+  double param = 0.0;
+  VyResult res = paramAtDist(dist, param);
+  if (res != eOk)
+    return res;
+  return pointAtParam(param, point);
+}
+
+VyResult VyDbCurve::firstDerivAtPoint(const VyGePoint3d& point, VyGeVector3d& deriv) const {
+  double param = 0.0;
+  VyResult res = paramAtPoint(point, param);
+  if (res != eOk)
+    return res;
+  return firstDeriv(param, deriv);
+}
+
+VyResult VyDbCurve::secondDerivAtPoint(const VyGePoint3d& point, VyGeVector3d& deriv) const {
+  double param = 0.0;
+  VyResult res = paramAtPoint(point, param);
+  if (res != eOk)
+    return res;
+  return secondDeriv(param, deriv);
+}
+
+// ---- Forwarded operations ----
+
+VyResult VyDbCurve::closestPointAlongDirection(const VyGePoint3d& given,
+                                               const VyGeVector3d& direction, VyGePoint3d& closest,
+                                               bool extend) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->closestPointAlongDirection(this, given, direction, closest, extend);
+}
+
+VyResult VyDbCurve::closestPoint(const VyGePoint3d& given, VyGePoint3d& closest,
+                                 bool extend) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->closestPoint(this, given, closest, extend);
+}
+
+VyResult VyDbCurve::toSpline(VySmartPtr<VyDbEntity>& spline) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->toSpline(this, spline);
+}
+
+VyResult VyDbCurve::extendToPoint(bool atStart, const VyGePoint3d& point) {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->extendToPoint(this, atStart, point);
+}
+
+VyResult VyDbCurve::extendToParam(double param) {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->extendToParam(this, param);
+}
+
+VyResult VyDbCurve::area(double&) const { return eNotImplementedYet; }
+
+VyResult VyDbCurve::orthoProjectedCurve(const VyGePlane& plane,
+                                        VySmartPtr<VyDbCurve>& projected) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->orthoProjectedCurve(this, plane, projected);
+}
+
+VyResult VyDbCurve::projectedCurve(const VyGePlane& plane, const VyGeVector3d& direction,
+                                   VySmartPtr<VyDbCurve>& projected) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->projectedCurve(this, plane, direction, projected);
+}
+
+VyResult VyDbCurve::offsetCurves(double distance, VyRxObjectPtrArray& curves) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->offsetCurves(this, distance, curves);
+}
+
+VyResult VyDbCurve::offsetCurvesInPlane(const VyGeVector3d& planeNormal, double distance,
+                                        VyRxObjectPtrArray& curves) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->offsetCurvesInPlane(this, planeNormal, distance, curves);
+}
+
+VyResult VyDbCurve::splitAtPoints(const VyGePoint3dArray& points,
+                                  VyRxObjectPtrArray& curves) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->splitAtPoints(this, points, curves);
+}
+
+VyResult VyDbCurve::splitAtParams(const VyGeDoubleArray& params, VyRxObjectPtrArray& curves) const {
+  CurveExtensionHold hold(curveExtension());
+  if (!hold.m_pe)
+    return eNotImplementedYet;
+  return hold.m_pe->splitAtParams(this, params, curves);
+}
+
+// ---- Not forwarded ----
+
+VyResult VyDbCurve::reverse() { return eNotImplementedYet; }
+VyResult VyDbCurve::toGeCurve(VyGeCurve3d*&, const VyGeTolerance&) const {
+  return eNotImplementedYet;
+}
+VyResult VyDbCurve::setFromGeCurve(const VyGeCurve3d&, const VyGeVector3d*, const VyGeTolerance&) {
+  return eNotImplementedYet;
+}
+int32_t VyDbCurve::vertexIndex(const VyDbEntity*) const { return 0; }
+
+// ---- Creation ----
+
+VySmartPtr<VyRxObject> vyDbCreateByFixedType(int32_t fixedType, const VyRxClass* wanted,
+                                             const char16_t* className) {
+  VyRxClass* cls = vyDbClassForFixedType(fixedType);
+  if (!cls)
+    throw VyError(VyString(className) + VyString(u" is not loaded"));
+  VySmartPtr<VyRxObject> object = cls->create();
+  if (!object)
+    return VySmartPtr<VyRxObject>();
+  VyRxObject* asked = object->queryProtocol(wanted);
+  if (!asked)
+    throw VyError_NotThatKindOfClass(object->runtimeClass(), wanted);
+  return VySmartPtr<VyRxObject>(asked, kVyRxObjAttach);
+}
+
+namespace {
+// Fixed DWG types of the curve classes the factory makes.
+constexpr int32_t kCurveFactoryArcType = 17;
+constexpr int32_t kCurveFactoryCircleType = 18;
+constexpr int32_t kCurveFactoryLineType = 19;
+constexpr int32_t kCurveFactoryEllipseType = 35;
+constexpr int32_t kCurveFactorySplineType = 36;
+constexpr int32_t kCurveFactoryRayType = 40;
+constexpr int32_t kCurveFactoryXlineType = 41;
+constexpr int32_t kCurveFactory2dPolylineType = 15;
+constexpr int32_t kCurveFactory3dPolylineType = 16;
+constexpr int32_t kCurveFactoryLwPolylineType = 77;
+// 20 "Null object pointer": the class record made nothing.
+constexpr VyResult kCurveFactoryNullObject = static_cast<VyResult>(20);
+
+VySmartPtr<VyDbCurve> curveFactoryMake(int32_t fixedType, const char16_t* className) {
+  VySmartPtr<VyRxObject> object = vyDbCreateByFixedType(fixedType, VyDbCurve::desc(), className);
+  return VySmartPtr<VyDbCurve>(static_cast<VyDbCurve*>(object.detach()), kVyRxObjAttach);
+}
+} // namespace
+
+VyResult VyDbCurve::createFromGeCurve(const VyGeCurve3d& geCurve, VySmartPtr<VyDbCurve>& curve,
+                                      const VyGeVector3d* normal, const VyGeTolerance& tol) {
+  VySmartPtr<VyDbCurve> made;
+  switch (geCurve.type()) {
+  case kCircArc3d:
+    if (geCurve.isClosed(VyGeTolerance()))
+      made = curveFactoryMake(kCurveFactoryCircleType, u"VyDbCircle");
+    else
+      made = curveFactoryMake(kCurveFactoryArcType, u"VyDbArc");
+    break;
+  case kEllipArc3d:
+    made = curveFactoryMake(kCurveFactoryEllipseType, u"VyDbEllipse");
+    break;
+  case kLine3d:
+    made = curveFactoryMake(kCurveFactoryXlineType, u"VyDbXline");
+    break;
+  case kLineSeg3d:
+    made = curveFactoryMake(kCurveFactoryLineType, u"VyDbLine");
+    break;
+  case kRay3d:
+    made = curveFactoryMake(kCurveFactoryRayType, u"VyDbRay");
+    break;
+  case kPolyline3d:
+    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    break;
+  case kNurbCurve3d:
+    made = curveFactoryMake(kCurveFactorySplineType, u"VyDbSpline");
+    break;
+  case kCompositeCrv3d: {
+    // The 3D polyline first, then the lightweight polyline, then the 2D polyline.
+    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    VyResult res =
+        made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
+    if (res != eOk) {
+      made = curveFactoryMake(kCurveFactoryLwPolylineType, u"VyDbPolyline");
+      res =
+          made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
+    }
+    if (res != eOk) {
+      made = curveFactoryMake(kCurveFactory2dPolylineType, u"VyDb2dPolyline");
+      res = made ? made->setFromGeCurve(geCurve, normal, tol) : kCurveFactoryNullObject;
+    }
+    curve = made;
+    return res;
+  }
+  default:
+    return eNotImplementedYet;
+  }
+  if (!made)
+    return kCurveFactoryNullObject;
+  VyResult res = made->setFromGeCurve(geCurve, normal, tol);
+  curve = made;
+  return res;
+}

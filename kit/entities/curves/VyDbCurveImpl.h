@@ -1,0 +1,9 @@
+#pragma once
+// The implementation record of a curve without an implementation class of its own: the entity
+// record with nothing added.
+#include "VyDbEntityImpl.h"
+
+class VyDbCurveImpl : public VyDbEntityImpl {
+public:
+  VY_HEAP_OPERATORS()
+};

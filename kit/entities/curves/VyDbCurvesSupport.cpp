@@ -1,0 +1,107 @@
+// Helpers shared by the curve entities.
+#include "VyDbCurvesSupport.h"
+
+#include <cmath>
+
+#include "VyDbCurve.h"
+#include "VyDbDwgFiler.h"
+#include "VyDbEntity.h"
+#include "VyDbFilingSupport.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHostAppServices.h"
+#include "VyDwgStream.h"
+#include "VyError.h"
+#include "VyGeEllipArc3d.h"
+#include "VyGeMatrix3d.h"
+#include "VyGePoint3d.h"
+#include "VyGeVector3d.h"
+
+bool vyDbCurvesIsUnitZ(const VyGeVector3d& n) {
+  return std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;
+}
+
+bool vyDbCurvesMatrixFinite(const VyGeMatrix3d& matrix) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(matrix.entry[r][c]))
+        return false;
+  return true;
+}
+
+void vyDbCurvesRequireFinite(const VyGePoint3d& point) {
+  if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
+    throw VyError(static_cast<VyResult>(83));
+}
+
+void vyDbCurvesRequireFinite(double value) {
+  if (!std::isfinite(value))
+    throw VyError(static_cast<VyResult>(83));
+}
+
+bool vyDbCurvesRefsOnly(const VyDbFiler* filer) {
+  const VyDbFilerKind kind = filer->filerType();
+  return kind == kVyDbIdXlateFiler || kind == kVyDbIdFiler || kind == kVyDbPurgeFiler;
+}
+
+VyDwgStream* vyDbCurvesCompressedStream(VyDbDwgFiler* filer) {
+  if (filer->filerType() != kVyDbFileFiler || filer->dwgVersion() < 22)
+    return nullptr;
+  return dynamic_cast<VyDwgStream*>(filer);
+}
+
+VyGeVector3d vyDbCurvesCheckReadNormal(const VyDbFiler* filer, const VyDbObject* object,
+                                       const VyGeVector3d& normal) {
+  bool repaired = false;
+  const VyGeVector3d n = vyDbCheckNormal(normal, &repaired);
+  if (!repaired)
+    return n;
+  const double length = normal.length();
+  const bool reset = !(std::isfinite(length) && length >= 2e-8);
+  VyDbHostAppServices* texts = vyDbFilerHostServices(filer);
+  if (texts)
+    vyDbReportRepairedValue(filer, object, texts->formatMessage(735, normal.x, normal.y, normal.z),
+                            texts->formatMessage(526), texts->formatMessage(reset ? 538 : 748));
+  return n;
+}
+
+void vyDbCopyEntityCommonData(const VyDbEntity* source, VyDbEntity* target) {
+  target->copyPropertiesFrom(source);
+  VyArray<VyString, VyObjectsAllocator<VyString>> apps;
+  source->xDataApplications(apps);
+  for (uint32_t i = 0; i < apps.length(); ++i) {
+    VyArray<uint8_t, VyMemoryAllocator<uint8_t>> items;
+    if (source->xDataGroup(apps[i], items))
+      target->setXDataGroup(apps[i], items);
+  }
+}
+
+// ---- Ellipse replacement ----
+
+bool vyDbCurvesEllipseCopy(const VyDbEntity* source, const VyGePoint3d& center,
+                           const VyGeVector3d& normal, double radius, double startAngle,
+                           double endAngle, const VyGeMatrix3d& matrix,
+                           VySmartPtr<VyDbEntity>& copy) {
+  constexpr int32_t kEllipseFixedType = 35;
+  if (!(radius > 0.0) || !vyDbClassForFixedType(kEllipseFixedType))
+    return false;
+  try {
+    VySmartPtr<VyRxObject> object =
+        vyDbCreateByFixedType(kEllipseFixedType, VyDbCurve::desc(), u"VyDbEllipse");
+    VyDbCurve* ellipse = static_cast<VyDbCurve*>(object.get());
+    if (!ellipse)
+      return false;
+    vyDbCopyEntityCommonData(source, ellipse);
+    const VyGeMatrix3d frame = VyGeMatrix3d::planeToWorldFrame(normal);
+    const VyGeVector3d x = frame.xAxis();
+    const VyGeVector3d y = frame.yAxis();
+    const VyGeEllipArc3d shape(center, x, y, radius, radius, startAngle, endAngle);
+    if (ellipse->setFromGeCurve(shape, &normal) != eOk)
+      return false;
+    if (ellipse->applyTransform(matrix) != eOk)
+      return false;
+    copy = VySmartPtr<VyDbEntity>(ellipse);
+    return true;
+  } catch (const VyError&) {
+    return false;
+  }
+}

@@ -1,0 +1,252 @@
+// The line: class record, accessors, drawing, extents, transform and the curve operations.
+#include "VyDbLine.h"
+
+#include <cmath>
+
+#include "VyDbCurvesSupport.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbLineImpl.h"
+#include "VyDbResultCodes.h"
+#include "VyError.h"
+#include "VyGeExtents3d.h"
+#include "VyGeInterval.h"
+#include "VyGeLineSeg3d.h"
+#include "VyGeMatrix3d.h"
+#include "VyGePlane.h"
+#include "VyGiCommonDraw.h"
+#include "VyGiGeometry.h"
+#include "VyRxClass.h"
+
+namespace {
+VySmartPtr<VyRxObject> lineClassPseudoConstructor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbLine()), kVyRxObjAttach);
+}
+} // namespace
+
+VyRxClass* VyDbLine::g_pDesc = nullptr;
+VyRxClass* VyDbLine::desc() { return g_pDesc; }
+VyDbLine* VyDbLine::cast(const VyRxObject* p) {
+  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbLine*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbLine> VyDbLine::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbLine>(g_pDesc->create());
+}
+void VyDbLine::rxInit() {
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbCurve::desc(),
+                                                 lineClassPseudoConstructor, VyString(u"AcDbLine"),
+                                                 VyString(u"LINE"), 19, 0, 0, 387);
+}
+void VyDbLine::rxUninit() {
+  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
+  g_pDesc = nullptr;
+}
+VyRxClass* VyDbLine::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbLine::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
+}
+
+VySmartPtr<VyDbLine> VyDbLine::createNew() {
+  VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbLine");
+  return VySmartPtr<VyDbLine>(static_cast<VyDbLine*>(o.detach()), kVyRxObjAttach);
+}
+
+VyDbLine::VyDbLine() : VyDbCurve(new VyDbLineImpl()) {}
+VyDbLine::VyDbLine(VyDbLineImpl* impl) : VyDbCurve(impl) {}
+VyDbLine::~VyDbLine() = default;
+
+const VyDbLineImpl* VyDbLine::readImpl() const {
+  return static_cast<const VyDbLineImpl*>(static_cast<VyDbEntityImpl*>(checkReadable()));
+}
+VyDbLineImpl* VyDbLine::writeImpl() {
+  checkWritable();
+  return static_cast<VyDbLineImpl*>(entityImpl());
+}
+
+// ---- Accessors ----
+
+VyGePoint3d VyDbLine::start() const { return readImpl()->m_start; }
+VyGePoint3d VyDbLine::end() const { return readImpl()->m_end; }
+double VyDbLine::thickness() const { return readImpl()->thickness(); }
+VyGeVector3d VyDbLine::normal() const { return readImpl()->normal(); }
+void VyDbLine::setStartPoint(const VyGePoint3d& point) { writeImpl()->m_start = point; }
+void VyDbLine::setEndPoint(const VyGePoint3d& point) { writeImpl()->m_end = point; }
+void VyDbLine::setThickness(double thickness) { writeImpl()->setThickness(thickness); }
+void VyDbLine::setNormal(const VyGeVector3d& normal) {
+  writeImpl()->VyDb2dEntityImpl::setNormal(normal);
+}
+
+// ---- Entity ----
+
+VyResult VyDbLine::getPlane(VyGePlane& plane, int32_t& kind) const {
+  const VyDbLineImpl* d = readImpl();
+  plane.set(d->m_start, d->normal());
+  kind = 2;
+  return eOk;
+}
+
+void VyDbLine::coordinateSystem(VyGeMatrix3d& matrix) const {
+  matrix = VyGeMatrix3d::planeToWorldFrame(readImpl()->normal());
+}
+
+bool VyDbLine::worldDrawHook(VyGiWorldDraw* worldDraw) const {
+  const VyDbLineImpl* d = readImpl();
+  const VyGePoint3d points[2] = {d->m_start, d->m_end};
+  const VyGeVector3d n = d->normal();
+  worldDraw->geometry().polyline(2, points, &n, -1);
+  return true;
+}
+
+VyResult VyDbLine::subGetGeomExtents(VyGeExtents3d& extents) const {
+  const VyDbLineImpl* d = readImpl();
+  VyGeExtents3d box;
+  box.addPoint(d->m_start);
+  box.addPoint(d->m_end);
+  const double t = d->thickness();
+  if (std::fabs(t) > 1e-10) {
+    const VyGeVector3d offset = d->normal() * t;
+    box.addPoint(d->m_start + offset);
+    box.addPoint(d->m_end + offset);
+  }
+  extents = box;
+  return eOk;
+}
+
+VyResult VyDbLine::subTransformBy(const VyGeMatrix3d& matrix) {
+  VyDbLineImpl* d = writeImpl();
+  // Any finite matrix is taken; one with a non-number entry would leave no usable geometry.
+  if (!vyDbCurvesMatrixFinite(matrix))
+    return eInvalidInput;
+  d->m_start.transformBy(matrix);
+  d->m_end.transformBy(matrix);
+  d->transformNormal(matrix);
+  transformXData(matrix);
+  return eOk;
+}
+
+// ---- Curve ----
+
+VyResult VyDbLine::startParam(double& param) const {
+  readImpl();
+  param = 0.0;
+  return eOk;
+}
+
+VyResult VyDbLine::endParam(double& param) const {
+  const VyDbLineImpl* d = readImpl();
+  param = (d->m_end - d->m_start).length();
+  return eOk;
+}
+
+VyResult VyDbLine::startPoint(VyGePoint3d& point) const {
+  point = readImpl()->m_start;
+  return eOk;
+}
+
+VyResult VyDbLine::endPoint(VyGePoint3d& point) const {
+  point = readImpl()->m_end;
+  return eOk;
+}
+
+VyResult VyDbLine::pointAtParam(double param, VyGePoint3d& point) const {
+  const VyDbLineImpl* d = readImpl();
+  VyGeVector3d dir = d->m_end - d->m_start;
+  const double length = dir.normalizeGetLength(1e-300);
+  if (length == 0.0)
+    return eDegenerateGeometry;
+  if (!std::isfinite(param))
+    return eInvalidInput;
+  point = d->m_start + dir * param;
+  return (param >= 0.0 && param <= length) ? eOk : eInvalidInput;
+}
+
+VyResult VyDbLine::paramAtPoint(const VyGePoint3d& point, double& param) const {
+  const VyDbLineImpl* d = readImpl();
+  VyGeVector3d dir = d->m_end - d->m_start;
+  const double length = dir.normalizeGetLength(1e-300);
+  if (length == 0.0)
+    return eDegenerateGeometry;
+  double t = dir.dotProduct(point - d->m_start);
+  if (!std::isfinite(t))
+    return eInvalidInput;
+  param = t;
+  if (t < -1e-10 || t > length + 1e-10)
+    return eInvalidInput;
+  if ((d->m_start + dir * t).distanceTo(point) > VyGeTolerance().equalPoint())
+    return eInvalidInput;
+  t = t < 0.0 ? 0.0 : (t > length ? length : t);
+  param = t;
+  return eOk;
+}
+
+VyResult VyDbLine::distAtParam(double param, double& dist) const {
+  readImpl();
+  dist = param;
+  return eOk;
+}
+
+VyResult VyDbLine::paramAtDist(double dist, double& param) const {
+  readImpl();
+  param = dist;
+  return eOk;
+}
+
+VyResult VyDbLine::firstDeriv(double, VyGeVector3d& deriv) const {
+  const VyDbLineImpl* d = readImpl();
+  deriv = d->m_end - d->m_start;
+  return eOk;
+}
+
+VyResult VyDbLine::secondDeriv(double, VyGeVector3d& deriv) const {
+  readImpl();
+  deriv = VyGeVector3d();
+  return eOk;
+}
+
+VyResult VyDbLine::area(double& area) const {
+  readImpl();
+  area = 0.0;
+  return eOk;
+}
+
+VyResult VyDbLine::reverse() {
+  VyDbLineImpl* d = writeImpl();
+  const VyGePoint3d s = d->m_start;
+  d->m_start = d->m_end;
+  d->m_end = s;
+  return eOk;
+}
+
+VyResult VyDbLine::toGeCurve(VyGeCurve3d*& curve, const VyGeTolerance&) const {
+  const VyDbLineImpl* d = readImpl();
+  VyGeVector3d dir = d->m_end - d->m_start;
+  const double length = dir.normalizeGetLength(1e-300);
+  if (std::fabs(length) <= 1e-10)
+    return eInvalidInput;
+  VyGeLineSeg3d* seg = new VyGeLineSeg3d(d->m_start, dir);
+  seg->setInterval(VyGeInterval(0.0, length, 1e-12));
+  curve = seg;
+  return eOk;
+}
+
+VyResult VyDbLine::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d* normal,
+                                  const VyGeTolerance&) {
+  VyDbLineImpl* d = writeImpl();
+  if (curve.type() != kLineSeg3d)
+    return VyDbErr::kWrongObjectType;
+  const VyGeLineSeg3d& seg = static_cast<const VyGeLineSeg3d&>(curve);
+  const VyGePoint3d s = seg.startPoint();
+  const VyGePoint3d e = seg.endPoint();
+  if (normal)
+    d->VyDb2dEntityImpl::setNormal(*normal);
+  else
+    d->VyDb2dEntityImpl::setNormal((e - s).normalized().perpendicularVector());
+  d->m_start = s;
+  d->m_end = e;
+  return eOk;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The data of a line: the planar part (normal, thickness) and the two world points.
+#include "VyDb2dEntityImpl.h"
+#include "VyDbEntityImpl.h"
+#include "VyGePoint3d.h"
+
+class VyDbLineImpl : public VyDbEntityImpl, public VyDb2dEntityImpl {
+public:
+  VY_HEAP_OPERATORS()
+  // One thickness for the entity record and the planar part.
+  double thickness() const override { return m_thickness; }
+  void setThickness(double thickness) override { m_thickness = thickness; }
+
+  VyGePoint3d m_start;
+  VyGePoint3d m_end;
+};

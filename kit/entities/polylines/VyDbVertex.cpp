@@ -1,0 +1,141 @@
+// The abstract vertex entity: class record, position, extents, transform, the DXF dispatch to
+// the vertex kinds and the edge sub-entity answered by the owning polyline.
+#include "VyDbVertex.h"
+
+#include "VyDbCurve.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbFullSubentPath.h"
+#include "VyDbVertexImpl.h"
+#include "VyError.h"
+#include "VyGeExtents3d.h"
+#include "VyGeMatrix3d.h"
+#include "VyRxClass.h"
+#include "VyRxInit.h"
+
+namespace {
+// An abstract class: its record creates nothing.
+VySmartPtr<VyRxObject> vertexBaseAbstractConstructor() { throw VyError(eNotApplicable); }
+} // namespace
+
+VyRxClass* VyDbVertex::g_pDesc = nullptr;
+VyRxClass* VyDbVertex::desc() { return g_pDesc; }
+VyDbVertex* VyDbVertex::cast(const VyRxObject* p) {
+  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
+             ? static_cast<VyDbVertex*>(const_cast<VyRxObject*>(p))
+             : nullptr;
+}
+VySmartPtr<VyDbVertex> VyDbVertex::createObject() {
+  if (!g_pDesc)
+    vyrxThrowNotInitialized();
+  return VySmartPtr<VyDbVertex>(g_pDesc->create());
+}
+void VyDbVertex::rxInit() {
+  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
+      kFixedType, VyDbEntity::desc(), vertexBaseAbstractConstructor, VyString(u"AcDbVertex"),
+      VyString(u"VERTEX"), 19, 0, 0, 0);
+}
+void VyDbVertex::rxUninit() {
+  if (!g_pDesc)
+    return;
+  g_pDesc = nullptr;
+  vyDbFixedTypeClassMap()->unregisterClass(kFixedType);
+}
+VyRxClass* VyDbVertex::runtimeClass() const { return g_pDesc; }
+VyRxObject* VyDbVertex::queryProtocol(const VyRxClass* protocolClass) const {
+  bool handled = false;
+  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
+  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
+}
+
+VyDbVertexImpl::~VyDbVertexImpl() = default;
+
+VyDbVertexImpl* VyDbVertexImpl::getImpl(const VyDbVertex* vertex) {
+  return vertex ? static_cast<VyDbVertexImpl*>(static_cast<VyDbEntityImpl*>(vertex->impl()))
+                : nullptr;
+}
+
+VyDbVertex::VyDbVertex(VyDbVertexImpl* impl) : VyDbEntity(impl) {}
+VyDbVertex::~VyDbVertex() = default;
+
+VyDbVertexImpl* VyDbVertex::vertexImpl() const { return VyDbVertexImpl::getImpl(this); }
+
+VyRxObject* VyDbVertex::findInterface(const VyRxClass* wanted) const {
+  return queryProtocol(wanted);
+}
+
+VyGePoint3d VyDbVertex::position() const {
+  checkReadable();
+  return vertexImpl()->m_position;
+}
+
+void VyDbVertex::setPosition(const VyGePoint3d& position) {
+  checkWritable();
+  vertexImpl()->m_position = position;
+}
+
+uint8_t VyDbVertex::flagByte() const {
+  checkReadable();
+  return vertexImpl()->flagByte();
+}
+
+VyResult VyDbVertex::subTransformBy(const VyGeMatrix3d& matrix) {
+  checkWritable();
+  vertexImpl()->m_position.transformBy(matrix);
+  transformXData(matrix);
+  return eOk;
+}
+
+VyResult VyDbVertex::subGetGeomExtents(VyGeExtents3d& extents) const {
+  checkReadable();
+  VyGeExtents3d box;
+  box.addPoint(vertexImpl()->m_position);
+  extents = box;
+  return eOk;
+}
+
+VyResult VyDbVertex::readDxfFields(VyDbDxfFiler* filer) {
+  checkWritable();
+  const VyResult r = VyDbEntity::readDxfFields(filer);
+  if (r != eOk)
+    return r;
+  if (filer->atSubclassData(VyString(u"AcDbVertex")))
+    vyDbDxfSkipFields(filer, true);
+  // Any kind's marker is taken: the kind reads the groups it knows.
+  static const char16_t* const kKinds[] = {u"AcDb3dPolylineVertex", u"AcDbPolyFaceMeshVertex",
+                                           u"AcDbPolygonMeshVertex", u"AcDb2dVertex"};
+  for (const char16_t* kind : kKinds)
+    if (filer->atSubclassData(VyString(kind)))
+      return vertexImpl()->readDxfGroups(this, filer);
+  return eOk;
+}
+
+void VyDbVertex::writeDxfFields(VyDbDxfFiler* filer) const {
+  checkReadable();
+  VyDbEntity::writeDxfFields(filer);
+  if (filer->dwgVersion() > 16) {
+    filer->writeSubclassMarker(VyString(u"AcDbVertex"));
+    const VyRxClass* cls = runtimeClass();
+    filer->writeSubclassMarker(cls ? cls->name() : VyString());
+  }
+  vertexImpl()->writeDxfGroups(this, filer);
+}
+
+VySmartPtr<VyDbEntity> VyDbVertex::subEntityForPath(const VyDbFullSubentPath& path) const {
+  checkReadable();
+  if (path.subentId().type != VyDbSubentId::kEdge)
+    return VySmartPtr<VyDbEntity>();
+  const VyDbObjectId ownerId = getOwnerId();
+  VySmartPtr<VyDbObject> owner = ownerId.openOrThrow(kVyDbForRead);
+  const VyDbCurve* curve = VyDbCurve::cast(owner.get());
+  if (!curve)
+    throw VyError_NotThatKindOfClass(owner->runtimeClass(), VyDbCurve::desc());
+  const int32_t at = curve->vertexIndex(this);
+  VyDbSubentId edge;
+  edge.type = VyDbSubentId::kEdge;
+  edge.index = int64_t(at) + 1;
+  const VyDbFullSubentPath ownerPath(path.objectIds(), edge);
+  const VyDbEntity* entity = VyDbEntity::cast(owner.get());
+  return entity->entityForPath(ownerPath);
+}

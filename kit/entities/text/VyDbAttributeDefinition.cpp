@@ -1,0 +1,228 @@
+// The attribute definition: class record, construction, properties, the conversion between the
+// single-line and the multiline form, close and transformation.
+#include "VyDbAttributeDefinition.h"
+
+#include <cmath>
+
+#include "VyDbAttribute.h"
+#include "VyDbAttributeImpl.h"
+#include "VyDbDatabase.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbMText.h"
+#include "VyDbMTextImpl.h"
+#include "VyDbRxMembers.h"
+#include "VyError.h"
+#include "VyGeMatrix3d.h"
+#include "VyGePoint3d.h"
+#include "VyGeVector3d.h"
+
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAttributeDefinition, VyDbText)
+
+// ---- Class record -------------------------------------------------------------------------------
+
+VySmartPtr<VyRxObject> VyDbAttributeDefinition::pseudoConstructor() {
+  return vyDbPseudoConstructor<VyDbAttributeDefinition>();
+}
+
+void VyDbAttributeDefinition::rxInit() {
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kVyDbAttributeDefinitionFixedType, VyDbText::desc(), pseudoConstructor,
+      VyString(u"AcDbAttributeDefinition"), VyString(u"ATTDEF"), 19, 0, 0, 387);
+}
+
+void VyDbAttributeDefinition::rxUninit() {
+  if (!g_pDesc)
+    return;
+  g_pDesc = nullptr;
+  VyDbFixedTypeClassMap::unregisterClass(kVyDbAttributeDefinitionFixedType);
+}
+
+// ---- Implementation record ----------------------------------------------------------------------
+
+VyDbAttributeDefinitionImpl::VyDbAttributeDefinitionImpl(VyDbText* text)
+    : VyDbAttributeImpl(text) {}
+
+VyDbAttributeDefinitionImpl::~VyDbAttributeDefinitionImpl() = default;
+
+VyDbAttributeDefinitionImpl* VyDbAttributeDefinitionImpl::getImpl(const VyDbText* text) {
+  return static_cast<VyDbAttributeDefinitionImpl*>(VyDbTextImpl::getImpl(text));
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+VyDbAttributeDefinition::VyDbAttributeDefinition()
+    : VyDbText(new VyDbAttributeDefinitionImpl(this)) {}
+VyDbAttributeDefinition::VyDbAttributeDefinition(VyDbAttributeDefinitionImpl* impl)
+    : VyDbText(impl) {}
+VyDbAttributeDefinition::~VyDbAttributeDefinition() = default;
+
+VyDbAttributeDefinitionImpl* VyDbAttributeDefinition::definitionImpl() const {
+  return VyDbAttributeDefinitionImpl::getImpl(this);
+}
+
+namespace {
+const VyDbAttributeDefinitionImpl* attDefReadable(const VyDbAttributeDefinition* d) {
+  d->checkReadable();
+  return d->definitionImpl();
+}
+VyDbAttributeDefinitionImpl* attDefWritable(VyDbAttributeDefinition* d) {
+  d->checkWritable();
+  return d->definitionImpl();
+}
+
+bool attDefIsUnitZ(const VyGeVector3d& n) {
+  return std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;
+}
+} // namespace
+
+// ---- Properties ---------------------------------------------------------------------------------
+
+bool VyDbAttributeDefinition::isConstant() const {
+  return attDefReadable(this)->flagBit(kVyDbAttributeConstant);
+}
+void VyDbAttributeDefinition::setConstant(bool on) {
+  attDefWritable(this)->setFlagBit(kVyDbAttributeConstant, on);
+}
+bool VyDbAttributeDefinition::isInvisible() const {
+  return attDefReadable(this)->flagBit(kVyDbAttributeInvisible);
+}
+void VyDbAttributeDefinition::setInvisible(bool on) {
+  attDefWritable(this)->setFlagBit(kVyDbAttributeInvisible, on);
+}
+bool VyDbAttributeDefinition::isVerifiable() const {
+  return attDefReadable(this)->flagBit(kVyDbAttributeVerifiable);
+}
+void VyDbAttributeDefinition::setVerifiable(bool on) {
+  attDefWritable(this)->setFlagBit(kVyDbAttributeVerifiable, on);
+}
+bool VyDbAttributeDefinition::isPreset() const {
+  return attDefReadable(this)->flagBit(kVyDbAttributePreset);
+}
+void VyDbAttributeDefinition::setPreset(bool on) {
+  attDefWritable(this)->setFlagBit(kVyDbAttributePreset, on);
+}
+bool VyDbAttributeDefinition::lockPositionInBlock() const {
+  return attDefReadable(this)->flagBit(kVyDbAttributeLockPosition);
+}
+void VyDbAttributeDefinition::setLockPositionInBlock(bool on) {
+  attDefWritable(this)->setFlagBit(kVyDbAttributeLockPosition, on);
+}
+VyString VyDbAttributeDefinition::tag() const { return attDefReadable(this)->m_tag; }
+void VyDbAttributeDefinition::setTag(const VyString& tag) { attDefWritable(this)->m_tag = tag; }
+VyString VyDbAttributeDefinition::prompt() const { return attDefReadable(this)->m_prompt; }
+void VyDbAttributeDefinition::setPrompt(const VyString& prompt) {
+  attDefWritable(this)->m_prompt = prompt;
+}
+int16_t VyDbAttributeDefinition::fieldLength() const { return attDefReadable(this)->m_fieldLength; }
+void VyDbAttributeDefinition::setFieldLength(int16_t length) {
+  attDefWritable(this)->m_fieldLength = length;
+}
+
+void VyDbAttributeDefinition::setTextString(const VyString& text) {
+  VyDbText::setTextString(text);
+  VyDbAttributeDefinitionImpl* impl = definitionImpl();
+  if (VyDbMText* mtext = impl->embeddedMText())
+    mtext->setContents(vyDbAttributeTextToMTextContents(impl->m_text));
+}
+
+// ---- Multiline form -----------------------------------------------------------------------------
+
+bool VyDbAttributeDefinition::isMTextAttributeDefinition() const {
+  return attDefReadable(this)->isMText();
+}
+
+VySmartPtr<VyDbMText> VyDbAttributeDefinition::getMTextAttributeDefinition() const {
+  return VySmartPtr<VyDbMText>(attDefReadable(this)->embeddedMText());
+}
+
+void VyDbAttributeDefinition::setMTextAttributeDefinition(VyDbMText* mtext) {
+  attDefWritable(this)->setEmbeddedMText(mtext);
+}
+
+void VyDbAttributeDefinition::updateMTextAttributeDefinition() {
+  attDefWritable(this)->updateMText(this);
+}
+
+void VyDbAttributeDefinition::convertIntoMTextAttributeDefinition(bool toMultiline) {
+  VyDbAttributeDefinitionImpl* impl = attDefWritable(this);
+  if (toMultiline) {
+    if (impl->isMText())
+      return;
+    if (impl->m_horizontalMode >= 3)
+      impl->m_horizontalMode = 0;
+    if (impl->m_verticalMode == 0) {
+      impl->m_verticalMode = 3;
+      // The top of the text: one height above the insertion point along the rotated up axis.
+      const double r = std::isfinite(impl->m_rotation) ? impl->m_rotation : 0.0;
+      const double h = std::isfinite(impl->m_height) ? impl->m_height : 0.0;
+      const VyGeVector3d up(-std::sin(r) * h, std::cos(r) * h, 0.0);
+      impl->m_alignmentPoint.set(impl->m_position.x + up.x, impl->m_position.y + up.y);
+    }
+    impl->updateMText(this);
+    return;
+  }
+  VyDbMText* mtext = impl->embeddedMText();
+  if (!mtext)
+    return;
+  impl->m_text = vyDbAttributeFlattenMTextContents(mtext->contents());
+  impl->releaseEmbeddedMText();
+}
+
+// ---- Close, transformation, drawing -------------------------------------------------------------
+
+void VyDbAttributeDefinition::subClose() {
+  VyDbDatabase* db = database();
+  if (!isModified() || isUndoing() || (db && db->isRecomputeSuppressed())) {
+    VyDbEntity::subClose();
+    return;
+  }
+  VyDbText::subClose();
+  VyDbAttributeDefinitionImpl* impl = definitionImpl();
+  impl->m_bComposedFromRoundTrip = false;
+  if (VyDbMText* mtext = impl->embeddedMText()) {
+    impl->updateMText(this);
+    VyDbMTextImpl* m = VyDbMTextImpl::getImpl(mtext);
+    m->m_previousContents.clear();
+    m->clearLayoutCache();
+  }
+}
+
+VyResult VyDbAttributeDefinition::subTransformBy(const VyGeMatrix3d& matrix) {
+  const VyResult r = VyDbText::subTransformBy(matrix);
+  if (r != eOk)
+    return r;
+  VyDbAttributeDefinitionImpl* impl = definitionImpl();
+  VyDbMText* mtext = impl->embeddedMText();
+  if (!mtext)
+    return eOk;
+  if (!isDatabaseResident())
+    return mtext->applyTransform(matrix);
+  if (matrix.determinant3x3() >= 0.0)
+    return eOk;
+  const VyResult m = mtext->applyTransform(matrix);
+  if (m != eOk)
+    return m;
+  const int32_t a = mtext->attachment();
+  const int32_t index = a < 1 || a > 9 ? 0 : a - 1;
+  impl->m_horizontalMode = uint8_t(index % 3);
+  impl->m_verticalMode = uint8_t(3 - index / 3);
+  VyGePoint3d p = mtext->location();
+  if (!attDefIsUnitZ(impl->normal()))
+    p.transformBy(VyGeMatrix3d::worldToPlaneFrame(impl->normal()));
+  impl->setAlignmentPoint(p);
+  return eOk;
+}
+
+bool VyDbAttributeDefinition::worldDrawHook(VyGiWorldDraw* worldDraw) const {
+  if (const VyDbMText* mtext = definitionImpl()->embeddedMText())
+    return mtext->worldDraw(worldDraw);
+  return VyDbText::worldDrawHook(worldDraw);
+}
+
+void VyDbAttributeDefinition::viewportDrawHook(VyGiViewportDraw* viewportDraw) const {
+  if (const VyDbMText* mtext = definitionImpl()->embeddedMText()) {
+    mtext->viewportDraw(viewportDraw);
+    return;
+  }
+  VyDbText::viewportDrawHook(viewportDraw);
+}

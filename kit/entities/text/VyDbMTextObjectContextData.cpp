@@ -1,0 +1,195 @@
+// The per-annotation-scale data of a multiline text.
+#include "VyDbMTextObjectContextData.h"
+
+#include "VyDbDwgFiler.h"
+#include "VyDbMText.h"
+#include "VyDbMTextImpl.h"
+#include "VyDbObjectContext.h"
+#include "VyDbObjectContextDataImpl.h"
+#include "VyDbRxMembers.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+class VyDbMTextObjectContextDataImpl : public VyDbAnnotScaleObjectContextDataImpl {
+public:
+  VyGePoint3d m_location;
+  VyGeVector3d m_direction = VyGeVector3d(1.0, 0.0, 0.0);
+  double m_width = 0.0;
+  double m_definedHeight = 0.0;
+  double m_actualWidth = 0.0;
+  double m_actualHeight = 0.0;
+  double m_columnWidth = 0.0;
+  double m_gutter = 0.0;
+  VyArray<double> m_columnHeights;
+  int32_t m_columnCount = 0;
+  int32_t m_columnType = 0;
+  uint8_t m_attachment = 1;
+  bool m_bAutoHeight = false;
+  bool m_bFlowReversed = false;
+};
+
+namespace {
+VyDbMTextObjectContextDataImpl* mtextCtxImpl(const VyDbMTextObjectContextData* d) {
+  return static_cast<VyDbMTextObjectContextDataImpl*>(d->impl());
+}
+} // namespace
+
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbMTextObjectContextData, VyDbAnnotScaleObjectContextData)
+
+void VyDbMTextObjectContextData::rxInit() {
+  vyrxInitClass(g_pDesc, u"AcDbMTextObjectContextData", VyDbAnnotScaleObjectContextData::desc(),
+                vyDbPseudoConstructor<VyDbMTextObjectContextData>, 27, 0, 1153,
+                u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
+}
+void VyDbMTextObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
+
+VyDbMTextObjectContextData::VyDbMTextObjectContextData()
+    : VyDbAnnotScaleObjectContextData(new VyDbMTextObjectContextDataImpl()) {}
+VyDbMTextObjectContextData::VyDbMTextObjectContextData(VyDbMTextObjectContextDataImpl* impl)
+    : VyDbAnnotScaleObjectContextData(impl) {}
+VyDbMTextObjectContextData::~VyDbMTextObjectContextData() = default;
+
+VyGePoint3d VyDbMTextObjectContextData::location() const { return mtextCtxImpl(this)->m_location; }
+void VyDbMTextObjectContextData::setLocation(const VyGePoint3d& p) {
+  mtextCtxImpl(this)->m_location = p;
+}
+VyGeVector3d VyDbMTextObjectContextData::direction() const {
+  return mtextCtxImpl(this)->m_direction;
+}
+void VyDbMTextObjectContextData::setDirection(const VyGeVector3d& v) {
+  mtextCtxImpl(this)->m_direction = v;
+}
+int32_t VyDbMTextObjectContextData::attachment() const { return mtextCtxImpl(this)->m_attachment; }
+void VyDbMTextObjectContextData::setAttachment(int32_t a) {
+  mtextCtxImpl(this)->m_attachment = uint8_t(a);
+}
+double VyDbMTextObjectContextData::width() const { return mtextCtxImpl(this)->m_width; }
+void VyDbMTextObjectContextData::setWidth(double w) { mtextCtxImpl(this)->m_width = w; }
+double VyDbMTextObjectContextData::definedHeight() const {
+  return mtextCtxImpl(this)->m_definedHeight;
+}
+void VyDbMTextObjectContextData::setDefinedHeight(double h) {
+  mtextCtxImpl(this)->m_definedHeight = h;
+}
+double VyDbMTextObjectContextData::actualWidth() const { return mtextCtxImpl(this)->m_actualWidth; }
+void VyDbMTextObjectContextData::setActualWidth(double w) { mtextCtxImpl(this)->m_actualWidth = w; }
+double VyDbMTextObjectContextData::actualHeight() const {
+  return mtextCtxImpl(this)->m_actualHeight;
+}
+void VyDbMTextObjectContextData::setActualHeight(double h) {
+  mtextCtxImpl(this)->m_actualHeight = h;
+}
+int32_t VyDbMTextObjectContextData::columnType() const { return mtextCtxImpl(this)->m_columnType; }
+void VyDbMTextObjectContextData::setColumnType(int32_t t) { mtextCtxImpl(this)->m_columnType = t; }
+bool VyDbMTextObjectContextData::columnAutoHeight() const {
+  return mtextCtxImpl(this)->m_bAutoHeight;
+}
+void VyDbMTextObjectContextData::setColumnAutoHeight(bool on) {
+  mtextCtxImpl(this)->m_bAutoHeight = on;
+}
+int32_t VyDbMTextObjectContextData::columnCount() const {
+  return mtextCtxImpl(this)->m_columnCount;
+}
+void VyDbMTextObjectContextData::setColumnCount(int32_t count) {
+  if (count < 0 || count > 100)
+    throw VyError(eInvalidInput);
+  VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  while (d->m_columnHeights.length() < uint32_t(count))
+    d->m_columnHeights.append(0.0);
+  d->m_columnCount = count;
+}
+double VyDbMTextObjectContextData::columnWidth() const { return mtextCtxImpl(this)->m_columnWidth; }
+void VyDbMTextObjectContextData::setColumnWidth(double w) { mtextCtxImpl(this)->m_columnWidth = w; }
+double VyDbMTextObjectContextData::columnGutter() const { return mtextCtxImpl(this)->m_gutter; }
+void VyDbMTextObjectContextData::setColumnGutter(double g) { mtextCtxImpl(this)->m_gutter = g; }
+bool VyDbMTextObjectContextData::columnFlowReversed() const {
+  return mtextCtxImpl(this)->m_bFlowReversed;
+}
+void VyDbMTextObjectContextData::setColumnFlowReversed(bool on) {
+  mtextCtxImpl(this)->m_bFlowReversed = on;
+}
+double VyDbMTextObjectContextData::columnHeight(int32_t index) const {
+  const VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  if (index < 0 || uint32_t(index) >= d->m_columnHeights.length())
+    throw VyError(eInvalidIndex);
+  return d->m_columnHeights[uint32_t(index)];
+}
+void VyDbMTextObjectContextData::setColumnHeight(int32_t index, double height) {
+  VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  if (index < 0 || uint32_t(index) >= d->m_columnHeights.length())
+    throw VyError(eInvalidIndex);
+  d->m_columnHeights[uint32_t(index)] = height;
+}
+uint32_t VyDbMTextObjectContextData::columnHeightCount() const {
+  return mtextCtxImpl(this)->m_columnHeights.length();
+}
+
+void VyDbMTextObjectContextData::copyFromEntity(const VyDbMText* mtext) {
+  const VyDbMTextImpl* m = VyDbMTextImpl::getImpl(mtext);
+  VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  d->m_location = m->m_data.location;
+  d->m_direction = m->m_data.direction;
+  d->m_attachment = m->m_data.attachment;
+  d->m_width = m->m_data.width;
+  d->m_definedHeight = m->m_data.definedHeight;
+  d->m_actualWidth = m->m_data.actualWidth;
+  d->m_actualHeight = m->m_data.actualHeight;
+  d->m_columnType = m->m_columns.columnType;
+  d->m_columnCount = m->m_columns.columnCount;
+  d->m_columnWidth = m->m_columns.columnWidth;
+  d->m_gutter = m->m_columns.gutter;
+  d->m_bAutoHeight = m->m_columns.autoHeight;
+  d->m_bFlowReversed = m->m_columns.flowReversed;
+  d->m_columnHeights = m->m_columns.columnHeights;
+}
+
+VyResult VyDbMTextObjectContextData::readContextDwg(VyDbDwgFiler* filer) {
+  const VyResult r = VyDbAnnotScaleObjectContextData::readContextDwg(filer);
+  if (r != eOk || filer->filerType() == kVyDbFileFiler)
+    return r;
+  VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  d->m_location = filer->readPoint3d();
+  d->m_direction = filer->readVector3d();
+  d->m_attachment = filer->readUInt8();
+  d->m_width = filer->readDouble();
+  d->m_definedHeight = filer->readDouble();
+  d->m_actualWidth = filer->readDouble();
+  d->m_actualHeight = filer->readDouble();
+  d->m_columnType = filer->readInt32();
+  d->m_columnCount = filer->readInt32();
+  d->m_columnWidth = filer->readDouble();
+  d->m_gutter = filer->readDouble();
+  d->m_bAutoHeight = filer->readBool();
+  d->m_bFlowReversed = filer->readBool();
+  // The heights grow one read at a time: a damaged count ends at the end of the data.
+  const uint32_t count = uint32_t(filer->readInt32()) & 0xFFFFu;
+  VyArray<double> heights;
+  for (uint32_t i = 0; i < count; ++i)
+    heights.append(filer->readDouble());
+  d->m_columnHeights = heights;
+  return eOk;
+}
+
+void VyDbMTextObjectContextData::writeContextDwg(VyDbDwgFiler* filer) const {
+  VyDbAnnotScaleObjectContextData::writeContextDwg(filer);
+  if (filer->filerType() == kVyDbFileFiler)
+    return;
+  const VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  filer->writePoint3d(d->m_location);
+  filer->writeVector3d(d->m_direction);
+  filer->writeUInt8(d->m_attachment);
+  filer->writeDouble(d->m_width);
+  filer->writeDouble(d->m_definedHeight);
+  filer->writeDouble(d->m_actualWidth);
+  filer->writeDouble(d->m_actualHeight);
+  filer->writeInt32(d->m_columnType);
+  filer->writeInt32(d->m_columnCount);
+  filer->writeDouble(d->m_columnWidth);
+  filer->writeDouble(d->m_gutter);
+  filer->writeBool(d->m_bAutoHeight);
+  filer->writeBool(d->m_bFlowReversed);
+  const uint32_t count = d->m_columnHeights.length() & 0xFFFFu;
+  filer->writeInt32(int32_t(count));
+  for (uint32_t i = 0; i < count; ++i)
+    filer->writeDouble(d->m_columnHeights[i]);
+}
