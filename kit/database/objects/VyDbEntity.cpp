@@ -8,6 +8,8 @@
 #include "VyDbLineWeight.h"
 #include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableRecord.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 
@@ -277,6 +279,29 @@ VyString VyDbEntity::plotStyleName() const {
   throw VyError(eNotImplementedYet);
 }
 
+// ---- Records by name ----------------------------------------------------------------------------
+
+VyDbObjectId vyDbSymbolRecordIdByName(const VyDbObjectId& tableId, const VyString& name) {
+  VySmartPtr<VyDbObject> object;
+  if (tableId.isNull() || tableId.openObjectCore(object, kVyDbForRead) != eOk || !object)
+    return VyDbObjectId();
+  const VyDbSymbolTable* table = VyDbSymbolTable::cast(object.get());
+  VyDbObjectId id;
+  if (!table || table->getAt(name, id) != eOk)
+    return VyDbObjectId();
+  return id;
+}
+
+VyString vyDbSymbolRecordName(const VyDbObjectId& recordId) {
+  VySmartPtr<VyDbObject> object;
+  if (recordId.isNull() || recordId.openObjectCore(object, kVyDbForRead, true) != eOk || !object)
+    throw VyError(eKeyNotFound);
+  const VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(object.get());
+  if (!record)
+    throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbSymbolTableRecord::desc());
+  return record->getName();
+}
+
 // ---- Layer --------------------------------------------------------------------------------------
 
 VyResult VyDbEntity::setLayer(const VyDbObjectId& id, bool, bool) {
@@ -293,15 +318,17 @@ VyResult VyDbEntity::setLayerByName(const VyString& name, bool doSubents, bool a
     return VyDbErr::kNoDatabase;
   if (name.compare(u"0") == 0)
     return setLayer(VyDbObjectId(), doSubents, allowHidden);
-  return eNotImplementedYet;
+  const VyDbObjectId id = vyDbSymbolRecordIdByName(database()->layerTableId(), name);
+  if (id.isNull())
+    return eKeyNotFound;
+  return setLayer(id, doSubents, allowHidden);
 }
 
 VyDbObjectId VyDbEntity::layerId() const { return dbEntityReadable(this)->m_layerId; }
 
 VyString VyDbEntity::layerName() const {
-  if (dbEntityReadable(this)->m_layerId.isNull())
-    return VyString(u"0");
-  throw VyError(eNotImplementedYet);
+  const VyDbObjectId id = dbEntityReadable(this)->m_layerId;
+  return id.isNull() ? VyString(u"0") : vyDbSymbolRecordName(id);
 }
 
 // ---- Linetype -----------------------------------------------------------------------------------
@@ -322,8 +349,13 @@ VyResult VyDbEntity::setLinetypeByName(const VyString& name, bool) {
     kind = kVyDbLinetypeByBlock;
   else if (name.iCompare(u"Continuous") == 0)
     kind = kVyDbLinetypeContinuous;
-  else
-    throw VyError(eNotImplementedYet);
+  else {
+    const VyDbObjectId id = vyDbSymbolRecordIdByName(database()->linetypeTableId(), name);
+    if (id.isNull())
+      return eKeyNotFound;
+    writableImpl()->setLinetypeRef(id, kVyDbLinetypeById);
+    return eOk;
+  }
   writableImpl()->setLinetypeRef(VyDbObjectId(), kind);
   return eOk;
 }
@@ -341,7 +373,7 @@ VyString VyDbEntity::linetypeName() const {
   case kVyDbLinetypeContinuous:
     return VyString(u"Continuous");
   default:
-    throw VyError(eNotImplementedYet);
+    return vyDbSymbolRecordName(dbEntityReadable(this)->m_linetypeId);
   }
 }
 

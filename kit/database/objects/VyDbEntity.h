@@ -65,6 +65,11 @@ VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired = nullpt
 // The drawing database of a draw's context, or null without a context or database; a context
 // whose database is not a drawing database is refused with the not-that-kind-of-class error.
 VyDbDatabase* vyDbDatabaseOfDraw(const VyGiCommonDraw* draw);
+// The id of the record of that name in a symbol table, or null when the table or record is not
+// there.
+VyDbObjectId vyDbSymbolRecordIdByName(const VyDbObjectId& tableId, const VyString& name);
+// The name of a symbol table record; 26 when it cannot be opened.
+VyString vyDbSymbolRecordName(const VyDbObjectId& recordId);
 // The previous and next entity of an entity's list links; null without links.
 VyDbObjectId vyDbPrevLinkOf(const VyDbEntity* entity);
 VyDbObjectId vyDbNextLinkOf(const VyDbEntity* entity);

@@ -9,10 +9,13 @@
 #include "VyDbDxfFiler.h"
 #include "VyDbEntity.h"
 #include "VyDbEntityImpl.h"
+#include "VyDbFilerController.h"
+#include "VyDbLayerTableRecord.h"
 #include "VyDbLineWeight.h"
 #include "VyDbObjectContextDataManager.h"
 #include "VyDbResultCodes.h"
 #include "VyDbStub.h"
+#include "VyDbSymbolTable.h"
 #include "VyError.h"
 #include "VyGeVector3d.h"
 
@@ -408,8 +411,10 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
 namespace {
 
 void dbEntFilingWriteLinetype(VyDbDxfFiler* f, const VyDbEntityImpl* impl, bool upper) {
-  if (!impl->m_linetypeId.isNull())
-    throw VyError(eNotImplementedYet); // record names need the linetype table
+  if (!impl->m_linetypeId.isNull()) {
+    f->writeName(6, vyDbSymbolRecordName(impl->m_linetypeId));
+    return;
+  }
   if (impl->m_linetypeKind == kVyDbLinetypeByBlock)
     f->writeName(6, VyString(upper ? u"BYBLOCK" : u"ByBlock"));
   else if (impl->m_linetypeKind == kVyDbLinetypeContinuous)
@@ -417,9 +422,56 @@ void dbEntFilingWriteLinetype(VyDbDxfFiler* f, const VyDbEntityImpl* impl, bool 
 }
 
 void dbEntFilingWriteLayer(VyDbDxfFiler* f, const VyDbEntityImpl* impl) {
-  if (!impl->m_layerId.isNull())
-    throw VyError(eNotImplementedYet); // record names need the layer table
-  f->writeName(8, VyString(u"0"));
+  f->writeName(8,
+               impl->m_layerId.isNull() ? VyString(u"0") : vyDbSymbolRecordName(impl->m_layerId));
+}
+
+// A layer that an entity names before (or without) the tables defining it: looked up again once
+// the whole file is read and created then when it is still missing.
+class DbEntFilingMissingLayer : public DxfLoadResolver {
+public:
+  DbEntFilingMissingLayer(const VyDbObjectId& entityId, const VyString& name)
+      : m_entityId(entityId), m_name(name) {}
+  void resolve() override {
+    if (m_entityId.isNull() || m_entityId.isErased())
+      return;
+    VySmartPtr<VyDbObject> object;
+    if (m_entityId.openObjectCore(object, kVyDbForWrite) != eOk || !object)
+      return;
+    VyDbEntity* entity = VyDbEntity::cast(object.get());
+    VyDbDatabase* db = entity ? entity->database() : nullptr;
+    if (!db)
+      return;
+    VyDbObjectId layerId = vyDbSymbolRecordIdByName(db->layerTableId(), m_name);
+    if (layerId.isNull()) {
+      VySmartPtr<VyDbObject> tableObject;
+      if (db->layerTableId().openObjectCore(tableObject, kVyDbForWrite) != eOk || !tableObject)
+        return;
+      VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get());
+      if (!table)
+        return;
+      VySmartPtr<VyDbLayerTableRecord> layer = VyDbLayerTableRecord::createObject();
+      layer->setName(m_name);
+      layerId = table->add(layer.get());
+    }
+    entity->setLayer(layerId, true, false);
+  }
+
+private:
+  VyDbObjectId m_entityId;
+  VyString m_name;
+};
+
+// Blanks and tabs at both ends of a name.
+VyString dbEntFilingTrimmed(const VyString& name) {
+  int32_t first = 0;
+  int32_t last = int32_t(name.length());
+  const char16_t* c = name.c_str();
+  while (first < last && (c[first] == u' ' || c[first] == u'\t'))
+    ++first;
+  while (last > first && (c[last - 1] == u' ' || c[last - 1] == u'\t'))
+    --last;
+  return VyString(c + first, last - first);
 }
 
 int16_t dbEntFilingDxfIndex(uint32_t word) {
@@ -484,16 +536,50 @@ void VyDbEntity::readDxfGroup(VyDbDxfFiler* f, int32_t code, VyUInt8Array& graph
       impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByBlock);
     else if (name.iCompare(u"Continuous") == 0)
       impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeContinuous);
-    else
-      throw VyError(eNotImplementedYet); // other names need the linetype table
+    else {
+      // A linetype the tables do not define falls back to ByLayer.
+      const VyDbObjectId id = vyDbSymbolRecordIdByName(database()->linetypeTableId(), name);
+      impl->setLinetypeRef(id, id.isNull() ? uint8_t(kVyDbLinetypeByLayer)
+                                           : uint8_t(kVyDbLinetypeById));
+      if (id.isNull())
+        if (VyDbFilerController* controller = f->controller())
+          if (VyDbAuditInfo* audit = controller->auditInfo()) {
+            VyString what;
+            what.format(u"LineType name \"%ls\"", name.c_str());
+            audit->printError(this, what, VyString(u"Invalid"),
+                              VyString(u"Set to default LineType \"ByLayer\""));
+            audit->countErrorsFound(1);
+            audit->countErrorsFixed(1);
+          }
+    }
     break;
   }
   case 8: {
     const VyString name = f->readString();
-    if (name.isEmpty() || name.compare(u"0") == 0)
+    if (name.isEmpty() || name.compare(u"0") == 0) {
       impl->m_layerId.setNull();
-    else
-      throw VyError(eNotImplementedYet); // other names need the layer table
+      break;
+    }
+    const VyDbObjectId tableId = database() ? database()->layerTableId() : VyDbObjectId();
+    VyDbObjectId id = vyDbSymbolRecordIdByName(tableId, name);
+    const VyString trimmed = dbEntFilingTrimmed(name);
+    if (id.isNull() && trimmed.length() != name.length())
+      id = vyDbSymbolRecordIdByName(tableId, trimmed);
+    if (!id.isNull()) {
+      impl->m_layerId = id;
+      break;
+    }
+    if (trimmed.isEmpty() || trimmed.compare(u"0") == 0) {
+      impl->m_layerId.setNull();
+      break;
+    }
+    auto* resolver = new DbEntFilingMissingLayer(objectId(), trimmed);
+    if (VyDbFilerController* controller = f->controller()) {
+      controller->addResolver(resolver);
+    } else {
+      resolver->addRef();
+      resolver->release();
+    }
     break;
   }
   case 39:

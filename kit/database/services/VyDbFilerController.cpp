@@ -282,3 +282,16 @@ void vyDbWriteHeaderTrailer(VyDbDwgFiler* filer) {
     filer->writeBool(false);
   }
 }
+
+void VyDbFilerController::addResolver(DxfLoadResolver* resolver) {
+  if (!resolver)
+    return;
+  resolver->addRef();
+  try {
+    resolver->resolve();
+  } catch (...) {
+    resolver->release();
+    throw;
+  }
+  resolver->release();
+}

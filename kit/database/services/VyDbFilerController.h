@@ -22,6 +22,23 @@ class VyDbObject;
 class VyRxClass;
 class VyStreamBuf;
 
+// A deferred action that an object registers while it reads itself from DXF, when it names
+// something that may not exist yet (a layer that the tables have not defined). Counted: whoever
+// keeps it holds one reference.
+class DxfLoadResolver {
+public:
+  virtual ~DxfLoadResolver() = default;
+  virtual void resolve() = 0;
+  void addRef() { ++m_refs; }
+  void release() {
+    if (--m_refs == 0)
+      delete this;
+  }
+
+private:
+  int32_t m_refs = 0;
+};
+
 class VyDbFilerController : public VyRxObject {
   VY_RX_DECLARE_MEMBERS(VyDbFilerController);
 
@@ -47,6 +64,8 @@ public:
   virtual void endDbLoading();
   // Told by endDbLoading before the database lets its controller go.
   virtual void loadingWillEnd() {}
+  // Takes a deferred fix-up; a controller that does not load DXF runs it at once.
+  virtual void addResolver(DxfLoadResolver* resolver);
   // After a read: when the drawing's code page is not the system's, the nine symbol tables
   // (block, layer, text style, linetype, view, UCS, viewport, registered application, dimension
   // style) drop their name order, so that the next look-up orders the names again. Nothing

@@ -438,7 +438,9 @@ TEST_F(DbEntityFilingTest, DxfLayerAndLinetypeNames) {
   DbDxfRecorder unknown(33);
   unknown.add(100).text = VyString(u"AcDbEntity");
   unknown.add(6).text = VyString(u"DASHED");
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->readDxfFields(&unknown); }), 3);
+  // A linetype the drawing does not hold falls back to ByLayer.
+  EXPECT_EQ(e->readDxfFields(&unknown), eOk);
+  EXPECT_EQ(e->linetypeKind(), kVyDbLinetypeByLayer);
   auto loose = DbEntTestEntity::make();
   DbDxfRecorder noDb(33);
   noDb.add(100).text = VyString(u"AcDbEntity");

@@ -150,12 +150,13 @@ TEST_F(DbEntityTest, NameSettersWithoutDatabase) {
   EXPECT_EQ(dbObjTestErrorCode([&] { e->setPlotStyleName(VyString(u"ByLayer")); }), 122);
 }
 
-TEST_F(DbEntityTest, NamesThatNeedTablesAnswerNotImplemented) {
+// A database without tables holds no named layers or linetypes.
+TEST_F(DbEntityTest, NamesMissingFromTheTablesAreNotFound) {
   auto db = newDatabase();
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
-  EXPECT_EQ(e->setLayerByName(VyString(u"WALLS")), eNotImplementedYet);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeByName(VyString(u"DASHED")); }), 3);
+  EXPECT_EQ(e->setLayerByName(VyString(u"WALLS")), eKeyNotFound);
+  EXPECT_EQ(e->setLinetypeByName(VyString(u"DASHED")), eKeyNotFound);
   EXPECT_EQ(e->setPlotStyleName(VyString(u"Thick")), eNotImplementedYet);
   EXPECT_EQ(e->setLinetypeByName(VyString(u"CONTINUOUS")), eOk);
   EXPECT_EQ(e->linetypeName().compare(u"Continuous"), 0);

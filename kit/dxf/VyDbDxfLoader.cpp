@@ -1,0 +1,991 @@
+// The DXF loader: the section walk, one object at a time, and the steps after the last section.
+#include "VyDbDxfLoader.h"
+
+#include "VyDbAuditInfo.h"
+#include "VyDbBlockBegin.h"
+#include "VyDbBlockEnd.h"
+#include "VyDbBlockTable.h"
+#include "VyDbBlockTableRecord.h"
+#include "VyDbDatabase.h"
+#include "VyDbDxfAdapters.h"
+#include "VyDbDxfClasses.h"
+#include "VyDbDxfFilerImpl.h"
+#include "VyDbDxfHeader.h"
+#include "VyDbEntity.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbObject.h"
+#include "VyDbProxyClass.h"
+#include "VyDbStub.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbSymbolTableRecord.h"
+#include "VyDbViewportTableRecord.h"
+#include "VyError.h"
+#include "VyResBuf.h"
+#include "VyRxClass.h"
+#include "VyRxDictionary.h"
+#include "VyRxInit.h"
+#include "VyRxIterator.h"
+#include "VyStreamBuf.h"
+
+namespace {
+
+constexpr VyResult kDxfLoadBadSequence = static_cast<VyResult>(69);
+constexpr VyResult kDxfLoadInvalidGroupCode = static_cast<VyResult>(67);
+constexpr VyResult kDxfLoadInvalidVersion = static_cast<VyResult>(42);
+constexpr VyResult kDxfLoadUnexpectedEof = static_cast<VyResult>(46);
+constexpr VyResult kDxfLoadNotThatKind = static_cast<VyResult>(63);
+constexpr int32_t kDxfLoadUnknownVersion = 32766;
+// A later-release file without "$ACADVER" is read with the readers of this version.
+constexpr int32_t kDxfLoadCurrentVersion = 33;
+
+VyDbCommonDxfFilerImpl* dxfLoadCommon(VyDbDxfFiler* filer) {
+  return VyDbCommonDxfFilerImpl::cast(filer);
+}
+
+VyDbHostAppServices* dxfLoadHost(VyDbDatabase* db) {
+  static VyDbHostAppServices s_fallback;
+  VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
+  return host ? host : &s_fallback;
+}
+
+// Stray entity groups tolerated between two entities of the ENTITIES section.
+bool dxfLoadIsStrayEntityGroup(int32_t code) {
+  switch (code) {
+  case 5:
+  case 6:
+  case 8:
+  case 38:
+  case 39:
+  case 48:
+  case 60:
+  case 62:
+  case 67:
+  case 284:
+  case 347:
+  case 348:
+  case 370:
+  case 390:
+  case 410:
+  case 420:
+  case 430:
+    return true;
+  default:
+    return false;
+  }
+}
+
+VyString dxfLoadUpper(VyString s) {
+  s.makeUpper();
+  return s;
+}
+
+struct DxfLoadTableName {
+  const char16_t* name;
+  const char16_t* className;
+  VyDbDatabase::RootObject root;
+};
+
+const DxfLoadTableName kDxfLoadTables[] = {
+    {u"VPORT", u"AcDbViewportTable", VyDbDatabase::kViewportTable},
+    {u"LTYPE", u"AcDbLinetypeTable", VyDbDatabase::kLinetypeTable},
+    {u"LAYER", u"AcDbLayerTable", VyDbDatabase::kLayerTable},
+    {u"STYLE", u"AcDbTextStyleTable", VyDbDatabase::kTextStyleTable},
+    {u"VIEW", u"AcDbViewTable", VyDbDatabase::kViewTable},
+    {u"UCS", u"AcDbUCSTable", VyDbDatabase::kUcsTable},
+    {u"APPID", u"AcDbRegAppTable", VyDbDatabase::kRegAppTable},
+    {u"DIMSTYLE", u"AcDbDimStyleTable", VyDbDatabase::kDimStyleTable},
+    {u"BLOCK_RECORD", u"AcDbBlockTable", VyDbDatabase::kBlockTable},
+};
+
+// Reads a table with its records: the block table has its own reader.
+VyResult dxfLoadReadTable(VyDbObject* table, VyDbDxfFiler* filer) {
+  if (VyDbBlockTable* blocks = VyDbBlockTable::cast(table))
+    return blocks->readDxf(filer);
+  if (VyDbSymbolTable* symbols = VyDbSymbolTable::cast(table))
+    return symbols->readDxf(filer);
+  throw VyError_NotThatKindOfClass(table->runtimeClass(), VyDbSymbolTable::desc());
+}
+
+VySmartPtr<VyDbBlockTableRecord> dxfLoadOpenBlock(const VyDbObjectId& id) {
+  if (id.isNull())
+    return VySmartPtr<VyDbBlockTableRecord>();
+  VySmartPtr<VyDbObject> obj = id.openOrThrow(kVyDbForWrite);
+  VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(obj.get());
+  if (!block)
+    throw VyError(kDxfLoadBadSequence, "DXF: the owner of a block begin is not a block record");
+  return VySmartPtr<VyDbBlockTableRecord>(block);
+}
+
+} // namespace
+
+// Counts the nesting of owned sequences read through the loader (polyline vertices, insert
+// attributes), so that a damaged file cannot nest them without end.
+class VyDbDxfSequenceGuard {
+public:
+  explicit VyDbDxfSequenceGuard(VyDbDxfLoader* loader) : m_loader(loader) {
+    if (++m_loader->m_sequenceDepth > VyDbDxfLoader::kMaxSequenceDepth) {
+      --m_loader->m_sequenceDepth;
+      throw VyError(kDxfLoadBadSequence, "DXF: objects nested deeper than %d",
+                    VyDbDxfLoader::kMaxSequenceDepth);
+    }
+  }
+  ~VyDbDxfSequenceGuard() { --m_loader->m_sequenceDepth; }
+  VyDbDxfSequenceGuard(const VyDbDxfSequenceGuard&) = delete;
+  VyDbDxfSequenceGuard& operator=(const VyDbDxfSequenceGuard&) = delete;
+
+private:
+  VyDbDxfLoader* m_loader;
+};
+
+VY_RX_DEFINE_MEMBERS(VyDbDxfLoader, VyDbFilerController, nullptr)
+
+void vyDbDxfLoaderRxInit() { VyDbDxfLoader::rxInit(); }
+void vyDbDxfLoaderRxUninit() { VyDbDxfLoader::rxUninit(); }
+
+VyRxClass* vyFindRxClassByName(const VyString& name) {
+  VySmartPtr<VyRxDictionary> classes = vyrxClassDictionary();
+  if (!classes)
+    return nullptr;
+  VySmartPtr<VyRxObject> obj = classes->getByKey(name);
+  return VyRxClass::cast(obj.get());
+}
+
+VyDbDxfLoader::VyDbDxfLoader() { buildNameMap(); }
+
+VyDbDxfLoader::~VyDbDxfLoader() {
+  for (DxfLoadResolver* r : m_resolvers)
+    r->release();
+  m_resolvers.clear();
+  if (m_pFiler && m_pFiler->controller() == this)
+    m_pFiler->setController(nullptr);
+}
+
+void VyDbDxfLoader::buildNameMap() {
+  if (VySmartPtr<VyRxDictionary> classes = vyrxClassDictionary()) {
+    VySmartPtr<VyRxDictionaryIterator> it = classes->newIterator();
+    for (; it && !it->done(); it->next()) {
+      VyRxClass* cls = VyRxClass::cast(it->object().get());
+      if (!cls)
+        continue;
+      const VyString dxfName = cls->dxfName();
+      if (!dxfName.isEmpty())
+        m_nameMap[dxfName] = cls;
+    }
+  }
+  // The four names that stand for more than one class read through adapters.
+  const struct {
+    const char16_t* name;
+    VyRxClass* cls;
+  } adapters[] = {{u"DIMENSION", VyDbDxfDimension::desc()},
+                  {u"INSERT", VyDbDxfInsert::desc()},
+                  {u"VERTEX", VyDbDxfVertex::desc()},
+                  {u"POLYLINE", VyDbDxfPolyline::desc()}};
+  for (const auto& a : adapters)
+    if (a.cls)
+      m_nameMap[VyString(a.name)] = a.cls;
+  // A release-12 3D line is read as a line.
+  if (VyRxClass* line = vyDbClassForFixedType(19))
+    m_nameMap[VyString(u"3DLINE")] = line;
+}
+
+void VyDbDxfLoader::setFiler(VyDbDxfFiler* filer) {
+  if (!filer || !dxfLoadCommon(filer))
+    throw VyError_NotThatKindOfClass(filer ? filer->runtimeClass() : nullptr,
+                                     VyDbCommonDxfFilerImpl::desc());
+  m_pFiler = filer;
+  filer->setController(this);
+  for (DxfLoadResolver* r : m_resolvers)
+    r->release();
+  m_resolvers.clear();
+  m_steps = 0;
+  m_stepSize = 1;
+}
+
+int64_t VyDbDxfLoader::itemCounter() const {
+  VyDbCommonDxfFilerImpl* common = dxfLoadCommon(m_pFiler.get());
+  return common ? common->itemCounter() : 0;
+}
+
+void VyDbDxfLoader::setItemCounter(int64_t counter) {
+  if (VyDbCommonDxfFilerImpl* common = dxfLoadCommon(m_pFiler.get()))
+    common->setItemCounter(counter);
+}
+
+void VyDbDxfLoader::addResolver(DxfLoadResolver* resolver) {
+  if (!resolver)
+    return;
+  resolver->addRef();
+  m_resolvers.push_back(resolver);
+}
+
+void VyDbDxfLoader::runResolvers() {
+  while (!m_resolvers.empty()) {
+    DxfLoadResolver* r = m_resolvers.back();
+    m_resolvers.pop_back();
+    try {
+      r->resolve();
+    } catch (...) {
+      r->release();
+      throw;
+    }
+    r->release();
+  }
+}
+
+VyRxClass* VyDbDxfLoader::classForDxfName(const VyString& name) const {
+  auto it = m_nameMap.find(name);
+  return it == m_nameMap.end() ? nullptr : it->second;
+}
+
+VySmartPtr<VyRxObject> VyDbDxfLoader::createByDxfName(const VyString& name) const {
+  VyRxClass* cls = classForDxfName(name);
+  if (!cls)
+    return VySmartPtr<VyRxObject>();
+  return cls->create();
+}
+
+void VyDbDxfLoader::setClassForDxfName(const VyString& name, VyRxClass* cls) {
+  if (cls)
+    m_nameMap[name] = cls;
+  else
+    m_nameMap.erase(name);
+}
+
+void VyDbDxfLoader::keepProxyClass(VyProxyClass* cls) {
+  if (cls)
+    m_proxyClasses.emplace_back(cls);
+}
+
+void VyDbDxfLoader::stepProgress() {
+  // The host's progress display is not attached to loads yet; the step count still follows the
+  // stream position so that a file is shown as 100 steps.
+  VyStreamBuf* s = stream();
+  if (!s || !m_pFiler)
+    return;
+  const int64_t target = m_pFiler->tell() / (m_stepSize > 0 ? m_stepSize : 1);
+  if (target > m_steps)
+    m_steps = target < 100 ? target : 100;
+}
+
+VyDbHandle VyDbDxfLoader::newHandle() {
+  // A null handle makes the database give the object its next handle when it is added.
+  return VyDbHandle();
+}
+
+VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyDbHandle& handle) {
+  // A block record made while reading its table may already have given the handle to a block
+  // begin or end of its own.
+  if (handle.isNull())
+    return handle;
+  VyDbStub* stub = database()->stubForHandle(handle);
+  return stub && stub->object() ? newHandle() : handle;
+}
+
+void VyDbDxfLoader::skipToNextObject() {
+  // Every pass consumes an item, so the walk ends with the data (46 at its end).
+  while (m_pFiler->nextItem() != 0) {
+  }
+  m_pFiler->pushBackItem();
+}
+
+VyDbHandle VyDbDxfLoader::readObjectHandle() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  if (fileVersion() > 16) {
+    const int32_t code = f->nextItem();
+    if (code == 5 || code == 105)
+      return f->readHandle();
+    f->pushBackItem();
+    return newHandle();
+  }
+  if (!db || db->handseed().isNull())
+    return newHandle();
+  const int64_t position = f->tell();
+  const int64_t counter = itemCounter();
+  VyDbHandle handle;
+  for (;;) {
+    const int32_t code = f->nextItem();
+    if (code == 0 || code == 100 || code == 101 || code == 1001)
+      break;
+    if (code == 5 || code == 105) {
+      handle = f->readHandle();
+      break;
+    }
+  }
+  f->seek(position, 0);
+  setItemCounter(counter);
+  if (handle.isNull())
+    return newHandle();
+  VyDbStub* stub = db->stubForHandle(handle);
+  if (stub && (stub->object() || stub->hasFlags(VyDbStub::kPermanentlyErased)))
+    return newHandle(); // a handle already in use is replaced
+  return handle;
+}
+
+void VyDbDxfLoader::reportInvalidObject(const VyString& dxfName, const VyDbObjectId& id,
+                                        VyDbObject* object) {
+  VyDbDatabase* db = database();
+  VyDbHostAppServices* host = dxfLoadHost(db);
+  if (VyDbAuditInfo* audit = auditInfo()) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printError(dxfName, vyDbIdToHandleText(id), host->formatMessage(526),
+                      host->formatMessage(757));
+    return;
+  }
+  host->warning(
+      host->formatMessage(797, object ? vyDbObjectDescription(object).c_str() : dxfName.c_str()));
+}
+
+VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  if (!f || !db)
+    throw VyError(static_cast<VyResult>(122), "DXF: the loader has no filer or database");
+  VyDbDxfSequenceGuard depth(this);
+  if (position >= 0)
+    f->seek(position, 0);
+  if (f->nextItem() != 0)
+    throw VyError(kDxfLoadInvalidGroupCode, "DXF: an object must start with group 0");
+  const VyString dxfName = f->readString();
+  VyDbCommonDxfFilerImpl* common = dxfLoadCommon(f);
+  m_currentId = VyDbObjectId();
+  if (common)
+    common->setCurrentObjectId(m_currentId);
+  const VyDbHandle handle = readObjectHandle();
+
+  VySmartPtr<VyDbObject> object;
+  VyDbStub* existing = handle.isNull() ? nullptr : db->stubForHandle(handle);
+  VyDbObjectId id;
+  if (existing && existing->loadedObject()) {
+    id = VyDbObjectId(existing);
+    if (VyDbEntity::cast(existing->loadedObject())) {
+      // Only non-graphical objects exist before they are read (the default content); an entity
+      // under the handle means the file repeats a handle: the second record is dropped.
+      reportInvalidObject(dxfName, id, existing->loadedObject());
+      ++m_skippedObjects;
+      skipToNextObject();
+      stepProgress();
+      return VySmartPtr<VyDbObject>();
+    }
+    object = id.openOrThrow(kVyDbForWrite);
+  } else {
+    VySmartPtr<VyRxObject> created;
+    try {
+      created = createByDxfName(dxfName);
+    } catch (const VyError&) {
+      // Classes whose objects need proxies (not made by this kit yet) cannot be created.
+      created = nullptr;
+    }
+    object = VyDbObject::cast(created.get());
+    if (!object) {
+      ++m_skippedObjects;
+      if (!handle.isNull())
+        db->idForHandle(handle, true); // the handle keeps an empty id
+      skipToNextObject();
+      stepProgress();
+      return VySmartPtr<VyDbObject>();
+    }
+    id = db->registerObject(object.get(), VyDbObjectId(), handle);
+  }
+  m_currentId = id;
+  if (common)
+    common->setCurrentObjectId(id);
+
+  VyResult result = eOk;
+  try {
+    result = object->dxfIn(f);
+  } catch (const VyError&) {
+    if (!auditInfo())
+      throw;
+    result = kDxfLoadBadSequence;
+  }
+  // An adapter hands its id over to the entity it made.
+  VySmartPtr<VyDbObject> bound(id.stub() ? id.stub()->loadedObject() : nullptr);
+  if (result == eOk && bound) {
+    VyDbDatabase::recordObjectClass(db, bound.get());
+    m_currentId = VyDbObjectId();
+    stepProgress();
+    return bound;
+  }
+  // "Make me proxy" (1): proxies are not made by this kit yet; the object is skipped as invalid.
+  reportInvalidObject(dxfName, id, bound ? bound.get() : object.get());
+  if (VyDbStub* stub = id.stub())
+    if (stub->object())
+      stub->erasePermanently();
+  ++m_skippedObjects;
+  m_currentId = VyDbObjectId();
+  skipToNextObject();
+  stepProgress();
+  return VySmartPtr<VyDbObject>();
+}
+
+VyString VyDbDxfLoader::findNextSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  // Every pass consumes an item: the walk ends with the data (46 at its end).
+  for (;;) {
+    if (f->nextItem() != 0)
+      continue;
+    const VyString value = f->readString();
+    if (value.iCompare(u"EOF") == 0)
+      return VyString();
+    if (value.iCompare(u"SECTION") != 0)
+      continue;
+    if (f->nextItem() != 2)
+      throw VyError(kDxfLoadBadSequence, "DXF: SECTION without its name (group 2)");
+    return f->readString();
+  }
+}
+
+void VyDbDxfLoader::completeTables() {
+  if (m_tablesCompleted)
+    return;
+  m_tablesCompleted = true;
+  database()->ensureStandardTables(nullptr, true);
+}
+
+void VyDbDxfLoader::readSections() {
+  for (;;) {
+    const VyString name = findNextSection();
+    if (name.isEmpty())
+      return;
+    if (name.compare(u"CLASSES") == 0)
+      vyDbDxfReadClassesSection(this);
+    else if (name.compare(u"TABLES") == 0)
+      readTablesSection();
+    else if (name.compare(u"BLOCKS") == 0)
+      readBlocksSection();
+    else if (name.compare(u"ENTITIES") == 0)
+      readEntitiesSection();
+    else if (name.compare(u"OBJECTS") == 0)
+      readObjectsSection();
+    else
+      continue; // THUMBNAILIMAGE, ACDSDATA and unknown sections are passed over
+    stepProgress();
+  }
+}
+
+void VyDbDxfLoader::readSectionsR12() {
+  for (;;) {
+    const VyString name = findNextSection();
+    if (name.isEmpty())
+      break;
+    if (name.compare(u"CLASSES") == 0) {
+      vyDbDxfReadClassesSection(this);
+    } else if (name.compare(u"TABLES") == 0) {
+      readTablesSection();
+      completeTables();
+    } else if (name.compare(u"BLOCKS") == 0) {
+      completeTables();
+      readBlocksSection();
+    } else if (name.compare(u"ENTITIES") == 0) {
+      completeTables();
+      readEntitiesSection();
+    } else if (name.compare(u"OBJECTS") == 0) {
+      completeTables();
+      readObjectsSection();
+    } else {
+      continue;
+    }
+    stepProgress();
+  }
+  completeTables();
+}
+
+void VyDbDxfLoader::readTablesSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  if (f->nextItem() != 0)
+    throw VyError(kDxfLoadInvalidGroupCode, "DXF: TABLES section: group 0 expected");
+  // Each pass reads at least one item.
+  for (;;) {
+    const VyString keyword = dxfLoadUpper(f->readString());
+    if (keyword.compare(u"ENDSEC") == 0)
+      return;
+    if (keyword.compare(u"TABLE") != 0)
+      throw VyError(kDxfLoadBadSequence, "DXF: TABLES section: TABLE expected, found %ls",
+                    keyword.c_str());
+    while (f->nextItem() != 2) {
+    }
+    const VyString tableName = dxfLoadUpper(f->readString());
+    const VyDbHandle handle = readObjectHandle();
+    const DxfLoadTableName* entry = nullptr;
+    for (const DxfLoadTableName& t : kDxfLoadTables)
+      if (tableName.compare(t.name) == 0)
+        entry = &t;
+    VySmartPtr<VyDbObject> table;
+    if (entry) {
+      const VyDbObjectId tableId = db->rootObjectId(entry->root);
+      if (!tableId.isNull()) {
+        table = tableId.openOrThrow(kVyDbForWrite);
+      } else {
+        VyRxClass* cls = vyFindRxClassByName(VyString(entry->className));
+        VySmartPtr<VyRxObject> created = cls ? cls->create() : VySmartPtr<VyRxObject>();
+        table = VyDbObject::cast(created.get());
+        if (!table) {
+          skipToNextObject();
+          f->nextItem();
+          continue;
+        }
+        db->registerObject(table.get(), db->objectId(), handle);
+      }
+    }
+    if (!entry) {
+      VyDbHostAppServices* host = dxfLoadHost(db);
+      if (VyDbAuditInfo* audit = auditInfo()) {
+        audit->countErrorsFound(1);
+        audit->countErrorsFixed(1);
+        audit->printError(host->formatMessage(479), host->formatMessage(674, tableName.c_str()),
+                          host->formatMessage(526), host->formatMessage(675));
+      }
+      for (;;) {
+        if (f->nextItem() == 0 && f->readString().iCompare(u"ENDTAB") == 0)
+          break;
+      }
+    } else {
+      m_currentId = table->objectId();
+      const VyResult r =
+          fileVersion() > 16 ? readTableRecords(table.get()) : dxfLoadReadTable(table.get(), f);
+      m_currentId = VyDbObjectId();
+      if (r != eOk)
+        throw VyError(r, "DXF: table %ls could not be read", tableName.c_str());
+      db->setRootObjectId(entry->root, table->objectId());
+      table = nullptr;
+    }
+    if (f->nextItem() != 0)
+      throw VyError(kDxfLoadInvalidGroupCode, "DXF: TABLES section: group 0 expected");
+  }
+}
+
+VyResult VyDbDxfLoader::readTableRecords(VyDbObject* tableObject) {
+  // Records go through readObject so that each keeps the handle the file gives it (other
+  // objects name records by handle).
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject);
+  if (!table)
+    throw VyError_NotThatKindOfClass(tableObject->runtimeClass(), VyDbSymbolTable::desc());
+  const VyResult r = table->dxfIn(f);
+  if (r != eOk)
+    return r;
+  VyDbHostAppServices* host = dxfLoadHost(database());
+  // Every pass reads one record or ends the table.
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw VyError(kDxfLoadBadSequence, "DXF: table records must start with group 0");
+    const VyString name = f->readString();
+    if (name.iCompare(u"ENDTAB") == 0)
+      return eOk;
+    f->pushBackItem();
+    VySmartPtr<VyDbObject> object = readObject();
+    if (!object)
+      continue;
+    VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(object.get());
+    bool added = false;
+    VyString problem;
+    if (record && table->isRecordClass(record->runtimeClass())) {
+      try {
+        table->add(record);
+        added = true;
+      } catch (const VyError& e) {
+        problem = e.description();
+      }
+    } else {
+      problem = host->formatMessage(720, vyDbObjectDescription(object.get()).c_str());
+    }
+    if (added)
+      continue;
+    if (VyDbAuditInfo* audit = auditInfo()) {
+      audit->countErrorsFound(1);
+      audit->countErrorsFixed(1);
+      audit->printError(object.get(), problem, host->formatMessage(526), host->formatMessage(675));
+    } else {
+      host->warning(vyDbObjectDescription(object.get()) + u": " + problem);
+    }
+    if (VyDbStub* stub = object->objectId().stub())
+      stub->erasePermanently();
+  }
+}
+
+void VyDbDxfLoader::appendToBlock(VyDbBlockTableRecord* block, VyDbEntity* entity) {
+  try {
+    if (!entity->ownerId().isNull() && entity->objectId().stub())
+      entity->objectId().stub()->setOwnerId(VyDbObjectId());
+    block->appendEntity(entity);
+  } catch (const VyError& e) {
+    if (e.code() != static_cast<VyResult>(25))
+      throw;
+    VyDbHostAppServices* host = dxfLoadHost(database());
+    const VyString text = host->formatMessage(720, vyDbObjectDescription(entity).c_str());
+    if (VyDbAuditInfo* audit = auditInfo()) {
+      audit->countErrorsFound(1);
+      audit->countErrorsFixed(1);
+      audit->printError(block, text, host->formatMessage(526), host->formatMessage(545));
+    } else {
+      host->warning(text);
+    }
+  }
+}
+
+void VyDbDxfLoader::readBlocksSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  const int32_t version = fileVersion();
+  // Every pass consumes at least one item.
+  for (;;) {
+    if (f->nextItem() != 0)
+      continue;
+    const VyString keyword = dxfLoadUpper(f->readString());
+    if (keyword.compare(u"ENDSEC") == 0)
+      return;
+    if (keyword.compare(u"BLOCK") != 0)
+      continue;
+    VyDbHandle handle;
+    if (version > 16)
+      handle = freeHandleOrNew(readObjectHandle());
+    VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
+    const VyDbObjectId beginId = db->registerObject(begin.get(), VyDbObjectId(), handle);
+    m_currentId = beginId;
+    if (VyDbCommonDxfFilerImpl* common = dxfLoadCommon(f))
+      common->setCurrentObjectId(beginId);
+    const VyResult r = begin->dxfIn(f);
+    m_currentId = VyDbObjectId();
+    if (r != eOk)
+      throw VyError(r, "DXF: a block begin could not be read");
+    VySmartPtr<VyDbBlockTableRecord> block = dxfLoadOpenBlock(begin->ownerId());
+    if (!block)
+      throw VyError(kDxfLoadBadSequence, "DXF: a block begin has no block record");
+    block->setBlockBeginId(beginId);
+    begin = nullptr;
+    // Each pass reads one object or ends the block.
+    for (;;) {
+      if (f->nextItem() != 0)
+        throw VyError(kDxfLoadInvalidGroupCode, "DXF: BLOCKS section: group 0 expected");
+      const VyString name = f->readString();
+      if (name.iCompare(u"ENDBLK") == 0) {
+        const VyDbHandle endHandle = freeHandleOrNew(readObjectHandle());
+        VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
+        const VyDbObjectId endId = db->registerObject(end.get(), block->objectId(), endHandle);
+        m_currentId = endId;
+        const VyResult er = end->dxfIn(f);
+        m_currentId = VyDbObjectId();
+        if (er != eOk)
+          throw VyError(er, "DXF: a block end could not be read");
+        if (endId.stub())
+          endId.stub()->setOwnerId(block->objectId());
+        block->setBlockEndId(endId);
+        break;
+      }
+      f->pushBackItem();
+      if (name.iCompare(u"BLOCK") == 0 || name.iCompare(u"ENDSEC") == 0 ||
+          name.iCompare(u"EOF") == 0)
+        break;
+      VySmartPtr<VyDbObject> object = readObject();
+      if (VyDbEntity* entity = VyDbEntity::cast(object.get()))
+        appendToBlock(block.get(), entity);
+    }
+  }
+}
+
+void VyDbDxfLoader::readEntitiesSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  const int32_t version = fileVersion();
+  VySmartPtr<VyDbBlockTable> table;
+  {
+    VyDbObjectId tableId = db->blockTableId();
+    if (tableId.isNull()) {
+      VySmartPtr<VyRxObject> created = vyDbClassForFixedType(48)
+                                           ? vyDbClassForFixedType(48)->create()
+                                           : VySmartPtr<VyRxObject>();
+      VySmartPtr<VyDbBlockTable> bt(VyDbBlockTable::cast(created.get()));
+      if (!bt)
+        throw VyError(static_cast<VyResult>(255), "DXF: the block table class is not registered");
+      tableId = db->registerObject(bt.get(), db->objectId());
+      db->setRootObjectId(VyDbDatabase::kBlockTable, tableId);
+    }
+    VySmartPtr<VyDbObject> obj = tableId.openOrThrow(kVyDbForWrite);
+    table = VyDbBlockTable::cast(obj.get());
+    if (!table)
+      throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbBlockTable::desc());
+  }
+  VyDbObjectId spaceIds[2] = {table->modelSpaceIdField(), table->paperSpaceIdField()};
+  if (spaceIds[0].isNull())
+    spaceIds[0] = table->getIdByName(VyString(vyDbModelSpaceName(version)));
+  if (spaceIds[1].isNull())
+    spaceIds[1] = table->getIdByName(VyString(vyDbPaperSpaceName(version)));
+  for (int i = 0; i < 2; ++i) {
+    if (!spaceIds[i].isNull())
+      continue;
+    VySmartPtr<VyDbBlockTableRecord> record = VyDbBlockTableRecord::createNew();
+    record->setName(VyString(i == 0 ? vyDbModelSpaceName(version) : vyDbPaperSpaceName(version)));
+    spaceIds[i] = table->add(record.get());
+  }
+  table = nullptr;
+  VySmartPtr<VyDbBlockTableRecord> spaces[2] = {dxfLoadOpenBlock(spaceIds[0]),
+                                                dxfLoadOpenBlock(spaceIds[1])};
+  // Every pass consumes at least one item.
+  for (;;) {
+    const int32_t code = f->nextItem();
+    if (code != 0) {
+      if (dxfLoadIsStrayEntityGroup(code))
+        continue;
+      throw VyError(kDxfLoadInvalidGroupCode, "DXF: ENTITIES section: group %d between entities",
+                    code);
+    }
+    if (f->readString().iCompare(u"ENDSEC") == 0)
+      return;
+    f->pushBackItem();
+    VySmartPtr<VyDbObject> object = readObject();
+    if (!object)
+      continue;
+    VyDbEntity* entity = VyDbEntity::cast(object.get());
+    if (!entity)
+      throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbEntity::desc());
+    skipToNextObject();
+    const VyDbObjectId owner = entity->ownerId();
+    VyDbBlockTableRecord* target = spaces[0].get();
+    if (owner == spaceIds[1]) {
+      target = spaces[1].get();
+    } else if (owner != spaceIds[0]) {
+      VyDbHostAppServices* host = dxfLoadHost(db);
+      if (VyDbAuditInfo* audit = auditInfo()) {
+        audit->countErrorsFound(1);
+        audit->countErrorsFixed(1);
+        audit->printError(entity, host->formatMessage(566, vyDbIdToHandleText(owner).c_str()),
+                          host->formatMessage(526),
+                          host->formatMessage(533, vyDbIdToHandleText(spaceIds[0]).c_str()));
+      } else {
+        host->warning(host->formatMessage(187) + u" " + vyDbIdToHandleText(entity->objectId()));
+      }
+    }
+    appendToBlock(target, entity);
+  }
+}
+
+void VyDbDxfLoader::readObjectsSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  bool first = true;
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw VyError(kDxfLoadInvalidGroupCode, "DXF: OBJECTS section: group 0 expected");
+    if (f->readString().iCompare(u"ENDSEC") == 0)
+      return;
+    f->pushBackItem();
+    VySmartPtr<VyDbObject> object = readObject();
+    skipToNextObject();
+    if (first && object) {
+      db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, object->objectId());
+      first = false;
+    }
+  }
+}
+
+VyDbDxfScanResult VyDbDxfLoader::scanHeaderSection() {
+  VyDbDxfScanResult result;
+  VyDbDxfFiler* f = m_pFiler.get();
+  const int64_t start = f->tell();
+  const int64_t startCounter = itemCounter();
+  VyDbDxfHeaderScan scan;
+  vyDbDxfScanHeaderSection(f, scan);
+  result.version = scan.version;
+  result.handSeed = scan.handseed;
+  result.headerPosition = scan.position > 0 ? scan.position : -1;
+  result.headerCounter = scan.counter;
+  if (scan.version > 16)
+    return result;
+  // A file read as release 12 that carries subclass markers was written by a later release
+  // without a header: it is read with the later readers.
+  f->seek(start, 0);
+  setItemCounter(startCounter);
+  bool sawAcadVer = false;
+  try {
+    // Every pass consumes an item: the walk ends with the data.
+    for (;;) {
+      const int32_t code = f->nextItem();
+      if (code == 100) {
+        result.hasSubclassMarkers = true;
+        break;
+      }
+      if (code == 9 && f->readString().iCompare(u"$ACADVER") == 0)
+        sawAcadVer = true;
+      if (code == 0 && f->readString().iCompare(u"EOF") == 0)
+        break;
+    }
+  } catch (const VyError&) {
+    // The end of the data without "EOF": the section walk reports it.
+  }
+  result.versionGiven = sawAcadVer;
+  if (result.hasSubclassMarkers && !sawAcadVer)
+    result.version = kDxfLoadCurrentVersion;
+  return result;
+}
+
+void VyDbDxfLoader::loadDatabase() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  if (!f || !db)
+    throw VyError(static_cast<VyResult>(122), "DXF: the loader has no filer or database");
+  VyDbHostAppServices* host = dxfLoadHost(db);
+  const int64_t length = stream() ? static_cast<int64_t>(stream()->length()) : 0;
+  m_stepSize = length / 100 > 0 ? length / 100 : 1;
+  m_steps = 0;
+  m_tablesCompleted = false;
+  const bool isNew = db->blockTableId().isNull();
+
+  const int64_t start = f->tell();
+  const int64_t startCounter = itemCounter();
+  VyDbDxfScanResult scan;
+  try {
+    scan = scanHeaderSection();
+  } catch (const VyError&) {
+    host->warning(host->formatMessage(860, static_cast<int32_t>(itemCounter())));
+    throw;
+  }
+  f->seek(start, 0);
+  setItemCounter(startCounter);
+  if (scan.version == kDxfLoadUnknownVersion)
+    throw VyError(kDxfLoadInvalidVersion, "DXF: unknown $ACADVER");
+  setFileVersion(scan.version, 0);
+  const int32_t version = scan.version;
+  m_readR12 = !(version > 16 || !isNew);
+
+  if (isNew) {
+    db->setOriginalFileVersion(version, 0);
+    if (!scan.handSeed.isNull())
+      db->setHandseed(scan.handSeed);
+    if (version <= 16)
+      db->initialize(0);
+    if (scan.headerPosition >= 0) {
+      f->seek(scan.headerPosition, 0);
+      setItemCounter(scan.headerCounter);
+      try {
+        VyDbDxfHeaderReader reader(f, db, version, auditInfo());
+        reader.read();
+        m_pPendingHeader = std::make_unique<VyDbDxfPendingHeader>(reader.pending());
+      } catch (const VyError&) {
+        host->warning(host->formatMessage(860, static_cast<int32_t>(itemCounter())));
+        throw;
+      }
+      f->seek(start, 0);
+      setItemCounter(startCounter);
+    }
+  }
+
+  try {
+    if (m_readR12)
+      readSectionsR12();
+    else
+      readSections();
+  } catch (const VyError& e) {
+    if (!(auditInfo() && e.code() == kDxfLoadUnexpectedEof)) {
+      host->warning(host->formatMessage(861, static_cast<int32_t>(itemCounter())));
+      throw;
+    }
+    auditInfo()->countErrorsFound(1);
+    auditInfo()->countErrorsFixed(1);
+    auditInfo()->printError(host->formatMessage(478), host->formatMessage(759), VyString(),
+                            VyString());
+  }
+
+  if (isNew) {
+    completeTables();
+    db->ensureStandardTables(auditInfo(), true);
+    db->ensureStandardDictionaries(auditInfo(), true);
+    if (m_pPendingHeader)
+      vyDbDxfResolveHeaderReferences(db, *m_pPendingHeader);
+  }
+  runResolvers();
+  resolveXrefDependentRecords();
+}
+
+void VyDbDxfLoader::resolveXrefDependentRecords() {
+  VyDbDatabase* db = database();
+  VySmartPtr<VyDbObject> blocksObj = db->blockTableId().tryOpenObject(kVyDbForRead);
+  VyDbBlockTable* blocks = VyDbBlockTable::cast(blocksObj.get());
+  if (!blocks)
+    return;
+  const VyDbDatabase::RootObject tables[] = {
+      VyDbDatabase::kBlockTable,     VyDbDatabase::kLinetypeTable, VyDbDatabase::kLayerTable,
+      VyDbDatabase::kTextStyleTable, VyDbDatabase::kViewTable,     VyDbDatabase::kUcsTable,
+      VyDbDatabase::kRegAppTable,    VyDbDatabase::kDimStyleTable};
+  for (VyDbDatabase::RootObject which : tables) {
+    VySmartPtr<VyDbObject> obj = db->rootObjectId(which).tryOpenObject(kVyDbForRead);
+    VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
+    if (!table)
+      continue;
+    const uint32_t n = table->numItems();
+    for (uint32_t i = 0; i < n && i < 0xffffu; ++i) {
+      VySmartPtr<VyDbObject> recObj =
+          table->idAt(static_cast<uint16_t>(i)).tryOpenObject(kVyDbForRead);
+      VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(recObj.get());
+      if (!record || !record->isDependent())
+        continue;
+      const VyString name = record->getName();
+      const int32_t bar = name.find(u'|');
+      if (bar <= 0)
+        continue;
+      const VyDbObjectId xref = blocks->getIdByName(name.left(bar));
+      if (xref.isNull() || xref == record->xrefBlockId())
+        continue;
+      record->promoteToWrite();
+      if (record->isWriteEnabled())
+        record->setXrefBlockId(xref);
+    }
+  }
+}
+
+// ---- Shared helpers ---------------------------------------------------------------------------
+
+namespace {
+
+VySmartPtr<VyDbEntity> dxfLoadCreateFixed(int32_t fixedType, const char* className) {
+  VyRxClass* cls = vyDbClassForFixedType(fixedType);
+  if (!cls)
+    throw VyError(static_cast<VyResult>(255), "DXF: class %s is not registered", className);
+  VySmartPtr<VyRxObject> obj = cls->create();
+  VyDbEntity* entity = VyDbEntity::cast(obj.get());
+  if (!entity)
+    throw VyError_NotThatKindOfClass(obj ? obj->runtimeClass() : cls, VyDbEntity::desc());
+  return VySmartPtr<VyDbEntity>(entity);
+}
+
+bool dxfLoadIsOfFixedType(const VyDbObject* object, int32_t fixedType) {
+  VyRxClass* cls = vyDbClassForFixedType(fixedType);
+  return object && cls && object->runtimeClass() && object->runtimeClass()->derivesFrom(cls);
+}
+
+} // namespace
+
+VySmartPtr<VyResBuf> vyCreateResBuf() {
+  VyRxClass* cls = VyResBuf::desc();
+  if (!cls)
+    vyrxThrowNotInitialized();
+  VySmartPtr<VyRxObject> obj = cls->create();
+  return VySmartPtr<VyResBuf>(VyResBuf::cast(obj.get()));
+}
+
+VySmartPtr<VyDbEntity> vyCreateRotatedDimension() {
+  return dxfLoadCreateFixed(21, "AcDbRotatedDimension");
+}
+
+VySmartPtr<VyDbEntity> vyCreateProxyEntity() { return dxfLoadCreateFixed(84, "AcDbProxyEntity"); }
+
+VyDbViewportTableRecord* vyCastToViewportTableRecord(VyDbObject* object) {
+  return dxfLoadIsOfFixedType(object, 65) ? VyDbViewportTableRecord::cast(object) : nullptr;
+}
+
+VyDbObject* vyCastToUcsTableRecord(VyDbObject* object) {
+  return dxfLoadIsOfFixedType(object, 63) ? object : nullptr;
+}
+
+uint8_t vyInnerStreamGetByte(VyDbDxfFiler* filer) {
+  VyDbCommonDxfFilerImpl* common = dxfLoadCommon(filer);
+  VyStreamBuf* s = common ? common->stream() : nullptr;
+  if (!s)
+    throw VyError(eInvalidInput);
+  if (s->isEof())
+    throw VyError(kDxfLoadUnexpectedEof);
+  return s->readByte();
+}
