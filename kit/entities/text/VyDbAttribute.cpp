@@ -353,14 +353,15 @@ VyResult VyDbAttribute::subTransformBy(const VyGeMatrix3d& matrix) {
   const VyResult r = VyDbText::subTransformBy(matrix);
   if (r != eOk)
     return r;
-  VyDbAttributeImpl* impl = attributeImpl();
-  VyDbMText* mtext = impl->embeddedMText();
+  return attributeImpl()->transformEmbeddedMText(matrix, isDatabaseResident());
+}
+
+VyResult VyDbAttributeImpl::transformEmbeddedMText(const VyGeMatrix3d& matrix, bool resident) {
+  VyDbMText* mtext = embeddedMText();
   if (!mtext)
     return eOk;
-  if (!isDatabaseResident())
+  if (!resident)
     return mtext->applyTransform(matrix);
-  // A resident attribute brings its multiline text in step at close; only a mirror is applied
-  // here, and the single-line alignment follows the mirrored text.
   if (matrix.determinant3x3() >= 0.0)
     return eOk;
   const VyResult m = mtext->applyTransform(matrix);
@@ -368,9 +369,9 @@ VyResult VyDbAttribute::subTransformBy(const VyGeMatrix3d& matrix) {
     return m;
   const int32_t a = mtext->attachment();
   const int32_t index = a < 1 || a > 9 ? 0 : a - 1;
-  impl->m_horizontalMode = uint8_t(index % 3);
-  impl->m_verticalMode = uint8_t(3 - index / 3);
-  impl->setAlignmentPoint(attrWorldToOcs(mtext->location(), impl->normal()));
+  m_horizontalMode = uint8_t(index % 3);
+  m_verticalMode = uint8_t(3 - index / 3);
+  setAlignmentPoint(attrWorldToOcs(mtext->location(), normal()));
   return eOk;
 }
 

@@ -70,9 +70,6 @@ VyDbAttributeDefinitionImpl* attDefWritable(VyDbAttributeDefinition* d) {
   return d->definitionImpl();
 }
 
-bool attDefIsUnitZ(const VyGeVector3d& n) {
-  return std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;
-}
 } // namespace
 
 // ---- Properties ---------------------------------------------------------------------------------
@@ -191,26 +188,7 @@ VyResult VyDbAttributeDefinition::subTransformBy(const VyGeMatrix3d& matrix) {
   const VyResult r = VyDbText::subTransformBy(matrix);
   if (r != eOk)
     return r;
-  VyDbAttributeDefinitionImpl* impl = definitionImpl();
-  VyDbMText* mtext = impl->embeddedMText();
-  if (!mtext)
-    return eOk;
-  if (!isDatabaseResident())
-    return mtext->applyTransform(matrix);
-  if (matrix.determinant3x3() >= 0.0)
-    return eOk;
-  const VyResult m = mtext->applyTransform(matrix);
-  if (m != eOk)
-    return m;
-  const int32_t a = mtext->attachment();
-  const int32_t index = a < 1 || a > 9 ? 0 : a - 1;
-  impl->m_horizontalMode = uint8_t(index % 3);
-  impl->m_verticalMode = uint8_t(3 - index / 3);
-  VyGePoint3d p = mtext->location();
-  if (!attDefIsUnitZ(impl->normal()))
-    p.transformBy(VyGeMatrix3d::worldToPlaneFrame(impl->normal()));
-  impl->setAlignmentPoint(p);
-  return eOk;
+  return definitionImpl()->transformEmbeddedMText(matrix, isDatabaseResident());
 }
 
 bool VyDbAttributeDefinition::worldDrawHook(VyGiWorldDraw* worldDraw) const {

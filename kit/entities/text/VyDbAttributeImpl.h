@@ -14,6 +14,7 @@ class VyDbAuditInfo;
 class VyDbDwgFiler;
 class VyDbDxfFiler;
 class VyDbMText;
+class VyGeMatrix3d;
 
 class VyDbAttributeImpl : public VyDbTextImpl {
 public:
@@ -46,6 +47,10 @@ public:
 
   // ---- The embedded multiline text ----
   VyDbMText* embeddedMText() const { return m_pEmbeddedMText; }
+  // Brings the embedded multiline text along with a transform the single-line part took. A
+  // resident attribute updates it at close, so only a mirror is applied here, and the single-line
+  // alignment follows the mirrored text.
+  VyResult transformEmbeddedMText(const VyGeMatrix3d& matrix, bool resident);
   // Holds the multiline text (one reference added); the previous one is released. The same
   // object again changes nothing.
   void setEmbeddedMText(VyDbMText* mtext);

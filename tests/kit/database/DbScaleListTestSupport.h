@@ -9,6 +9,8 @@
 #include "VyDbDictionary.h"
 #include "VyDbObjectContext.h"
 #include "VyDbScale.h"
+#include "VyDbXDataBuffer.h"
+#include "VyDbXDataItems.h"
 
 // Registers the scale object, the context interfaces and the annotation-scale context classes,
 // parents first; the uninit undoes it in reverse order.
@@ -89,3 +91,19 @@ protected:
   VySmartPtr<VyDbDatabase> m_db;
   VyDbObjectId m_rootId;
 };
+
+// "AnnotativeData" { 1 1 }: the extended data that marks an object annotative.
+inline VyUInt8Array dbScaleTestAnnotativeMarker() {
+  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyDbXDataBuffer().layout());
+  it->setString(1000, VyString(u"AnnotativeData"));
+  it->setPosition(it->buffer().length());
+  it->setString(1002, VyString(u"{"));
+  it->setPosition(it->buffer().length());
+  for (int i = 0; i < 2; ++i) {
+    it->setInt16(1070, 1);
+    it->setPosition(it->buffer().length());
+  }
+  it->setString(1002, VyString(u"}"));
+  it->setPosition(it->buffer().length());
+  return it->buffer();
+}

@@ -29,22 +29,6 @@ public:
   }
 };
 
-// "AnnotativeData" { 1 1 }: the marker of an annotative object.
-VyUInt8Array mtextAnnoMarker() {
-  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyDbXDataBuffer().layout());
-  it->setString(1000, VyString(u"AnnotativeData"));
-  it->setPosition(it->buffer().length());
-  it->setString(1002, VyString(u"{"));
-  it->setPosition(it->buffer().length());
-  for (int i = 0; i < 2; ++i) {
-    it->setInt16(1070, 1);
-    it->setPosition(it->buffer().length());
-  }
-  it->setString(1002, VyString(u"}"));
-  it->setPosition(it->buffer().length());
-  return it->buffer();
-}
-
 } // namespace
 
 class MTextAnnoTest : public MTextTestFixture {
@@ -83,7 +67,7 @@ protected:
     m->mtextImpl()->createContextDataManager();
     EXPECT_EQ(m_pe.addContext(m.get(), m_one.get()), eOk);
     EXPECT_EQ(m_pe.addContext(m.get(), m_two.get()), eOk);
-    m->setXDataGroup(VyString(u"AcadAnnotative"), mtextAnnoMarker());
+    m->setXDataGroup(VyString(u"AcadAnnotative"), dbScaleTestAnnotativeMarker());
     EXPECT_EQ(m_coll->setCurrentContext(m_two.get()), eOk);
     return m;
   }

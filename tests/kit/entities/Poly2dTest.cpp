@@ -765,9 +765,10 @@ TEST_F(Poly2dTest, AuditCompletesVerticesAndRepairsCurveTypeAndVertexColours) {
     const std::vector<VyDbObjectId> ids = poly2dVertexIds(p.get());
     ASSERT_EQ(ids.size(), fix ? 2u : 1u);
     EXPECT_EQ(poly2dOpenVertex(ids[0], kVyDbForRead)->colorIndex(), fix ? 256 : 1);
-    if (fix)
+    if (fix) {
       EXPECT_TRUE(
           curveTestNear(poly2dOpenVertex(ids[1], kVyDbForRead)->position(), VyGePoint3d(3, 4, 0)));
+    }
   }
   // Valid curve types pass.
   for (int16_t type : {0, 5, 6, 8}) {

@@ -29,22 +29,6 @@ public:
   }
 };
 
-// "AnnotativeData" { 1 1 }: the marker of an annotative object.
-VyUInt8Array textAnnoMarker() {
-  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyDbXDataBuffer().layout());
-  it->setString(1000, VyString(u"AnnotativeData"));
-  it->setPosition(it->buffer().length());
-  it->setString(1002, VyString(u"{"));
-  it->setPosition(it->buffer().length());
-  for (int i = 0; i < 2; ++i) {
-    it->setInt16(1070, 1);
-    it->setPosition(it->buffer().length());
-  }
-  it->setString(1002, VyString(u"}"));
-  it->setPosition(it->buffer().length());
-  return it->buffer();
-}
-
 class TextAnnoTest : public DbSvcFixture {
 protected:
   void SetUp() override {
@@ -104,7 +88,7 @@ protected:
     t->setRotation(0.25);
     EXPECT_EQ(m_pe.addContext(t.get(), m_one.get()), eOk);
     EXPECT_EQ(m_pe.addContext(t.get(), m_two.get()), eOk);
-    t->setXDataGroup(VyString(u"AcadAnnotative"), textAnnoMarker());
+    t->setXDataGroup(VyString(u"AcadAnnotative"), dbScaleTestAnnotativeMarker());
     EXPECT_EQ(m_coll->setCurrentContext(m_two.get()), eOk);
     return t;
   }
@@ -178,7 +162,7 @@ TEST_F(TextAnnoTest, CopiedTextDataTakesEveryScalesData) {
   VySmartPtr<VyDbText> copy(new VyDbText(), kVyRxObjAttach);
   m_db->registerObject(copy.get(), m_db->objectId());
   copy->textImpl()->copyTextDataFrom(*t->textImpl());
-  copy->setXDataGroup(VyString(u"AcadAnnotative"), textAnnoMarker());
+  copy->setXDataGroup(VyString(u"AcadAnnotative"), dbScaleTestAnnotativeMarker());
   textTestExpectNear(copy->position(), VyGePoint3d(6, 7, 0));
   EXPECT_DOUBLE_EQ(copy->height(), 5.0);
   ASSERT_EQ(m_coll->setCurrentContext(m_one.get()), eOk);
