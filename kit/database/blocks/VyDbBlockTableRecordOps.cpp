@@ -66,7 +66,11 @@ bool blkOpsIsExactly(const VyRxObject* object, int32_t fixedType) {
 // Attribute definitions (fixed type 3) answer their own class through protocol queries.
 bool blkOpsIsAttributeDefinition(const VyDbObject* object) {
   VyRxClass* cls = vyDbClassForFixedType(3);
-  return object && cls && object->queryProtocol(cls) != nullptr;
+  if (!object || !cls)
+    return false;
+  // The query hands out a reference of its own.
+  const VySmartPtr<VyRxObject> asked(object->queryProtocol(cls), kVyRxObjAttach);
+  return !asked.isNull();
 }
 
 // Clears the block flag when the scope ends (recursion guards).

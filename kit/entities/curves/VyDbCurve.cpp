@@ -50,7 +50,9 @@ VyDbCurvePE* VyDbCurve::curveExtension() const {
   const VyRxClass* peClass = VyDbCurvePE::desc();
   if (!peClass)
     return nullptr;
-  return static_cast<VyDbCurvePE*>(queryProtocol(peClass));
+  // The class record keeps the extension alive; the query's own reference goes back at once.
+  const VySmartPtr<VyRxObject> pe(queryProtocol(peClass), kVyRxObjAttach);
+  return static_cast<VyDbCurvePE*>(pe.get());
 }
 
 namespace {

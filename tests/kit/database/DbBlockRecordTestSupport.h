@@ -60,8 +60,12 @@ public:
   static inline VyRxClass* s_pDesc = nullptr;
   VyRxClass* runtimeClass() const override { return s_pDesc; }
   VyRxObject* queryProtocol(const VyRxClass* protocolClass) const override {
-    if (protocolClass && protocolClass == s_pDesc)
-      return const_cast<DbBlkRecTestAttdef*>(this);
+    if (protocolClass && protocolClass == s_pDesc) {
+      // A protocol query hands out a reference of its own.
+      auto* self = const_cast<DbBlkRecTestAttdef*>(this);
+      self->addReference();
+      return self;
+    }
     return VyDbEntity::queryProtocol(protocolClass);
   }
   static VySmartPtr<VyRxObject> ctor() {

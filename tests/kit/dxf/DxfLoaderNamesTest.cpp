@@ -5,6 +5,7 @@
 
 #include "DxfLoaderTestSupport.h"
 #include "VyDbLine.h"
+#include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST_F(DxfLoaderNamesTest, SettersByNameFindRecordsOrAnswerKeyNotFound) {
   EXPECT_EQ(line->setLinetypeByName(VyString(u"DASHED")), eKeyNotFound);
   EXPECT_EQ(line->setLinetypeByName(VyString(u"continuous")), eOk);
   EXPECT_EQ(line->linetypeName().compare(u"Continuous"), 0);
+}
+
+// Appending an attribute definition asks it for its class; the answer's reference must go back,
+// or the definition stays open (and in memory) after the load.
+TEST_F(DxfLoaderNamesTest, AttributeDefinitionIsClosedAfterLoading) {
+  const DxfLoaderItems items = {
+      {0, "SECTION"},      {2, "HEADER"}, {9, "$ACADVER"},
+      {1, "AC1015"},       {0, "ENDSEC"}, {0, "SECTION"},
+      {2, "ENTITIES"},     {0, "ATTDEF"}, {5, "3B"},
+      {100, "AcDbEntity"}, {8, "0"},      {100, "AcDbText"},
+      {10, "9"},           {20, "5"},     {30, "2"},
+      {40, "0.2"},         {1, "3"},      {100, "AcDbAttributeDefinition"},
+      {3, "PROMPT"},       {2, "ATTR1"},  {70, "0"},
+      {0, "ENDSEC"},       {0, "EOF"}};
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  const VyDbObjectId id = m_db->idForHandle(VyDbHandle(0x3B));
+  ASSERT_NE(id.stub(), nullptr);
+  VyDbObject* loaded = id.stub()->loadedObject();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(loaded->isWriteEnabled());
+  EXPECT_FALSE(loaded->isReadEnabled());
+  EXPECT_EQ(loaded->referenceCount(), 1u);
 }
 
 } // namespace
