@@ -63,6 +63,7 @@ public:
   // The single-line form of the multiline contents (paragraph breaks kept, field mode off); the
   // stored text string when single-line.
   VyString displayTextString() const;
+  VyString textString() const override { return displayTextString(); }
 
   // ---- Filing parts (after the text part) ----
   // The DWG attribute part. A failed read of the embedded multiline text releases it (the

@@ -42,7 +42,8 @@ public:
   void setThickness(double thickness) override { m_thickness = thickness; }
 
   VyDbText* text() const { return m_pText; }
-  VyString textString() const { return m_text; }
+  // The text as it reads; a multiline attribute answers its contents as single-line text.
+  virtual VyString textString() const { return m_text; }
   // Stores the position (OCS) and the elevation (its Z).
   void setPosition(const VyGePoint3d& ocsPoint);
   void setAlignmentPoint(const VyGePoint3d& ocsPoint);

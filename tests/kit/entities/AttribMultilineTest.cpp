@@ -162,6 +162,9 @@ TEST_F(AttribMultilineTest, TextStringOfAMultilineAttributeRewritesItsContents) 
   EXPECT_EQ(a->displayTextString(), VyString(u"%%Uab%%U cd"));
   a->getMTextAttribute()->setContents(VyString(u"one\\Ptwo"));
   EXPECT_EQ(a->displayTextString(), VyString(u"one\\Ptwo"));
+  // Read as any text, the attribute answers the same.
+  const VyDbText* asText = a.get();
+  EXPECT_EQ(asText->textString(), VyString(u"one\\Ptwo"));
 }
 
 TEST_F(AttribMultilineTest, FreeAttributeTransformsItsMTextWithTheSameMatrix) {
