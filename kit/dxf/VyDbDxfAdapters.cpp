@@ -164,9 +164,8 @@ VyDbDxfBase::~VyDbDxfBase() = default;
 bool VyDbDxfBase::createByFixedType(int32_t fixedType) {
   VyRxClass* cls = vyDbClassForFixedType(fixedType);
   if (!cls) {
-    const VyString name(dxfAdapterClassName(fixedType));
-    throw VyError(static_cast<VyResult>(255), "DXF: class %ls (fixed type %d) is not registered",
-                  name.c_str(), fixedType);
+    m_missingClass = VyString(dxfAdapterClassName(fixedType));
+    return false;
   }
   VySmartPtr<VyRxObject> obj = cls->create();
   VyDbEntity* entity = VyDbEntity::cast(obj.get());
@@ -226,7 +225,7 @@ VyResult VyDbDxfBase::dxfIn(VyDbDxfFiler* filer) {
   if (r != eOk)
     return r;
   if (!createTarget())
-    return kDxfAdapterBadSequence;
+    return m_missingClass.isEmpty() ? kDxfAdapterBadSequence : eNotImplementedYet;
   // The real entity takes the adapter's place under the same id.
   VyDbStub* stub = objectId().stub();
   if (stub) {

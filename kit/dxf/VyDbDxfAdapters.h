@@ -18,7 +18,8 @@ public:
   ~VyDbDxfBase() override;
 
   // Reads the decision groups, creates the target and lets it read the whole record. 69 "Bad Dxf
-  // sequence" when no target can be made.
+  // sequence" when no target can be made; 3 "Not implemented yet" when the target's class is not
+  // available in this build (the loader then skips the record and reports the class).
   VyResult dxfIn(VyDbDxfFiler* filer) override;
   VyResult readDxfFields(VyDbDxfFiler* filer) override;
   VyResult readDxfFieldsR12(VyDbDxfFiler* filer) override;
@@ -28,6 +29,8 @@ public:
   int16_t adapterFlags() const { return m_flags; }
   void setAdapterFlags(int16_t flags) { m_flags = flags; }
   VyDbEntity* target() const { return m_target.get(); }
+  // The class the flags asked for when it is not available (empty otherwise).
+  const VyString& missingClassName() const { return m_missingClass; }
 
 protected:
   // The common first part of the later reader: owner (330) and paper-space flag (67), then the
@@ -39,6 +42,7 @@ protected:
 
   int16_t m_flags = 0;
   VySmartPtr<VyDbEntity> m_target;
+  VyString m_missingClass;
 };
 
 class VyDbDxfVertex : public VyDbDxfBase {

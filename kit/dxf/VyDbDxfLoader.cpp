@@ -1,6 +1,8 @@
 // The DXF loader: the section walk, one object at a time, and the steps after the last section.
 #include "VyDbDxfLoader.h"
 
+#include <algorithm>
+
 #include "VyDbAuditInfo.h"
 #include "VyDbBlockBegin.h"
 #include "VyDbBlockEnd.h"
@@ -289,6 +291,30 @@ void VyDbDxfLoader::skipToNextObject() {
   m_pFiler->pushBackItem();
 }
 
+void VyDbDxfLoader::skipPolylineSequence() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  // Every pass consumes a record; the walk ends with the data (46 at its end).
+  for (;;) {
+    if (f->nextItem() != 0) {
+      f->pushBackItem();
+      return;
+    }
+    const VyString name = f->readString();
+    const bool end = name.iCompare(u"SEQEND") == 0;
+    if (!end && name.iCompare(u"VERTEX") != 0) {
+      f->pushBackItem();
+      return;
+    }
+    skipToNextObject();
+    if (end)
+      return;
+  }
+}
+
+std::vector<std::pair<VyString, uint32_t>> VyDbDxfLoader::unavailableClasses() const {
+  return {m_unavailable.begin(), m_unavailable.end()};
+}
+
 VyDbHandle VyDbDxfLoader::readObjectHandle() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
@@ -381,6 +407,7 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
     object = VyDbObject::cast(created.get());
     if (!object) {
       ++m_skippedObjects;
+      ++m_unavailable[dxfName];
       if (!handle.isNull())
         db->idForHandle(handle, true); // the handle keeps an empty id
       skipToNextObject();
@@ -408,6 +435,24 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
     m_currentId = VyDbObjectId();
     stepProgress();
     return bound;
+  }
+  if (result == eNotImplementedYet) {
+    // The record needs a class this build does not have: it is left out and reported per class
+    // once the load ends, so that the rest of the drawing still loads.
+    const VyDbDxfBase* adapter = VyDbDxfBase::cast(object.get());
+    const VyString className =
+        adapter && !adapter->missingClassName().isEmpty() ? adapter->missingClassName() : dxfName;
+    ++m_unavailable[className];
+    if (VyDbStub* stub = id.stub())
+      if (stub->object())
+        stub->erasePermanently();
+    ++m_skippedObjects;
+    m_currentId = VyDbObjectId();
+    skipToNextObject();
+    if (dxfName.iCompare(u"POLYLINE") == 0)
+      skipPolylineSequence();
+    stepProgress();
+    return VySmartPtr<VyDbObject>();
   }
   // "Make me proxy" (1): proxies are not made by this kit yet; the object is skipped as invalid.
   reportInvalidObject(dxfName, id, bound ? bound.get() : object.get());
@@ -822,6 +867,36 @@ VyDbDxfScanResult VyDbDxfLoader::scanHeaderSection() {
   return result;
 }
 
+namespace {
+
+// The interchange files of the first releases start with a variable name, a comma and a count
+// ("EXTENTS,1") where a DXF file has a group code.
+bool dxfLoadIsRelease1Interchange(VyStreamBuf* stream, int64_t start) {
+  if (!stream || start < 0)
+    return false;
+  const uint64_t length = stream->length();
+  if (static_cast<uint64_t>(start) >= length)
+    return false;
+  char line[32] = {};
+  const uint32_t count = static_cast<uint32_t>(
+      std::min<uint64_t>(sizeof(line) - 1, length - static_cast<uint64_t>(start)));
+  const uint64_t saved = stream->tell();
+  stream->seek(start, kVySeekFromStart);
+  stream->readBytes(line, count);
+  stream->seek(static_cast<int64_t>(saved), kVySeekFromStart);
+  uint32_t i = 0;
+  while (i < count && line[i] >= 'A' && line[i] <= 'Z')
+    ++i;
+  if (i == 0 || i >= count || line[i] != ',')
+    return false;
+  const uint32_t digits = ++i;
+  while (i < count && line[i] >= '0' && line[i] <= '9')
+    ++i;
+  return i > digits && i < count && (line[i] == '\r' || line[i] == '\n');
+}
+
+} // namespace
+
 void VyDbDxfLoader::loadDatabase() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
@@ -839,8 +914,12 @@ void VyDbDxfLoader::loadDatabase() {
   VyDbDxfScanResult scan;
   try {
     scan = scanHeaderSection();
-  } catch (const VyError&) {
+  } catch (const VyError& e) {
     host->warning(host->formatMessage(860, static_cast<int32_t>(itemCounter())));
+    if (e.code() == kDxfLoadInvalidGroupCode && dxfLoadIsRelease1Interchange(stream(), start))
+      throw VyError(kDxfLoadInvalidVersion,
+                    "DXF: a release 1 interchange file (\"NAME,count\" lines instead of group "
+                    "codes); releases before 2.0 are not read");
     throw;
   }
   f->seek(start, 0);
@@ -898,6 +977,9 @@ void VyDbDxfLoader::loadDatabase() {
   }
   runResolvers();
   resolveXrefDependentRecords();
+  for (const auto& [className, count] : m_unavailable)
+    host->warning(VyString().format(u"DXF: %u %ls record(s) skipped: the class is not available",
+                                    count, className.c_str()));
 }
 
 void VyDbDxfLoader::resolveXrefDependentRecords() {

@@ -81,6 +81,9 @@ public:
   // Records skipped because no class could be made for them (unknown DXF names, classes whose
   // objects need proxies that this kit does not make yet).
   uint32_t skippedObjectCount() const { return m_skippedObjects; }
+  // Records skipped because the class they need is not available in this build, counted per
+  // class name in name order (a host warning per class reports them at the end of the load).
+  std::vector<std::pair<VyString, uint32_t>> unavailableClasses() const;
   // Whether the sections were read with the release-12 readers.
   bool readAsRelease12() const { return m_readR12; }
 
@@ -113,10 +116,13 @@ private:
   VyDbHandle newHandle();
   VyDbHandle freeHandleOrNew(const VyDbHandle& handle);
   void skipToNextObject();
+  // After a skipped POLYLINE: its VERTEX records and the closing SEQEND.
+  void skipPolylineSequence();
 
   VySmartPtr<VyDbDxfFiler> m_pFiler;
   VyDbObjectId m_currentId;
   std::map<VyString, VyRxClass*, NameLess> m_nameMap;
+  std::map<VyString, uint32_t, NameLess> m_unavailable;
   std::vector<VySmartPtr<VyProxyClass>> m_proxyClasses;
   std::vector<DxfLoadResolver*> m_resolvers;
   int64_t m_stepSize = 1;

@@ -221,6 +221,74 @@ TEST_F(DxfLoaderTest, UnknownObjectIsSkippedAndTheLoadGoesOn) {
   EXPECT_EQ(kept.stub()->loadedObject(), nullptr);
 }
 
+TEST_F(DxfLoaderTest, RecordsOfUnavailableClassesAreSkippedAndCountedPerClass) {
+  // A 3D polyline with its vertices and end, and a dimension: neither class is in this build.
+  DxfLoaderItems body = {{0, "POLYLINE"},
+                         {5, "80"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {100, "AcDb3dPolyline"},
+                         {66, "1"},
+                         {70, "8"},
+                         {0, "VERTEX"},
+                         {5, "81"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {100, "AcDbVertex"},
+                         {100, "AcDb3dPolylineVertex"},
+                         {10, "1"},
+                         {20, "2"},
+                         {30, "3"},
+                         {70, "32"},
+                         {0, "VERTEX"},
+                         {5, "82"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {100, "AcDbVertex"},
+                         {100, "AcDb3dPolylineVertex"},
+                         {10, "4"},
+                         {20, "5"},
+                         {30, "6"},
+                         {70, "32"},
+                         {0, "SEQEND"},
+                         {5, "83"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {0, "DIMENSION"},
+                         {5, "84"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {100, "AcDbDimension"},
+                         {10, "0"},
+                         {20, "0"},
+                         {30, "0"},
+                         {70, "1"},
+                         {100, "AcDbAlignedDimension"},
+                         {13, "0"},
+                         {23, "0"},
+                         {33, "0"}};
+  dxfLoaderAppend(body, kDxfLoaderLine);
+  ASSERT_TRUE(loadOk(dxfLoaderText(dxfLoaderEntities(body))));
+  // The line after them is read; nothing of the skipped records lands in model space.
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine"}));
+  const std::vector<std::pair<VyString, uint32_t>> skipped = m_loader->unavailableClasses();
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[0].first.toUtf8(), "AcDb3dPolyline");
+  EXPECT_EQ(skipped[0].second, 1u);
+  EXPECT_EQ(skipped[1].first.toUtf8(), "AcDbAlignedDimension");
+  EXPECT_EQ(skipped[1].second, 1u);
+}
+
+TEST_F(DxfLoaderTest, ReleaseOneInterchangeFileIsRefusedNamingTheRelease) {
+  std::string message;
+  EXPECT_EQ(loadError("EXTENTS,1\r\n0.000000,8.000000,0.000000,8.000000\r\nLIMITS,1\r\n0,0\r\n",
+                      &message),
+            42);
+  EXPECT_NE(message.find("release 1"), std::string::npos) << message;
+  // A damaged group code that merely looks odd keeps its own error.
+  EXPECT_EQ(loadError("ABC\n0\n"), 67);
+}
+
 TEST_F(DxfLoaderTest, LaterReleaseTablesAndBlocksKeepTheirHandles) {
   DxfLoaderItems items = {{0, "SECTION"},   {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
                           {9, "$HANDSEED"}, {5, "100"},    {0, "ENDSEC"}};

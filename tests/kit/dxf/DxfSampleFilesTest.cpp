@@ -1,5 +1,5 @@
-// The real drawings of the shared test data: every DXF file loads, or fails with a kit error and
-// a message; none crashes or hangs the loader. Skipped when the folder is not there.
+// The real drawings of the shared test data: every DXF file loads, or is refused with a message
+// that names its release; none crashes or hangs the loader. Skipped when the folder is not there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::vector<std::filesystem::path> dxfSampleFiles() {
   return files;
 }
 
-TEST_F(DxfSampleFilesTest, EveryDrawingLoadsOrFailsWithAKitError) {
+TEST_F(DxfSampleFilesTest, EveryDrawingLoadsOrIsRefusedForItsRelease) {
   const std::vector<std::filesystem::path> files = dxfSampleFiles();
   if (files.empty())
     GTEST_SKIP() << "no shared test drawings";
@@ -46,10 +46,13 @@ TEST_F(DxfSampleFilesTest, EveryDrawingLoadsOrFailsWithAKitError) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string message;
     const int32_t code = loadError(text, &message);
-    if (code == -1)
+    if (code == -1) {
       ++loaded;
-    else
-      EXPECT_FALSE(message.empty()) << file;
+    } else {
+      // The only refusal left is of a release this kit does not read, and it says which.
+      EXPECT_EQ(code, 42) << file << ": " << message;
+      EXPECT_NE(message.find("release"), std::string::npos) << file << ": " << message;
+    }
     std::printf("%s: %s\n", file.filename().string().c_str(),
                 code == -1 ? "loaded" : ("error " + std::to_string(code) + " " + message).c_str());
     TearDown();
