@@ -12,6 +12,7 @@
 #include "VyDbObjectReactor.h"
 #include "VyDbSequenceEnd.h"
 #include "VyDbSymbolTableRecord.h"
+#include "VyDbUndoFiler.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr VyResult kPolyBaseBadDxfSequence = static_cast<VyResult>(69);
+// The code of the undo record "a vertex of this polyline changed".
+constexpr int16_t kPolylineUndoSubObjectModified = 11;
 
 // Host message numbers of the audit reports.
 constexpr int32_t kPolyBaseMsgInvalid = 526;
@@ -213,6 +216,12 @@ void VyPolylineBaseImpl::subObjectModified(VyDbObject* object, const VyDbObject*
   if (!object->isWriteEnabled())
     return;
   object->checkWritable(false);
+  // The undo stream learns that a vertex changed under this polyline (the vertex records its
+  // own state), so that replaying it notifies the polyline again.
+  if (VyDbUndoFiler* undo = object->undoFiler()) {
+    undo->writeClassTag(object->runtimeClass());
+    undo->writeInt16(kPolylineUndoSubObjectModified);
+  }
   VyArray<VyDbObjectReactor*> transients;
   object->transientReactors(transients);
   for (uint32_t i = 0; i < transients.length(); ++i)

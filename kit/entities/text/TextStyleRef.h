@@ -28,7 +28,12 @@ template <class TBase> class TextStyleRef : public TBase {
 public:
   // The stored id without resolution.
   const VyDbObjectId& storedTextStyleId() const { return m_textStyleId; }
-  void setTextStyleId(const VyDbObjectId& styleId) { m_textStyleId = styleId; }
+  // A text that belongs to no database yet takes the style's, as layers and linetypes do.
+  void setTextStyleId(const VyDbObjectId& styleId) {
+    m_textStyleId = styleId;
+    if (!this->m_pDatabase && !styleId.isNull())
+      this->m_pDatabase = styleId.database();
+  }
 
   // A null id becomes the first live text style of the record's database (when it has one).
   const VyDbObjectId& resolveTextStyle() const {

@@ -47,6 +47,17 @@ TEST_F(TextEntityTest, NewTextHasDefaultsAndTakesFirstStyleInDatabase) {
   EXPECT_EQ(resident->textStyle(), m_standard);
 }
 
+TEST_F(TextEntityTest, TextOutsideADatabaseTakesTheDatabaseOfItsStyle) {
+  VySmartPtr<VyDbText> text = newText();
+  EXPECT_EQ(text->database(), nullptr);
+  text->setTextStyle(m_notes);
+  EXPECT_EQ(text->database(), m_db.get());
+  // With a database its style resolves in it, so a later null id stands for the first style.
+  EXPECT_EQ(text->textStyle(), m_notes);
+  text->setTextStyle(VyDbObjectId());
+  EXPECT_EQ(text->textStyle(), m_standard);
+}
+
 TEST_F(TextEntityTest, ObliqueIsNormalisedAndLimitedTo85Degrees) {
   struct Case {
     double degrees;
