@@ -100,6 +100,20 @@ void VyDwgStream::openReadBytes(const VyArray<uint8_t>& bytes) {
   m_size = m_byteLength * 8;
 }
 
+void VyDwgStream::openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount) {
+  detach();
+  m_pData = data;
+  m_byteLength = data ? byteCount : 0;
+  m_size = bitCount < m_byteLength * 8 ? bitCount : m_byteLength * 8;
+}
+
+void VyDwgStream::setEndBits(uint64_t bits) {
+  if (bits <= m_byteLength * 8)
+    m_size = bits;
+  if (m_pos > m_size)
+    m_pos = m_size;
+}
+
 void VyDwgStream::openWrite(VyArray<uint8_t> buffer) {
   detach();
   m_bytes = static_cast<VyArray<uint8_t>&&>(buffer);

@@ -79,6 +79,9 @@ public:
   // the array length; the position is bit 0.
   virtual void openRead(const VyBitBuffer& buffer);
   virtual void openReadBytes(const VyArray<uint8_t>& bytes);
+  // Reading bytes that the caller keeps alive and unchanged while the stream reads them (no
+  // copy: the file streams read object records in place). bitCount is capped by the bytes.
+  void openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount);
   // Writing from bit 0 with size 0. An empty array starts with room for 4096 bytes and doubles.
   virtual void openWrite(VyArray<uint8_t> buffer);
   void openWrite() { openWrite(VyArray<uint8_t>()); }
@@ -133,6 +136,8 @@ protected:
 
   // Bit-level access for derived streams. needBits throws 83 unless n bits remain.
   void needBits(uint64_t n) const;
+  // Moves the end of the readable data back to the bit count (never beyond the bytes present).
+  void setEndBits(uint64_t bits);
   void beginWrite(uint64_t bits);
   void endWrite() {
     if (m_pos > m_size)

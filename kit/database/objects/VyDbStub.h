@@ -17,7 +17,8 @@ public:
     kChangedSinceLoad = 0x00000001,
     kErased = 0x00000002,
     kReadOnDemand = 0x00000008,
-    kHandledInSave = 0x00000020,
+    kHandledInSave = 0x00000020, // also: queued by the filer controller of a transfer
+    kHardPointed = 0x00000040,   // a hard pointer of a file being read names it
     kForwarded = 0x00000100,
     kNeverLocked = 0x00000200,
     kSharedReadOpen = 0x00000400,

@@ -7,6 +7,7 @@
 #include "VyDbDwgFiler.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 #include "VyEntityContainer.h"
 #include "VyError.h"
@@ -164,6 +165,24 @@ void VyDbFilerController::startDbSaving(VyDbDatabase* database) {
 void VyDbFilerController::queueOwnedId(const VyDbObjectId& id) {
   if (!m_bNoQueue && !id.isNull())
     m_ownedIds.push_back(id);
+}
+
+void VyDbFilerController::addReference(const VyDbObjectId& id, VyDbReferenceKind kind) {
+  VyDbStub* stub = id.stub();
+  if (!stub || !m_pDatabase || id.database() != m_pDatabase)
+    return;
+  if (kind == kVyDbHardPointerRef) {
+    stub->setFlags(VyDbStub::kHardPointed);
+    return;
+  }
+  if (kind != kVyDbSoftOwnershipRef && kind != kVyDbHardOwnershipRef)
+    return;
+  // The erase flags only: while a file loads, a target has no object yet.
+  if (m_bNoQueue || stub->hasFlags(VyDbStub::kErased | VyDbStub::kPermanentlyErased) ||
+      stub->hasFlags(VyDbStub::kHandledInSave))
+    return;
+  m_ownedIds.push_back(id);
+  stub->setFlags(VyDbStub::kHandledInSave);
 }
 
 bool VyDbFilerController::popOwnedId(VyDbObjectId& id) {

@@ -9,6 +9,7 @@
 #include <list>
 
 #include "VyArray.h"
+#include "VyDbFilerKind.h"
 #include "VyDbObjectId.h"
 #include "VyRxObject.h"
 #include "VySmartPtr.h"
@@ -98,6 +99,13 @@ public:
   size_t numQueuedIds() const { return m_ownedIds.size(); }
   void setNoQueue(bool on) { m_bNoQueue = on; }
   bool noQueue() const { return m_bNoQueue; }
+  // A reference met while an object of the transfer is filed, for the controller's own database
+  // only: a hard pointer (1) marks its target; an ownership reference (2, 3) queues a target that
+  // is neither erased nor queued yet (unless the no-queue flag is set) and marks it queued.
+  virtual void addReference(const VyDbObjectId& id, VyDbReferenceKind kind);
+  // Whether a 64-bit value with byte count 7 means seven bytes (data of older writers).
+  void setLongCount(bool on) { m_bLongCount = on; }
+  bool longCount() const { return m_bLongCount; }
 
   void setDecomposition(bool on) { m_bDecomposition = on; }
   bool decomposition() const { return m_bDecomposition; }
@@ -116,6 +124,7 @@ private:
   void* m_pProgressMeter = nullptr;
   bool m_bSkipBlockTable = false;
   bool m_bNoQueue = false;
+  bool m_bLongCount = false;
 };
 
 // The class record of a DWG object type number: 0 throws 5 "Invalid input"; 1..82 the built-in
