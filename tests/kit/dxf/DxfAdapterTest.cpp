@@ -144,14 +144,8 @@ TEST_F(DxfAdapterTest, TargetsFollowTheFlags) {
       continue;
     }
     if (c.className[0] == '!') {
-      try {
-        adapter->createTarget();
-        ADD_FAILURE() << "no error";
-      } catch (const VyError& e) {
-        EXPECT_EQ(e.code(), 255);
-        EXPECT_NE(e.description().toUtf8().find(c.className + 1), std::string::npos)
-            << e.description().toUtf8();
-      }
+      EXPECT_FALSE(adapter->createTarget());
+      EXPECT_EQ(adapter->missingClassName().toUtf8(), c.className + 1);
       continue;
     }
     ASSERT_TRUE(adapter->createTarget());
@@ -222,15 +216,22 @@ TEST_F(DxfAdapterTest, DimensionOfUnknownTypeIsSkippedAsInvalidData) {
   EXPECT_GE(m_host.warnings().length(), 1u);
 }
 
-TEST_F(DxfAdapterTest, Release12PolyfaceMeshNamesItsMissingClass) {
+TEST_F(DxfAdapterTest, Release12PolyfaceMeshIsSkippedNamingItsMissingClass) {
   DxfLoaderItems items = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"},
                           {66, "1"},      {70, "64"},      {0, "VERTEX"},   {8, "0"},
                           {10, "0"},      {20, "0"},       {30, "0"},       {70, "192"},
                           {0, "VERTEX"},  {8, "0"},        {71, "1"},       {70, "128"},
                           {0, "SEQEND"},  {8, "0"},        {0, "ENDSEC"},   {0, "EOF"}};
-  std::string message;
-  EXPECT_EQ(loadError(dxfLoaderText(items), &message), 255);
-  EXPECT_NE(message.find("AcDbPolyFaceMesh"), std::string::npos) << message;
+  // The mesh and its vertices are left out; the load goes on and names the class.
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  EXPECT_TRUE(classesIn(nullptr).empty());
+  const std::vector<std::pair<VyString, uint32_t>> skipped = m_loader->unavailableClasses();
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].first.toUtf8(), "AcDbPolyFaceMesh");
+  bool warned = false;
+  for (uint32_t i = 0; i < m_host.warnings().length(); ++i)
+    warned = warned || m_host.warnings()[i].toUtf8().find("AcDbPolyFaceMesh") != std::string::npos;
+  EXPECT_TRUE(warned);
 }
 
 } // namespace
