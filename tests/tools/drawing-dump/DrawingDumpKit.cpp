@@ -1,0 +1,197 @@
+// Start and stop of the kit for the dump, and the load of a drawing file into a new database.
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "DrawingDump.h"
+#include "VyCmColor.h"
+#include "VyDbCoreClasses.h"
+#include "VyDbDatabase.h"
+#include "VyDbDxfAdapters.h"
+#include "VyDbDxfClasses.h"
+#include "VyDbDxfFilerImpl.h"
+#include "VyDbDxfLoader.h"
+#include "VyDbEntitiesModule.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbLayoutsModule.h"
+#include "VyDbMlineStyle.h"
+#include "VyDbObjectImpl.h"
+#include "VyError.h"
+#include "VyMemoryStream.h"
+#include "VyRxDynamicLinker.h"
+#include "VyRxInit.h"
+#include "VyRxModule.h"
+#include "VyRxSystemServices.h"
+
+namespace {
+
+// The multiline style class is not built yet, but a loaded database completes its objects with
+// one: a stand-in that keeps nothing takes fixed type 73 while no real class holds it.
+class DrawingDumpMlineStyle : public VyDbMlineStyle {
+public:
+  DrawingDumpMlineStyle() : VyDbMlineStyle(new VyDbObjectImpl()) {}
+  VyResult setName(const VyString&) override { return eOk; }
+  int32_t addElement(double, const VyCmColor&, const VyDbObjectId&) override { return 0; }
+};
+
+VySmartPtr<VyRxObject> drawingDumpMakeMlineStyle() {
+  return VySmartPtr<VyRxObject>(new DrawingDumpMlineStyle(), kVyRxObjAttach);
+}
+
+template <class T> bool drawingDumpInitClass() {
+  if (T::desc())
+    return false;
+  T::rxInit();
+  return true;
+}
+
+constexpr VyResult kDrawingDumpExtendedError = static_cast<VyResult>(313);
+constexpr VyResult kDrawingDumpNotInitialized = static_cast<VyResult>(255);
+constexpr VyResult kDrawingDumpFileError = static_cast<VyResult>(48);
+
+DrawingDumpKit* g_drawingDumpLiveKit = nullptr;
+
+} // namespace
+
+struct DrawingDumpKit::State {
+  VyStaticRxObject<RxSystemServicesImpl> services;
+  VyDbHostAppServices host;
+  VyRxModulePtr entities;
+  bool runtime = false, coreClasses = false, layouts = false, mlineStyle = false;
+  bool commonFiler = false, asciiFiler = false, binaryFiler = false;
+  bool adapters = false, dxfClasses = false, loader = false;
+
+  // Everything started so far, in reverse order; safe on a half-started state.
+  void stop() {
+    if (loader)
+      vyDbDxfLoaderRxUninit();
+    if (dxfClasses)
+      vyDbDxfClassesRxUninit();
+    if (adapters)
+      vyDbDxfAdaptersRxUninit();
+    if (binaryFiler)
+      VyDbBinaryDxfFilerImpl::rxUninit();
+    if (asciiFiler)
+      VyDbAsciiDxfFilerImpl::rxUninit();
+    if (commonFiler)
+      VyDbCommonDxfFilerImpl::rxUninit();
+    if (mlineStyle)
+      VyDbFixedTypeClassMap::unregisterClass(73);
+    if (entities) {
+      entities = nullptr;
+      if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
+        linker->unloadModule(VyString(kVyDbEntitiesModuleName));
+    }
+    if (layouts && vyDbLayoutsClassesRegistered())
+      vyDbLayoutsUnregisterClasses();
+    if (coreClasses)
+      vyDbUnregisterCoreClassGroup();
+    if (runtime)
+      vyrxUninitialize();
+    loader = dxfClasses = adapters = binaryFiler = asciiFiler = commonFiler = false;
+    mlineStyle = layouts = coreClasses = runtime = false;
+  }
+};
+
+DrawingDumpKit::DrawingDumpKit() {
+  if (g_drawingDumpLiveKit)
+    throw VyError(kDrawingDumpExtendedError, "the drawing kit is started already");
+  m_state = std::make_unique<State>();
+  State& s = *m_state;
+  try {
+    if (!vyrxInitialize(&s.services))
+      throw VyError(kDrawingDumpExtendedError, "the runtime did not start");
+    s.runtime = true;
+    vyDbRegisterCoreClassGroup();
+    s.coreClasses = true;
+    vyDbLayoutsRegisterClasses();
+    s.layouts = true;
+    s.entities =
+        vyrxLoadModuleWithEntry(VyString(kVyDbEntitiesModuleName), vyDbEntitiesModuleCreate);
+    if (!s.entities)
+      throw VyError(kDrawingDumpExtendedError, "the entity module did not start");
+    if (!vyDbClassForFixedType(73)) {
+      VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), drawingDumpMakeMlineStyle,
+                                           VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
+                                           0, 0, 0x103);
+      s.mlineStyle = true;
+    }
+    s.commonFiler = drawingDumpInitClass<VyDbCommonDxfFilerImpl>();
+    s.asciiFiler = drawingDumpInitClass<VyDbAsciiDxfFilerImpl>();
+    s.binaryFiler = drawingDumpInitClass<VyDbBinaryDxfFilerImpl>();
+    if (!VyDbDxfBase::desc()) {
+      vyDbDxfAdaptersRxInit();
+      s.adapters = true;
+    }
+    if (!VyDbProxyEntityWrapper::desc()) {
+      vyDbDxfClassesRxInit();
+      s.dxfClasses = true;
+    }
+    if (!VyDbDxfLoader::desc()) {
+      vyDbDxfLoaderRxInit();
+      s.loader = true;
+    }
+  } catch (...) {
+    s.stop();
+    throw;
+  }
+  g_drawingDumpLiveKit = this;
+}
+
+DrawingDumpKit::~DrawingDumpKit() {
+  if (g_drawingDumpLiveKit == this)
+    g_drawingDumpLiveKit = nullptr;
+  m_state->stop();
+}
+
+VyDbHostAppServices* DrawingDumpKit::host() const { return &m_state->host; }
+
+VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes) {
+  if (!g_drawingDumpLiveKit)
+    throw VyError(kDrawingDumpNotInitialized, "the drawing kit is not started");
+  if (bytes.size() > 0xFFFFFFFFull)
+    throw VyError(kDrawingDumpFileError, "the file is too large");
+  VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
+  db->setHostServices(g_drawingDumpLiveKit->host());
+  VySmartPtr<VyMemoryStream> stream = VyMemoryStream::createNew();
+  if (!bytes.empty())
+    stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  stream->rewind();
+  VyDbDxfLoader loader;
+  loader.startDbLoading(db.get(), nullptr);
+  loader.setStream(stream.get());
+  const bool binary = vyDxfIsBinarySentinel(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            static_cast<uint64_t>(bytes.size()));
+  if (binary) {
+    VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(stream.get());
+    filer->readSentinel();
+    loader.setFiler(filer.get());
+    loader.loadDatabase();
+  } else {
+    VySmartPtr<VyDbAsciiDxfFilerImpl> filer = VyDbAsciiDxfFilerImpl::create(stream.get());
+    loader.setFiler(filer.get());
+    loader.loadDatabase();
+  }
+  return db;
+}
+
+VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path) {
+  // Only regular files: a folder or a device is no drawing, and reading one would not end well.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
+    throw VyError(kDrawingDumpFileError, "cannot open %s: not a regular file", path.c_str());
+  std::string bytes;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+      throw VyError(kDrawingDumpFileError, "cannot open %s", path.c_str());
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+      throw VyError(kDrawingDumpFileError, "cannot read %s", path.c_str());
+  } catch (const std::exception&) {
+    throw VyError(kDrawingDumpFileError, "cannot read %s", path.c_str());
+  }
+  return drawingDumpLoadBytes(bytes);
+}
