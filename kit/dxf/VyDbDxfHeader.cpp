@@ -1273,9 +1273,12 @@ void vyDbDxfResolveHeaderReferences(VyDbDatabase* db, const VyDbDxfPendingHeader
   VyDbObjectId id = dxfHdrLookupOrFirst(db->layerTableId(), p.clayer);
   if (!id.isNull())
     db->setCLAYER(id);
-  id = dxfHdrLookupOrFirst(db->linetypeTableId(), p.celtype);
+  // A file without $CELTYPE keeps the drawing's default (ByLayer), not the table's first record.
+  id = p.celtype.isEmpty() ? VyDbObjectId() : dxfHdrLookupOrFirst(db->linetypeTableId(), p.celtype);
   if (!id.isNull())
     db->setCELTYPE(id);
+  else if (db->getCELTYPE().isNull() && !db->byLayerLinetypeId().isNull())
+    db->setCELTYPE(db->byLayerLinetypeId());
   if (!p.cmlstyle.isEmpty()) {
     VySmartPtr<VyDbObject> obj = db->mlStyleDictionaryId(true).openOrThrow(kVyDbForRead);
     const VyDbDictionary* dict = VyDbDictionary::cast(obj.get());

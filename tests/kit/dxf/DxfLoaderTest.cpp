@@ -180,6 +180,12 @@ TEST_F(DxfLoaderTest, FileWithoutHeaderButWithSubclassMarkersIsReadAsLaterReleas
   EXPECT_EQ(VyDbPolyline::cast(p.get())->vertexCount(), 2u);
 }
 
+TEST_F(DxfLoaderTest, FileWithoutCurrentLinetypeKeepsByLayer) {
+  ASSERT_TRUE(loadOk(dxfLoaderText(dxfLoaderR2000())));
+  ASSERT_FALSE(m_db->byLayerLinetypeId().isNull());
+  EXPECT_EQ(m_db->getCELTYPE(), m_db->byLayerLinetypeId());
+}
+
 TEST_F(DxfLoaderTest, FileWithoutHeaderOrMarkersIsReadAsRelease12) {
   const DxfLoaderItems items = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {8, "0"},
                                 {10, "0"},      {20, "0"},       {30, "0"},     {11, "1"},
