@@ -18,6 +18,7 @@
 #include "VyDbHostAppServices.h"
 #include "VyDbObject.h"
 #include "VyDbProxyClass.h"
+#include "VyDbRoundTripHooks.h"
 #include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 #include "VyDbSymbolTableRecord.h"
@@ -977,6 +978,13 @@ void VyDbDxfLoader::loadDatabase() {
   }
   runResolvers();
   resolveXrefDependentRecords();
+  // Header values kept in the variable dictionary for older releases come back, and the drawing
+  // is brought to the in-memory release, once every object is there.
+  if (isNew) {
+    int32_t maintenance = 0;
+    db->originalFileVersion(&maintenance);
+    vyDbAfterDxfLoad(db, version, maintenance);
+  }
   for (const auto& [className, count] : m_unavailable)
     host->warning(VyString().format(u"DXF: %u %ls record(s) skipped: the class is not available",
                                     count, className.c_str()));

@@ -1,0 +1,339 @@
+// The conversion hook around reads and writes, and the read-side sequences of the loaders.
+#include "VyDbRoundTripHooks.h"
+
+#include "VyDbBlockTable.h"
+#include "VyDbBlockTableRecord.h"
+#include "VyDbDatabase.h"
+#include "VyDbDatabaseImpl.h"
+#include "VyDbDictionary.h"
+#include "VyDbDim2007Vars.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHeaderRestore.h"
+#include "VyDbHeaderRoundTripXrecord.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbPreSaveConversion.h"
+#include "VyDbServiceRoutines.h"
+#include "VyDbSymbolTable.h"
+#include "VyDbTextStyleTableRecord.h"
+#include "VyEntityContainer.h"
+#include "VyError.h"
+#include "VyRxClass.h"
+
+namespace {
+
+// The conversion meter the hook gives a database. The host services offer no progress display,
+// so the meter keeps its counts and running state for the host to read.
+class HooksConversionMeter : public VyDbConversionMeter {
+public:
+  void start(VyDbDatabase* database, const VyString& caption) override {
+    m_pDatabase = database;
+    m_caption = caption;
+    m_currentShare = m_firstShare;
+    m_remainingShare = static_cast<uint8_t>(m_totalTicks - m_firstShare);
+    m_ticksShown = 0;
+    m_stepsDone = 0;
+    m_shareStartStep = 0;
+    m_bRunning = true;
+  }
+  void step() override {
+    ++m_stepsDone;
+    if (m_stepsExpected > 0 && m_stepsDone - m_shareStartStep >= m_stepsExpected) {
+      // The next share is two thirds of what is left, so the display never runs out.
+      m_shareStartStep = m_stepsDone;
+      m_ticksShown = static_cast<uint8_t>(m_ticksShown + m_currentShare);
+      m_currentShare = static_cast<uint8_t>(m_remainingShare * 66 / 100);
+      m_remainingShare = static_cast<uint8_t>(m_remainingShare - m_currentShare);
+    }
+  }
+  void stop() override { m_bRunning = false; }
+
+  VyDbDatabase* m_pDatabase = nullptr;
+  VyString m_caption;
+  uint8_t m_totalTicks = 100;
+  uint8_t m_firstShare = 66;
+  uint8_t m_currentShare = 66;
+  uint8_t m_ticksShown = 0;
+  uint8_t m_remainingShare = 34;
+  uint32_t m_stepsDone = 0;
+  uint32_t m_stepsExpected = 0;
+  uint32_t m_shareStartStep = 0;
+  bool m_bRunning = false;
+};
+
+// Stops the database's meter however the conversion ends.
+class HooksMeterRun {
+public:
+  explicit HooksMeterRun(VyDbDatabase* database) : m_pDatabase(database) {
+    VyDbConversionMeter* meter = database->conversionMeter();
+    if (!meter)
+      return;
+    VyString caption;
+    if (VyDbHostAppServices* host = database->getHostServices())
+      caption = host->formatMessage(857);
+    meter->start(database, caption);
+  }
+  ~HooksMeterRun() {
+    try {
+      stopConversionMeter(m_pDatabase);
+    } catch (...) {
+    }
+  }
+  HooksMeterRun(const HooksMeterRun&) = delete;
+  HooksMeterRun& operator=(const HooksMeterRun&) = delete;
+
+private:
+  VyDbDatabase* m_pDatabase;
+};
+
+// Lowers the database's undo suppression however the scope ends.
+class HooksUndoSuppression {
+public:
+  explicit HooksUndoSuppression(VyDbDatabase* database) : m_pDatabase(database) {
+    m_pDatabase->suppressUndoRecording(true);
+  }
+  ~HooksUndoSuppression() { m_pDatabase->suppressUndoRecording(false); }
+  HooksUndoSuppression(const HooksUndoSuppression&) = delete;
+  HooksUndoSuppression& operator=(const HooksUndoSuppression&) = delete;
+
+private:
+  VyDbDatabase* m_pDatabase;
+};
+
+// Adds the class of the fixed type to the class list unless it is there; an existing entry keeps
+// its place. A fixed type without a registered class has nothing to add.
+void hooksEnsureClass(VyDbDatabase* database, int32_t fixedType) {
+  VyRxClass* cls = vyDbFixedTypeClassMap()->classAt(fixedType);
+  if (!cls)
+    return;
+  VyDbDatabaseImpl* impl = database->dbImpl();
+  const VyString name = cls->name();
+  if (impl->m_classList.find(name) != impl->m_classList.end())
+    return;
+  VyDbClassListEntry entry;
+  entry.m_name = name;
+  entry.m_dxfName = cls->dxfName();
+  entry.m_appName = cls->appName();
+  entry.m_dwgVersion = cls->classVersion(&entry.m_maintenanceVersion);
+  entry.m_proxyFlags = cls->proxyFlags();
+  entry.m_customFlags = cls->customFlags();
+  impl->m_classList.emplace(name, std::move(entry));
+}
+
+bool hooksSaveRoundTrip(VyDbDatabase* database) {
+  VyDbHostAppServices* host = database->getHostServices();
+  return host ? host->getSaveRoundTrip() : true;
+}
+
+constexpr int32_t kHooksXrecordType = 79;
+constexpr int32_t kHooksPolylineType = 77;
+constexpr int32_t kHooksHatchType = 78;
+constexpr int32_t kHooksPlaceHolderType = 80;
+constexpr int32_t kHooksVbaProjectType = 81;
+constexpr int32_t kHooksLayoutType = 82;
+
+void hooksAddVersionClasses(VyDbDatabase* database, int32_t version) {
+  switch (version) {
+  case 19:
+    hooksEnsureClass(database, kHooksXrecordType);
+    if (hooksSaveRoundTrip(database)) {
+      hooksEnsureClass(database, kHooksPolylineType);
+      hooksEnsureClass(database, kHooksHatchType);
+      hooksEnsureClass(database, kHooksPlaceHolderType);
+      hooksEnsureClass(database, kHooksLayoutType);
+    }
+    break;
+  case 21:
+    hooksEnsureClass(database, kHooksXrecordType);
+    hooksEnsureClass(database, kHooksPolylineType);
+    hooksEnsureClass(database, kHooksHatchType);
+    if (hooksSaveRoundTrip(database)) {
+      hooksEnsureClass(database, kHooksPlaceHolderType);
+      hooksEnsureClass(database, kHooksLayoutType);
+    }
+    break;
+  case 23:
+    hooksEnsureClass(database, kHooksPlaceHolderType);
+    hooksEnsureClass(database, kHooksLayoutType);
+    break;
+  default:
+    break;
+  }
+}
+
+// Runs the after-load conversion of the object once (the stub's mark stops a second run).
+void hooksConvertObjectAfterLoad(VyDbObject* object, int32_t fileType, int32_t version,
+                                 VyDbAuditInfo* audit) {
+  object->restoreAfterOlderLoadOnce(fileType, version, audit);
+}
+
+} // namespace
+
+int32_t vyDbMaintenanceVersionOf(int32_t version) {
+  switch (version) {
+  case 21:
+    return 9;
+  case 23:
+    return 6;
+  case 27:
+    return 25;
+  case 29:
+    return 6;
+  case 31:
+    return 105;
+  case 33:
+    return 55;
+  default:
+    return 0;
+  }
+}
+
+VySmartPtr<VyDbConversionMeter> vyDbCreateConversionMeter() {
+  return VySmartPtr<VyDbConversionMeter>(new VyRxObjectImpl<HooksConversionMeter>(),
+                                         kVyRxObjAttach);
+}
+
+void vyDbConvertDatabase(VyDbDatabase* database, int32_t version, int32_t fileType,
+                         bool afterLoad) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  const int32_t dataVersion = database->dataVersion();
+  if (!database->conversionMeter())
+    database->setConversionMeter(vyDbCreateConversionMeter().get());
+  HooksMeterRun meterRun(database);
+
+  if (afterLoad)
+    vyDbConvertAfterLoad(database, dataVersion, fileType);
+  else
+    vyDbConvertBeforeSave(database, version, fileType);
+
+  if (version > 16) {
+    hooksAddVersionClasses(database, version);
+    VySmartPtr<VyDbDictionary> named(
+        database->namedObjectsDictionaryId().openOrThrow(kVyDbForRead));
+    if (!named->getIdByKey(VyString(u"ACAD_VBA")).isNull())
+      hooksEnsureClass(database, kHooksVbaProjectType);
+  }
+  database->setDataVersion(version, vyDbMaintenanceVersionOf(version));
+}
+
+void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t fileType) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  if (dataVersion <= 21)
+    vyDbRestoreHeaderRoundTrip(database);
+  if (dataVersion <= 23)
+    vyDbRestoreRoundTripVars(database, fileType);
+  // The layout repair belongs to the layouts library, which this one cannot reach yet: the
+  // loaders repair layouts themselves (see the report of this change).
+
+  VyDbDatabaseImpl* impl = database->dbImpl();
+  // Releases before 2000 and 2000 itself have none of these: they are fixed, without setters.
+  if (dataVersion < 19) {
+    impl->m_dimVars.setDimdec(impl->m_hvLUPREC);
+    impl->m_dimVars.setDimtdec(impl->m_hvLUPREC);
+  }
+  if (dataVersion < 23)
+    impl->m_dimVars.setDimtmove(2);
+  const VyDbObjectId styleId = database->getTEXTSTYLE();
+  if (!styleId.isNull()) {
+    VySmartPtr<VyDbTextStyleTableRecord> style(styleId.openOrThrow(kVyDbForRead));
+    impl->m_hvTEXTSIZE = style->priorSize();
+  }
+
+  if (database->fileLoader())
+    return;
+
+  VyDbAuditInfo* audit = database->auditInfo();
+  VySmartPtr<VyDbDictionary> named(database->namedObjectsDictionaryId().openOrThrow(kVyDbForWrite));
+  hooksConvertObjectAfterLoad(named.get(), fileType, dataVersion, audit);
+
+  const VyDbObjectId tableIds[] = {
+      database->blockTableId(),    database->layerTableId(),  database->textStyleTableId(),
+      database->linetypeTableId(), database->viewTableId(),   database->UCSTableId(),
+      database->viewportTableId(), database->regAppTableId(), database->dimStyleTableId(),
+  };
+  for (const VyDbObjectId& tableId : tableIds) {
+    VySmartPtr<VyDbObject> object = tableId.tryOpenObject(kVyDbForWrite);
+    if (!object)
+      continue; // every database has its tables; a missing one has nothing to convert
+    VySmartPtr<VyDbSymbolTable> table(object);
+    hooksConvertObjectAfterLoad(table.get(), fileType, dataVersion, audit);
+  }
+
+  if (database->multiThreadedLoadingMode() == 1) {
+    VySmartPtr<VyDbObject> object = database->blockTableId().tryOpenObject(kVyDbForRead);
+    if (object) {
+      VySmartPtr<VyDbBlockTable> blocks(object);
+      for (VySmartPtr<VyDbSymbolTableIterator> it = blocks->newIterator(); !it->done();
+           it->step()) {
+        VySmartPtr<VyDbBlockTableRecord> block(it->recordId().openOrThrow(kVyDbForWrite));
+        if (VyEntityContainer* entities = block->entityContainer())
+          entities->convertEntitiesAfterLoad(fileType, dataVersion);
+      }
+    }
+  }
+}
+
+void vyDbApplyOlderMsltscale(VyDbDatabase* database, int32_t version, int32_t maintenance) {
+  if (version < 27 || (version == 27 && maintenance < 15))
+    database->setMSLTSCALE(false);
+}
+
+void vyDbAfterDxfLoad(VyDbDatabase* database, int32_t version, int32_t maintenance) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  database->setDataVersion(version, maintenance);
+  HooksUndoSuppression suppress(database);
+  vyDbApplyOlderMsltscale(database, version, maintenance);
+  if (version > 23)
+    vyDbRestoreVarDictionary(database);
+  vyDbConvertDatabase(database, 33, 1, true);
+  vyDbApplyWipeoutFrame(database, version);
+}
+
+void vyDbAfterR12Load(VyDbDatabase* database, int32_t version) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  database->setDataVersion(version, 0);
+  {
+    HooksUndoSuppression suppress(database);
+    vyDbConvertDatabase(database, 33, 0, true);
+  }
+  vyDbApplyWipeoutFrame(database, 16);
+}
+
+void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
+                      bool multiThreaded) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  database->setDataVersion(version, maintenance);
+  if (!recovering) {
+    vyDbApplyOlderMsltscale(database, version, maintenance);
+    if (version <= 21)
+      vyDbRestoreHeaderRoundTrip(database);
+    if (version <= 23)
+      vyDbRestoreRoundTripVars(database, 0);
+    else
+      vyDbRestoreVarDictionary(database);
+    if (version < 27)
+      vyDbRestore2007DimVars(database);
+  }
+  if (multiThreaded) {
+    HooksUndoSuppression suppress(database);
+    vyDbConvertDatabase(database, 33, 0, true);
+  }
+  database->setDataVersion(33, vyDbMaintenanceVersionOf(33));
+  vyDbApplyWipeoutFrame(database, version);
+}
+
+void vyDbApplyWipeoutFrame(VyDbDatabase* database, int32_t version) {
+  if (!database)
+    throw VyError(static_cast<VyResult>(20));
+  if (version > 29)
+    return;
+  VySmartPtr<VyDbObject> object = database->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
+  VySmartPtr<VyDbDictionary> named = VySmartPtr<VyDbDictionary>::query(object.get());
+  if (named && named->hasKey(VyString(u"ACAD_WIPEOUT_VARS")))
+    return;
+  database->setWIPEOUTFRAME(1);
+}
