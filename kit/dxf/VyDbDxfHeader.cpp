@@ -1292,8 +1292,13 @@ void vyDbDxfResolveHeaderReferences(VyDbDatabase* db, const VyDbDxfPendingHeader
   if (!id.isNull())
     db->dbImpl()->m_hvDIMSTYLE = id;
   id = dxfHdrLookupOrFirst(db->textStyleTableId(), p.textstyle);
-  if (!id.isNull())
+  if (!id.isNull()) {
+    // Choosing the style brings its last height along; the file's $TEXTSIZE is what counts.
+    const double size = db->getTEXTSIZE();
     db->setTEXTSTYLE(id);
+    if (db->getTEXTSIZE() != size && size > 0.0)
+      db->setTEXTSIZE(size);
+  }
   id = dxfHdrLookupOrFirst(db->textStyleTableId(), p.dimtxsty);
   if (!id.isNull())
     db->setDIMTXSTY(id);

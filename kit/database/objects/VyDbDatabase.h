@@ -149,6 +149,10 @@ public:
   // The current annotation scale ("CANNOSCALE"); null when unset and no scale list exists.
   VySmartPtr<VyDbAnnotationScale> currentAnnotationScale();
   void setCurrentAnnotationScale(VyDbAnnotationScale* scale);
+  // The database's part of setting CANNOSCALE and CMLEADERSTYLE (the setters add the viewport
+  // and MLEADERSCALE parts).
+  void assignCurrentAnnotationScale(VyDbAnnotationScale* scale);
+  void assignCMLEADERSTYLE(const VyDbObjectId& styleId);
 
   // The "ACAD_PLOTSTYLENAME" dictionary of the named-objects dictionary; null when either is
   // missing.
@@ -357,6 +361,14 @@ public:
   // Stores the class under its number; numbers below 500 or beyond the list's bound throw 5.
   void setDwgClass(int32_t classNumber, VyRxClass* cls);
   void clearDwgClasses();
+  // The class map: the class list and the class dictionary are one insertion-ordered map whose
+  // position n is class number 500 + n. registerClassAt appends the class (the record already
+  // mapped under its name, when there is one) at the end, first padding a map too short for the
+  // number with copies of its first item (28 "Invalid index" when the map is empty); numbers
+  // beyond kVyDbLastClassNumber throw 5. registerClass makes sure the name is mapped, storing a
+  // proxy-class copy of a class that is not one; with moveToEnd a mapped name is appended again.
+  void registerClassAt(uint32_t classNumber, VyRxClass* cls);
+  void registerClass(VyRxClass* cls, bool moveToEnd);
   // After a DXF or release-12 load and from the header audit: the standard tables and records, and
   // the standard dictionaries, that the drawing lacks are created (each repair reported to the
   // audit information when given; its fix decision overrides the flag). Without fixing, a missing

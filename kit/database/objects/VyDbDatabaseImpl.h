@@ -81,8 +81,8 @@ public:
   VySmartPtr<VyRxObject> m_securityParams; // holder of the secret fields
   int32_t m_nIsEmr = 0;
   uint32_t m_nOptionFlags = 0;
+  // The class map (a VyDbClassDictionary): class list by number and classes by name in one.
   mutable VySmartPtr<VyRxObject> m_classDictionary;
-  VyArray<VySmartPtr<VyRxObject>> m_dwgClasses;
   // Header values the database only keeps and writes back.
   double m_hdrReservedDouble[4] = {412148564080.0, 1.0, 1.0, 1.0};
   VyString m_hdrReservedText[4] = {VyString(u"m"), VyString(), VyString(), VyString()};
@@ -190,6 +190,8 @@ public:
   // VyFileDependencyManager).
   mutable std::mutex m_lazyMemberMutex;
   mutable VySmartPtr<VyRxObject> m_fileDependencyManager;
+  // The data-storage records (a VyDbDataStorage of the DWG side), made on first use.
+  mutable VySmartPtr<VyRxObject> m_dataStorage;
 
   // ---- Reactors ----
   // The attached reactors in order of attachment; the same reactor may stand twice. Not counted.

@@ -19,7 +19,7 @@ VySmartPtr<VyDbAnnotationScale> VyDbDatabase::getCANNOSCALE() const {
   return self->currentAnnotationScale();
 }
 
-void VyDbDatabase::setCANNOSCALE(VyDbAnnotationScale* value) { setCurrentAnnotationScale(value); }
+// setCANNOSCALE lives with the other setters that do more than the common protocol.
 
 // ---- Legacy dimension variables -----------------------------------------------------------------
 

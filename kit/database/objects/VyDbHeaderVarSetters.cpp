@@ -2,9 +2,13 @@
 // the same protocol: check (skipped while undo restores a value), return when nothing would
 // change, will-change notifications (database reactors by name, then for the variable, then the
 // editor reactors), the write check, the undo record, the store, and the changed notifications in
-// the same order. What differs per variable (its check, its bounds, its undo opcode) is data in
-// the rule list below.
+// the same order. The dimension variables differ in three points: they check in every state, name
+// themselves in lower case in their errors, and take the write check and the undo record before
+// the will-change notifications. What differs per variable (its check, its bounds, its undo
+// opcode) is data in the rule list below. TEXTSTYLE, TEXTSIZE and CMLEADERSTYLE do more and are
+// written out in VyDbHeaderVarSettersText.cpp and VyDbHeaderVarSettersAnnotation.cpp.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -14,6 +18,8 @@
 #include "VyDbDatabaseImpl.h"
 #include "VyDbDatabaseReactor.h"
 #include "VyDbHeaderVarSetters.h"
+#include "VyDbHeaderVarSettersSteps.h"
+#include "VyDbSymbolTable.h"
 #include "VyDbSysVarValidator.h"
 #include "VyDbUndoFiler.h"
 #include "VyGePoint2d.h"
@@ -32,6 +38,12 @@ enum class HvSetCheck : uint8_t {
   kAboveZero,     // a real above 0
   kNotNegative,   // a real not below 0
   kRealRange,     // a real from lower to upper
+  kRealRangeWide, // a real from lower to upper, both widened by 1e-10 (the error names them bare)
+  kU8Range,       // lower to upper, the 8 bits read unsigned
+  kTransparency,  // any word whose method byte is not 3
+  kBlockRecord,   // null, or a record of the block table
+  kTextStyleOrNull,
+  kLinetypeOrNull,
   kLineWeight,    // one of the lineweights
   kColor,         // a colour whose method is not "none"
   kAnnotativeDwg, // 0 or 1, and nothing while locked
@@ -77,8 +89,9 @@ struct HvSetRule {
   X(MIRRTEXT, Flag, 27, 0, 1)                                                                      \
   X(LTSCALE, AboveZero, 28, 0, 0)                                                                  \
   X(ATTMODE, Range, 29, 0, 2)                                                                      \
+  X(TEXTSIZE, AboveZero, 10, 0, 0)                                                                 \
   X(TRACEWID, NotNegative, 30, 0, 0)                                                               \
-  X(TEXTSTYLE, TextStyle, 0, 0, 0)                                                                 \
+  X(TEXTSTYLE, TextStyle, 9, 0, 0)                                                                 \
   X(CLAYER, Layer, 31, 0, 0)                                                                       \
   X(CELTYPE, Linetype, 32, 0, 0)                                                                   \
   X(CECOLOR, Color, 33, 0, 0)                                                                      \
@@ -187,7 +200,7 @@ struct HvSetRule {
   X(UCSORGFRONT, None, 135, 0, 0)                                                                  \
   X(UCSORGBACK, None, 136, 0, 0)                                                                   \
   X(CTABLESTYLE, TableStyle, 137, 0, 0)                                                            \
-  X(CMLEADERSTYLE, MLeaderStyle, 0, 0, 0)                                                          \
+  X(CMLEADERSTYLE, MLeaderStyle, 138, 0, 0)                                                        \
   X(ANNOALLVISIBLE, Flag, 140, 0, 1)                                                               \
   X(ANNOTATIVEDWG, AnnotativeDwg, 141, 0, 1)                                                       \
   X(MSLTSCALE, Flag, 142, 0, 1)                                                                    \
@@ -221,70 +234,156 @@ struct HvSetRule {
   X(LOFTANG2, RealRange, 170, 0.0, 6.283185307179586)                                              \
   X(LOFTMAG1, RealRange, 171, 0.0, 1e100)                                                          \
   X(LOFTMAG2, RealRange, 172, 0.0, 1e100)                                                          \
-  X(TIMEZONE, Range, 0, -12000, 13000)                                                             \
-  X(LIGHTGLYPHDISPLAY, Range, 0, 0, 1)                                                             \
-  X(TILEMODELIGHTSYNCH, Range, 0, 0, 1)                                                            \
-  X(INTERFEREOBJVS, VisualStyle, 0, 0, 0)                                                          \
-  X(INTERFEREVPVS, VisualStyle, 0, 0, 0)                                                           \
-  X(DRAGVS, VisualStyle, 0, 0, 0)                                                                  \
-  X(CSHADOW, Range, 0, 0, 3)                                                                       \
-  X(CAMERADISPLAY, Flag, 0, 0, 1)                                                                  \
-  X(CMATERIAL, Material, 0, 0, 0)                                                                  \
-  X(DWFFRAME, Range, 0, 0, 2)                                                                      \
-  X(DGNFRAME, Range, 0, 0, 2)                                                                      \
-  X(REALWORLDSCALE, Flag, 0, 0, 1)                                                                 \
-  X(DXEVAL, Range, 0, 0, 511)                                                                      \
-  X(GEOLATLONGFORMAT, Range, 0, 0, 1)                                                              \
-  X(GEOMARKERVISIBILITY, Range, 0, 0, 1)                                                           \
-  X(PREVIEWTYPE, Range, 0, 0, 1)                                                                   \
-  X(EXPORTMODELSPACE, Range, 0, 0, 2)                                                              \
-  X(EXPORTPAPERSPACE, Range, 0, 0, 1)                                                              \
-  X(EXPORTPAGESETUP, Range, 0, 0, 1)                                                               \
-  X(FRAME, Range, 0, 0, 3)                                                                         \
-  X(PDFFRAME, Range, 0, 0, 2)                                                                      \
-  X(XCLIPFRAME, Range, 0, 0, 2)                                                                    \
-  X(MESHTYPE, Range, 0, 0, 1)                                                                      \
-  X(SKYSTATUS, Range, 0, 0, 2)                                                                     \
-  X(MIRRHATCH, Range, 0, 0, 1)                                                                     \
-  X(CVIEWDETAILSTYLE, DetailViewStyle, 0, 0, 0)                                                    \
-  X(CVIEWSECTIONSTYLE, SectionViewStyle, 0, 0, 0)                                                  \
-  X(WIPEOUTFRAME, Range, 0, 0, 2)                                                                  \
-  X(POINTCLOUDCLIPFRAME, Range, 0, 0, 2)                                                           \
-  X(MLEADERSCALE, MLeaderScale, 0, 0, 0)                                                           \
-  X(DYNCONSTRAINTDISPLAY, Flag, 0, 0, 1)                                                           \
-  X(VIEWUPDATEAUTO, Range, 0, 0, 1)                                                                \
-  X(VSACURVATURETYPE, Range, 0, 0, 3)                                                              \
-  X(VSADRAFTANGLEHIGH, RealRange, 0, -90.0 - 1e-10, 90.0 + 1e-10)                                  \
-  X(VSADRAFTANGLELOW, RealRange, 0, -90.0 - 1e-10, 90.0 + 1e-10)                                   \
-  X(VSAZEBRADIRECTION, Range, 0, 0, 90)                                                            \
-  X(VSAZEBRATYPE, Range, 0, 0, 1)                                                                  \
-  X(POINTCLOUDPOINTSIZE, Range, 0, 1, 10)                                                          \
-  X(XREFOVERRIDE, Range, 0, 0, 1)                                                                  \
-  X(CENTERMARKEXE, Flag, 0, 0, 1)                                                                  \
-  X(DIMADEC, Range, 0, 0, 8)                                                                       \
-  X(DIMALTD, Range, 0, 0, 8)                                                                       \
-  X(DIMALTTD, Range, 0, 0, 8)                                                                      \
-  X(DIMALTTZ, Range, 0, 0, 15)                                                                     \
-  X(DIMALTU, Range, 0, 1, 8)                                                                       \
-  X(DIMALTZ, Range, 0, 0, 15)                                                                      \
-  X(DIMATFIT, Range, 0, 0, 3)                                                                      \
-  X(DIMAUNIT, Range, 0, 0, 4)                                                                      \
-  X(DIMAZIN, Range, 0, 0, 3)                                                                       \
-  X(DIMDEC, Range, 0, 0, 8)                                                                        \
-  X(DIMFRAC, Range, 0, 0, 2)                                                                       \
-  X(DIMJUST, Range, 0, 0, 4)                                                                       \
-  X(DIMLUNIT, Range, 0, 1, 6)                                                                      \
-  X(DIMTAD, Range, 0, 0, 4)                                                                        \
-  X(DIMTDEC, Range, 0, 0, 8)                                                                       \
-  X(DIMTMOVE, Range, 0, 0, 2)                                                                      \
-  X(DIMTOLJ, Range, 0, 0, 2)                                                                       \
-  X(DIMTZIN, Range, 0, 0, 15)                                                                      \
-  X(DIMZIN, Range, 0, 0, 15)                                                                       \
-  X(DIMFXLON, Flag, 0, 0, 1)                                                                       \
-  X(DIMJOGANG, RealRange, 0, 0.08726646259971647 - 1e-10, 1.5707963267948966 + 1e-10)              \
-  X(DIMTFILL, Range, 0, 0, 2)                                                                      \
-  X(DIMARCSYM, Range, 0, 0, 2)                                                                     \
-  X(DIMTXTDIRECTION, Flag, 0, 0, 1)
+  X(LATITUDE, RealRange, 173, -90, 90)                                                             \
+  X(LONGITUDE, RealRange, 174, -180, 180)                                                          \
+  X(NORTHDIRECTION, None, 175, 0, 0)                                                               \
+  X(TIMEZONE, Range, 176, -12000, 13000)                                                           \
+  X(LIGHTGLYPHDISPLAY, Range, 177, 0, 1)                                                           \
+  X(TILEMODELIGHTSYNCH, Range, 178, 0, 1)                                                          \
+  X(INTERFERECOLOR, None, 179, 0, 0)                                                               \
+  X(INTERFEREOBJVS, VisualStyle, 180, 0, 0)                                                        \
+  X(INTERFEREVPVS, VisualStyle, 181, 0, 0)                                                         \
+  X(DRAGVS, VisualStyle, 182, 0, 0)                                                                \
+  X(CSHADOW, Range, 183, 0, 3)                                                                     \
+  X(SHADOWPLANELOCATION, None, 184, 0, 0)                                                          \
+  X(CAMERADISPLAY, Flag, 185, 0, 1)                                                                \
+  X(LENSLENGTH, None, 186, 0, 0)                                                                   \
+  X(CAMERAHEIGHT, None, 187, 0, 0)                                                                 \
+  X(STEPSPERSEC, RealRange, 188, 1, 30)                                                            \
+  X(STEPSIZE, RealRange, 189, 1e-6, 1e6)                                                           \
+  X(3DDWFPREC, RealRange, 190, 1, 6)                                                               \
+  X(PSOLHEIGHT, None, 191, 0, 0)                                                                   \
+  X(CMATERIAL, Material, 192, 0, 0)                                                                \
+  X(DWFFRAME, Range, 193, 0, 2)                                                                    \
+  X(DGNFRAME, Range, 194, 0, 2)                                                                    \
+  X(REALWORLDSCALE, Flag, 195, 0, 1)                                                               \
+  X(DXEVAL, Range, 196, 0, 511)                                                                    \
+  X(GEOLATLONGFORMAT, Range, 197, 0, 1)                                                            \
+  X(GEOMARKERVISIBILITY, Range, 198, 0, 1)                                                         \
+  X(PREVIEWTYPE, Range, 199, 0, 1)                                                                 \
+  X(EXPORTMODELSPACE, Range, 200, 0, 2)                                                            \
+  X(EXPORTPAPERSPACE, Range, 201, 0, 1)                                                            \
+  X(EXPORTPAGESETUP, Range, 202, 0, 1)                                                             \
+  X(FRAME, Range, 203, 0, 3)                                                                       \
+  X(PDFFRAME, Range, 204, 0, 2)                                                                    \
+  X(XCLIPFRAME, Range, 205, 0, 2)                                                                  \
+  X(MESHTYPE, Range, 206, 0, 1)                                                                    \
+  X(SKYSTATUS, Range, 207, 0, 2)                                                                   \
+  X(HPLAYER, None, 208, 0, 0)                                                                      \
+  X(MIRRHATCH, Range, 209, 0, 1)                                                                   \
+  X(HPTRANSPARENCY, None, 210, 0, 0)                                                               \
+  X(HPCOLOR, None, 211, 0, 0)                                                                      \
+  X(HPBACKGROUNDCOLOR, None, 212, 0, 0)                                                            \
+  X(CETRANSPARENCY, Transparency, 213, 0, 0)                                                       \
+  X(CVIEWDETAILSTYLE, DetailViewStyle, 214, 0, 0)                                                  \
+  X(CVIEWSECTIONSTYLE, SectionViewStyle, 215, 0, 0)                                                \
+  X(WIPEOUTFRAME, Range, 216, 0, 2)                                                                \
+  X(POINTCLOUDCLIPFRAME, Range, 217, 0, 2)                                                         \
+  X(MLEADERSCALE, MLeaderScale, 218, 0, 0)                                                         \
+  X(DYNCONSTRAINTDISPLAY, Flag, 219, 0, 1)                                                         \
+  X(VIEWUPDATEAUTO, Range, 220, 0, 1)                                                              \
+  X(VSACURVATUREHIGH, None, 221, 0, 0)                                                             \
+  X(VSACURVATURELOW, None, 222, 0, 0)                                                              \
+  X(VSACURVATURETYPE, Range, 223, 0, 3)                                                            \
+  X(VSADRAFTANGLEHIGH, RealRangeWide, 224, -90, 90)                                                \
+  X(VSADRAFTANGLELOW, RealRangeWide, 225, -90, 90)                                                 \
+  X(VSAZEBRACOLOR1, None, 226, 0, 0)                                                               \
+  X(VSAZEBRACOLOR2, None, 227, 0, 0)                                                               \
+  X(VSAZEBRADIRECTION, Range, 228, 0, 90)                                                          \
+  X(VSAZEBRASIZE, Range, 229, -32768, 32767)                                                       \
+  X(VSAZEBRATYPE, Range, 230, 0, 1)                                                                \
+  X(GEOMARKPOSITIONSIZE, NotNegative, 231, 0, 0)                                                   \
+  X(POINTCLOUDPOINTSIZE, Range, 232, 1, 10)                                                        \
+  X(DIMLAYER, None, 233, 0, 0)                                                                     \
+  X(SECTIONOFFSETINC, None, 234, 0, 0)                                                             \
+  X(SECTIONTHICKNESSINC, None, 235, 0, 0)                                                          \
+  X(XREFOVERRIDE, Range, 236, 0, 1)                                                                \
+  X(CENTERCROSSGAP, None, 237, 0, 0)                                                               \
+  X(CENTERCROSSSIZE, None, 238, 0, 0)                                                              \
+  X(CENTEREXE, None, 239, 0, 0)                                                                    \
+  X(CENTERLAYER, None, 240, 0, 0)                                                                  \
+  X(CENTERLTSCALE, AboveZero, 241, 0, 0)                                                           \
+  X(CENTERLTYPE, None, 242, 0, 0)                                                                  \
+  X(CENTERLTYPEFILE, None, 243, 0, 0)                                                              \
+  X(CENTERMARKEXE, Flag, 244, 0, 1)                                                                \
+  X(DIMADEC, Range, 341, 0, 8)                                                                     \
+  X(DIMALT, None, 342, 0, 0)                                                                       \
+  X(DIMALTD, URange, 343, 0, 8)                                                                    \
+  X(DIMALTF, RealRange, 344, 2.2250738585072014e-308, 1.7976931348623157e+308)                     \
+  X(DIMALTRND, RealRange, 345, 0, 1.7976931348623157e+308)                                         \
+  X(DIMALTTD, Range, 346, 0, 8)                                                                    \
+  X(DIMALTTZ, U8Range, 347, 0, 15)                                                                 \
+  X(DIMALTU, Range, 348, 1, 8)                                                                     \
+  X(DIMALTZ, U8Range, 349, 0, 15)                                                                  \
+  X(DIMAPOST, None, 350, 0, 0)                                                                     \
+  X(DIMASZ, RealRange, 351, 0, 1.7976931348623157e+308)                                            \
+  X(DIMATFIT, Range, 352, 0, 3)                                                                    \
+  X(DIMAUNIT, Range, 353, 0, 4)                                                                    \
+  X(DIMAZIN, Range, 354, 0, 3)                                                                     \
+  X(DIMBLK, BlockRecord, 355, 0, 0)                                                                \
+  X(DIMBLK1, BlockRecord, 356, 0, 0)                                                               \
+  X(DIMBLK2, BlockRecord, 357, 0, 0)                                                               \
+  X(DIMCEN, None, 358, 0, 0)                                                                       \
+  X(DIMCLRD, None, 359, 0, 0)                                                                      \
+  X(DIMCLRE, None, 360, 0, 0)                                                                      \
+  X(DIMCLRT, None, 361, 0, 0)                                                                      \
+  X(DIMDEC, Range, 362, 0, 8)                                                                      \
+  X(DIMDLE, RealRange, 363, 0, 1.7976931348623157e+308)                                            \
+  X(DIMDLI, NotNegative, 364, 0, 0)                                                                \
+  X(DIMDSEP, None, 365, 0, 0)                                                                      \
+  X(DIMEXE, NotNegative, 366, 0, 0)                                                                \
+  X(DIMEXO, NotNegative, 367, 0, 0)                                                                \
+  X(DIMFRAC, Range, 368, 0, 2)                                                                     \
+  X(DIMGAP, None, 369, 0, 0)                                                                       \
+  X(DIMJUST, URange, 370, 0, 4)                                                                    \
+  X(DIMLDRBLK, BlockRecord, 371, 0, 0)                                                             \
+  X(DIMLFAC, None, 372, 0, 0)                                                                      \
+  X(DIMLIM, None, 373, 0, 0)                                                                       \
+  X(DIMLUNIT, Range, 374, 1, 6)                                                                    \
+  X(DIMLWD, LineWeight, 375, 0, 0)                                                                 \
+  X(DIMLWE, LineWeight, 376, 0, 0)                                                                 \
+  X(DIMPOST, None, 377, 0, 0)                                                                      \
+  X(DIMRND, NotNegative, 378, 0, 0)                                                                \
+  X(DIMSAH, None, 379, 0, 0)                                                                       \
+  X(DIMSCALE, NotNegative, 380, 0, 0)                                                              \
+  X(DIMSD1, None, 381, 0, 0)                                                                       \
+  X(DIMSD2, None, 382, 0, 0)                                                                       \
+  X(DIMSE1, None, 383, 0, 0)                                                                       \
+  X(DIMSE2, None, 384, 0, 0)                                                                       \
+  X(DIMSOXD, None, 385, 0, 0)                                                                      \
+  X(DIMTAD, Range, 386, 0, 4)                                                                      \
+  X(DIMTDEC, Range, 387, 0, 8)                                                                     \
+  X(DIMTFAC, AboveZero, 388, 0, 0)                                                                 \
+  X(DIMTIH, None, 389, 0, 0)                                                                       \
+  X(DIMTIX, None, 390, 0, 0)                                                                       \
+  X(DIMTM, None, 391, 0, 0)                                                                        \
+  X(DIMTMOVE, Range, 392, 0, 2)                                                                    \
+  X(DIMTOFL, None, 393, 0, 0)                                                                      \
+  X(DIMTOH, None, 394, 0, 0)                                                                       \
+  X(DIMTOL, None, 395, 0, 0)                                                                       \
+  X(DIMTOLJ, U8Range, 396, 0, 2)                                                                   \
+  X(DIMTP, None, 397, 0, 0)                                                                        \
+  X(DIMTSZ, NotNegative, 398, 0, 0)                                                                \
+  X(DIMTVP, None, 399, 0, 0)                                                                       \
+  X(DIMTXSTY, TextStyleOrNull, 400, 0, 0)                                                          \
+  X(DIMTXT, AboveZero, 401, 0, 0)                                                                  \
+  X(DIMTZIN, U8Range, 402, 0, 15)                                                                  \
+  X(DIMUPT, None, 403, 0, 0)                                                                       \
+  X(DIMZIN, U8Range, 404, 0, 15)                                                                   \
+  X(DIMFXL, None, 405, 0, 0)                                                                       \
+  X(DIMFXLON, Flag, 406, 0, 1)                                                                     \
+  X(DIMJOGANG, RealRangeWide, 407, 0.08726646259971647, 1.5707963267948966)                        \
+  X(DIMTFILL, Range, 408, 0, 2)                                                                    \
+  X(DIMTFILLCLR, None, 409, 0, 0)                                                                  \
+  X(DIMARCSYM, Range, 410, 0, 2)                                                                   \
+  X(DIMLTYPE, LinetypeOrNull, 411, 0, 0)                                                           \
+  X(DIMLTEX1, LinetypeOrNull, 412, 0, 0)                                                           \
+  X(DIMLTEX2, LinetypeOrNull, 413, 0, 0)                                                           \
+  X(DIMTXTDIRECTION, Flag, 414, 0, 1)                                                              \
+  X(DIMMZF, None, 415, 0, 0)                                                                       \
+  X(DIMMZS, None, 416, 0, 0)                                                                       \
+  X(DIMALTMZF, None, 417, 0, 0)                                                                    \
+  X(DIMALTMZS, None, 418, 0, 0)
 
 // One index per variable of the list, in list order.
 enum HvSetIndex : int32_t {
@@ -308,6 +407,24 @@ constexpr std::array<HvSetRule, kHvSetCount> kHvSetRules = hvSetMakeRules();
 
 // ---- Checks ----------------------------------------------------------------------------------
 
+// The tolerance by which some real ranges are widened; their errors name the bare limits.
+constexpr double kHvSetRangeWidening = 1e-10;
+
+// Null, or a record of the database's table in the slot.
+void hvSetCheckTableRecord(const VyDbSysVarValidator& v, VyDbDatabase::RootObject which) {
+  const VyDbObjectId& id = v.id();
+  if (id.isNull())
+    return;
+  VyDbDatabase* db = v.database();
+  const VyDbObjectId tableId = db ? db->rootObjectId(which) : VyDbObjectId();
+  if (tableId.isNull())
+    v.refuse();
+  VySmartPtr<VyDbObject> object = tableId.openOrThrow(kVyDbForRead);
+  VySmartPtr<VyDbSymbolTable> table(object.get());
+  if (!table->has(id))
+    v.refuse();
+}
+
 // Integers, flags and the enumerated kinds, at their storage width.
 template <class T>
 requires(std::is_integral_v<T> ||
@@ -324,6 +441,9 @@ requires(std::is_integral_v<T> ||
     break;
   case HvSetCheck::kURange:
     v.checkIntRange(int64_t(uint16_t(wide)), lower, upper);
+    break;
+  case HvSetCheck::kU8Range:
+    v.checkIntRange(int64_t(uint8_t(wide)), lower, upper);
     break;
   case HvSetCheck::kPointMode:
     v.checkPointMode(int16_t(wide));
@@ -345,6 +465,7 @@ requires(std::is_integral_v<T> ||
   }
 }
 
+// Every real check refuses NaN and the infinities (the validator's comparisons are written so).
 void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v, double value) {
   switch (rule.check) {
   case HvSetCheck::kAboveZero:
@@ -355,6 +476,11 @@ void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v, double
     break;
   case HvSetCheck::kRealRange:
     v.checkRealRange(value, rule.lower, rule.upper);
+    break;
+  case HvSetCheck::kRealRangeWide:
+    if (!vyDbHvIsFinite(value) || value < rule.lower - kHvSetRangeWidening ||
+        value > rule.upper + kHvSetRangeWidening)
+      v.refuseWithBounds(rule.lower, rule.upper);
     break;
   case HvSetCheck::kMLeaderScale:
     v.checkMLeaderScale(value);
@@ -405,6 +531,15 @@ void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v, const 
   case HvSetCheck::kSectionViewStyle:
     v.checkSectionViewStyle();
     break;
+  case HvSetCheck::kBlockRecord:
+    hvSetCheckTableRecord(v, VyDbDatabase::kBlockTable);
+    break;
+  case HvSetCheck::kTextStyleOrNull:
+    hvSetCheckTableRecord(v, VyDbDatabase::kTextStyleTable);
+    break;
+  case HvSetCheck::kLinetypeOrNull:
+    hvSetCheckTableRecord(v, VyDbDatabase::kLinetypeTable);
+    break;
   default:
     break;
   }
@@ -415,7 +550,14 @@ void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v, const 
     v.checkColor(value);
 }
 
-// Points, texts and transparencies have no check.
+void hvSetCheckValue(const HvSetRule& rule, const VyDbSysVarValidator& v,
+                     const VyCmTransparency& value) {
+  // The top byte is the method; 3 is not one a current transparency may have.
+  if (rule.check == HvSetCheck::kTransparency && (value.serializeOut() >> 24) == 3u)
+    v.refuse();
+}
+
+// Points and texts have no check.
 template <class T> void hvSetCheckValue(const HvSetRule&, const VyDbSysVarValidator&, const T&) {}
 
 template <class T>
@@ -449,7 +591,8 @@ void hvSetWriteOld(VyDbUndoFiler* f, int16_t v) { f->writeInt16(v); }
 // The 32-bit variables travel in their low byte, except the loft normals (16 bits).
 void hvSetWriteOld(VyDbUndoFiler* f, int32_t v) { f->writeInt8(int8_t(v)); }
 void hvSetWriteOld(VyDbUndoFiler* f, VyDb::MeasurementValue v) { f->writeInt8(int8_t(v)); }
-void hvSetWriteOld(VyDbUndoFiler* f, VyDb::LineWeight v) { f->writeInt8(int8_t(v)); }
+// Lineweights reach 211, beyond a signed byte: they travel in 16 bits to come back exactly.
+void hvSetWriteOld(VyDbUndoFiler* f, VyDb::LineWeight v) { f->writeInt16(int16_t(v)); }
 void hvSetWriteOld(VyDbUndoFiler* f, VyDb::EndCaps v) { f->writeInt8(int8_t(v)); }
 void hvSetWriteOld(VyDbUndoFiler* f, VyDb::JoinStyle v) { f->writeInt8(int8_t(v)); }
 void hvSetWriteOld(VyDbUndoFiler* f, VyDb::UnitsValue v) { f->writeInt8(int8_t(v)); }
@@ -469,47 +612,42 @@ void hvSetWriteOld(VyDbUndoFiler* f, const VyCmTransparency& v) {
   f->writeInt32(int32_t(v.serializeOut()));
 }
 
+// TIMEZONE (-12000 to 13000) is the one 32-bit variable whose record needs 16 bits.
+constexpr int16_t kHvSetTimezoneUndoCode = 176;
+
 template <class T> void hvSetWriteUndo(VyDbDatabase* db, int16_t opcode, const T& old) {
   if (opcode == 0)
     return;
-  // Nothing is recorded while undo is suppressed or the database has no controller yet.
-  if (db->undoSuppressionCount() != 0 || db->undoController(false) == nullptr)
-    return;
-  VyDbUndoFiler* filer = db->beginDatabaseUndoRecord();
+  VyDbUndoFiler* filer = vyDbHvBeginUndo(db, opcode);
   if (!filer)
     return;
-  filer->writeClassTag(VyDbDatabase::desc());
-  filer->writeInt16(opcode);
+  if constexpr (std::is_same_v<T, int32_t>) {
+    if (opcode == kHvSetTimezoneUndoCode) {
+      filer->writeInt16(int16_t(old));
+      return;
+    }
+  }
   hvSetWriteOld(filer, old);
 }
 
 // ---- Notification ----------------------------------------------------------------------------
 
-using HvSetImplOp = void (VyDbDatabaseImpl::*)(VyDbDatabase*);
-using HvSetReactorOp = void (VyDbDatabaseReactor::*)(const VyDbDatabase*);
-
-// The per-variable notifications: the implementation's members, or (for a variable that walks
-// the reactors itself) the reactor operations.
-struct HvSetNotifiers {
-  HvSetImplOp implWill = nullptr;
-  HvSetImplOp implChanged = nullptr;
-  HvSetReactorOp reactorWill = nullptr;
-  HvSetReactorOp reactorChanged = nullptr;
-};
-
-void hvSetNotifyVariable(VyDbDatabaseImpl* impl, VyDbDatabase* db, HvSetImplOp implOp,
-                         HvSetReactorOp reactorOp) {
+void hvSetNotifyVariable(VyDbDatabaseImpl* impl, VyDbDatabase* db,
+                         void (VyDbDatabaseImpl::*implOp)(VyDbDatabase*),
+                         void (VyDbDatabaseReactor::*reactorOp)(const VyDbDatabase*)) {
   if (implOp)
     (impl->*implOp)(db);
   else if (reactorOp)
     impl->notifyReactors(db, reactorOp);
 }
 
-// ---- The protocol ----------------------------------------------------------------------------
+// ---- The protocols ---------------------------------------------------------------------------
 
+// The drawing's own variables: the check is skipped while undo restores a value; the will-change
+// notifications come before the write check and the undo record.
 template <class T, class Store>
 void hvSetRun(VyDbDatabase* db, const char16_t* name, const HvSetRule& rule, const T& current,
-              const T& value, const HvSetNotifiers& notifiers, const Store& store) {
+              const T& value, const VyDbHvNotifiers& notifiers, const Store& store) {
   if (!db->isUndoing())
     hvSetCheck(rule, name, db, value);
   if (hvSetSame(current, value))
@@ -518,54 +656,153 @@ void hvSetRun(VyDbDatabase* db, const char16_t* name, const HvSetRule& rule, con
     if (rule.check == HvSetCheck::kTileMode && vyDbSwitchLayoutForTileMode(db, value))
       return;
   }
-  VyDbDatabaseImpl* impl = db->dbImpl();
   const VyString varName(name);
-  impl->notifyHeaderVariableWillChange(db, varName);
-  hvSetNotifyVariable(impl, db, notifiers.implWill, notifiers.reactorWill);
-  vyDbFireSysVarWillChange(db, varName);
+  vyDbHvFireWillChange(db, varName, notifiers);
   db->checkWritable(false, true);
   hvSetWriteUndo(db, rule.opcode, current);
   store();
-  impl->notifyHeaderVariableChanged(db, varName);
-  hvSetNotifyVariable(impl, db, notifiers.implChanged, notifiers.reactorChanged);
-  vyDbFireSysVarChanged(db, varName);
+  vyDbHvFireChanged(db, varName, notifiers);
 }
+
+// The dimension variables: checked in every state, errors with the lower-case name, and the write
+// check and the undo record before the will-change notifications.
+template <class T, class Store>
+void hvSetRunDim(VyDbDatabase* db, const char16_t* lowerName, const HvSetRule& rule,
+                 const T& current, const T& value, const VyDbHvNotifiers& notifiers,
+                 const Store& store) {
+  hvSetCheck(rule, lowerName, db, value);
+  if (hvSetSame(current, value))
+    return;
+  VyString varName(lowerName);
+  varName.makeUpper();
+  db->checkWritable(false, true);
+  hvSetWriteUndo(db, rule.opcode, current);
+  vyDbHvFireWillChange(db, varName, notifiers);
+  store();
+  vyDbHvFireChanged(db, varName, notifiers);
+}
+
+// The lower-case form of an upper-case ASCII name, made once per variable.
+template <size_t N> struct HvSetLowerName {
+  char16_t text[N] = {};
+  constexpr explicit HvSetLowerName(const char16_t (&upper)[N]) {
+    for (size_t i = 0; i < N; ++i)
+      text[i] =
+          (upper[i] >= u'A' && upper[i] <= u'Z') ? char16_t(upper[i] - u'A' + u'a') : upper[i];
+  }
+};
 
 } // namespace
 
+// ---- Shared steps ----------------------------------------------------------------------------
+
+bool vyDbHvIsFinite(double value) { return std::isfinite(value); }
+
+void vyDbHvFireWillChange(VyDbDatabase* db, const VyString& name,
+                          const VyDbHvNotifiers& notifiers) {
+  VyDbDatabaseImpl* impl = db->dbImpl();
+  impl->notifyHeaderVariableWillChange(db, name);
+  hvSetNotifyVariable(impl, db, notifiers.implWill, notifiers.reactorWill);
+  vyDbFireSysVarWillChange(db, name);
+}
+
+void vyDbHvFireChanged(VyDbDatabase* db, const VyString& name, const VyDbHvNotifiers& notifiers) {
+  VyDbDatabaseImpl* impl = db->dbImpl();
+  impl->notifyHeaderVariableChanged(db, name);
+  hvSetNotifyVariable(impl, db, notifiers.implChanged, notifiers.reactorChanged);
+  vyDbFireSysVarChanged(db, name);
+}
+
+VyDbUndoFiler* vyDbHvBeginUndo(VyDbDatabase* db, int16_t code) {
+  // Nothing is recorded while undo is suppressed or the database has no controller yet.
+  if (db->undoSuppressionCount() != 0 || db->undoController(false) == nullptr)
+    return nullptr;
+  VyDbUndoFiler* filer = db->beginDatabaseUndoRecord();
+  if (!filer)
+    return nullptr;
+  filer->writeClassTag(VyDbDatabase::desc());
+  filer->writeInt16(code);
+  return filer;
+}
+
+// ---- The generated setters -------------------------------------------------------------------
+
 #define HV_SET_NOTIFIERS_Set(NAME)                                                                 \
-  HvSetNotifiers {                                                                                 \
+  VyDbHvNotifiers {                                                                                \
     &VyDbDatabaseImpl::notify_##NAME##_WillChange, &VyDbDatabaseImpl::notify_##NAME##_Changed,     \
         nullptr, nullptr                                                                           \
   }
 #define HV_SET_NOTIFIERS_OwnWalks(NAME)                                                            \
-  HvSetNotifiers {                                                                                 \
+  VyDbHvNotifiers {                                                                                \
     nullptr, nullptr, &VyDbDatabaseReactor::headerVar_##NAME##_WillChange,                         \
         &VyDbDatabaseReactor::headerVar_##NAME##_Changed                                           \
   }
 
+// The variables whose setters are written out elsewhere (they do more than the protocol) are left
+// out here: HV_SET_OWN_<NAME> marks them.
+#define HV_SET_PROBE ~, 1
+#define HV_SET_OWN_TEXTSTYLE HV_SET_PROBE
+#define HV_SET_OWN_TEXTSIZE HV_SET_PROBE
+#define HV_SET_OWN_CMLEADERSTYLE HV_SET_PROBE
+#define HV_SET_SECOND(a, b, ...) b
+#define HV_SET_IS_OWN_EXPAND(...) HV_SET_SECOND(__VA_ARGS__, 0, ~)
+#define HV_SET_IS_OWN(NAME) HV_SET_IS_OWN_EXPAND(HV_SET_OWN_##NAME)
+#define HV_SET_CAT_(a, b) a##b
+#define HV_SET_CAT(a, b) HV_SET_CAT_(a, b)
+#define HV_SET_UNLESS_OWN(NAME) HV_SET_CAT(HV_SET_UNLESS_OWN_, HV_SET_IS_OWN(NAME))
+#define HV_SET_UNLESS_OWN_0(...) __VA_ARGS__
+#define HV_SET_UNLESS_OWN_1(...)
+
 #define HV_SET_DEFINE_MAIN(NAME, TYPE, ACCESS, VALUE)                                              \
-  VY_DB_HV_IF_STORED_##TYPE(                                                                       \
-      VY_DB_HV_IF_SETTABLE_##ACCESS(void VyDbDatabase::set##NAME(VY_DB_HV_PARAM_##TYPE value) {    \
+  VY_DB_HV_IF_STORED_##TYPE(VY_DB_HV_IF_SETTABLE_##ACCESS(                                         \
+      HV_SET_UNLESS_OWN(NAME)(void VyDbDatabase::set##NAME(VY_DB_HV_PARAM_##TYPE value) {          \
         VY_DB_HV_CTYPE_##TYPE& field = dbImpl()->m_hv##NAME;                                       \
         const VY_DB_HV_CTYPE_##TYPE& proposed = value;                                             \
         hvSetRun(this, u## #NAME, kHvSetRules[kHvSet_##NAME], field, proposed,                     \
                  HV_SET_NOTIFIERS_##ACCESS(NAME), [&field, &proposed] { field = proposed; });      \
-      }))
+      })))
 VY_DB_HEADER_VARS_MAIN(HV_SET_DEFINE_MAIN)
 #undef HV_SET_DEFINE_MAIN
 
 #define HV_SET_DEFINE_DIM(NAME, TYPE, ACCESS, VALUE)                                               \
   void VyDbDatabase::set##NAME(VY_DB_HV_PARAM_##TYPE value) {                                      \
+    static constexpr HvSetLowerName kLower(u## #NAME);                                             \
     VyDbDimVarData& dims = dbImpl()->m_dimVars;                                                    \
     const VY_DB_HV_CTYPE_##TYPE current = VY_DB_HV_CTYPE_##TYPE(dims.m_##VALUE);                   \
     const VY_DB_HV_CTYPE_##TYPE& proposed = value;                                                 \
-    hvSetRun(this, u## #NAME, kHvSetRules[kHvSet_##NAME], current, proposed,                       \
-             HV_SET_NOTIFIERS_##ACCESS(NAME), [&dims, &proposed] { dims.m_##VALUE = proposed; });  \
+    hvSetRunDim(this, kLower.text, kHvSetRules[kHvSet_##NAME], current, proposed,                  \
+                HV_SET_NOTIFIERS_##ACCESS(NAME),                                                   \
+                [&dims, &proposed] { dims.m_##VALUE = proposed; });                                \
   }
 VY_DB_HEADER_VARS_DIM(HV_SET_DEFINE_DIM)
 #undef HV_SET_DEFINE_DIM
 
+// ---- The checks and codes of the setters written out elsewhere -------------------------------
+
+void vyDbHvCheckTextStyle(VyDbDatabase* database, const VyDbObjectId& id) {
+  hvSetCheck(kHvSetRules[kHvSet_TEXTSTYLE], u"TEXTSTYLE", database, id);
+}
+
+void vyDbHvCheckTextSize(VyDbDatabase* database, double height) {
+  hvSetCheck(kHvSetRules[kHvSet_TEXTSIZE], u"TEXTSIZE", database, height);
+}
+
+void vyDbHvCheckMLeaderStyle(VyDbDatabase* database, const VyDbObjectId& id) {
+  hvSetCheck(kHvSetRules[kHvSet_CMLEADERSTYLE], u"CMLEADERSTYLE", database, id);
+}
+
 #undef HV_SET_NOTIFIERS_Set
 #undef HV_SET_NOTIFIERS_OwnWalks
+#undef HV_SET_PROBE
+#undef HV_SET_OWN_TEXTSTYLE
+#undef HV_SET_OWN_TEXTSIZE
+#undef HV_SET_OWN_CMLEADERSTYLE
+#undef HV_SET_SECOND
+#undef HV_SET_IS_OWN_EXPAND
+#undef HV_SET_IS_OWN
+#undef HV_SET_CAT_
+#undef HV_SET_CAT
+#undef HV_SET_UNLESS_OWN
+#undef HV_SET_UNLESS_OWN_0
+#undef HV_SET_UNLESS_OWN_1
 #undef HV_SET_RULES

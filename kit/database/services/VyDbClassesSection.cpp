@@ -57,8 +57,8 @@ void vyDbWriteClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer) {
     filer->writeString(d.name);
     filer->writeString(d.dxfName);
     filer->writeBool(proxy != nullptr);
-    filer->writeInt16(static_cast<int16_t>(proxy ? proxy->itemClassId()
-                                                 : (d.isEntity ? 498 : 499)));
+    filer->writeInt16(
+        static_cast<int16_t>(proxy ? proxy->itemClassId() : (d.isEntity ? 498 : 499)));
     if (version > 23) {
       filer->writeInt32(proxy ? proxy->value() : 1);
       filer->writeInt32(d.dwgVersion);
@@ -120,9 +120,9 @@ int32_t vyDbReadClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer, int6
       proxy->setFlag(notRegistered ? 1 : 0);
       cls = VySmartPtr<VyRxClass>(proxy.get());
     }
+    // The class map indexes the name at the number: the class list and the dictionary by name
+    // are the same map.
     database->setDwgClass(number, cls.get());
-    if (!name.isEmpty())
-      database->classDictionary()->putAt(name, cls.get());
     if (highest >= 0 && number == highest)
       break;
   }

@@ -186,6 +186,18 @@ TEST_F(DxfLoaderTest, FileWithoutCurrentLinetypeKeepsByLayer) {
   EXPECT_EQ(m_db->getCELTYPE(), m_db->byLayerLinetypeId());
 }
 
+TEST_F(DxfLoaderTest, HeaderTextSizeSurvivesTheCurrentTextStyle) {
+  // The style's last height (0.2 for a new one) must not replace the file's text size.
+  DxfLoaderItems items = {{0, "SECTION"},    {2, "HEADER"},    {9, "$ACADVER"},
+                          {1, "AC1015"},     {9, "$TEXTSIZE"}, {40, "2.5"},
+                          {9, "$TEXTSTYLE"}, {7, "Standard"},  {0, "ENDSEC"}};
+  DxfLoaderItems rest = dxfLoaderR2000();
+  rest.erase(rest.begin(), rest.begin() + 5);
+  dxfLoaderAppend(items, rest);
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  EXPECT_DOUBLE_EQ(m_db->getTEXTSIZE(), 2.5);
+}
+
 TEST_F(DxfLoaderTest, FileWithoutHeaderOrMarkersIsReadAsRelease12) {
   const DxfLoaderItems items = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {8, "0"},
                                 {10, "0"},      {20, "0"},       {30, "0"},     {11, "1"},

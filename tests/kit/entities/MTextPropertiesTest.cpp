@@ -43,8 +43,9 @@ TEST_F(MTextPropsTest, ANewTextHasTheDocumentedDefaults) {
 }
 
 TEST_F(MTextPropsTest, DatabaseDefaultsGiveTheTextSizeTheStyleAndByLayer) {
-  m_db->setTEXTSIZE(3.5);
+  // Choosing a style brings its last height along, so the size is set after it.
   m_db->setTEXTSTYLE(m_standard);
+  m_db->setTEXTSIZE(3.5);
   VySmartPtr<VyDbMText> m = newMText();
   m->applyDatabaseDefaults(m_db.get());
   EXPECT_EQ(m->textHeight(), 3.5);

@@ -173,8 +173,9 @@ TEST_F(TextEntityTest, GettersNeedReadAndSettersNeedWrite) {
 }
 
 TEST_F(TextEntityTest, DatabaseDefaultsGiveStyleAndHeight) {
-  m_db->setTEXTSIZE(3.5);
+  // Choosing a style brings its last height along, so the size is set after it.
   m_db->setTEXTSTYLE(m_notes);
+  m_db->setTEXTSIZE(3.5);
   VySmartPtr<VyDbText> text = newText();
   text->applyDatabaseDefaults(m_db.get());
   EXPECT_EQ(text->height(), 3.5);
