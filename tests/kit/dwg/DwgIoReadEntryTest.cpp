@@ -1,0 +1,311 @@
+// The read entry: the loader a stream gets, and reading drawings through the input/output module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DwgIoTestSupport.h"
+#include "DxfLoaderTestSupport.h"
+#include "VyDbAuditInfo.h"
+#include "VyDbIoModules.h"
+#include "VyDbIoReadEntry.h"
+#include "VyDwgInController.h"
+#include "VyStreamWithCrc.h"
+
+namespace {
+
+// A loader of the test's own that records what the read entry asks of it.
+class DwgIoTestLoader : public VyDwgInController {
+public:
+  static inline std::vector<std::string> s_calls;
+  static inline bool s_partial = false;
+  static inline std::string s_password;
+  void attachDatabase(VyDbDatabase* database, void*) override {
+    s_calls.push_back("attach");
+    startDbLoading(database, nullptr);
+  }
+  void loadDrawing() override { s_calls.push_back("load"); }
+  bool supportsPartialLoad() const override { return s_partial; }
+  void setPassword(const VyString& password) override { s_password = password.toUtf8(); }
+};
+
+VySmartPtr<VyRxObject> dwgIoTestLoaderCtor() {
+  return VySmartPtr<VyRxObject>(new VyRxObjectImpl<DwgIoTestLoader>(), kVyRxObjAttach);
+}
+VySmartPtr<VyRxObject> dwgIoNotALoaderCtor() {
+  return VySmartPtr<VyRxObject>(new VyRxObjectImpl<VyStreamWithCrc16>(), kVyRxObjAttach);
+}
+
+class DwgIoReadEntry : public DxfLoaderTestRuntime {
+protected:
+  void SetUp() override {
+    DxfLoaderTestRuntime::SetUp();
+    m_io = vyrxLoadModuleWithEntry(VyString(kVyDbIOModuleName), vyDbIoModuleEntry);
+    DwgIoTestLoader::s_calls.clear();
+    DwgIoTestLoader::s_partial = false;
+    DwgIoTestLoader::s_password.clear();
+  }
+  void TearDown() override {
+    for (VyRxClass* cls : m_classes)
+      vyrxDeleteClass(cls);
+    m_classes.clear();
+    m_db = nullptr;
+    m_io = nullptr;
+    if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
+      linker->unloadModule(VyString(kVyDbIOModuleName));
+    DxfLoaderTestRuntime::TearDown();
+  }
+  void registerLoader(const char16_t* name, VyPseudoConstructor ctor = dwgIoTestLoaderCtor) {
+    m_classes.push_back(vyrxCreateClass(VyString(name), VyDwgInController::desc(), ctor, 0, 0, 0,
+                                        VyString(), VyString(), nullptr, 0, nullptr, nullptr));
+  }
+  static std::string dwgHead(const char* version) {
+    std::string head(version);
+    head.resize(32, '\0');
+    return head;
+  }
+  VySmartPtr<VyDbDatabase> newDatabase() {
+    VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
+    db->setHostServices(&m_host);
+    return db;
+  }
+
+  VyRxModulePtr m_io;
+  std::vector<VyRxClass*> m_classes;
+};
+
+TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
+  struct Case {
+    const char* version;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"AC1018", "release 2004"}, {"AC1032", "release 2018"},
+      {"AC1015", "release 2000"}, {"AC1009", "release 12 (version \"AC1009\")"},
+      {"AC1.40", "release 1.4"},  {"AC2.21", "\"AC2.21\" (a release older than 12)"},
+      {"AC1500", "\"AC1500\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead(c.version));
+    std::string message;
+    EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message), 255);
+    EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+  }
+}
+
+TEST_F(DwgIoReadEntry, UnknownVersionIsAnInvalidFileVersion) {
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC9999"));
+  std::string message;
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message), 42);
+  EXPECT_NE(message.find("AC9999"), std::string::npos);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDbIoCreateLoader(nullptr, false); }), 5);
+}
+
+TEST_F(DwgIoReadEntry, RegisteredLoaderIsMadeWithTheFileVersion) {
+  registerLoader(u"VyDwgR18FileLoader");
+  registerLoader(u"VyDwgFileLoader");
+  registerLoader(u"VyDwgRecover");
+  struct Case {
+    const char* version;
+    bool recover;
+    int32_t number;
+  };
+  const Case cases[] = {{"AC1018", false, 25},
+                        {"AC1018", true, 25},
+                        {"AC1015", false, 23},
+                        {"AC1015", true, 23},
+                        {"AC1012", false, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + (c.recover ? " recover" : ""));
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead(c.version));
+    s->seek(9, kVySeekFromStart);
+    VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(s.get(), c.recover);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->fileVersion(), c.number);
+    EXPECT_EQ(loader->stream(), s.get());
+    EXPECT_EQ(s->tell(), 0u);
+  }
+  // Recovery picks the recovery loader only up to version 23.
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1015"));
+  vyDbIoCreateLoader(s.get(), true);
+  ASSERT_EQ(m_classes.back()->name().toUtf8(), "VyDwgRecover");
+  vyrxDeleteClass(m_classes.back());
+  m_classes.pop_back();
+  std::string message;
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), true); }, &message), 255);
+  EXPECT_NE(message.find("VyDwgRecover"), std::string::npos) << message;
+  EXPECT_NE(vyDbIoCreateLoader(s.get(), false), nullptr);
+}
+
+TEST_F(DwgIoReadEntry, ClassThatIsNoFilerControllerIsRefused) {
+  m_classes.push_back(vyrxCreateClass(VyString(u"VyDwgR24FileLoader"), VyRxObject::desc(),
+                                      dwgIoNotALoaderCtor, 0, 0, 0, VyString(), VyString(), nullptr,
+                                      0, nullptr, nullptr));
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1027"));
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }), 63);
+}
+
+TEST_F(DwgIoReadEntry, DxfStreamsGetTheDxfLoaderWithTheRightFiler) {
+  const std::string sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+    int32_t width;
+    uint64_t position;
+  };
+  const Case cases[] = {
+      {"ASCII", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", false, 0, 0},
+      {"binary two-byte codes", sentinel + std::string("\0\0SECTION\0", 10), true, 2, 22},
+      {"binary one-byte codes", sentinel + std::string("\0SECTION\0", 9), true, 1, 22},
+      {"short text", "0", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(c.bytes);
+    VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(s.get(), false);
+    VyDbDxfLoader* dxf = VyDbDxfLoader::cast(loader.get());
+    ASSERT_NE(dxf, nullptr);
+    EXPECT_EQ(s->tell(), c.position);
+    EXPECT_EQ(dxf->stream(), s.get());
+    auto* binary = VyDbBinaryDxfFilerImpl::cast(dxf->filer());
+    EXPECT_EQ(binary != nullptr, c.binary);
+    EXPECT_EQ(VyDbAsciiDxfFilerImpl::cast(dxf->filer()) != nullptr, !c.binary);
+    if (binary) {
+      EXPECT_EQ(binary->codeWidth(), c.width);
+    }
+  }
+}
+
+TEST_F(DwgIoReadEntry, DatabaseReadsAnAsciiDxfThroughTheModule) {
+  const std::string text = dxfLoaderText(
+      {{0, "SECTION"}, {2, "HEADER"},     {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "ENTITIES"},   {0, "LINE"},     {5, "100"},    {100, "AcDbEntity"},
+       {8, "0"},       {100, "AcDbLine"}, {10, "1"},       {20, "2"},     {30, "0"},
+       {11, "4"},      {21, "6"},         {31, "0"},       {0, "ENDSEC"}, {0, "EOF"}});
+  m_db = newDatabase();
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(text);
+  m_db->readStream(s.get(), true, nullptr, VyString(u"ignored"), 0);
+  EXPECT_EQ(classesIn(nullptr), std::vector<std::string>{"AcDbLine"});
+  EXPECT_EQ(m_db->loadSaveType(), 1);
+  EXPECT_EQ(m_db->auditInfo(), nullptr);
+  // DXF cannot load partially: nothing is left attached.
+  EXPECT_EQ(m_db->fileLoader(), nullptr);
+}
+
+TEST_F(DwgIoReadEntry, DatabaseReadsABinaryDxfThroughTheModule) {
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto item = [&](int16_t code, const char* value) {
+    bin.push_back(static_cast<char>(code & 0xFF));
+    bin.push_back(static_cast<char>(code >> 8));
+    bin.append(value);
+    bin.push_back('\0');
+  };
+  item(0, "SECTION");
+  item(2, "HEADER");
+  item(9, "$ACADVER");
+  item(1, "AC1015");
+  item(0, "ENDSEC");
+  item(0, "SECTION");
+  item(2, "ENTITIES");
+  item(0, "ENDSEC");
+  item(0, "EOF");
+  m_db = newDatabase();
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(bin);
+  m_db->readStream(s.get(), false, nullptr, VyString(), 0);
+  EXPECT_FALSE(m_db->blockTableId().isNull());
+  EXPECT_TRUE(classesIn(nullptr).empty());
+}
+
+TEST_F(DwgIoReadEntry, DwgLoaderIsDrivenFullyOrKeptForPartialLoading) {
+  registerLoader(u"VyDwgR18FileLoader");
+  struct Case {
+    const char* name;
+    bool supports;
+    bool askPartial;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"full read", true, false, false},
+      {"partial read", true, true, true},
+      {"partial asked of a loader that cannot", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DwgIoTestLoader::s_calls.clear();
+    DwgIoTestLoader::s_partial = c.supports;
+    m_db = newDatabase();
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1018"));
+    m_db->readStream(s.get(), c.askPartial, nullptr, VyString(u"pw"), 0);
+    const std::vector<std::string> expected =
+        c.kept ? std::vector<std::string>{"attach"} : std::vector<std::string>{"attach", "load"};
+    EXPECT_EQ(DwgIoTestLoader::s_calls, expected);
+    EXPECT_EQ(DwgIoTestLoader::s_password, "pw");
+    EXPECT_EQ(m_db->fileLoader() != nullptr, c.kept);
+    EXPECT_EQ(m_db->loadSaveType(), 0);
+    m_db->attachFileLoader(nullptr);
+  }
+}
+
+TEST_F(DwgIoReadEntry, LoaderErrorsReachTheCallerAndTheReadFlagsAreCleared) {
+  m_db = newDatabase();
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1024"));
+  VyDbAuditInfo audit;
+  std::string message;
+  EXPECT_EQ(
+      dwgIoErrorCode([&] { m_db->readStream(s.get(), false, &audit, VyString(), 0); }, &message),
+      255);
+  EXPECT_NE(message.find("release 2010"), std::string::npos) << message;
+  EXPECT_EQ(m_db->auditInfo(), nullptr);
+  EXPECT_EQ(m_db->multiThreadedLoadingMode(), 0);
+}
+
+// Audit information that keeps its information lines.
+class DwgIoTestAudit : public VyDbAuditInfo {
+public:
+  explicit DwgIoTestAudit() : VyDbAuditInfo(true) {}
+  void printInfo(const VyString& text) override { lines.push_back(text.toUtf8()); }
+  std::vector<std::string> lines;
+};
+
+TEST_F(DwgIoReadEntry, ReadWithAuditInformationAuditsTheLoadedDrawing) {
+  const std::string text = dxfLoaderText({{0, "SECTION"},
+                                          {2, "HEADER"},
+                                          {9, "$ACADVER"},
+                                          {1, "AC1015"},
+                                          {0, "ENDSEC"},
+                                          {0, "SECTION"},
+                                          {2, "ENTITIES"},
+                                          {0, "ENDSEC"},
+                                          {0, "EOF"}});
+  m_db = newDatabase();
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(text);
+  DwgIoTestAudit audit;
+  // The audit line comes first; the whole-database audit that follows is the entity module's,
+  // whose audit controller is not built yet, and its answer reaches the caller.
+  EXPECT_EQ(dwgIoErrorCode([&] { m_db->readStream(s.get(), true, &audit, VyString(), 0); }), 3);
+  ASSERT_FALSE(audit.lines.empty());
+  EXPECT_EQ(audit.lines.front(), "Audit recovered Database.");
+  EXPECT_FALSE(m_db->blockTableId().isNull());
+  EXPECT_EQ(m_db->auditInfo(), nullptr);
+  EXPECT_EQ(m_db->fileLoader(), nullptr);
+}
+
+TEST_F(DwgIoReadEntry, DxfReaderReportsVersion25UntilItReads) {
+  m_db = newDatabase();
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dxfLoaderText(
+      {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  VySmartPtr<VyDbFilerController> reader = vyDbIoNewDxfReader(m_db.get(), s.get());
+  int32_t maintenance = -1;
+  EXPECT_EQ(reader->fileVersion(&maintenance), 25);
+  EXPECT_EQ(maintenance, 0);
+  EXPECT_EQ(reader->database(), m_db.get());
+  VyDbDxfLoader* dxf = VyDbDxfLoader::cast(reader.get());
+  ASSERT_NE(dxf, nullptr);
+  dxf->loadDatabase();
+  EXPECT_EQ(reader->fileVersion(), 23);
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoNewDxfReader(nullptr, s.get()); }), 5);
+}
+
+} // namespace
