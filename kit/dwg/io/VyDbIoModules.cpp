@@ -11,12 +11,16 @@
 #include "VyDbDxfFilerImpl.h"
 #include "VyDbDxfLoader.h"
 #include "VyDbEntitiesModule.h"
+#include "VyDsFileController.h"
 #include "VyDbIoReadEntry.h"
 #include "VyDwgFileController.h"
+#include "VyDwgFileStreams.h"
 #include "VyDwgInController.h"
+#include "VyDwgR18PagedStream.h"
 #include "VyError.h"
 #include "VyRxDynamicLinker.h"
 #include "VyStreamWithCrc.h"
+#include "VyStreamWithCrc32.h"
 
 const char16_t* const kVyDwgModuleName = u"WX_Db.dll";
 const char16_t* const kVyDbCryptModuleName = u"DbCryptModule";
@@ -41,6 +45,12 @@ const IoModuleClassGroup kIoModuleClassGroups[] = {
     {[] { return VyDwgInController::desc(); }, vyDwgInControllerRxInit, vyDwgInControllerRxUninit},
     {[] { return VyDbDxfLoader::desc(); }, vyDbDxfLoaderRxInit, vyDbDxfLoaderRxUninit},
     {[] { return VyDbAsciiDxfFilerImpl::desc(); }, vyDbDxfFilersRxInit, vyDbDxfFilersRxUninit},
+    {[] { return VyDwgFileStream::desc(); }, vyDwgFileStreamsRxInit, vyDwgFileStreamsRxUninit},
+    {[] { return VyDwgR18PagedStream::desc(); }, [] { VyDwgR18PagedStream::rxInit(); },
+     [] { VyDwgR18PagedStream::rxUninit(); }},
+    {[] { return VyStreamWithCrc32::desc(); }, [] { VyStreamWithCrc32::rxInit(); },
+     [] { VyStreamWithCrc32::rxUninit(); }},
+    {[] { return VyDs::FileController::desc(); }, vyDsRegisterClasses, vyDsUnregisterClasses},
 };
 constexpr int kIoModuleClassGroupCount =
     int(sizeof(kIoModuleClassGroups) / sizeof(kIoModuleClassGroups[0]));
