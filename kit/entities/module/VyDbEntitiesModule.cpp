@@ -9,6 +9,7 @@
 #include "VyDbArc.h"
 #include "VyDbAttribute.h"
 #include "VyDbAttributeDefinition.h"
+#include "VyDbAuditController.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbCircle.h"
 #include "VyDbCurve.h"
@@ -244,9 +245,8 @@ VyResult VyDbEntitiesModule::viewportModelToPaperTransform(VyGeMatrix3d&, const 
 
 void VyDbEntitiesModule::ensureTableStyle(VyDbDatabase*) { throw VyError(eNotImplementedYet); }
 
-int32_t VyDbEntitiesModule::auditDatabase(VyDbDatabase*, VyDbAuditInfo*) {
-  // The audit controller that walks a database is not part of the kit yet.
-  throw VyError(eNotImplementedYet);
+int32_t VyDbEntitiesModule::auditDatabase(VyDbDatabase* database, VyDbAuditInfo* audit) {
+  return vyDbAuditDatabase(database, audit);
 }
 
 VyDbAuditInfo* VyDbEntitiesModule::createAuditInfo() {

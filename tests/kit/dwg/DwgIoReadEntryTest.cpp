@@ -282,9 +282,9 @@ TEST_F(DwgIoReadEntry, ReadWithAuditInformationAuditsTheLoadedDrawing) {
   m_db = newDatabase();
   VySmartPtr<VyMemoryStream> s = dwgIoStream(text);
   DwgIoTestAudit audit;
-  // The audit line comes first; the whole-database audit that follows is the entity module's,
-  // whose audit controller is not built yet, and its answer reaches the caller.
-  EXPECT_EQ(dwgIoErrorCode([&] { m_db->readStream(s.get(), true, &audit, VyString(), 0); }), 3);
+  // The audit line comes first; the whole-database audit of the entity module follows and, with
+  // fixing on, ends without an error.
+  EXPECT_EQ(dwgIoErrorCode([&] { m_db->readStream(s.get(), true, &audit, VyString(), 0); }), -1);
   ASSERT_FALSE(audit.lines.empty());
   EXPECT_EQ(audit.lines.front(), "Audit recovered Database.");
   EXPECT_FALSE(m_db->blockTableId().isNull());

@@ -1,0 +1,226 @@
+// Load speed and memory of the DXF reader.
+//
+//   bench_dxf [benchmark flags] FILE...   in-process: the kit starts once, then each iteration
+//                                         loads the file's bytes (held in memory) into a new
+//                                         database; reports MB/s and the process's peak memory.
+//   bench_dxf --load FILE                 a whole run: start the kit, read the file, load it
+//                                         once, print the time and the peak memory, exit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VyCmColor.h"
+#include "VyDbCoreClasses.h"
+#include "VyDbDatabase.h"
+#include "VyDbDxfAdapters.h"
+#include "VyDbDxfClasses.h"
+#include "VyDbDxfFilerImpl.h"
+#include "VyDbDxfLoader.h"
+#include "VyDbEntitiesModule.h"
+#include "VyDbFixedTypeClassMap.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbLayoutsModule.h"
+#include "VyDbMlineStyle.h"
+#include "VyDbObjectImpl.h"
+#include "VyError.h"
+#include "VyMemoryStream.h"
+#include "VyRxClass.h"
+#include "VyRxDynamicLinker.h"
+#include "VyRxInit.h"
+#include "VyRxSystemServices.h"
+
+namespace {
+
+// The multiline style class is not built yet; a stand-in lets the object completion after a
+// load run as it will in the program.
+class BenchDxfMlineStyle : public VyDbMlineStyle {
+public:
+  BenchDxfMlineStyle() : VyDbMlineStyle(new VyDbObjectImpl()) {}
+  VyResult setName(const VyString&) override { return eOk; }
+  int32_t addElement(double, const VyCmColor&, const VyDbObjectId&) override { return 0; }
+};
+VySmartPtr<VyRxObject> benchDxfMakeMlineStyle() {
+  return VySmartPtr<VyRxObject>(new BenchDxfMlineStyle(), kVyRxObjAttach);
+}
+
+template <class T> void benchDxfInitClass() {
+  if (!T::desc())
+    T::rxInit();
+}
+
+// The kit, started once for the process and never torn down (the process ends).
+struct BenchDxfKit {
+  VyStaticRxObject<RxSystemServicesImpl> services;
+  VyDbHostAppServices host;
+  VyRxModulePtr entities;
+
+  BenchDxfKit() {
+    vyrxInitialize(&services);
+    vyDbRegisterCoreClassGroup();
+    vyDbLayoutsRegisterClasses();
+    entities = vyrxLoadModuleWithEntry(VyString(kVyDbEntitiesModuleName), vyDbEntitiesModuleCreate);
+    if (!vyDbClassForFixedType(73))
+      VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), benchDxfMakeMlineStyle,
+                                           VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
+                                           0, 0, 0x103);
+    benchDxfInitClass<VyDbCommonDxfFilerImpl>();
+    benchDxfInitClass<VyDbAsciiDxfFilerImpl>();
+    benchDxfInitClass<VyDbBinaryDxfFilerImpl>();
+    if (!VyDbDxfBase::desc())
+      vyDbDxfAdaptersRxInit();
+    if (!VyDbProxyEntityWrapper::desc())
+      vyDbDxfClassesRxInit();
+    if (!VyDbDxfLoader::desc())
+      vyDbDxfLoaderRxInit();
+  }
+};
+
+BenchDxfKit& benchDxfKit() {
+  static BenchDxfKit* kit = new BenchDxfKit();
+  return *kit;
+}
+
+// Loads the bytes into a new database; the database is returned so that the caller decides
+// whether its teardown is timed.
+VySmartPtr<VyDbDatabase> benchDxfLoad(const std::string& bytes) {
+  BenchDxfKit& kit = benchDxfKit();
+  VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
+  db->setHostServices(&kit.host);
+  VySmartPtr<VyMemoryStream> stream = VyMemoryStream::createNew(1u << 20);
+  stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  stream->rewind();
+  VyDbDxfLoader loader;
+  loader.startDbLoading(db.get(), nullptr);
+  loader.setStream(stream.get());
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (vyDxfIsBinarySentinel(data, bytes.size())) {
+    VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(stream.get());
+    filer->readSentinel();
+    loader.setFiler(filer.get());
+    loader.loadDatabase();
+  } else {
+    VySmartPtr<VyDbAsciiDxfFilerImpl> filer = VyDbAsciiDxfFilerImpl::create(stream.get());
+    loader.setFiler(filer.get());
+    loader.loadDatabase();
+  }
+  return db;
+}
+
+bool benchDxfReadFile(const char* path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0)
+    return false;
+  in.seekg(0, std::ios::beg);
+  bytes.resize(size_t(size));
+  return bool(in.read(bytes.data(), size));
+}
+
+// The process's peak resident memory in KiB (the kernel's high-water mark), 0 when unknown.
+uint64_t benchDxfPeakRssKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmHWM:") != 0)
+      continue;
+    uint64_t value = 0;
+    for (char c : line)
+      if (c >= '0' && c <= '9')
+        value = value * 10 + uint64_t(c - '0');
+    return value;
+  }
+  return 0;
+}
+
+std::string benchDxfBaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void benchDxfLoadInProcess(benchmark::State& state, const std::string* bytes) {
+  benchDxfKit();
+  for (auto _ : state) {
+    VySmartPtr<VyDbDatabase> db;
+    try {
+      db = benchDxfLoad(*bytes);
+    } catch (const VyError& e) {
+      state.SkipWithError(("load failed: " + e.description().toUtf8()).c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(db.get());
+    // The database's teardown is not part of the load.
+    state.PauseTiming();
+    db = nullptr;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes->size()));
+  state.counters["file_MB"] = double(bytes->size()) / 1e6;
+  state.counters["peak_rss_MB"] = double(benchDxfPeakRssKiB()) / 1024.0;
+}
+
+// One whole load; prints "<file> <bytes> bytes load <ms> ms peak_rss <KiB> KiB".
+int benchDxfLoadOnce(const char* path) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes;
+  if (!benchDxfReadFile(path, bytes)) {
+    std::fprintf(stderr, "bench_dxf: cannot read %s\n", path);
+    return 2;
+  }
+  try {
+    VySmartPtr<VyDbDatabase> db = benchDxfLoad(bytes);
+    const auto end = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+    std::printf("%s %zu bytes load %.2f ms peak_rss %llu KiB\n", benchDxfBaseName(path).c_str(),
+                bytes.size(), ms, static_cast<unsigned long long>(benchDxfPeakRssKiB()));
+    std::fflush(stdout);
+    // The process ends here: the operating system takes the memory back, as a command-line
+    // conversion would.
+    std::_Exit(0);
+  } catch (const VyError& e) {
+    std::fprintf(stderr, "bench_dxf: %s: error %d %s\n", path, int(e.code()),
+                 e.description().toUtf8().c_str());
+    return 1;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--load") == 0)
+    return benchDxfLoadOnce(argv[2]);
+
+  benchmark::Initialize(&argc, argv);
+  // What Google Benchmark leaves are the files to load.
+  std::vector<std::unique_ptr<std::string>> files;
+  for (int i = 1; i < argc; ++i) {
+    auto bytes = std::make_unique<std::string>();
+    if (!benchDxfReadFile(argv[i], *bytes)) {
+      std::fprintf(stderr, "bench_dxf: cannot read %s\n", argv[i]);
+      return 2;
+    }
+    benchmark::RegisterBenchmark(("DxfLoad/" + benchDxfBaseName(argv[i])).c_str(),
+                                 benchDxfLoadInProcess, bytes.get())
+        ->Unit(benchmark::kMillisecond);
+    files.push_back(std::move(bytes));
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: bench_dxf [benchmark flags] FILE...\n"
+                         "       bench_dxf --load FILE\n");
+    return 2;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
