@@ -11,9 +11,10 @@
 #include "VyDbDxfFilerImpl.h"
 #include "VyDbDxfLoader.h"
 #include "VyDbEntitiesModule.h"
-#include "VyDsFileController.h"
 #include "VyDbIoReadEntry.h"
+#include "VyDsFileController.h"
 #include "VyDwgFileController.h"
+#include "VyDwgFileLoader.h"
 #include "VyDwgFileStreams.h"
 #include "VyDwgInController.h"
 #include "VyDwgR18PagedStream.h"
@@ -43,6 +44,7 @@ const IoModuleClassGroup kIoModuleClassGroups[] = {
      vyDwgFileControllerRxUninit},
     {[] { return VyStreamWithCrc::desc(); }, vyStreamWithCrcRxInit, vyStreamWithCrcRxUninit},
     {[] { return VyDwgInController::desc(); }, vyDwgInControllerRxInit, vyDwgInControllerRxUninit},
+    {[] { return VyDwgFileLoader::desc(); }, vyDwgFileLoaderRxInit, vyDwgFileLoaderRxUninit},
     {[] { return VyDbDxfLoader::desc(); }, vyDbDxfLoaderRxInit, vyDbDxfLoaderRxUninit},
     {[] { return VyDbAsciiDxfFilerImpl::desc(); }, vyDbDxfFilersRxInit, vyDbDxfFilersRxUninit},
     {[] { return VyDwgFileStream::desc(); }, vyDwgFileStreamsRxInit, vyDwgFileStreamsRxUninit},

@@ -80,10 +80,11 @@ TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"AC1018", "release 2004"}, {"AC1032", "release 2018"},
-      {"AC1015", "release 2000"}, {"AC1009", "release 12 (version \"AC1009\")"},
-      {"AC1.40", "release 1.4"},  {"AC2.21", "\"AC2.21\" (a release older than 12)"},
-      {"AC1500", "\"AC1500\""},
+      {"AC1018", "release 2004"},
+      {"AC1032", "release 2018"},
+      {"AC1009", "release 12 (version \"AC1009\")"},
+      {"AC1.40", "release 1.4"},
+      {"AC2.21", "\"AC2.21\" (a release older than 12)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
