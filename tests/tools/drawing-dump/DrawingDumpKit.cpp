@@ -8,6 +8,7 @@
 #include "VyCmColor.h"
 #include "VyDbCoreClasses.h"
 #include "VyDbDatabase.h"
+#include "VyDbDatabaseIo.h"
 #include "VyDbDxfAdapters.h"
 #include "VyDbDxfClasses.h"
 #include "VyDbDxfFilerImpl.h"
@@ -15,6 +16,7 @@
 #include "VyDbEntitiesModule.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbIoModules.h"
 #include "VyDbLayoutsModule.h"
 #include "VyDbMlineStyle.h"
 #include "VyDbObjectImpl.h"
@@ -59,6 +61,7 @@ struct DrawingDumpKit::State {
   VyStaticRxObject<RxSystemServicesImpl> services;
   VyDbHostAppServices host;
   VyRxModulePtr entities;
+  VyRxModulePtr io;
   bool runtime = false, coreClasses = false, layouts = false, mlineStyle = false;
   bool commonFiler = false, asciiFiler = false, binaryFiler = false;
   bool adapters = false, dxfClasses = false, loader = false;
@@ -79,6 +82,11 @@ struct DrawingDumpKit::State {
       VyDbCommonDxfFilerImpl::rxUninit();
     if (mlineStyle)
       VyDbFixedTypeClassMap::unregisterClass(73);
+    if (io) {
+      io = nullptr;
+      if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
+        linker->unloadModule(VyString(kVyDbIOModuleName));
+    }
     if (entities) {
       entities = nullptr;
       if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
@@ -112,6 +120,9 @@ DrawingDumpKit::DrawingDumpKit() {
         vyrxLoadModuleWithEntry(VyString(kVyDbEntitiesModuleName), vyDbEntitiesModuleCreate);
     if (!s.entities)
       throw VyError(kDrawingDumpExtendedError, "the entity module did not start");
+    s.io = vyrxLoadModuleWithEntry(VyString(kVyDbIOModuleName), vyDbIoModuleEntry);
+    if (!s.io)
+      throw VyError(kDrawingDumpExtendedError, "the input/output module did not start");
     if (!vyDbClassForFixedType(73)) {
       VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), drawingDumpMakeMlineStyle,
                                            VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
@@ -159,21 +170,8 @@ VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes) {
   if (!bytes.empty())
     stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   stream->rewind();
-  VyDbDxfLoader loader;
-  loader.startDbLoading(db.get(), nullptr);
-  loader.setStream(stream.get());
-  const bool binary = vyDxfIsBinarySentinel(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                            static_cast<uint64_t>(bytes.size()));
-  if (binary) {
-    VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(stream.get());
-    filer->readSentinel();
-    loader.setFiler(filer.get());
-    loader.loadDatabase();
-  } else {
-    VySmartPtr<VyDbAsciiDxfFilerImpl> filer = VyDbAsciiDxfFilerImpl::create(stream.get());
-    loader.setFiler(filer.get());
-    loader.loadDatabase();
-  }
+  // Through the database's read entry, which tells DWG from DXF (ASCII or binary) itself.
+  db->readStream(stream.get(), false, nullptr, VyString());
   return db;
 }
 
