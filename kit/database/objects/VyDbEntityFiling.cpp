@@ -321,6 +321,13 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
       return objectPart;
   } else {
     dbEntFilingReadReactorsAndDictionary(f, impl, version);
+    // The mode names the owner: the model-space block (1 0) or the database's paper-space
+    // block (0 1).
+    VyDbDatabase* db = f->database();
+    if (db && !impl->m_id.isNull() && impl->m_id.stub()->ownerId().isNull()) {
+      const VyDbObjectId owner = modeHigh ? db->modelSpaceId() : db->paperSpaceVportId();
+      impl->m_id.stub()->setOwnerId(owner);
+    }
   }
   VyDbObjectId layer;
   if (version <= 21) {

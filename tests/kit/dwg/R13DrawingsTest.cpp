@@ -54,6 +54,8 @@ R13DrawingFacts r13DrawingsFacts(VyDbDatabase* db) {
     if (!entity)
       continue;
     ++f.modelSpace[entity->runtimeClass()->name().toUtf8()];
+    // A record whose mode says "model space" stores no owner: the reader gives it the block.
+    EXPECT_EQ(entity->ownerId(), ms->objectId()) << entity->objectId().handle().value();
     const uint64_t h = entity->objectId().handle().value();
     if (VyDbLine* line = VyDbLine::cast(entity.get())) {
       f.geometry[h] = {line->start().x, line->start().y, line->start().z,
