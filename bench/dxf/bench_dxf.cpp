@@ -18,101 +18,23 @@
 #include <string>
 #include <vector>
 
-#include "VyCmColor.h"
-#include "VyDbCoreClasses.h"
+#include "DrawingDump.h"
 #include "VyDbDatabase.h"
-#include "VyDbDxfAdapters.h"
-#include "VyDbDxfClasses.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbEntitiesModule.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLayoutsModule.h"
-#include "VyDbMlineStyle.h"
-#include "VyDbObjectImpl.h"
 #include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
 
 namespace {
 
-// The multiline style class is not built yet; a stand-in lets the object completion after a
-// load run as it will in the program.
-class BenchDxfMlineStyle : public VyDbMlineStyle {
-public:
-  BenchDxfMlineStyle() : VyDbMlineStyle(new VyDbObjectImpl()) {}
-  VyResult setName(const VyString&) override { return eOk; }
-  int32_t addElement(double, const VyCmColor&, const VyDbObjectId&) override { return 0; }
-};
-VySmartPtr<VyRxObject> benchDxfMakeMlineStyle() {
-  return VySmartPtr<VyRxObject>(new BenchDxfMlineStyle(), kVyRxObjAttach);
-}
-
-template <class T> void benchDxfInitClass() {
-  if (!T::desc())
-    T::rxInit();
-}
-
 // The kit, started once for the process and never torn down (the process ends).
-struct BenchDxfKit {
-  VyStaticRxObject<RxSystemServicesImpl> services;
-  VyDbHostAppServices host;
-  VyRxModulePtr entities;
-
-  BenchDxfKit() {
-    vyrxInitialize(&services);
-    vyDbRegisterCoreClassGroup();
-    vyDbLayoutsRegisterClasses();
-    entities = vyrxLoadModuleWithEntry(VyString(kVyDbEntitiesModuleName), vyDbEntitiesModuleCreate);
-    if (!vyDbClassForFixedType(73))
-      VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), benchDxfMakeMlineStyle,
-                                           VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
-                                           0, 0, 0x103);
-    benchDxfInitClass<VyDbCommonDxfFilerImpl>();
-    benchDxfInitClass<VyDbAsciiDxfFilerImpl>();
-    benchDxfInitClass<VyDbBinaryDxfFilerImpl>();
-    if (!VyDbDxfBase::desc())
-      vyDbDxfAdaptersRxInit();
-    if (!VyDbProxyEntityWrapper::desc())
-      vyDbDxfClassesRxInit();
-    if (!VyDbDxfLoader::desc())
-      vyDbDxfLoaderRxInit();
-  }
-};
-
-BenchDxfKit& benchDxfKit() {
-  static BenchDxfKit* kit = new BenchDxfKit();
+DrawingDumpKit& benchDxfKit() {
+  static DrawingDumpKit* kit = new DrawingDumpKit();
   return *kit;
 }
 
-// Loads the bytes into a new database; the database is returned so that the caller decides
-// whether its teardown is timed.
+// Loads the bytes into a new database through the read entry; the database is returned so that
+// the caller decides whether its teardown is timed.
 VySmartPtr<VyDbDatabase> benchDxfLoad(const std::string& bytes) {
-  BenchDxfKit& kit = benchDxfKit();
-  VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
-  db->setHostServices(&kit.host);
-  VySmartPtr<VyMemoryStream> stream = VyMemoryStream::createNew(1u << 20);
-  stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  stream->rewind();
-  VyDbDxfLoader loader;
-  loader.startDbLoading(db.get(), nullptr);
-  loader.setStream(stream.get());
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (vyDxfIsBinarySentinel(data, bytes.size())) {
-    VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(stream.get());
-    filer->readSentinel();
-    loader.setFiler(filer.get());
-    loader.loadDatabase();
-  } else {
-    VySmartPtr<VyDbAsciiDxfFilerImpl> filer = VyDbAsciiDxfFilerImpl::create(stream.get());
-    loader.setFiler(filer.get());
-    loader.loadDatabase();
-  }
-  return db;
+  benchDxfKit();
+  return drawingDumpLoadBytes(bytes);
 }
 
 bool benchDxfReadFile(const char* path, std::string& bytes) {

@@ -17,7 +17,9 @@
 #include "VyDwgFileLoader.h"
 #include "VyDwgFileStreams.h"
 #include "VyDwgInController.h"
+#include "VyDwgR18FileLoader.h"
 #include "VyDwgR18PagedStream.h"
+#include "VyDwgR24FileLoader.h"
 #include "VyError.h"
 #include "VyRxDynamicLinker.h"
 #include "VyStreamWithCrc.h"
@@ -45,6 +47,10 @@ const IoModuleClassGroup kIoModuleClassGroups[] = {
     {[] { return VyStreamWithCrc::desc(); }, vyStreamWithCrcRxInit, vyStreamWithCrcRxUninit},
     {[] { return VyDwgInController::desc(); }, vyDwgInControllerRxInit, vyDwgInControllerRxUninit},
     {[] { return VyDwgFileLoader::desc(); }, vyDwgFileLoaderRxInit, vyDwgFileLoaderRxUninit},
+    {[] { return VyDwgR18FileLoader::desc(); }, vyDwgR18FileLoaderRxInit,
+     vyDwgR18FileLoaderRxUninit},
+    {[] { return VyDwgR24FileLoader::desc(); }, vyDwgR24FileLoaderRxInit,
+     vyDwgR24FileLoaderRxUninit},
     {[] { return VyDbDxfLoader::desc(); }, vyDbDxfLoaderRxInit, vyDbDxfLoaderRxUninit},
     {[] { return VyDbAsciiDxfFilerImpl::desc(); }, vyDbDxfFilersRxInit, vyDbDxfFilersRxUninit},
     {[] { return VyDwgFileStream::desc(); }, vyDwgFileStreamsRxInit, vyDwgFileStreamsRxUninit},

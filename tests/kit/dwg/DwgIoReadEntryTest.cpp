@@ -80,8 +80,7 @@ TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"AC1018", "release 2004"},
-      {"AC1032", "release 2018"},
+      {"AC1021", "release 2007"},
       {"AC1009", "release 12 (version \"AC1009\")"},
       {"AC1.40", "release 1.4"},
       {"AC2.21", "\"AC2.21\" (a release older than 12)"},
@@ -256,8 +255,9 @@ TEST_F(DwgIoReadEntry, LoaderErrorsReachTheCallerAndTheReadFlagsAreCleared) {
   std::string message;
   EXPECT_EQ(
       dwgIoErrorCode([&] { m_db->readStream(s.get(), false, &audit, VyString(), 0); }, &message),
-      255);
-  EXPECT_NE(message.find("release 2010"), std::string::npos) << message;
+      169);
+  // The release 2010 loader finds no header block in a file of 24 bytes.
+  EXPECT_NE(message.find("too short"), std::string::npos) << message;
   EXPECT_EQ(m_db->auditInfo(), nullptr);
   EXPECT_EQ(m_db->multiThreadedLoadingMode(), 0);
 }

@@ -1,0 +1,426 @@
+#include "VyDwgR18FileLoader.h"
+
+#include <cstring>
+
+#include "VyDbAuditInfo.h"
+#include "VyDbDatabase.h"
+#include "VyDbDatabaseImpl.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbVersionNames.h"
+#include "VyDsFileController.h"
+#include "VyDwgR18Bytes.h"
+#include "VyDwgR18PagedStream.h"
+#include "VyError.h"
+#include "VyFlatMemStream.h"
+#include "VyRxDictionary.h"
+
+VY_RX_DEFINE_MEMBERS(VyDwgR18FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR18FileLoader>)
+
+void vyDwgR18FileLoaderRxInit() { VyDwgR18FileLoader::rxInit(); }
+void vyDwgR18FileLoaderRxUninit() { VyDwgR18FileLoader::rxUninit(); }
+
+namespace {
+
+constexpr VyResult kR18LoadNeedsRecovery = static_cast<VyResult>(169);
+constexpr VyResult kR18LoadRecoveryFailed = static_cast<VyResult>(170);
+constexpr VyResult kR18LoadEndOfFile = static_cast<VyResult>(46);
+constexpr VyResult kR18LoadImproperlyRead = static_cast<VyResult>(83);
+// The largest buffer the loader builds: the object layout addresses 31 bits.
+constexpr uint64_t kR18LoadLargestBuffer = 0x7FFFFFFFu;
+// The constant the data-page headers of files are masked with (XOR the page's address).
+constexpr uint32_t kR18LoadFileDataPageMask = 0x4164536B;
+
+// Reads little-endian values from a section held in memory, never past its end.
+struct R18LoadReader {
+  const uint8_t* data;
+  uint64_t size;
+  uint64_t pos = 0;
+  void need(uint64_t n) const {
+    if (n > size - pos)
+      throw VyError(kR18LoadEndOfFile, "A record runs past the end of its section");
+  }
+  void skip(uint64_t n) {
+    need(n);
+    pos += n;
+  }
+  uint32_t u32() {
+    need(4);
+    const uint32_t v = vyDwgR18Get32(data + pos);
+    pos += 4;
+    return v;
+  }
+  uint16_t u16() {
+    need(2);
+    const uint16_t v = uint16_t(data[pos] | (data[pos + 1] << 8));
+    pos += 2;
+    return v;
+  }
+  uint8_t u8() {
+    need(1);
+    return data[pos++];
+  }
+  // The release 2004 file-level text: int16 byte count with the closing zero, then the bytes.
+  void skipText8() {
+    const int16_t n = int16_t(u16());
+    if (n < 0)
+      throw VyError(kR18LoadImproperlyRead, "A text claims a negative length (%d)", int(n));
+    skip(uint64_t(n));
+  }
+  // The release 2007 file-level text: uint16 character count, then UTF-16LE characters.
+  void skipText16() { skip(uint64_t(u16()) * 2); }
+};
+
+} // namespace
+
+VyDwgR18FileLoader::VyDwgR18FileLoader() = default;
+VyDwgR18FileLoader::~VyDwgR18FileLoader() = default;
+
+VySmartPtr<VyDwgR18FileSection> VyDwgR18FileLoader::findSection(const char16_t* name) const {
+  if (!m_pFileInfo || !m_pFileInfo->m_sections)
+    return VySmartPtr<VyDwgR18FileSection>();
+  VySmartPtr<VyRxObject> found = m_pFileInfo->m_sections->getByKey(VyString(name));
+  auto* section = dynamic_cast<VyDwgR18FileSection*>(found.get());
+  if (!section || section->length() == 0)
+    return VySmartPtr<VyDwgR18FileSection>();
+  return VySmartPtr<VyDwgR18FileSection>(section);
+}
+
+bool VyDwgR18FileLoader::readSectionBytes(const char16_t* name, std::vector<uint8_t>& out) const {
+  out.clear();
+  VySmartPtr<VyDwgR18FileSection> section = findSection(name);
+  if (!section)
+    return false;
+  const uint64_t length = section->length();
+  // The section map bounds the length by what the file's pages can decode to; the buffer's own
+  // limit comes on top.
+  if (length > decodedSizeLimit() || length > kR18LoadLargestBuffer)
+    throw VyError(kR18LoadNeedsRecovery, "Section \"%ls\" is larger than the file can hold",
+                  VyString(name).c_str());
+  out.resize(size_t(length));
+  section->seek(0, kVySeekFromStart);
+  section->readBytes(out.data(), uint32_t(length));
+  return true;
+}
+
+void VyDwgR18FileLoader::readFileHeader() {
+  VyStreamBuf* input = stream();
+  if (!input)
+    throw VyError(eInvalidInput, "The DWG loader has no stream");
+  // The section streams read the file from memory: the bytes the loader read when it was bound,
+  // or the stream's.
+  if (!m_file.empty()) {
+    m_pagedFile.swap(m_file);
+  } else {
+    const uint64_t streamLength = input->length();
+    if (streamLength > kR18LoadLargestBuffer)
+      throw VyError(kR18LoadNeedsRecovery, "The file is larger than its layout can address");
+    m_pagedFile.resize(size_t(streamLength));
+    input->seek(0, kVySeekFromStart);
+    if (streamLength)
+      input->readBytes(m_pagedFile.data(), uint32_t(streamLength));
+  }
+  VySmartPtr<VyFlatMemStream> fileView =
+      VyFlatMemStream::createNew(m_pagedFile.data(), m_pagedFile.size());
+  setFileStream(fileView.get());
+  VyStreamBuf* file = fileView.get();
+  const uint64_t length = file->length();
+  if (length < VyDwgR18FileInfo::kHeaderBlockOffset + VyDwgR18FileInfo::kHeaderBlockSize)
+    throw VyError(kR18LoadNeedsRecovery, "The file is too short for its header block (%llu)",
+                  static_cast<unsigned long long>(length));
+  uint8_t head[VyDwgR18FilePreface::kSize];
+  file->seek(0, kVySeekFromStart);
+  file->readBytes(head, sizeof(head));
+  char versionText[7] = {0};
+  std::memcpy(versionText, head, 6);
+  const int32_t version = vyDwgVersionFromString(versionText);
+  if (version < 24 || version > 33 || version == 26 || version == 27)
+    throw VyError(static_cast<VyResult>(42), "Not a paged file of release 2004 or later: \"%s\"",
+                  versionText);
+  m_preface.read(head, version);
+  m_maintenance = m_preface.maintenanceRelease;
+  m_codePage = m_preface.codePage;
+  setPreviewAddress(m_preface.previewAddress);
+  setFileVersion(version, m_maintenance);
+  if (VyDbDatabase* db = database()) {
+    db->setOriginalFileVersion(version, m_maintenance);
+    db->setOriginalFileSavedByVersion(m_preface.appRelease, m_preface.appMaintenance);
+    db->dbImpl()->m_hvDWGCODEPAGE = m_codePage;
+  }
+
+  uint8_t block[VyDwgR18FileInfo::kHeaderBlockSize];
+  file->seek(VyDwgR18FileInfo::kHeaderBlockOffset, kVySeekFromStart);
+  file->readBytes(block, sizeof(block));
+  m_pFileInfo->readHeaderBlock(block);
+  m_pFileInfo->m_sections = vyrxNewCaseSensitiveDictionary();
+  readPageMapOfFile();
+  normaliseDataPageHeaders();
+  readSectionMap();
+
+  // Protected drawings need the password service of the file security object, which this
+  // loader does not drive yet.
+  if (m_preface.securityFlags != 0 && findSection(u"AcDb:Security"))
+    throw VyError(eNotImplementedYet, "Password-protected drawings cannot be read yet");
+}
+
+void VyDwgR18FileLoader::readPageMapOfFile() {
+  VyDwgR18FileInfo& info = *m_pFileInfo;
+  readSystemPage(kPageMapType, info.m_pageMapAddress);
+  const uint8_t* p = m_systemPage.getPtr();
+  const uint8_t* const end = p + m_systemPage.length();
+  const uint64_t fileLength = VyDwgR18FileController::m_pStream->length();
+  info.clearPages();
+  uint64_t address = VyDwgR18FileInfo::kPageAreaStart;
+  int32_t lastId = 0;
+  const IncSaveNamespace::PagesMapEntry* last = nullptr;
+  // Every entry takes at least 8 bytes of the body, so the walk ends with it.
+  while (p != end) {
+    if (end - p < 8)
+      throw VyError(kR18LoadNeedsRecovery, "The page map ends inside an entry");
+    const int32_t id = vyDwgR18GetI32(p);
+    const uint32_t size = vyDwgR18Get32(p + 4);
+    p += 8;
+    if (address >= fileLength)
+      throw VyError(kR18LoadNeedsRecovery, "The page map lists pages beyond the end of the file");
+    if (id >= 0) {
+      if (id > info.m_highestPageId)
+        throw VyError(kR18LoadNeedsRecovery, "The page map lists page %d above the highest id", id);
+      last = info.appendPage(id, size, static_cast<int64_t>(address))->get();
+      lastId = id;
+    } else {
+      if (end - p < 16)
+        throw VyError(kR18LoadNeedsRecovery, "The page map ends inside a gap entry");
+      p += 16;
+      info.appendGap(id, size, static_cast<int64_t>(address));
+    }
+    address += size;
+  }
+  if (!last || lastId != info.m_lastPageId ||
+      static_cast<uint64_t>(last->address) + last->size - VyDwgR18FileInfo::kPageAreaStart !=
+          static_cast<uint64_t>(info.m_lastPageEnd))
+    throw VyError(kR18LoadNeedsRecovery, "The page map disagrees with the header block");
+}
+
+void VyDwgR18FileLoader::normaliseDataPageHeaders() {
+  const uint32_t delta = kDataPageMask ^ kR18LoadFileDataPageMask;
+  if (delta == 0)
+    return;
+  const uint64_t length = m_pagedFile.size();
+  for (const IncSaveNamespace::PagesMapEntryPtr& page : m_pFileInfo->m_pages) {
+    if (page->id <= 0 || page->address < 0 || uint64_t(page->address) > length ||
+        length - uint64_t(page->address) < kDataPageHeaderSize)
+      continue;
+    uint8_t* h = m_pagedFile.data() + page->address;
+    const uint32_t fileMask = kR18LoadFileDataPageMask ^ uint32_t(page->address);
+    if ((vyDwgR18Get32(h) ^ fileMask) != kDataPageType)
+      continue; // a system page, or one the section stream will find damaged
+    for (uint32_t i = 0; i < kDataPageHeaderSize; i += 4)
+      vyDwgR18Put32(h + i, vyDwgR18Get32(h + i) ^ delta);
+  }
+}
+
+void VyDwgR18FileLoader::requiredSectionMissing(const char16_t* name) {
+  VyDbAuditInfo* audit = auditInfo();
+  if (!audit)
+    throw VyError(kR18LoadNeedsRecovery, "File section \"%ls\" is missing or empty",
+                  VyString(name).c_str());
+  audit->countErrorsFound(1);
+  audit->printError(VyString(u".dwg file"),
+                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
+                    VyString(u"Failed"));
+  throw VyError(kR18LoadRecoveryFailed, "File section \"%ls\" is missing or empty",
+                VyString(name).c_str());
+}
+
+bool VyDwgR18FileLoader::sectionReaderFailed(const char16_t* name, const VyError&) {
+  VyDbAuditInfo* audit = auditInfo();
+  if (!audit)
+    return false;
+  audit->countErrorsFound(1);
+  audit->printError(VyString(u".dwg file"),
+                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
+                    VyString(u"Removed"));
+  return true;
+}
+
+uint64_t VyDwgR18FileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
+  const uint64_t at = m_file.size();
+  if (bytes.size() > kR18LoadLargestBuffer - at)
+    throw VyError(kR18LoadNeedsRecovery, "The sections are larger than the loader can hold");
+  m_file.insert(m_file.end(), bytes.begin(), bytes.end());
+  return at;
+}
+
+void VyDwgR18FileLoader::readFileStructure() {
+  readFileHeader();
+  VyDbAuditInfo* audit = auditInfo();
+  if (audit)
+    setRecovering(true);
+
+  // The whole file is no longer needed: the buffer holds the decoded sections from here on.
+  m_file.clear();
+  m_file.shrink_to_fit();
+  clearLocators();
+  std::vector<uint8_t>& bytes = m_sectionScratch;
+
+  // The objects come first, so that the handle map's offsets index the buffer.
+  if (!readSectionBytes(u"AcDb:AcDbObjects", bytes))
+    requiredSectionMissing(u"AcDb:AcDbObjects");
+  appendToBuffer(bytes);
+  m_objectsLimit = m_file.size();
+  if (m_objectsLimit == 0)
+    requiredSectionMissing(u"AcDb:AcDbObjects");
+
+  std::vector<uint8_t> aux;
+  if (readSectionBytes(u"AcDb:AuxHeader", aux)) {
+    const uint64_t at = appendToBuffer(aux);
+    try {
+      readAuxHeader(at, aux.size());
+    } catch (const VyError& e) {
+      if (!sectionReaderFailed(u"AcDb:AuxHeader", e))
+        throw;
+    }
+  }
+
+  if (!readSectionBytes(u"AcDb:Handles", bytes))
+    requiredSectionMissing(u"AcDb:Handles");
+  setLocator(kHandleMap, appendToBuffer(bytes), bytes.size());
+  try {
+    readHandleMap();
+  } catch (const VyError& e) {
+    if (!sectionReaderFailed(u"AcDb:Handles", e))
+      throw;
+  }
+
+  if (!readSectionBytes(u"AcDb:Classes", bytes))
+    requiredSectionMissing(u"AcDb:Classes");
+  setLocator(kClasses, appendToBuffer(bytes), bytes.size());
+  try {
+    readClasses();
+  } catch (const VyError& e) {
+    if (!sectionReaderFailed(u"AcDb:Classes", e))
+      throw;
+  }
+
+  if (!readSectionBytes(u"AcDb:Header", bytes))
+    requiredSectionMissing(u"AcDb:Header");
+  // The preview's file address means nothing in the buffer: it must not end the marker early.
+  const uint32_t previewAt = previewAddress();
+  setPreviewAddress(0);
+  setLocator(kHeaderVars, appendToBuffer(bytes), bytes.size());
+  try {
+    readHeaderVariables();
+  } catch (const VyError& e) {
+    if (!sectionReaderFailed(u"AcDb:Header", e))
+      throw;
+  }
+  setPreviewAddress(previewAt);
+
+  if (readSectionBytes(u"AcDb:Template", bytes)) {
+    setLocator(kTemplate, appendToBuffer(bytes), bytes.size());
+    try {
+      readTemplate();
+    } catch (const VyError& e) {
+      if (!sectionReaderFailed(u"AcDb:Template", e))
+        throw;
+    }
+  }
+
+  if (readSectionBytes(u"AcDb:SummaryInfo", bytes)) {
+    m_summaryBytes = bytes;
+    VySmartPtr<VyFlatMemStream> s = VyFlatMemStream::createNew(bytes.data(), bytes.size());
+    VySmartPtr<VyStreamBuf> file(stream());
+    setStream(s.get());
+    try {
+      readSummaryInfoRecord();
+    } catch (const VyError& e) {
+      setStream(file.get());
+      if (!sectionReaderFailed(u"AcDb:SummaryInfo", e))
+        throw;
+    }
+    setStream(file.get());
+  }
+
+  if (readSectionBytes(u"AcDb:ObjFreeSpace", bytes))
+    readFreeSpace(appendToBuffer(bytes));
+
+  if (fileVersion() >= 31 && VyDs::FileController::desc() &&
+      readSectionBytes(u"AcDb:AcDsPrototype_1b", bytes)) {
+    try {
+      VySmartPtr<VyDs::FileController> ds(new VyRxObjectImpl<VyDs::FileController>(),
+                                          kVyRxObjAttach);
+      ds->m_pDatabase = database();
+      ds->readSection(bytes.data(), bytes.size());
+    } catch (const VyError& e) {
+      if (!sectionReaderFailed(u"AcDb:AcDsPrototype", e))
+        throw;
+    }
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+}
+
+void VyDwgR18FileLoader::readFreeSpace(uint64_t offset) {
+  const uint64_t size = m_file.size();
+  // Reserved, count, date pair, objects address, pair count.
+  if (offset > size || size - offset < 21)
+    needsRecovery("The free-space record is cut short", offset);
+}
+
+void VyDwgR18FileLoader::fileUpdateDate(int32_t& julianDay, int32_t& milliseconds) const {
+  julianDay = 0;
+  milliseconds = 0;
+  if (m_summaryBytes.empty())
+    return;
+  R18LoadReader r{m_summaryBytes.data(), m_summaryBytes.size()};
+  const bool wide = fileVersion() > 27;
+  try {
+    for (int i = 0; i < 8; ++i) {
+      if (wide)
+        r.skipText16();
+      else
+        r.skipText8();
+    }
+    r.skip(16); // the editing time and the creation date
+    const int32_t day = int32_t(r.u32());
+    const int32_t ms = int32_t(r.u32());
+    julianDay = day;
+    milliseconds = ms;
+  } catch (const VyError&) {
+    // A record cut short has no date.
+  }
+}
+
+void VyDwgR18FileLoader::readVbaProject(uint32_t size, std::vector<uint8_t>& out) {
+  out.clear();
+  if (size == 0)
+    return;
+  std::vector<uint8_t> bytes;
+  if (!readSectionBytes(u"AcDb:VBAProject", bytes))
+    throw VyError(kR18LoadNeedsRecovery, "The drawing has no VBA project section");
+  if (bytes.size() < 16 || size > bytes.size() - 16)
+    throw VyError(kR18LoadEndOfFile, "The VBA project is shorter than asked for");
+  out.assign(bytes.begin() + 16, bytes.begin() + 16 + size);
+}
+
+void VyDwgR18FileLoader::verifySignature(int32_t& status, VyString& details) {
+  status = 1;
+  details = VyString();
+  if (!findSection(u"AcDb:Signature"))
+    return;
+  throw VyError(eNotImplementedYet, "Digital signatures cannot be verified yet");
+}
+
+void VyDwgR18FileLoader::readAppInfo(const uint8_t* data, uint64_t size) {
+  R18LoadReader r{data, size};
+  r.skipText8();
+  r.skip(4);
+  for (int i = 0; i < 3; ++i)
+    r.skipText8();
+}
+
+void VyDwgR18FileLoader::readAppInfoList(const uint8_t*, uint64_t) {}
+
+void VyDwgR18FileLoader::readRevHistory(const uint8_t* data, uint64_t size) {
+  R18LoadReader r{data, size};
+  r.skip(12);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The loader of paged DWG files of release 2004 ("AC1018"), and the base of the loader of
+// releases 2010 and later. The file-level part is its own (preface, header block, page map,
+// section map, finding sections by name); the contents of the sections are read by the readers of
+// the release 13 to 2000 loader. The sections those readers need (objects, handle map, classes,
+// header variables) are decoded once into the loader's buffer, the objects first, so that the
+// handle map's addresses (offsets in the objects section) index the buffer directly.
+#include <cstdint>
+#include <vector>
+
+#include "VyDwgFileLoader.h"
+#include "VyDwgR18FileController.h"
+#include "VyDwgR18FilePreface.h"
+
+class VyError;
+class VyDwgR18FileSection;
+
+class VyDwgR18FileLoader : public VyDwgFileLoader, public VyDwgR18FileController {
+  VY_RX_DECLARE_MEMBERS(VyDwgR18FileLoader);
+
+public:
+  VyDwgR18FileLoader();
+  ~VyDwgR18FileLoader() override;
+
+  // Preface, header block, page map and section map; then every section in load order.
+  void readFileStructure() override;
+  // Preface, header block, page map and section map only.
+  void readFileHeader() override;
+  // The free-space record at the offset of the loader's buffer.
+  void readFreeSpace(uint64_t offset) override;
+  // The saved date (universal time) from the summary information; Julian day 0, 0 ms without
+  // one or when it is cut short.
+  void fileUpdateDate(int32_t& julianDay, int32_t& milliseconds) const override;
+
+  // The VBA project's bytes after its 16-byte head: nothing for size 0; 169 without a section.
+  void readVbaProject(uint32_t size, std::vector<uint8_t>& out);
+  // The signature check of signed drawings: 3 "Not implemented yet" (no signing service here).
+  void verifySignature(int32_t& status, VyString& details);
+  // Consumes the application-info and revision-history records of the bytes; nothing is kept.
+  // Cut short: 46 "Unexpected end of file"; a negative text size: 83.
+  virtual void readAppInfo(const uint8_t* data, uint64_t size);
+  virtual void readAppInfoList(const uint8_t* data, uint64_t size);
+  virtual void readRevHistory(const uint8_t* data, uint64_t size);
+
+  // The section of that name with a length other than 0; null otherwise.
+  VySmartPtr<VyDwgR18FileSection> findSection(const char16_t* name) const;
+  // Decodes a whole section into out (replacing its content); false when it is absent or empty.
+  bool readSectionBytes(const char16_t* name, std::vector<uint8_t>& out) const;
+
+  const VyDwgR18FilePreface& preface() const { return m_preface; }
+  // The number of bytes of the objects section.
+  uint64_t objectsSize() const { return m_objectsLimit; }
+
+protected:
+  // A required section is missing or empty: 169 without audit information; in recovery one
+  // reported error and 170 "Recovery failed".
+  [[noreturn]] void requiredSectionMissing(const char16_t* name);
+  // An error thrown by a section reader: false without audit information (the caller rethrows
+  // it); in recovery counted and reported, and loading goes on.
+  bool sectionReaderFailed(const char16_t* name, const VyError& error);
+  // The page map, as the controller reads it, but a page may end past the end of the file: files
+  // list the last page (the page map itself) with its full size while the file stops after the
+  // stored bytes. Every page must start inside the file.
+  void readPageMapOfFile();
+  // Appends a decoded section to the loader's buffer; its offset there.
+  uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
+
+  // Data pages whose headers are masked with the constant files carry are re-masked to the one
+  // the section streams expect, in the loader's copy of the file.
+  void normaliseDataPageHeaders();
+
+  VyDwgR18FilePreface m_preface;
+  // The file's bytes, which the section streams read through a memory stream.
+  std::vector<uint8_t> m_pagedFile;
+  std::vector<uint8_t> m_sectionScratch;
+  // The summary information as stored, for the saved date.
+  std::vector<uint8_t> m_summaryBytes;
+};
+
+// Create and delete the class record "VyDwgR18FileLoader" (313 when created twice, 255 when
+// absent). Needs the class record of VyDwgFileLoader.
+void vyDwgR18FileLoaderRxInit();
+void vyDwgR18FileLoaderRxUninit();
