@@ -20,7 +20,9 @@ public:
   static constexpr uint32_t kPageMapType = 0x41630E3B;
   static constexpr uint32_t kSectionMapType = 0x4163003B;
   static constexpr uint32_t kDataPageType = 0x4163043B;
-  static constexpr uint32_t kDataPageMask = 0x3585607C;
+  // Data-page headers are masked with this value XOR the page's file address (as drawings are
+  // written; a different constant would read no real file).
+  static constexpr uint32_t kDataPageMask = 0x4164536B;
   static constexpr uint32_t kSystemPageHeaderSize = 20;
   static constexpr uint32_t kDataPageHeaderSize = 32;
 

@@ -28,7 +28,6 @@ constexpr VyResult kR18LoadImproperlyRead = static_cast<VyResult>(83);
 // The largest buffer the loader builds: the object layout addresses 31 bits.
 constexpr uint64_t kR18LoadLargestBuffer = 0x7FFFFFFFu;
 // The constant the data-page headers of files are masked with (XOR the page's address).
-constexpr uint32_t kR18LoadFileDataPageMask = 0x4164536B;
 
 // Reads little-endian values from a section held in memory, never past its end.
 struct R18LoadReader {
@@ -153,7 +152,6 @@ void VyDwgR18FileLoader::readFileHeader() {
   m_pFileInfo->readHeaderBlock(block);
   m_pFileInfo->m_sections = vyrxNewCaseSensitiveDictionary();
   readPageMapOfFile();
-  normaliseDataPageHeaders();
   readSectionMap();
 
   // Protected drawings need the password service of the file security object, which this
@@ -198,24 +196,6 @@ void VyDwgR18FileLoader::readPageMapOfFile() {
       static_cast<uint64_t>(last->address) + last->size - VyDwgR18FileInfo::kPageAreaStart !=
           static_cast<uint64_t>(info.m_lastPageEnd))
     throw VyError(kR18LoadNeedsRecovery, "The page map disagrees with the header block");
-}
-
-void VyDwgR18FileLoader::normaliseDataPageHeaders() {
-  const uint32_t delta = kDataPageMask ^ kR18LoadFileDataPageMask;
-  if (delta == 0)
-    return;
-  const uint64_t length = m_pagedFile.size();
-  for (const IncSaveNamespace::PagesMapEntryPtr& page : m_pFileInfo->m_pages) {
-    if (page->id <= 0 || page->address < 0 || uint64_t(page->address) > length ||
-        length - uint64_t(page->address) < kDataPageHeaderSize)
-      continue;
-    uint8_t* h = m_pagedFile.data() + page->address;
-    const uint32_t fileMask = kR18LoadFileDataPageMask ^ uint32_t(page->address);
-    if ((vyDwgR18Get32(h) ^ fileMask) != kDataPageType)
-      continue; // a system page, or one the section stream will find damaged
-    for (uint32_t i = 0; i < kDataPageHeaderSize; i += 4)
-      vyDwgR18Put32(h + i, vyDwgR18Get32(h + i) ^ delta);
-  }
 }
 
 void VyDwgR18FileLoader::requiredSectionMissing(const char16_t* name) {

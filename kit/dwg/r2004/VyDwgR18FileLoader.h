@@ -65,10 +65,6 @@ protected:
   // Appends a decoded section to the loader's buffer; its offset there.
   uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
 
-  // Data pages whose headers are masked with the constant files carry are re-masked to the one
-  // the section streams expect, in the loader's copy of the file.
-  void normaliseDataPageHeaders();
-
   VyDwgR18FilePreface m_preface;
   // The file's bytes, which the section streams read through a memory stream.
   std::vector<uint8_t> m_pagedFile;

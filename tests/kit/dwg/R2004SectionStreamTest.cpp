@@ -209,7 +209,8 @@ TEST(R2004SectionStreamTest, ADataPageIsLaidOutAsDocumented) {
   EXPECT_TRUE(std::equal(f.begin() + 0x10A, f.begin() + 0x120, vyDwgR18ScrambleSequence()));
   uint32_t h[8];
   for (int i = 0; i < 8; ++i)
-    h[i] = r2004Get32(f.data() + address + 4 * i) ^ 0x3585607C ^ static_cast<uint32_t>(address);
+    h[i] = r2004Get32(f.data() + address + 4 * i) ^ VyDwgR18FileController::kDataPageMask ^
+           static_cast<uint32_t>(address);
   EXPECT_EQ(h[0], 0x4163043Bu);
   EXPECT_EQ(h[1], 5u);
   EXPECT_EQ(h[2], 40u);
