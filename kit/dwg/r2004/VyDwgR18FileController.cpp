@@ -116,6 +116,11 @@ void VyDwgR18FileController::readPageMap() {
     const int32_t id = vyDwgR18GetI32(p);
     const uint32_t size = vyDwgR18Get32(p + 4);
     p += 8;
+    // Every page starts inside the file. Drawings list their last page (the page map itself) at
+    // full size although the file ends earlier, so only the start is checked; reads past the end
+    // of a page are refused when the page is read.
+    if (address >= fileLength)
+      throw VyError(kR18CtlNeedsRecovery, "The page map lists pages beyond the end of the file");
     if (id >= 0) {
       if (id > info.m_highestPageId)
         throw VyError(kR18CtlNeedsRecovery, "The page map lists page %d above the highest id", id);
@@ -127,10 +132,7 @@ void VyDwgR18FileController::readPageMap() {
       p += 16;
       info.appendGap(id, size, static_cast<int64_t>(address));
     }
-    // The map describes the file: nothing it lists may lie beyond the file's end.
     address += size;
-    if (address > fileLength)
-      throw VyError(kR18CtlNeedsRecovery, "The page map lists pages beyond the end of the file");
   }
   if (!last || lastId != info.m_lastPageId ||
       static_cast<uint64_t>(last->address) + last->size - VyDwgR18FileInfo::kPageAreaStart !=

@@ -151,51 +151,13 @@ void VyDwgR18FileLoader::readFileHeader() {
   file->readBytes(block, sizeof(block));
   m_pFileInfo->readHeaderBlock(block);
   m_pFileInfo->m_sections = vyrxNewCaseSensitiveDictionary();
-  readPageMapOfFile();
+  readPageMap();
   readSectionMap();
 
   // Protected drawings need the password service of the file security object, which this
   // loader does not drive yet.
   if (m_preface.securityFlags != 0 && findSection(u"AcDb:Security"))
     throw VyError(eNotImplementedYet, "Password-protected drawings cannot be read yet");
-}
-
-void VyDwgR18FileLoader::readPageMapOfFile() {
-  VyDwgR18FileInfo& info = *m_pFileInfo;
-  readSystemPage(kPageMapType, info.m_pageMapAddress);
-  const uint8_t* p = m_systemPage.getPtr();
-  const uint8_t* const end = p + m_systemPage.length();
-  const uint64_t fileLength = VyDwgR18FileController::m_pStream->length();
-  info.clearPages();
-  uint64_t address = VyDwgR18FileInfo::kPageAreaStart;
-  int32_t lastId = 0;
-  const IncSaveNamespace::PagesMapEntry* last = nullptr;
-  // Every entry takes at least 8 bytes of the body, so the walk ends with it.
-  while (p != end) {
-    if (end - p < 8)
-      throw VyError(kR18LoadNeedsRecovery, "The page map ends inside an entry");
-    const int32_t id = vyDwgR18GetI32(p);
-    const uint32_t size = vyDwgR18Get32(p + 4);
-    p += 8;
-    if (address >= fileLength)
-      throw VyError(kR18LoadNeedsRecovery, "The page map lists pages beyond the end of the file");
-    if (id >= 0) {
-      if (id > info.m_highestPageId)
-        throw VyError(kR18LoadNeedsRecovery, "The page map lists page %d above the highest id", id);
-      last = info.appendPage(id, size, static_cast<int64_t>(address))->get();
-      lastId = id;
-    } else {
-      if (end - p < 16)
-        throw VyError(kR18LoadNeedsRecovery, "The page map ends inside a gap entry");
-      p += 16;
-      info.appendGap(id, size, static_cast<int64_t>(address));
-    }
-    address += size;
-  }
-  if (!last || lastId != info.m_lastPageId ||
-      static_cast<uint64_t>(last->address) + last->size - VyDwgR18FileInfo::kPageAreaStart !=
-          static_cast<uint64_t>(info.m_lastPageEnd))
-    throw VyError(kR18LoadNeedsRecovery, "The page map disagrees with the header block");
 }
 
 void VyDwgR18FileLoader::requiredSectionMissing(const char16_t* name) {

@@ -58,10 +58,6 @@ protected:
   // An error thrown by a section reader: false without audit information (the caller rethrows
   // it); in recovery counted and reported, and loading goes on.
   bool sectionReaderFailed(const char16_t* name, const VyError& error);
-  // The page map, as the controller reads it, but a page may end past the end of the file: files
-  // list the last page (the page map itself) with its full size while the file stops after the
-  // stored bytes. Every page must start inside the file.
-  void readPageMapOfFile();
   // Appends a decoded section to the loader's buffer; its offset there.
   uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
 

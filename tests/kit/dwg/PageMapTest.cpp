@@ -283,8 +283,6 @@ TEST(PageMapTest, DamagedPageMapsAreRefused) {
        [](R2004Bytes& b, VyDwgR18FileInfo& i) { i.m_pageMapAddress = int64_t(b.size()) - 8; }},
       {"negative page map address",
        [](R2004Bytes&, VyDwgR18FileInfo& i) { i.m_pageMapAddress = -64; }},
-      {"entries beyond the end of the file",
-       [&](R2004Bytes& b, VyDwgR18FileInfo&) { b.erase(b.end() - 32, b.end()); }},
   };
   for (const Case& c : cases) {
     R2004Bytes bytes = f.bytes;
@@ -298,6 +296,23 @@ TEST(PageMapTest, DamagedPageMapsAreRefused) {
     ctl.file->data = bytes;
     EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), 169) << c.what;
   }
+}
+
+TEST(PageMapTest, ALastPageRunningPastTheEndOfTheFileIsAccepted) {
+  // Drawings list their last page (the page map itself) at full size although the file ends
+  // earlier; only a page that starts beyond the end is refused.
+  PageMapTestFile f = pageMapTestFile({{1, 0x40}, {-1, 0x60}}, 2);
+  R2004Bytes bytes = f.bytes;
+  bytes.erase(bytes.end() - 32, bytes.end());
+  R2004TestController ctl;
+  VyDwgR18FileInfo& info = *ctl.fileInfo();
+  info.m_pageMapAddress = f.mapAddress;
+  info.m_highestPageId = 2;
+  info.m_lastPageId = 2;
+  info.m_lastPageEnd = f.mapAddress + f.mapSize - 0x100;
+  ctl.file->data = bytes;
+  EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), -1);
+  EXPECT_EQ(info.m_gaps.count(), 1u);
 }
 
 TEST(PageMapTest, APageMapEndingInsideAnEntryIsRefused) {
