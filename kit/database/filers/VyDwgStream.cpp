@@ -207,6 +207,13 @@ void VyDwgStream::advanceBit() {
 
 // ---- raw bits and bytes ------------------------------------------------------------------
 
+uint64_t VyDwgStream::loadTailWordAt(uint64_t p) const {
+  uint64_t w = 0;
+  for (uint64_t i = 0; i < 8; ++i)
+    w = w << 8 | (p + i < m_byteLength ? m_pData[p + i] : 0u);
+  return w;
+}
+
 uint8_t VyDwgStream::getRawByte() {
   const uint64_t p = m_pos >> 3;
   const unsigned s = m_pos & 7;
@@ -237,7 +244,14 @@ void VyDwgStream::getRawBytes(uint8_t* dest, uint64_t count) {
     m_pos += count * 8;
     return;
   }
-  for (uint64_t i = 0; i < count; ++i)
+  // Seven bytes per word while they last.
+  uint64_t i = 0;
+  for (; i + 7 <= count; i += 7) {
+    const uint64_t w = getBits(56);
+    for (unsigned k = 0; k < 7; ++k)
+      dest[i + k] = static_cast<uint8_t>(w >> (48 - 8 * k));
+  }
+  for (; i < count; ++i)
     dest[i] = getRawByte();
 }
 
@@ -254,8 +268,7 @@ void VyDwgStream::putRawBytes(const uint8_t* source, uint64_t count) {
 
 uint8_t VyDwgStream::readTwoBits() {
   needBits(2);
-  const uint32_t hi = getBit();
-  return static_cast<uint8_t>(hi << 1 | getBit());
+  return static_cast<uint8_t>(getBits(2));
 }
 
 void VyDwgStream::writeTwoBits(uint8_t code) {
@@ -267,10 +280,7 @@ void VyDwgStream::writeTwoBits(uint8_t code) {
 
 uint8_t VyDwgStream::readThreeBits() {
   needBits(3);
-  uint32_t v = getBit();
-  v = v << 1 | getBit();
-  v = v << 1 | getBit();
-  return static_cast<uint8_t>(v);
+  return static_cast<uint8_t>(getBits(3));
 }
 
 void VyDwgStream::writeThreeBits(uint8_t code) {
@@ -294,8 +304,8 @@ void VyDwgStream::writeRawByte(uint8_t value) {
 
 int16_t VyDwgStream::readRawInt16() {
   needBits(16);
-  const uint32_t lo = getRawByte();
-  return static_cast<int16_t>(lo | uint32_t(getRawByte()) << 8);
+  // Low byte first.
+  return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(getBits(16))));
 }
 
 void VyDwgStream::writeRawInt16(int16_t value) {
@@ -308,10 +318,7 @@ void VyDwgStream::writeRawInt16(int16_t value) {
 
 int32_t VyDwgStream::readRawInt32() {
   needBits(32);
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i)
-    v |= uint32_t(getRawByte()) << (8 * i);
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(getBits(32))));
 }
 
 void VyDwgStream::writeRawInt32(int32_t value) {
@@ -324,10 +331,9 @@ void VyDwgStream::writeRawInt32(int32_t value) {
 
 double VyDwgStream::readRawDouble() {
   needBits(64);
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i)
-    bits |= uint64_t(getRawByte()) << (8 * i);
-  return dwgStreamDoubleFromBits(bits);
+  const uint64_t lo = __builtin_bswap32(static_cast<uint32_t>(getBits(32)));
+  const uint64_t hi = __builtin_bswap32(static_cast<uint32_t>(getBits(32)));
+  return dwgStreamDoubleFromBits(lo | hi << 32);
 }
 
 void VyDwgStream::writeRawDouble(double value) {
@@ -509,9 +515,12 @@ VyDbHandle VyDwgStream::readHandleReference(int32_t* codeOut) {
   if (n > 8)
     throw VyError(kDwgStreamImproperlyRead, "handle reference of %u bytes", n);
   needBits(uint64_t(n) * 8);
+  // Most significant byte first: up to seven bytes in one go.
   uint64_t v = 0;
-  for (uint32_t i = 0; i < n; ++i)
-    v = v << 8 | getRawByte();
+  if (n == 8)
+    v = getBits(8) << 56 | getBits(56);
+  else if (n)
+    v = getBits(8 * n);
   if (codeOut)
     *codeOut = head >> 4;
   return VyDbHandle(v);

@@ -148,6 +148,15 @@ protected:
     ++m_pos;
     return b;
   }
+  // The next n bits (1 to 57), first bit highest; the caller has checked that they remain. One
+  // 64-bit load where eight bytes remain in the array, byte by byte in its last bytes.
+  uint64_t getBits(unsigned n) {
+    const uint64_t p = m_pos >> 3;
+    const unsigned s = unsigned(m_pos & 7);
+    const uint64_t w = p + 8 <= m_byteLength ? loadWordAt(p) : loadTailWordAt(p);
+    m_pos += n;
+    return (w << s) >> (64 - n);
+  }
   void putBit(uint32_t bit) {
     uint8_t& byte = m_pWritable[m_pos >> 3];
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (m_pos & 7));
@@ -160,6 +169,14 @@ protected:
   void putRawBytes(const uint8_t* source, uint64_t count);
 
 private:
+  // Eight bytes from byte p as one big-endian word; the tail form fills bytes past the array
+  // with zeros.
+  uint64_t loadWordAt(uint64_t p) const {
+    uint64_t w;
+    __builtin_memcpy(&w, m_pData + p, 8);
+    return __builtin_bswap64(w);
+  }
+  uint64_t loadTailWordAt(uint64_t p) const;
   void detach();
   void growTo(uint64_t byteCount);
   double readPlainDouble();

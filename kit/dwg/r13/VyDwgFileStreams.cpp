@@ -404,7 +404,8 @@ void vyDwgWriteStringData(VyDwgStream* stream, int32_t version, const uint8_t* b
     const uint16_t high = static_cast<uint16_t>((bitCount >> 15) & 0xFFFF);
     if (high)
       words[count++] = high;
-    words[count++] = static_cast<uint16_t>((bitCount & 0x7FFF) | (count ? 0x8000 : 0));
+    words[count] = static_cast<uint16_t>((bitCount & 0x7FFF) | (count ? 0x8000 : 0));
+    ++count;
   } else {
     const uint16_t top = static_cast<uint16_t>((bitCount >> 45) & 0xFFFF);
     if (top)
