@@ -157,10 +157,13 @@ VyDbObjectId VyDbBlockTable::add(VyDbSymbolTableRecord* record) {
     if (anonymousStem) {
       d->setFlags(static_cast<uint8_t>(d->getFlags() | VyDbBlockTableRecord::kAnonymous));
     } else {
+      // Only the space's own name makes a record the space: a numbered layout block
+      // ("*Paper_Space0") shares the stem but is an ordinary record.
+      const VyString full = d->m_fullName.isEmpty() ? stem : d->m_fullName;
       VyDbObjectId* field = nullptr;
-      if (blkTabEqualsNoCase(stem, u"*Model_Space") && m_modelSpaceId.isNull())
+      if (blkTabEqualsNoCase(full, u"*Model_Space") && m_modelSpaceId.isNull())
         field = &m_modelSpaceId;
-      else if (blkTabEqualsNoCase(stem, u"*Paper_Space") && m_paperSpaceId.isNull())
+      else if (blkTabEqualsNoCase(full, u"*Paper_Space") && m_paperSpaceId.isNull())
         field = &m_paperSpaceId;
       if (field) {
         VyDbDatabase* db = database();

@@ -733,8 +733,15 @@ VyResult VyDbBlockTableRecord::readDxfFields(VyDbDxfFiler* filer) {
     switch (code) {
     case 2: {
       const VyString name = filer->readString();
-      d->m_fullName = name;
-      d->m_name = name;
+      if (name.isEmpty()) {
+        // The table's reader repairs an empty name.
+        d->m_fullName = name;
+        d->m_name = name;
+      } else {
+        // The name is kept as the file stores it ("*D3", "*Paper_Space0"): the key becomes its
+        // stem and the record is no longer waiting for a number.
+        setNameForVersion(name, filer->dwgVersion());
+      }
       break;
     }
     case 70:
