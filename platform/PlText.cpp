@@ -409,11 +409,29 @@ int32_t plTextJohabEncode(const PlTextCodePage& page, char16_t ch, char bytes[2]
 } // namespace
 
 int plCompareNoCase(const char16_t* a, const char16_t* b) {
-  static const UChar kEmpty[1] = {0};
+  static const char16_t kEmpty[1] = {0};
+  const char16_t* pa = a ? a : kEmpty;
+  const char16_t* pb = b ? b : kEmpty;
+  // Names and keys are nearly always ASCII: the common prefix of ASCII units is folded here, and
+  // only the rest from the first other unit goes to the full case folding. Folding works code
+  // point by code point, so the order of the rests is the order of the whole.
+  for (;; ++pa, ++pb) {
+    char16_t ca = *pa;
+    char16_t cb = *pb;
+    if ((ca | cb) >= 0x80)
+      break;
+    if (ca >= u'A' && ca <= u'Z')
+      ca = char16_t(ca + 0x20);
+    if (cb >= u'A' && cb <= u'Z')
+      cb = char16_t(cb + 0x20);
+    if (ca != cb)
+      return ca < cb ? -1 : 1;
+    if (ca == 0)
+      return 0;
+  }
   UErrorCode err = U_ZERO_ERROR;
-  int r = u_strCaseCompare(a ? reinterpret_cast<const UChar*>(a) : kEmpty, -1,
-                           b ? reinterpret_cast<const UChar*>(b) : kEmpty, -1, U_FOLD_CASE_DEFAULT,
-                           &err);
+  int r = u_strCaseCompare(reinterpret_cast<const UChar*>(pa), -1,
+                           reinterpret_cast<const UChar*>(pb), -1, U_FOLD_CASE_DEFAULT, &err);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -38,6 +38,10 @@ constexpr double kDxfFilerPi = 3.141592653589793;
 constexpr uint32_t kDxfFilerCodeLineMax = 256;
 constexpr uint32_t kDxfFilerChunkPiece = 127;
 constexpr uint32_t kDxfFilerLinePiece = 1023;
+// Bytes the ASCII reader copies from its stream at a time: a small window after a seek, growing
+// to the full size while reading goes on.
+constexpr uint32_t kDxfFilerAheadSize = 16384;
+constexpr uint32_t kDxfFilerAheadFirst = 256;
 constexpr int32_t kDxfFilerMaxDigits = 30;
 
 bool dxfFilerIsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -399,6 +403,10 @@ VySmartPtr<VyDbAsciiDxfFilerImpl> VyDbAsciiDxfFilerImpl::create(VyStreamBuf* str
 void VyDbAsciiDxfFilerImpl::seek(int64_t offset, int32_t origin) {
   VyDbCommonDxfFilerImpl::seek(offset, origin);
   m_bPending = false;
+  // The bytes may have been replaced meanwhile. Reading restarts with a small window, so that a
+  // caller that seeks often does not pay for copies it never reads.
+  m_pAheadStream = nullptr;
+  m_aheadWant = kDxfFilerAheadFirst;
 }
 
 int32_t VyDbAsciiDxfFilerImpl::precision() const { return m_precision; }
@@ -413,25 +421,38 @@ void VyDbAsciiDxfFilerImpl::setPrecision(int32_t digits) {
 int64_t VyDbAsciiDxfFilerImpl::itemCounter() const { return m_itemCounter; }
 void VyDbAsciiDxfFilerImpl::setItemCounter(int64_t count) { m_itemCounter = count; }
 
-// Lines are read in pieces and the stream is put back just behind the line end, so that the
-// stream position always names the next line (the loader seeks and tells between items).
-void VyDbAsciiDxfFilerImpl::readLine(std::string& out, bool codeLine) {
-  VyStreamBuf* s = requireStream();
-  const uint64_t len = s->length();
-  uint64_t pos = s->tell();
-  if (pos >= len)
-    throw VyError(kDxfFilerEndOfFile);
+// Makes the read-ahead window hold the bytes from `pos` on (pos < len). The window is a copy of
+// the stream's bytes; it is trusted only for the same stream at the same length and dropped on
+// every write through this filer.
+void VyDbAsciiDxfFilerImpl::fillAhead(VyStreamBuf* s, uint64_t pos, uint64_t len) {
+  if (!m_pAhead)
+    m_pAhead.reset(new char[kDxfFilerAheadSize]);
+  const uint64_t left = len - pos;
+  const uint32_t n = left < m_aheadWant ? uint32_t(left) : m_aheadWant;
+  m_aheadWant = m_aheadWant < kDxfFilerAheadSize / 4 ? m_aheadWant * 4 : kDxfFilerAheadSize;
+  m_pAheadStream = nullptr;
+  s->seek(int64_t(pos), kVySeekFromStart);
+  s->readBytes(m_pAhead.get(), n);
+  m_pAheadStream = s;
+  m_aheadStreamLength = len;
+  m_aheadStart = pos;
+  m_aheadLength = n;
+}
+
+// Takes the line at `pos` (pos < len) from the read-ahead window into `out` and returns the
+// position of the next line. CR LF and LF CR end a line as one; CR CR and LF LF leave an empty
+// line; a last line without its end is taken as it stands.
+uint64_t VyDbAsciiDxfFilerImpl::takeLine(VyStreamBuf* s, uint64_t pos, uint64_t len,
+                                         std::string& out, bool codeLine) {
   out.clear();
   const size_t maxLength = codeLine ? kDxfFilerCodeLineMax : kVyDxfMaxValueLength;
-  char piece[kDxfFilerLinePiece];
-  uint32_t want = 64; // most lines are short: a small first piece, then full ones
-  for (;;) {
-    const uint64_t left = len - pos;
-    if (left == 0)
-      break; // a last line without its end is taken as it stands
-    const uint32_t n = left < want ? uint32_t(left) : want;
-    want = kDxfFilerLinePiece;
-    s->readBytes(piece, n);
+  uint64_t next = len;
+  while (pos < len) {
+    if (s != m_pAheadStream || len != m_aheadStreamLength || pos < m_aheadStart ||
+        pos >= m_aheadStart + m_aheadLength)
+      fillAhead(s, pos, len);
+    const char* piece = m_pAhead.get() + (pos - m_aheadStart);
+    const uint32_t n = uint32_t(m_aheadStart + m_aheadLength - pos);
     uint32_t i = 0;
     while (i < n && piece[i] != '\r' && piece[i] != '\n')
       ++i;
@@ -441,7 +462,7 @@ void VyDbAsciiDxfFilerImpl::readLine(std::string& out, bool codeLine) {
         throw VyError(kDxfFilerBadFile, "value line longer than the limit");
       // The rest of an overlong code line is read as the next line.
       out.append(piece, room);
-      s->seek(int64_t(pos + room), kVySeekFromStart);
+      next = pos + room;
       break;
     }
     out.append(piece, i);
@@ -449,27 +470,37 @@ void VyDbAsciiDxfFilerImpl::readLine(std::string& out, bool codeLine) {
       pos += n;
       continue;
     }
-    // CR LF and LF CR end a line as one; CR CR and LF LF leave an empty line.
     const char end = piece[i];
-    uint64_t next = pos + i + 1;
-    if (i + 1 < n) {
-      const char c = piece[i + 1];
+    next = pos + i + 1;
+    if (next < len) {
+      char c;
+      if (i + 1 < n) {
+        c = piece[i + 1];
+      } else {
+        fillAhead(s, next, len);
+        c = m_pAhead[0];
+      }
       if ((c == '\r' || c == '\n') && c != end)
         ++next;
-    } else if (next < len) {
-      const uint8_t c = s->readByte();
-      if ((c == '\r' || c == '\n') && char(c) != end)
-        ++next;
     }
-    s->seek(int64_t(next), kVySeekFromStart);
     break;
   }
   ++m_itemCounter;
+  return next;
 }
 
+// The stream is put back just behind the item, so that its position always names the next line
+// (the loader seeks and tells between items, and may read the stream itself).
 void VyDbAsciiDxfFilerImpl::readOneItem() {
+  VyStreamBuf* s = requireStream();
+  const uint64_t len = s->length();
+  uint64_t pos = s->tell();
   for (;;) {
-    readLine(m_line, true);
+    if (pos >= len) {
+      s->seek(int64_t(pos), kVySeekFromStart);
+      throw VyError(kDxfFilerEndOfFile);
+    }
+    pos = takeLine(s, pos, len, m_line, true);
     size_t i = 0;
     while (i < m_line.size() && (m_line[i] == ' ' || (m_line[i] >= '\t' && m_line[i] <= '\r')))
       ++i;
@@ -480,13 +511,20 @@ void VyDbAsciiDxfFilerImpl::readOneItem() {
       ++i;
     }
     const size_t digits = i - first;
-    if (digits == 0 || digits > 5 || code > std::numeric_limits<int16_t>::max())
+    if (digits == 0 || digits > 5 || code > std::numeric_limits<int16_t>::max()) {
+      s->seek(int64_t(pos), kVySeekFromStart);
       throw VyError(kDxfFilerBadCode, "invalid group code on line %d", int32_t(m_itemCounter));
-    readLine(m_value, false);
+    }
+    if (pos >= len) {
+      s->seek(int64_t(pos), kVySeekFromStart);
+      throw VyError(kDxfFilerEndOfFile);
+    }
+    pos = takeLine(s, pos, len, m_value, false);
     m_code = int16_t(code);
     if (m_code != 999)
       break;
   }
+  s->seek(int64_t(pos), kVySeekFromStart);
   m_bPending = true;
 }
 
@@ -529,7 +567,7 @@ bool VyDbAsciiDxfFilerImpl::atExtendedData() {
 bool VyDbAsciiDxfFilerImpl::atSubclassData(const VyString& name) {
   if (!m_bPending)
     readOneItem();
-  if (m_code != 100 || readString().compare(name.c_str()) != 0)
+  if (m_code != 100 || !valueEquals(name.c_str()))
     return false;
   m_bPending = false;
   return true;
@@ -538,7 +576,7 @@ bool VyDbAsciiDxfFilerImpl::atSubclassData(const VyString& name) {
 bool VyDbAsciiDxfFilerImpl::atEmbeddedObjectStart() {
   if (!m_bPending)
     readOneItem();
-  if (m_code != 101 || readString().compare(kVyDxfEmbeddedObjectName) != 0)
+  if (m_code != 101 || !valueEquals(kVyDxfEmbeddedObjectName))
     return false;
   m_bPending = false;
   return true;
@@ -551,7 +589,39 @@ int32_t VyDbAsciiDxfFilerImpl::codePageForText() const {
   return db ? vyDbSymtabCodePage(db) : kVyCodePageUndefined;
 }
 
+// Plain text (ASCII without caret or backslash escapes) reads the same in every code page, so
+// the common case skips the conversion and its temporary strings.
+bool vyDxfIsPlainAsciiValue(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (uint8_t(c) >= 0x80 || c == '^' || c == '\\' || c == 0)
+      return false;
+  }
+  return true;
+}
+
+bool VyDbAsciiDxfFilerImpl::valueEquals(const char16_t* text) const {
+  const char16_t* t = text ? text : u"";
+  if (!vyDxfIsPlainAsciiValue(m_value.data(), m_value.size()))
+    return const_cast<VyDbAsciiDxfFilerImpl*>(this)->readString().compare(t) == 0;
+  size_t i = 0;
+  for (; i < m_value.size(); ++i)
+    if (t[i] != char16_t(uint8_t(m_value[i])))
+      return false;
+  return t[i] == 0;
+}
+
 VyString VyDbAsciiDxfFilerImpl::readString() {
+  const size_t n = m_value.size();
+  if (vyDxfIsPlainAsciiValue(m_value.data(), n)) {
+    VyString s;
+    if (n == 0)
+      return s;
+    char16_t* w = s.getBufferSetLength(int32_t(n));
+    for (size_t i = 0; i < n; ++i)
+      w[i] = char16_t(uint8_t(m_value[i]));
+    return s;
+  }
   const int32_t cp = codePageForText();
   std::u16string wide;
   vyMultiByteToWide(cp, m_value.data(), int32_t(m_value.size()), wide);
@@ -731,6 +801,7 @@ void VyDbAsciiDxfFilerImpl::writeCodeLine(int32_t code) {
 }
 
 void VyDbAsciiDxfFilerImpl::writeValueLine(const char* text, size_t length) {
+  m_pAheadStream = nullptr; // the window may no longer match the stream
   m_line.append(text, length);
   m_line += "\r\n";
   requireStream()->writeBytes(m_line.data(), uint32_t(m_line.size()));

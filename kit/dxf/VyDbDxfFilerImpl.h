@@ -3,6 +3,7 @@
 // encoding that follows the 22-byte sentinel. Objects read and write their groups through the
 // VyDbDxfFiler interface; these classes turn that into bytes of a stream and back.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "VyArray.h"
@@ -26,6 +27,10 @@ int32_t vyDxfBinaryCodeWidth(uint8_t byte22, uint8_t byte23);
 // tests such as VyDbCommonDxfFilerImpl::cast need them.
 void vyDbDxfFilersRxInit();
 void vyDbDxfFilersRxUninit();
+
+// True when the bytes are ASCII without zero bytes, carets or backslashes: such a value is the
+// same text in every code page and has no escapes to decode.
+bool vyDxfIsPlainAsciiValue(const char* text, size_t length);
 
 // Longest value line or string the filers accept; longer data is a damaged file (249).
 constexpr uint32_t kVyDxfMaxValueLength = 16u * 1024u * 1024u;
@@ -178,19 +183,31 @@ public:
   static std::string formatVectorCoordinate(double value);
 
 private:
-  void readLine(std::string& out, bool codeLine);
+  uint64_t takeLine(VyStreamBuf* stream, uint64_t pos, uint64_t length, std::string& out,
+                    bool codeLine);
+  void fillAhead(VyStreamBuf* stream, uint64_t pos, uint64_t length);
   // Reads the next item ahead unless one is pending; false at the end of the stream.
   bool peekItem();
   void readOneItem();
   void writeCodeLine(int32_t code);
   void writeValueLine(const char* text, size_t length);
   void writeRealItem(int32_t code, double value, int32_t precision);
+  // The value read as text equals `text` (ordinal, a null text is empty).
+  bool valueEquals(const char16_t* text) const;
   double parseDouble() const;
   int64_t parseInt64() const;
   int32_t codePageForText() const;
 
   std::string m_value;
   std::string m_line;
+  // The read-ahead window: bytes [m_aheadStart, m_aheadStart + m_aheadLength) of m_pAheadStream
+  // as it was at length m_aheadStreamLength.
+  std::unique_ptr<char[]> m_pAhead;
+  const VyStreamBuf* m_pAheadStream = nullptr;
+  uint64_t m_aheadStreamLength = 0;
+  uint64_t m_aheadStart = 0;
+  uint32_t m_aheadLength = 0;
+  uint32_t m_aheadWant = 256; // bytes the next fill copies
   int64_t m_itemCounter = 0;
   double m_zeroThreshold = 5e-17;
   int32_t m_precision = 16;

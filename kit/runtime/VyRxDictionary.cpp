@@ -25,25 +25,7 @@ int VyRxKeyOrdinal::compare(const VyString& a, const VyString& b) {
 }
 
 int VyRxKeyNoCase::compare(const VyString& a, const VyString& b) {
-  // Class names and dictionary keys are nearly always ASCII: the common prefix of ASCII units is
-  // folded here, and only the rest from the first other unit goes to the full case folding.
-  // Folding works code point by code point, so the order of the rests is the order of the whole.
-  const char16_t* pa = a.c_str();
-  const char16_t* pb = b.c_str();
-  for (;; ++pa, ++pb) {
-    char16_t ca = *pa;
-    char16_t cb = *pb;
-    if ((ca | cb) >= 0x80)
-      return plCompareNoCase(pa, pb);
-    if (ca >= u'A' && ca <= u'Z')
-      ca = char16_t(ca + 0x20);
-    if (cb >= u'A' && cb <= u'Z')
-      cb = char16_t(cb + 0x20);
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-    if (ca == 0)
-      return 0;
-  }
+  return plCompareNoCase(a.c_str(), b.c_str());
 }
 
 // ---- Snapshot iterator --------------------------------------------------------------------------

@@ -42,21 +42,32 @@ inline char16_t* vyStrWideOf(const VyStringData* d) {
   return __atomic_load_n(&d->unicodeBuffer, __ATOMIC_ACQUIRE);
 }
 
+// Blocks and the text they are made with share one heap block: the text follows the header.
+// Every block made here has at least one unit of such room, so a text allocated on its own (the
+// wide form built later for a narrow-only block) can never sit at the inline address.
+inline char16_t* vyStrInlineText(VyStringData* d) { return reinterpret_cast<char16_t*>(d + 1); }
+
+VyStringData* vyStrAllocBlock(int32_t inlineUnits) {
+  static_assert(sizeof(VyStringData) % alignof(char16_t) == 0);
+  const uint32_t bytes = uint32_t(sizeof(VyStringData)) + uint32_t(inlineUnits + 1) * 2u;
+  void* p = vyAllocMemory(bytes);
+  if (!p)
+    throw VyError(eOutOfMemory);
+  return ::new (p) VyStringData{1, 0, 0, nullptr, VyAnsiString()};
+}
+
 // A new block {count 1, length = allocated = n} with a terminated buffer of n + 1 units.
 VyStringData* vyStrNewBlock(int32_t n) {
   if (n < 0)
     throw VyError(eInvalidInput);
   if (n > kVyStrMaxUnits)
     throw VyError(eOutOfMemory);
-  auto* buf = static_cast<char16_t*>(vyAllocMemory(static_cast<uint32_t>(n + 1) * 2u));
-  if (!buf)
-    throw VyError(eOutOfMemory);
-  auto* d = new (std::nothrow) VyStringData{1, n, n, buf, VyAnsiString()};
-  if (!d) {
-    vyFreeMemory(buf);
-    throw VyError(eOutOfMemory);
-  }
+  VyStringData* d = vyStrAllocBlock(n);
+  char16_t* buf = vyStrInlineText(d);
   buf[n] = 0;
+  d->length = n;
+  d->allocated = n;
+  d->unicodeBuffer = buf;
   return d;
 }
 
@@ -109,8 +120,11 @@ constinit VyStringData g_vyStringEmptyData{-1, 0, 0, g_vyStrEmptyText, VyAnsiStr
 // Block management
 
 void VyString::freeData(VyStringData* d) {
-  vyFreeMemory(d->unicodeBuffer);
-  delete d; // releases the cached narrow form
+  char16_t* buf = d->unicodeBuffer;
+  if (buf != vyStrInlineText(d))
+    vyFreeMemory(buf); // a wide form built after the block
+  d->~VyStringData();  // releases the cached narrow form
+  vyFreeMemory(d);
 }
 
 void VyString::releaseSpecial(VyStringData* d) {
@@ -256,9 +270,7 @@ VyString::VyString(int32_t n, char16_t ch) : m_pData(&g_vyStringEmptyData) {
 }
 
 static VyStringData* vyStrNarrowBlock(VyAnsiString&& narrow) {
-  auto* d = new (std::nothrow) VyStringData{1, 0, 0, nullptr, VyAnsiString()};
-  if (!d)
-    throw VyError(eOutOfMemory);
+  VyStringData* d = vyStrAllocBlock(0);
   d->ansiString = std::move(narrow);
   return d;
 }

@@ -17,7 +17,7 @@ class VyDbBlockReferenceImpl : public VyDbEntityImpl, public VyEntitySeqEndConta
 public:
   explicit VyDbBlockReferenceImpl(VyDbObject* owner);
   ~VyDbBlockReferenceImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbBlockReferenceImpl* getImpl(const VyDbBlockReference* reference);
   VyEntityContainer* entityContainer() override { return this; }

@@ -5,6 +5,7 @@
 // leaves only the stub's reference runs the close hooks and the change notifications.
 #include <cstdint>
 
+#include "VyDbObjectBlocks.h"
 #include "VyDbObjectId.h"
 #include "VyDbOpenMode.h"
 #include "VyGiDrawable.h"
@@ -30,7 +31,7 @@ class VyDbObject : public VyGiDrawable {
 public:
   // Registered as "AcDbObject".
   VY_RX_DECLARE_MEMBERS(VyDbObject);
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   ~VyDbObject() override;
   VyDbObject(const VyDbObject&) = delete;

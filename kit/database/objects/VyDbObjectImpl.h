@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "VyArray.h"
+#include "VyDbObjectBlocks.h"
 #include "VyDbObjectId.h"
 #include "VyMemory.h"
 #include "VyResult.h"
@@ -56,7 +57,7 @@ public:
   virtual ~VyDbObjectImpl();
   VyDbObjectImpl(const VyDbObjectImpl&) = delete;
   VyDbObjectImpl& operator=(const VyDbObjectImpl&) = delete;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbObjectImpl* getImpl(const VyDbObject* object);
 

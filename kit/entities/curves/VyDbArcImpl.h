@@ -5,7 +5,7 @@
 
 class VyDbArcImpl : public VyDbCircleImpl {
 public:
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
   // An angle brought into [0, 2π]: negative angles get fmod + 2π, angles of 2π or more fmod.
   // Non-finite angles throw 5.
   static double normalizeAngle(double angle);

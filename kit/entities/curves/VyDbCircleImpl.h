@@ -15,7 +15,7 @@ class VyDbEntity;
 
 class VyDbCircleImpl : public VyDbEntityImpl, public VyDb2dEntityImpl {
 public:
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
   double thickness() const override { return m_thickness; }
   void setThickness(double thickness) override { m_thickness = thickness; }
 

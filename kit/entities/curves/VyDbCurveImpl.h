@@ -5,5 +5,5 @@
 
 class VyDbCurveImpl : public VyDbEntityImpl {
 public:
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 };

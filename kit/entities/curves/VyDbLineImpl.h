@@ -6,7 +6,7 @@
 
 class VyDbLineImpl : public VyDbEntityImpl, public VyDb2dEntityImpl {
 public:
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
   // One thickness for the entity record and the planar part.
   double thickness() const override { return m_thickness; }
   void setThickness(double thickness) override { m_thickness = thickness; }

@@ -41,7 +41,7 @@ class VyDb2dPolylineImpl : public VyPolylineBaseImpl, public VyDb2dEntityImpl {
 public:
   explicit VyDb2dPolylineImpl(VyDbObject* owner);
   ~VyDb2dPolylineImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDb2dPolylineImpl* getImpl(const VyDb2dPolyline* polyline);
 

@@ -21,7 +21,7 @@ class VyDbPolylineImpl : public VyDbEntityImpl, public VyDb2dEntityImpl {
 public:
   VyDbPolylineImpl();
   ~VyDbPolylineImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbPolylineImpl* getImpl(const VyDbPolyline* polyline);
 

@@ -34,7 +34,7 @@ public:
 
   explicit VyPolylineBaseImpl(VyDbObject* owner);
   ~VyPolylineBaseImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   VyEntityContainer* entityContainer() override { return this; }
 

@@ -26,7 +26,7 @@ public:
 
   explicit VyDbAttributeImpl(VyDbText* text);
   ~VyDbAttributeImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbAttributeImpl* getImpl(const VyDbText* text);
 
@@ -109,7 +109,7 @@ class VyDbAttributeDefinitionImpl : public VyDbAttributeImpl {
 public:
   explicit VyDbAttributeDefinitionImpl(VyDbText* text);
   ~VyDbAttributeDefinitionImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbAttributeDefinitionImpl* getImpl(const VyDbText* text);
 

@@ -41,7 +41,7 @@ public:
 
   VyDbMTextImpl();
   ~VyDbMTextImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbMTextImpl* getImpl(const VyDbMText* mtext);
 

@@ -30,7 +30,7 @@ public:
 
   explicit VyDbTextImpl(VyDbText* text);
   ~VyDbTextImpl() override;
-  VY_HEAP_OPERATORS()
+  VY_DB_OBJECT_BLOCK_OPERATORS()
 
   static VyDbTextImpl* getImpl(const VyDbText* text);
 

@@ -1,11 +1,9 @@
-// The case-insensitive key order folds ASCII prefixes itself and hands the rest to the full case
-// folding: its sign must be that of the full folding over the whole keys, wherever the first
+// The case-insensitive order folds ASCII prefixes itself and hands the rest to the full case
+// folding: its sign must be that of the full folding over the whole texts, wherever the first
 // non-ASCII unit stands.
 #include <gtest/gtest.h>
 
 #include "PlText.h"
-#include "VyRxDictionaryImpl.h"
-#include "VyString.h"
 
 namespace {
 
@@ -42,26 +40,27 @@ const RxKeyNoCaseCase kRxKeyNoCaseCases[] = {
     {u"x\U0001F600", u"X\U0001F600", 0},   // a surrogate pair after the prefix
 };
 
-TEST(RxKeyNoCaseTest, OrderMatchesFullFoldingOfWholeKeys) {
+TEST(PlCompareNoCaseTest, OrderMatchesFullFoldingOfWholeTexts) {
+  int index = 0;
   for (const RxKeyNoCaseCase& c : kRxKeyNoCaseCases) {
-    const VyString a(c.a), b(c.b);
-    SCOPED_TRACE(a.toUtf8() + " | " + b.toUtf8());
-    EXPECT_EQ(rxKeyNoCaseSign(VyRxKeyNoCase::compare(a, b)), c.expected);
-    EXPECT_EQ(rxKeyNoCaseSign(VyRxKeyNoCase::compare(b, a)), -c.expected);
-    // The reference: the full folding applied to the whole keys.
+    SCOPED_TRACE(index++);
     EXPECT_EQ(rxKeyNoCaseSign(plCompareNoCase(c.a, c.b)), c.expected);
+    EXPECT_EQ(rxKeyNoCaseSign(plCompareNoCase(c.b, c.a)), -c.expected);
   }
+  EXPECT_EQ(plCompareNoCase(nullptr, u""), 0);
+  EXPECT_EQ(plCompareNoCase(nullptr, u"a"), -1);
 }
 
-TEST(RxKeyNoCaseTest, EveryAsciiPairAgreesWithFullFolding) {
+TEST(PlCompareNoCaseTest, EveryAsciiPairFoldsLetterCaseOnly) {
   // All pairs of printable ASCII units, after a shared prefix, so the fold of each letter case and
   // the place of the punctuation between the letter ranges are all checked.
   for (char16_t x = 0x20; x < 0x7F; ++x) {
     for (char16_t y = 0x20; y < 0x7F; ++y) {
       const char16_t ka[] = {u'p', x, 0};
       const char16_t kb[] = {u'P', y, 0};
-      ASSERT_EQ(rxKeyNoCaseSign(VyRxKeyNoCase::compare(VyString(ka), VyString(kb))),
-                rxKeyNoCaseSign(plCompareNoCase(ka, kb)))
+      const int fx = (x >= u'A' && x <= u'Z') ? x + 0x20 : x;
+      const int fy = (y >= u'A' && y <= u'Z') ? y + 0x20 : y;
+      ASSERT_EQ(rxKeyNoCaseSign(plCompareNoCase(ka, kb)), rxKeyNoCaseSign(fx - fy))
           << int(x) << " " << int(y);
     }
   }
