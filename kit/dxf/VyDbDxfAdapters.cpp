@@ -203,7 +203,7 @@ void VyDbDxfBase::readCommonPart(VyDbDxfFiler* filer, bool isVertex) {
   }
   if (!owner.isNull() && !objectId().isNull() && objectId().stub())
     objectId().stub()->setOwnerId(owner);
-  if (filer->atSubclassData(VyString(u"AcDbEntity")))
+  if (filer->atSubclassData(u"AcDbEntity"))
     dxfAdapterSkipPart(filer);
 }
 
@@ -398,7 +398,7 @@ VyResult VyDbDxfInsert::readTarget(VyDbDxfFiler* filer) {
 
 VyResult VyDbDxfDimension::readDxfFields(VyDbDxfFiler* filer) {
   readCommonPart(filer, false);
-  if (!filer->atSubclassData(VyString(u"AcDbDimension")))
+  if (!filer->atSubclassData(u"AcDbDimension"))
     return eOk;
   for (;;) {
     const int32_t code = filer->nextItem();

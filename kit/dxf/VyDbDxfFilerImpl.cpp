@@ -564,10 +564,10 @@ bool VyDbAsciiDxfFilerImpl::atExtendedData() {
   return m_code == 1001;
 }
 
-bool VyDbAsciiDxfFilerImpl::atSubclassData(const VyString& name) {
+bool VyDbAsciiDxfFilerImpl::atSubclassData(const char16_t* name) {
   if (!m_bPending)
     readOneItem();
-  if (m_code != 100 || !valueEquals(name.c_str()))
+  if (m_code != 100 || !valueEquals(name ? name : u""))
     return false;
   m_bPending = false;
   return true;
@@ -1217,8 +1217,8 @@ bool VyDbBinaryDxfFilerImpl::atExtendedData() {
   return c == 1001;
 }
 
-bool VyDbBinaryDxfFilerImpl::atSubclassData(const VyString& name) {
-  if (nextItem() == 100 && readString().compare(name.c_str()) == 0)
+bool VyDbBinaryDxfFilerImpl::atSubclassData(const char16_t* name) {
+  if (nextItem() == 100 && readString().compare(name ? name : u"") == 0)
     return true;
   pushBackItem();
   return false;

@@ -118,7 +118,7 @@ public:
   bool atEndOfSubclassData() override;
   bool atEndOfObject() override;
   bool atExtendedData() override;
-  bool atSubclassData(const VyString& name) override;
+  bool atSubclassData(const char16_t* name) override;
   bool atEmbeddedObjectStart() override;
   // Errors: 46 "Unexpected end of file" at the end of the stream, 67 "Invalid group code" for a
   // code line that is not a group code, 249 "Bad Dxf file" for a value line beyond the limit.
@@ -240,7 +240,7 @@ public:
   bool atEndOfSubclassData() override;
   bool atEndOfObject() override;
   bool atExtendedData() override;
-  bool atSubclassData(const VyString& name) override;
+  bool atSubclassData(const char16_t* name) override;
   bool atEmbeddedObjectStart() override;
   // Errors: 46 at the end of the stream (also inside a value), 67 for a code of no value kind,
   // 249 for a string beyond the limit or a handle that is not hexadecimal.

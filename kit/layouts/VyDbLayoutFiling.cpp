@@ -214,7 +214,7 @@ VyResult VyDbLayout::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbPlotSettings::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbLayout")))
+  if (!filer->atSubclassData(u"AcDbLayout"))
     return eOk;
   VyDbLayoutImpl* d = layoutImpl();
   d->resetViewportLists();

@@ -487,7 +487,7 @@ VyResult VyDbPlotSettings::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbPlotSettings")))
+  if (!filer->atSubclassData(u"AcDbPlotSettings"))
     return eOk;
   VyDbPlotSettingsImpl* d = plotSettingsImpl();
   d->m_shadePlot = kAsDisplayed;

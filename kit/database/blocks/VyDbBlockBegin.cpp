@@ -191,7 +191,7 @@ VyResult VyDbBlockEnd::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  filer->atSubclassData(VyString(u"AcDbBlockEnd"));
+  filer->atSubclassData(u"AcDbBlockEnd");
   return eOk;
 }
 
@@ -259,7 +259,7 @@ VyResult VyDbBlockBegin::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbBlockBegin")))
+  if (!filer->atSubclassData(u"AcDbBlockBegin"))
     return eOk;
   VyString path;
   VyString name;

@@ -372,7 +372,7 @@ VyResult VyDbBlockReference::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbBlockReference")))
+  if (!filer->atSubclassData(u"AcDbBlockReference"))
     return eOk;
   VyDbBlockReferenceImpl* d = blkRefFileImpl(this);
   VyDbAuditInfo* audit = filer->controllerAuditInfo();

@@ -722,7 +722,7 @@ VyResult VyDbBlockTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbBlockTableRecord")))
+  if (!filer->atSubclassData(u"AcDbBlockTableRecord"))
     return eOk;
   VyDbBlockTableRecordImpl* d = blkRecData(this);
   d->m_preview.clear();

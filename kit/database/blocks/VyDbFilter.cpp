@@ -43,7 +43,7 @@ VyResult VyDbFilter::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (filer->atSubclassData(VyString(u"AcDbFilter")))
+  if (filer->atSubclassData(u"AcDbFilter"))
     vyDbDxfSkipFields(filer, true);
   return eOk;
 }

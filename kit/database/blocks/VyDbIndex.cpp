@@ -128,7 +128,7 @@ VyResult VyDbIndex::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbIndex")))
+  if (!filer->atSubclassData(u"AcDbIndex"))
     return eOk;
   VyDbIndexImpl* d = dbIndexData(this);
   int32_t code = 0;

@@ -50,7 +50,7 @@ VyResult VyDbPlaceHolder::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (filer->atSubclassData(VyString(u"AcDbPlaceHolder")))
+  if (filer->atSubclassData(u"AcDbPlaceHolder"))
     vyDbDxfSkipFields(filer, true);
   return eOk;
 }

@@ -730,7 +730,7 @@ VyResult VyDbSortentsTable::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbSortentsTable")))
+  if (!filer->atSubclassData(u"AcDbSortentsTable"))
     return eOk;
   VyDbSortentsTableImpl* d = dbSortData(this);
   VyDbObjectId entity;

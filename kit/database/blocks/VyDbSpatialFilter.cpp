@@ -608,7 +608,7 @@ VyResult VyDbSpatialFilter::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbFilter::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbSpatialFilter")))
+  if (!filer->atSubclassData(u"AcDbSpatialFilter"))
     return eOk;
   VyDbSpatialFilterImpl* d = dbSpfData(this);
   VyArray<VyGePoint2d> points = d->points;

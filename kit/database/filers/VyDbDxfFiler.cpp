@@ -131,7 +131,7 @@ bool VyDbDxfFiler::includesDefaultValues() const { return false; }
 bool VyDbDxfFiler::atEndOfSubclassData() { throw VyError(eNotApplicable); }
 bool VyDbDxfFiler::atEndOfObject() { throw VyError(eNotApplicable); }
 bool VyDbDxfFiler::atExtendedData() { throw VyError(eNotApplicable); }
-bool VyDbDxfFiler::atSubclassData(const VyString&) { throw VyError(eNotApplicable); }
+bool VyDbDxfFiler::atSubclassData(const char16_t*) { throw VyError(eNotApplicable); }
 bool VyDbDxfFiler::atEmbeddedObjectStart() { throw VyError(eNotApplicable); }
 int32_t VyDbDxfFiler::nextItem() { throw VyError(eNotApplicable); }
 void VyDbDxfFiler::pushBackItem() { throw VyError(eNotApplicable); }

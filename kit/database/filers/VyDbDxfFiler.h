@@ -66,7 +66,7 @@ public:
   // The current item has group code 1001.
   virtual bool atExtendedData();
   // The current item is group 100 with that name; it is then consumed.
-  virtual bool atSubclassData(const VyString& name);
+  virtual bool atSubclassData(const char16_t* name);
   // The current item is group 101 "Embedded Object"; it is then consumed.
   virtual bool atEmbeddedObjectStart();
   // Reads the next item (unless one was pushed back) and returns its group code.

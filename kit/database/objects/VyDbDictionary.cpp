@@ -1080,7 +1080,7 @@ VyResult VyDbDictionary::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult base = VyDbObject::readDxfFields(filer);
   if (base != eOk)
     return base;
-  if (!filer->atSubclassData(VyString(u"AcDbDictionary")))
+  if (!filer->atSubclassData(u"AcDbDictionary"))
     return eOk;
   VyDbDictionaryImpl* d = dictData(this);
   d->m_anonymousCounter = 0;

@@ -242,7 +242,7 @@ VyResult VyDbDictionaryVar::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(kDictVarSubclass)))
+  if (!filer->atSubclassData(kDictVarSubclass))
     return eOk;
   VyDbDictionaryVarImpl* d = dictVarData(this);
   // Every pass consumes one group; the end of the subclass data ends the loop.

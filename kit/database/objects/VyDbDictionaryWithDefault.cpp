@@ -82,7 +82,7 @@ VyResult VyDbDictionaryWithDefault::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbDictionary::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbDictionaryWithDefault")))
+  if (!filer->atSubclassData(u"AcDbDictionaryWithDefault"))
     return eOk;
   DictWdfltImpl* d = dictWdfltData(this);
   // Every pass consumes one group; the end of the subclass data ends the loop.

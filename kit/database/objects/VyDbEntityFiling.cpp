@@ -673,7 +673,7 @@ VyResult VyDbEntity::readDxfFields(VyDbDxfFiler* f) {
   const VyResult objectPart = VyDbObject::readDxfFields(f);
   if (objectPart != eOk)
     return objectPart;
-  if (!f->atSubclassData(VyString(u"AcDbEntity")))
+  if (!f->atSubclassData(u"AcDbEntity"))
     return eOk;
   if (f->filerType() == kVyDbFileFiler)
     impl->m_explicitBits = VyDbEntityImpl::kExplicitAllFromFile;

@@ -215,7 +215,7 @@ VyResult VyDbIdBuffer::readDxfFields(VyDbDxfFiler* filer) {
   VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbIdBuffer")))
+  if (!filer->atSubclassData(u"AcDbIdBuffer"))
     return eOk;
   const bool file = filer->filerType() == kVyDbFileFiler;
   VyDbIdLinkedArray& ids = bufferImpl()->m_ids;

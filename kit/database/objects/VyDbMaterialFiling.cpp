@@ -860,7 +860,7 @@ void VyDbMaterialImpl::writeDxf(const VyDbMaterial* material, VyDbDxfFiler* file
 }
 
 VyResult VyDbMaterialImpl::readDxf(VyDbMaterial*, VyDbDxfFiler* filer) {
-  if (!filer->atSubclassData(VyString(u"AcDbMaterial")))
+  if (!filer->atSubclassData(u"AcDbMaterial"))
     return eOk;
   const bool inMemory = dbMatInMemory(filer);
   const bool renderFields = filer->dwgVersion() > kDbMatLastVersionWithoutRenderFields;

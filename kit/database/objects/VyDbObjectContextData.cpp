@@ -147,7 +147,7 @@ VyResult VyDbObjectContextData::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(kCtxDataBaseMarker)))
+  if (!filer->atSubclassData(kCtxDataBaseMarker))
     return eOk;
   VyDbObjectContextDataImpl* d = ctxDataImpl(this);
   ctxDataReadSubclassGroups(filer, [&](int32_t code) {
@@ -203,7 +203,7 @@ VyResult VyDbAnnotScaleObjectContextData::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObjectContextData::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(kCtxDataAnnotMarker)))
+  if (!filer->atSubclassData(kCtxDataAnnotMarker))
     return eOk;
   if (filer->nextItem() != 340)
     return kCtxDataBadDxfSequence;

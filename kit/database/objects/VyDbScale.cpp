@@ -339,7 +339,7 @@ VyResult VyDbScale::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbScale")))
+  if (!filer->atSubclassData(u"AcDbScale"))
     return eOk;
   VyDbScaleImpl* d = dbScaleData(this);
   // Every pass consumes one group; the end of the object or its extended data ends the loop.

@@ -694,7 +694,7 @@ VyResult VyDbVisualStyle::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbVisualStyle")))
+  if (!filer->atSubclassData(u"AcDbVisualStyle"))
     return eOk;
   VyDbVisualStyleImpl* d = vsObjData(this);
   VyGiVisualStyleImpl& s = d->m_style;

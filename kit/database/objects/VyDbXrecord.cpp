@@ -895,7 +895,7 @@ VyResult VyDbXrecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult base = VyDbObject::readDxfFields(filer);
   if (base != eOk)
     return base;
-  if (!filer->atSubclassData(VyString(u"AcDbXrecord")))
+  if (!filer->atSubclassData(u"AcDbXrecord"))
     return eOk;
   VyDbXrecordImpl* d = xrecData(this);
   const int32_t version = xrecFilerVersion(this, filer);
@@ -1099,7 +1099,6 @@ void VyDbXrecordImpl::auditObject(VyDbObject* object, VyDbAuditInfo* info) {
   if (fix)
     info->countErrorsFixed(found);
 }
-
 
 // ---- Older formats ------------------------------------------------------------------------------
 

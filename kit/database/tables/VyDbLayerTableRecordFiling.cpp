@@ -265,7 +265,7 @@ VyResult VyDbLayerTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbLayerTableRecord")))
+  if (!filer->atSubclassData(u"AcDbLayerTableRecord"))
     return eOk;
   VyDbLayerTableRecordImpl* d = layerFileData(this);
   d->dropTransparencyCache();

@@ -256,7 +256,7 @@ VyResult VyDbLinetypeTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbLinetypeTableRecord")))
+  if (!filer->atSubclassData(u"AcDbLinetypeTableRecord"))
     return eOk;
   VyDbLinetypeTableRecordImpl* d = linetypeFileData(this);
   VyDbLinetypeDash working;

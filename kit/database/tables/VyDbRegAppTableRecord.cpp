@@ -125,7 +125,7 @@ VyResult VyDbRegAppTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   if (r != eOk)
     return r;
   regAppData(this)->m_dwgOnly = 0;
-  if (filer->atSubclassData(VyString(u"AcDbRegAppTableRecord")))
+  if (filer->atSubclassData(u"AcDbRegAppTableRecord"))
     regAppReadNameAndFlags(this, filer, false);
   return eOk;
 }

@@ -497,7 +497,7 @@ VyResult VyDbSymbolTable::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbObject::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (filer->atSubclassData(VyString(u"AcDbSymbolTable")))
+  if (filer->atSubclassData(u"AcDbSymbolTable"))
     vyDbDxfSkipFields(filer, true);
   return eOk;
 }

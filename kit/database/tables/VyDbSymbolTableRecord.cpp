@@ -267,7 +267,7 @@ VyResult VyDbSymbolTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   if (r != eOk)
     return r;
   // Name and flags belong to the derived record's subclass.
-  if (filer->atSubclassData(VyString(u"AcDbSymbolTableRecord")))
+  if (filer->atSubclassData(u"AcDbSymbolTableRecord"))
     vyDbDxfSkipFields(filer, true);
   return eOk;
 }

@@ -129,7 +129,7 @@ VyResult VyDbTextStyleTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbTextStyleTableRecord")))
+  if (!filer->atSubclassData(u"AcDbTextStyleTableRecord"))
     return eOk;
   VyDbTextStyleTableRecordImpl* d = textStyleFileData(this);
   // Every pass consumes one group; the end of the object's data ends the loop.

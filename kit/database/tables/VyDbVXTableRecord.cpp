@@ -144,7 +144,7 @@ VyResult VyDbVXTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbVXTableRecord")))
+  if (!filer->atSubclassData(u"AcDbVXTableRecord"))
     return eOk;
   VxRecordImpl* d = vxRecData(this);
   // Every pass consumes one group; the end of the subclass data ends the loop.

@@ -266,7 +266,7 @@ VyResult VyDbViewportTableRecord::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbSymbolTableRecord::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbViewportTableRecord")))
+  if (!filer->atSubclassData(u"AcDbViewportTableRecord"))
     return eOk;
   VyDbViewportTableRecordImpl* d = vportFileData(this);
   double aspect = 0.0;

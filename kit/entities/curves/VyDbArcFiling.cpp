@@ -63,7 +63,7 @@ VyResult VyDbArc::readDxfFields(VyDbDxfFiler* filer) {
     return r;
   VyDbArcImpl* d = static_cast<VyDbArcImpl*>(entityImpl());
   d->readCircleDxf(this, filer, readOtherDxfGroup);
-  if (!filer->atSubclassData(VyString(u"AcDbArc")))
+  if (!filer->atSubclassData(u"AcDbArc"))
     return eOk;
   int32_t code = 0;
   // Every pass consumes one group; the end of the subclass ends the loop.

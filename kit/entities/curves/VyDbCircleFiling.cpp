@@ -55,7 +55,7 @@ void VyDbCircleImpl::writeCircleDxf(VyDbDxfFiler* filer) const {
 
 void VyDbCircleImpl::readCircleDxf(const VyDbObject* object, VyDbDxfFiler* filer,
                                    void (*readOther)(VyDbObject*, VyDbDxfFiler*, int32_t)) {
-  if (!filer->atSubclassData(VyString(u"AcDbCircle")))
+  if (!filer->atSubclassData(u"AcDbCircle"))
     return;
   const bool bag = filer->filerType() == kVyDbBagFiler;
   VyGePoint3d ocs = ocsCenter();

@@ -101,7 +101,7 @@ VyResult VyDbLine::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbLine")))
+  if (!filer->atSubclassData(u"AcDbLine"))
     return eOk;
   VyDbLineImpl* d = static_cast<VyDbLineImpl*>(entityImpl());
   VyGePoint3d start = d->m_start, end = d->m_end;

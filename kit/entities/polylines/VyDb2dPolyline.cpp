@@ -414,7 +414,7 @@ VyResult VyDb2dPolyline::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbCurve::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDb2dPolyline")))
+  if (!filer->atSubclassData(u"AcDb2dPolyline"))
     return eOk;
   VyDb2dPolylineImpl* d = polylineImpl();
   VyUInt8Array dropped;

@@ -426,7 +426,7 @@ VyResult VyDbPolyline::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbPolyline")))
+  if (!filer->atSubclassData(u"AcDbPolyline"))
     return eOk;
   polylineImpl()->readDxf(this, filer);
   return eOk;

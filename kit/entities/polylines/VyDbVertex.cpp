@@ -100,13 +100,13 @@ VyResult VyDbVertex::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (filer->atSubclassData(VyString(u"AcDbVertex")))
+  if (filer->atSubclassData(u"AcDbVertex"))
     vyDbDxfSkipFields(filer, true);
   // Any kind's marker is taken: the kind reads the groups it knows.
   static const char16_t* const kKinds[] = {u"AcDb3dPolylineVertex", u"AcDbPolyFaceMeshVertex",
                                            u"AcDbPolygonMeshVertex", u"AcDb2dVertex"};
   for (const char16_t* kind : kKinds)
-    if (filer->atSubclassData(VyString(kind)))
+    if (filer->atSubclassData(kind))
       return vertexImpl()->readDxfGroups(this, filer);
   return eOk;
 }

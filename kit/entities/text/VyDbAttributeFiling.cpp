@@ -220,7 +220,7 @@ VyResult VyDbAttribute::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbText::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbAttribute")))
+  if (!filer->atSubclassData(u"AcDbAttribute"))
     return eOk;
   VyDbAttributeImpl* impl = attributeImpl();
   const int32_t v = filer->dwgVersion();
@@ -311,7 +311,7 @@ VyResult VyDbAttributeDefinition::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbText::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbAttributeDefinition")))
+  if (!filer->atSubclassData(u"AcDbAttributeDefinition"))
     return eOk;
   VyDbAttributeDefinitionImpl* impl = definitionImpl();
   int32_t code = 0;

@@ -667,7 +667,7 @@ VyResult VyDbMText::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbMText")))
+  if (!filer->atSubclassData(u"AcDbMText"))
     return eOk;
   VyDbMTextImpl* d = mtextImpl();
   // The construction's None marks a colour the file did not give.

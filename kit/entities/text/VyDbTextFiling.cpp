@@ -303,7 +303,7 @@ VyResult VyDbText::readDxfFields(VyDbDxfFiler* filer) {
   const VyResult r = VyDbEntity::readDxfFields(filer);
   if (r != eOk)
     return r;
-  if (!filer->atSubclassData(VyString(u"AcDbText")))
+  if (!filer->atSubclassData(u"AcDbText"))
     return eOk;
   VyDbTextImpl* d = textImpl();
   const bool bag = filer->filerType() == kVyDbBagFiler;
@@ -393,7 +393,7 @@ VyResult VyDbText::readDxfFields(VyDbDxfFiler* filer) {
     if (size > 0.0 && std::isfinite(size))
       d->m_height = size;
   }
-  if (filer->atSubclassData(VyString(u"AcDbText"))) {
+  if (filer->atSubclassData(u"AcDbText")) {
     while (vyDbDxfNextField(filer, code, true)) {
       if (code == 73)
         d->m_verticalMode = uint8_t(filer->readInt16());

@@ -50,7 +50,7 @@ public:
     if (readIndex > 0)
       --readIndex;
   }
-  bool atSubclassData(const VyString& name) override {
+  bool atSubclassData(const char16_t* name) override {
     if (readIndex < items.size() && items[readIndex].code == 100 &&
         items[readIndex].text.compare(name) == 0) {
       ++readIndex;

@@ -18,7 +18,7 @@ public:
   VyRxClass* indexClass() const override { return nullptr; }
   VyResult readDxfFields(VyDbDxfFiler* filer) override {
     const VyResult r = VyDbFilter::readDxfFields(filer);
-    if (r != eOk || !filer->atSubclassData(VyString(u"TestFilter")))
+    if (r != eOk || !filer->atSubclassData(u"TestFilter"))
       return r;
     if (filer->nextItem() == 90)
       m_value = filer->readInt32();

@@ -134,7 +134,7 @@ TEST_F(DxfReadAheadTest, SubclassMarkersMatchExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value));
     load("100\n" + std::string(c.value) + "\n  0\nEOF\n");
-    EXPECT_EQ(filer->atSubclassData(VyString(c.name)), c.match);
+    EXPECT_EQ(filer->atSubclassData(c.name), c.match);
     // A match takes the item; otherwise it stays pending.
     EXPECT_EQ(filer->nextItem(), c.match ? 0 : 100);
   }
