@@ -51,7 +51,10 @@ VyString VyDbHostAppServices::formatMessageV(int32_t number, va_list args) const
 
 void VyDbHostAppServices::warning(const VyString& text) {
   std::lock_guard<std::mutex> guard(m_warningsLock);
-  m_warnings.append(text);
+  if (m_warnings.length() < kKeptWarnings)
+    m_warnings.append(text);
+  else
+    ++m_droppedWarnings;
 }
 
 void VyDbHostAppServices::warning(int32_t number, const VyDbObjectId& id) {
@@ -135,9 +138,15 @@ VyArray<VyString> VyDbHostAppServices::warnings() const {
   return m_warnings;
 }
 
+int64_t VyDbHostAppServices::droppedWarningCount() const {
+  std::lock_guard<std::mutex> guard(m_warningsLock);
+  return m_droppedWarnings;
+}
+
 void VyDbHostAppServices::clearWarnings() {
   std::lock_guard<std::mutex> guard(m_warningsLock);
   m_warnings.clear();
+  m_droppedWarnings = 0;
 }
 
 VyDbHostAppServices* vyDbDefaultHostServices() {

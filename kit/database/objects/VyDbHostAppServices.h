@@ -159,8 +159,12 @@ public:
   // The message text of the number, followed by the description of the object behind the id.
   virtual void warning(int32_t number, const VyDbObjectId& id);
 
-  // The warnings received so far, oldest first; and forgetting them.
+  // The warnings received so far, oldest first; and forgetting them. At most kKeptWarnings are
+  // kept (a host that converts drawing after drawing would otherwise grow without end); the
+  // later ones are only counted.
+  static constexpr int32_t kKeptWarnings = 1000;
   VyArray<VyString> warnings() const;
+  int64_t droppedWarningCount() const;
   void clearWarnings();
 
   // ---- File search and fonts ----
@@ -269,6 +273,7 @@ private:
 
   mutable std::mutex m_warningsLock;
   VyArray<VyString> m_warnings;
+  int64_t m_droppedWarnings = 0;
   std::mutex m_passwordCacheLock;
   VyPwdCache* m_pPasswordCache = nullptr; // one counted reference while set
 };

@@ -71,8 +71,8 @@ TEST(DbHostAppServicesTest, ThumbnailSizeFollowsThumbsize) {
   const struct {
     int16_t thumbSize;
     uint32_t pixels;
-  } cases[] = {{0, 64},    {1, 128},   {2, 256},   {3, 512},   {4, 1024},  {5, 1440},
-               {6, 1600},  {7, 1920},  {8, 2560},  {9, 2560},  {-1, 2560}, {32767, 2560}};
+  } cases[] = {{0, 64},   {1, 128},  {2, 256},  {3, 512},  {4, 1024},  {5, 1440},
+               {6, 1600}, {7, 1920}, {8, 2560}, {9, 2560}, {-1, 2560}, {32767, 2560}};
   VyDbHostAppServices host;
   for (const auto& c : cases) {
     host.setTHUMBSIZE(c.thumbSize);
@@ -95,6 +95,24 @@ TEST(DbHostAppServicesTest, WarningsByCodeAndContext) {
   EXPECT_TRUE(w[1] == u"Not implemented yet");
   EXPECT_TRUE(w[2] == u"plain");
   EXPECT_TRUE(w[3] == u"Invalid input"); // no object line for a null id
+}
+
+// A host that sees drawing after drawing keeps the first warnings and counts the rest, so its
+// memory does not grow with the number of drawings.
+TEST(DbHostAppServicesTest, KeptWarningsAreBoundedAndTheRestCounted) {
+  VyDbHostAppServices host;
+  const int32_t total = VyDbHostAppServices::kKeptWarnings + 25;
+  for (int32_t i = 0; i < total; ++i)
+    host.warningText(VyString().format(u"w%d", i));
+  VyArray<VyString> w = host.warnings();
+  ASSERT_EQ(int32_t(w.length()), VyDbHostAppServices::kKeptWarnings);
+  EXPECT_TRUE(w[0] == u"w0");
+  EXPECT_EQ(host.droppedWarningCount(), 25);
+  host.clearWarnings();
+  EXPECT_EQ(host.warnings().length(), 0u);
+  EXPECT_EQ(host.droppedWarningCount(), 0);
+  host.warningText(u"again");
+  EXPECT_EQ(host.warnings().length(), 1u);
 }
 
 class DbHostAppServicesDbTest : public DbObjTestRuntime {};
