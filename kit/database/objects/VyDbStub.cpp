@@ -42,8 +42,10 @@ void VyDbStub::dropObject() {
 
 void VyDbStub::setPlaceholder(VyRxObject* placeholder, uint32_t kindFlag) {
   kindFlag &= kAnyPlaceholder;
-  replaceObject(placeholder);
+  // The flags go first: releasing the old object can run its close hooks, which may open this
+  // stub again and must then see the placeholder for what it is.
   m_flags = (m_flags & ~kAnyPlaceholder) | (placeholder ? kindFlag : 0u);
+  replaceObject(placeholder);
 }
 
 void VyDbStub::bindObject(VyDbObject* object) {

@@ -20,6 +20,7 @@ class VyDbDatabase;
 class VyDbDwgFiler;
 class VyDbHostAppServices;
 class VyDbObject;
+class VyObjMTLoadResolver;
 class VyRxClass;
 class VyStreamBuf;
 
@@ -86,6 +87,14 @@ public:
   virtual void endDbSaving() {}
   // Loads every object still in the file (partial loading); the base holds nothing pending.
   virtual void loadAllObjects() {}
+  // Loads the object of a parallel-load placeholder on a worker thread; the base answers 13
+  // "Unsupported method" (loaders that load in parallel replace it).
+  virtual VyResult loadObject(VyObjMTLoadResolver* placeholder, int32_t threadIndex) {
+    return static_cast<VyResult>(13);
+  }
+  // Prepares a parallel load over the thread count, the queue of stubs (null: the whole handle
+  // map) and the sink of loaded objects; the base gives none (null).
+  virtual void* createMtContext(int32_t threadCount, void* queue, void* sink) { return nullptr; }
   virtual void setAuditInfo(VyDbAuditInfo* auditInfo) { m_pAuditInfo = auditInfo; }
   virtual VyDbAuditInfo* auditInfo() const { return m_pAuditInfo; }
 

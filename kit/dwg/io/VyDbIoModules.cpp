@@ -19,6 +19,7 @@
 #include "VyDwgInController.h"
 #include "VyDwgR18FileLoader.h"
 #include "VyDwgR18PagedStream.h"
+#include "VyDwgR21FileLoader.h"
 #include "VyDwgR24FileLoader.h"
 #include "VyError.h"
 #include "VyRxDynamicLinker.h"
@@ -51,6 +52,8 @@ const IoModuleClassGroup kIoModuleClassGroups[] = {
      vyDwgR18FileLoaderRxUninit},
     {[] { return VyDwgR24FileLoader::desc(); }, vyDwgR24FileLoaderRxInit,
      vyDwgR24FileLoaderRxUninit},
+    {[] { return VyDwgR21FileLoader::desc(); }, vyDwgR21FileLoaderRxInit,
+     vyDwgR21FileLoaderRxUninit},
     {[] { return VyDbDxfLoader::desc(); }, vyDbDxfLoaderRxInit, vyDbDxfLoaderRxUninit},
     {[] { return VyDbAsciiDxfFilerImpl::desc(); }, vyDbDxfFilersRxInit, vyDbDxfFilersRxUninit},
     {[] { return VyDwgFileStream::desc(); }, vyDwgFileStreamsRxInit, vyDwgFileStreamsRxUninit},

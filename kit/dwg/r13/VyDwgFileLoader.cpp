@@ -65,7 +65,7 @@ public:
   VySmartPtr<VyDbObject> loadObject(VyDbStub* stub, int32_t filePosition) override {
     if (!m_pLoader || filePosition < 0)
       return VySmartPtr<VyDbObject>();
-    return m_pLoader->readObjectAt(uint64_t(uint32_t(filePosition)));
+    return m_pLoader->readObjectFor(stub, uint64_t(uint32_t(filePosition)));
   }
   void detach() { m_pLoader = nullptr; }
 
@@ -172,6 +172,25 @@ void VyDwgFileLoader::attachDatabase(VyDbDatabase* database, void* progressMeter
   readFileStructure();
 }
 
+VySmartPtr<VyDbDatabase> VyDwgFileLoader::readHeaderOnly(VyDbHostAppServices* host) {
+  if (!host)
+    throw VyError(eInvalidInput);
+  VySmartPtr<VyDbDatabase> db = host->createDatabase(false);
+  if (!db)
+    throw VyError(eInvalidInput, "The host made no database");
+  readHeaderOnly(db.get());
+  return db;
+}
+
+void VyDwgFileLoader::readHeaderOnly(VyDbDatabase* database) {
+  if (!database)
+    throw VyError(eInvalidInput);
+  readWholeFile();
+  startDbLoading(database, nullptr);
+  readFileHeader();
+  readHeaderVariables();
+}
+
 void VyDwgFileLoader::readFileStructure() {
   readFileHeader();
   readHandleMap();
@@ -213,7 +232,7 @@ void VyDwgFileLoader::readFileHeader() {
   const uint64_t crcOffset = kDwgLoadFileHeaderFixed + uint64_t(count) * 9;
   const uint16_t crc =
       uint16_t(vyDwgCrc16(0, d, static_cast<size_t>(crcOffset)) ^ vyDwgFileHeaderCrcMask(count));
-  if (crc != dwgLoadU16(d + crcOffset))
+  if (kVyDwgCheckChecksums && crc != dwgLoadU16(d + crcOffset))
     throw VyError(kDwgLoadCrcMismatch, "CRC does not match in the file header");
 
   setFileVersion(version, m_maintenance);
@@ -335,7 +354,8 @@ void VyDwgFileLoader::readHeaderVariables() {
     needsRecovery("The header variables section has no CRC", crcOffset);
   const uint8_t* d = m_file.data();
   const uint16_t stored = dwgLoadU16(d + crcOffset);
-  if (vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
+  if (kVyDwgCheckChecksums &&
+      vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
     throw VyError(kDwgLoadCrcMismatch, "CRC does not match in the header variables section");
 
   // The marker follows the end sentinel and ends where the next located part begins.
@@ -469,7 +489,8 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
       recordSize = left - 2;
     }
     const uint16_t stored = dwgLoadU16(d + start + recordSize);
-    if (vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored) {
+    if (kVyDwgCheckChecksums &&
+        vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored) {
       // Name the object: its handle follows the type at the start of the record.
       VyString handleText = u"?";
       try {
@@ -510,7 +531,21 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
   }
 }
 
+VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectFor(VyDbStub* stub, uint64_t address) {
+  m_expectedStub = stub;
+  try {
+    VySmartPtr<VyDbObject> object = readObjectAt(address);
+    m_expectedStub = nullptr;
+    return object;
+  } catch (...) {
+    m_expectedStub = nullptr;
+    throw;
+  }
+}
+
 VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& stream) {
+  VyDbStub* const expected = m_expectedStub;
+  m_expectedStub = nullptr;
   VyDbDatabase* db = database();
   VyDbHostAppServices* host = db->getHostServices();
   VyDbAuditInfo* audit = auditInfo();
@@ -532,6 +567,11 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     return VySmartPtr<VyDbObject>();
   }
   VyDbStub* stub = id.stub();
+  // A record read for one handle that names another would bind its object to a stub that may be
+  // in use (open, or holding its own placeholder).
+  if (expected && stub != expected)
+    needsRecovery("An object record names another handle than its handle-map entry",
+                  handle.value());
   if (VyDbObject* loaded = stub->loadedObject())
     return VySmartPtr<VyDbObject>(loaded); // read already (a nested read got there first)
   stream.setCurrentObjectId(id);
@@ -642,7 +682,7 @@ void VyDwgFileLoader::loadDrawing() {
       continue;
     // The placeholder stays alive while the object takes its place in the stub.
     VySmartPtr<VyRxObject> keep(stub->object());
-    VySmartPtr<VyDbObject> object = readObjectAt(m_entries[i].address);
+    VySmartPtr<VyDbObject> object = readObjectFor(stub, m_entries[i].address);
     if (!object && stub->hasFlags(VyDbStub::kLoadPlaceholder))
       stub->setPlaceholder(nullptr, 0);
   }

@@ -18,11 +18,20 @@
 #include "VyString.h"
 
 class VyDbDatabase;
+class VyDbHostAppServices;
 class VyDbObject;
 class VyDbStub;
 class VyDbObjectLoader;
 class VyDwgFileSplitStream;
 class VyRxClass;
+
+// Fuzzing builds pass over the checksums of the file header, header variables and object
+// records, so that changed data reaches the readers behind them; every other build checks them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr bool kVyDwgCheckChecksums = false;
+#else
+inline constexpr bool kVyDwgCheckChecksums = true;
+#endif
 
 // The 16-byte sentinels of the layout.
 extern const uint8_t kVyDwgSentinelFileHeaderEnd[16];
@@ -57,6 +66,13 @@ public:
   void loadAllObjects() override { loadDrawing(); }
   void loadingWillEnd() override;
 
+  // A new database (the host's, without default content) with the header variables of the file
+  // only: no classes, no objects. The loader is bound to the stream already.
+  VySmartPtr<VyDbDatabase> readHeaderOnly(VyDbHostAppServices* host);
+  // Binds the database and reads the file header and the header variables into it; nothing else.
+  // The loader does not stay the database's object loader.
+  virtual void readHeaderOnly(VyDbDatabase* database);
+
   // ---- Steps of the open, replaced by the loaders of later releases ----
   virtual void readFileStructure();
   virtual void readFileHeader();
@@ -78,6 +94,9 @@ public:
   // The object at the file address; null when the address lies outside the object area (or, in
   // recovery, when the record is damaged). The placeholders call this.
   virtual VySmartPtr<VyDbObject> readObjectAt(uint64_t address);
+  // readObjectAt for the stub whose handle-map entry gives the address: a record that names
+  // another handle is damage (169), so that one stub's read never binds another stub's object.
+  VySmartPtr<VyDbObject> readObjectFor(VyDbStub* stub, uint64_t address);
   // The object of the record the stream holds: type, own handle, class, fields.
   virtual VySmartPtr<VyDbObject> readObjectRecord(VyDwgFileSplitStream& stream);
   // Extended data, graphics, then the object's own fields; their result.
@@ -152,6 +171,8 @@ protected:
   std::map<VyString, uint32_t> m_improperlyRead;
   // The placeholders' way back to this loader while the database holds it.
   VySmartPtr<VyDbObjectLoader> m_pObjectLoader;
+  // The stub the next record read is for (readObjectFor); taken by readObjectRecord.
+  VyDbStub* m_expectedStub = nullptr;
   // How deep object reads are nested (reading an object may load another on demand).
   int32_t m_nestingDepth = 0;
 };

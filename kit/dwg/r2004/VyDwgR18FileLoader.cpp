@@ -8,6 +8,7 @@
 #include "VyDbHostAppServices.h"
 #include "VyDbVersionNames.h"
 #include "VyDsFileController.h"
+#include "VyDwgFileSecurity.h"
 #include "VyDwgR18Bytes.h"
 #include "VyDwgR18PagedStream.h"
 #include "VyError.h"
@@ -154,10 +155,42 @@ void VyDwgR18FileLoader::readFileHeader() {
   readPageMap();
   readSectionMap();
 
-  // Protected drawings need the password service of the file security object, which this
-  // loader does not drive yet.
   if (m_preface.securityFlags != 0 && findSection(u"AcDb:Security"))
-    throw VyError(eNotImplementedYet, "Password-protected drawings cannot be read yet");
+    readSecurity();
+}
+
+void VyDwgR18FileLoader::setPassword(const VyString& password) { m_password = password; }
+
+void VyDwgR18FileLoader::readSecurity() {
+  std::vector<uint8_t> record;
+  if (readSectionBytes(u"AcDb:Security", record))
+    readSecurityRecord(record);
+}
+
+void VyDwgR18FileLoader::readSecurityRecord(const std::vector<uint8_t>& record) {
+  // The security object reads its record from the loader's stream: the section's bytes stand in
+  // for the file while it does.
+  // The view only reads: the record is not changed through it.
+  VySmartPtr<VyFlatMemStream> view =
+      VyFlatMemStream::createNew(const_cast<uint8_t*>(record.data()), record.size());
+  VySmartPtr<VyStreamBuf> file(stream());
+  VyDwgFileSecurity security;
+  if (!m_password.isEmpty())
+    security.params().setPassword(m_password);
+  setStream(view.get());
+  setFileSecurity(&security);
+  try {
+    security.obtainPassword(this);
+  } catch (...) {
+    setFileSecurity(nullptr);
+    setStream(file.get());
+    throw;
+  }
+  // Reading the objects of a protected drawing needs the pages deciphered, which the section
+  // streams do not do yet.
+  setFileSecurity(nullptr);
+  setStream(file.get());
+  throw VyError(eNotImplementedYet, "Password-protected drawings cannot be read yet");
 }
 
 void VyDwgR18FileLoader::requiredSectionMissing(const char16_t* name) {
@@ -190,6 +223,24 @@ uint64_t VyDwgR18FileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
     throw VyError(kR18LoadNeedsRecovery, "The sections are larger than the loader can hold");
   m_file.insert(m_file.end(), bytes.begin(), bytes.end());
   return at;
+}
+
+void VyDwgR18FileLoader::readHeaderOnly(VyDbDatabase* database) {
+  if (!database)
+    throw VyError(eInvalidInput);
+  startDbLoading(database, nullptr);
+  readFileHeader();
+  m_file.clear();
+  clearLocators();
+  std::vector<uint8_t> bytes;
+  if (!readSectionBytes(u"AcDb:Header", bytes))
+    requiredSectionMissing(u"AcDb:Header");
+  // The preview's file address means nothing in the buffer: it must not end the marker early.
+  const uint32_t previewAt = previewAddress();
+  setPreviewAddress(0);
+  setLocator(kHeaderVars, appendToBuffer(bytes), bytes.size());
+  readHeaderVariables();
+  setPreviewAddress(previewAt);
 }
 
 void VyDwgR18FileLoader::readFileStructure() {

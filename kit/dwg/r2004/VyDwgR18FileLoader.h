@@ -11,6 +11,7 @@
 #include "VyDwgFileLoader.h"
 #include "VyDwgR18FileController.h"
 #include "VyDwgR18FilePreface.h"
+#include "VyString.h"
 
 class VyError;
 class VyDwgR18FileSection;
@@ -24,8 +25,22 @@ public:
 
   // Preface, header block, page map and section map; then every section in load order.
   void readFileStructure() override;
-  // Preface, header block, page map and section map only.
+  // The file header, then the "AcDb:Header" section (required: 169 without it) read through the
+  // header-variables reader of the release; no other section.
+  void readHeaderOnly(VyDbDatabase* database) override;
+  using VyDwgFileLoader::readHeaderOnly;
+  // Preface, header block, page map and section map only; then, for a protected drawing, the
+  // security record and the password (see readSecurity).
   void readFileHeader() override;
+  // Keeps the password the read entry was given, for a protected drawing.
+  void setPassword(const VyString& password) override;
+  // A drawing whose preface has security flags and that has an "AcDb:Security" section: its
+  // record is read and its password sought through the file security. While the password check
+  // of the format is not available this fails with 307 and a text that says so; a damaged
+  // record fails with 83 or 46.
+  void readSecurity();
+  // The same over the bytes of a security record.
+  void readSecurityRecord(const std::vector<uint8_t>& record);
   // The free-space record at the offset of the loader's buffer.
   void readFreeSpace(uint64_t offset) override;
   // The saved date (universal time) from the summary information; Julian day 0, 0 ms without
@@ -65,6 +80,8 @@ protected:
   // The file's bytes, which the section streams read through a memory stream.
   std::vector<uint8_t> m_pagedFile;
   std::vector<uint8_t> m_sectionScratch;
+  // The password given for a protected drawing (empty: ask the host).
+  VyString m_password;
   // The summary information as stored, for the saved date.
   std::vector<uint8_t> m_summaryBytes;
 };

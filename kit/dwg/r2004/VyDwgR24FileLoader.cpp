@@ -132,7 +132,8 @@ void VyDwgR24FileLoader::readHeaderVariables() {
     needsRecovery("The header variables section has no CRC", crcOffset);
   const uint8_t* d = m_file.data();
   const uint16_t stored = uint16_t(d[crcOffset] | (d[crcOffset + 1] << 8));
-  if (vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
+  if (kVyDwgCheckChecksums &&
+      vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
     throw VyError(kR24LoadCrcMismatch, "CRC does not match in the header variables section");
 
   const uint64_t markerStart = crcOffset + 2 + 16;
@@ -228,7 +229,8 @@ VySmartPtr<VyDbObject> VyDwgR24FileLoader::readObjectAt(uint64_t address) {
                     "The object at address %08X has more handle bits than bytes",
                     uint32_t(address));
     const uint16_t stored = uint16_t(d[start + recordSize] | (d[start + recordSize + 1] << 8));
-    if (vyDwgCrc16(0xC0C1, d + address, size_t(start - address + recordSize)) != stored)
+    if (kVyDwgCheckChecksums &&
+        vyDwgCrc16(0xC0C1, d + address, size_t(start - address + recordSize)) != stored)
       throw VyError(kR24LoadCrcMismatch, "CRC does not match in the object at address %08X",
                     uint32_t(address));
     VyDwgR24FileSplitStream s;

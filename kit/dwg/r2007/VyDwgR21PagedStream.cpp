@@ -208,7 +208,9 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
   VyDwgR21FileController& ctl = *m_pController;
   const uint64_t fileBytes = ctl.pageSize(record.pageId);
   // Sizes come from the file: bound them by the page's bytes before anything is allocated.
+  // The decoders take 32-bit sizes: a larger page cannot be a real one.
   if (record.storedSize > fileBytes || record.dataSize > record.pageSize ||
+      record.dataSize > 0x7FFFFFFF ||
       record.dataSize > (record.storedSize + 1) * kR21StreamMaxExpansion)
     throw VyError(kR21StreamNeedsRecovery);
 

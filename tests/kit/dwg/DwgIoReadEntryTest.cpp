@@ -80,7 +80,6 @@ TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"AC1021", "release 2007"},
       {"AC1009", "release 12 (version \"AC1009\")"},
       {"AC1.40", "release 1.4"},
       {"AC2.21", "\"AC2.21\" (a release older than 12)"},

@@ -1,0 +1,479 @@
+#include "VyDwgR21FileLoader.h"
+
+#include <cstring>
+
+#include "VyDbAuditInfo.h"
+#include "VyDbClassesSection.h"
+#include "VyDbDatabase.h"
+#include "VyDbDatabaseImpl.h"
+#include "VyDbDwgHeaderSection.h"
+#include "VyDbHostAppServices.h"
+#include "VyDbVersionNames.h"
+#include "VyDwgCrc16.h"
+#include "VyDwgFileSecurity.h"
+#include "VyDwgFileStreams.h"
+#include "VyDwgR21FileController.h"
+#include "VyDwgStreamIo.h"
+#include "VyError.h"
+#include "VyFlatMemStream.h"
+#include "VyThumbnailImage.h"
+
+VY_RX_DEFINE_MEMBERS(VyDwgR21FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR21FileLoader>)
+
+void vyDwgR21FileLoaderRxInit() { VyDwgR21FileLoader::rxInit(); }
+void vyDwgR21FileLoaderRxUninit() { VyDwgR21FileLoader::rxUninit(); }
+
+namespace {
+
+constexpr VyResult kR21LoadNeedsRecovery = static_cast<VyResult>(169);
+constexpr VyResult kR21LoadRecoveryFailed = static_cast<VyResult>(170);
+constexpr VyResult kR21LoadCrcMismatch = static_cast<VyResult>(81);
+constexpr VyResult kR21LoadEndOfFile = static_cast<VyResult>(46);
+constexpr VyResult kR21LoadInvalidVersion = static_cast<VyResult>(42);
+// The largest buffer the loader builds: the object layout addresses 31 bits.
+constexpr uint64_t kR21LoadLargestBuffer = 0x7FFFFFFFu;
+// The most bytes one stored byte of a page can expand to.
+constexpr uint64_t kR21LoadMaxExpansion = 13200;
+
+uint32_t r21LoadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+VyString r21LoadUtf16(VyStreamBuf* s, uint64_t units) {
+  std::u16string text;
+  text.reserve(size_t(units));
+  uint8_t pair[2];
+  for (uint64_t i = 0; i < units; ++i) {
+    s->readBytes(pair, 2);
+    text.push_back(char16_t(pair[0] | (pair[1] << 8)));
+  }
+  return VyString(text.c_str(), int32_t(text.size()));
+}
+
+// Keeps the loader's stream and puts it back when the scope ends, also on errors.
+class R21LoadStreamScope {
+public:
+  explicit R21LoadStreamScope(VyDbFilerController* loader)
+      : m_loader(loader), m_saved(loader->stream()) {}
+  ~R21LoadStreamScope() { m_loader->setStream(m_saved.get()); }
+  R21LoadStreamScope(const R21LoadStreamScope&) = delete;
+  R21LoadStreamScope& operator=(const R21LoadStreamScope&) = delete;
+
+private:
+  VyDbFilerController* m_loader;
+  VySmartPtr<VyStreamBuf> m_saved;
+};
+
+} // namespace
+
+void VyDwgR21FileMetadata::read(const uint8_t* bytes) {
+  char versionText[7] = {0};
+  std::memcpy(versionText, bytes, 6);
+  version = vyDwgVersionFromString(versionText);
+  if (version != 26 && version != 27)
+    throw VyError(kR21LoadInvalidVersion, "Not a file of release 2007: \"%s\"", versionText);
+  maintenance = bytes[11];
+  previewAddress = r21LoadU32(bytes + 13);
+  appVersion = bytes[17];
+  appMaintenance = bytes[18];
+  codePage = int16_t(uint16_t(bytes[19] | (bytes[20] << 8)));
+  securityFlags = r21LoadU32(bytes + 24);
+  summaryAddress = r21LoadU32(bytes + 32);
+  vbaAddress = r21LoadU32(bytes + 36);
+  appInfoAddress = r21LoadU32(bytes + 44);
+}
+
+VyDwgR21FileLoader::VyDwgR21FileLoader()
+    : m_pController(new VyDwgR21FileController()), m_pPreview(new VyThumbnailImage()) {}
+
+VyDwgR21FileLoader::~VyDwgR21FileLoader() = default;
+
+void VyDwgR21FileLoader::setPassword(const VyString& password) {
+  if (!password.isEmpty())
+    m_pController->security().params().setPassword(password);
+}
+
+const VySignatureData* VyDwgR21FileLoader::signatureData() const {
+  return m_pController->security().signatureData().get();
+}
+
+VyDwgR21FileSectionPtr VyDwgR21FileLoader::findSection(const char16_t* name) const {
+  auto found = m_sections.find(VyString(name));
+  if (found == m_sections.end() || !found->second || found->second->length() == 0)
+    return VyDwgR21FileSectionPtr();
+  return found->second;
+}
+
+bool VyDwgR21FileLoader::readSectionBytes(const char16_t* name, std::vector<uint8_t>& out) const {
+  out.clear();
+  VyDwgR21FileSectionPtr section = findSection(name);
+  if (!section)
+    return false;
+  const uint64_t length = section->length();
+  // The pages must be able to hold the length before it sizes anything: each page decodes to at
+  // most its data size, and that to at most what its stored bytes in the file can expand to.
+  uint64_t room = 0;
+  const VyDwgR21FileController& ctl = *m_pController;
+  for (const VyDwgR21PageRecord& page : section->pages()) {
+    if (page.pageId >= ctl.pageTable().size())
+      throw VyError(kR21LoadNeedsRecovery, "Section \"%ls\" names page %llu that the file lacks",
+                    VyString(name).c_str(), static_cast<unsigned long long>(page.pageId));
+    const uint64_t stored = ctl.pageTable()[page.pageId].size;
+    const uint64_t most = stored < kR21LoadLargestBuffer ? (stored + 1) * kR21LoadMaxExpansion
+                                                         : kR21LoadLargestBuffer;
+    room += page.dataSize < most ? page.dataSize : most;
+    if (room > kR21LoadLargestBuffer)
+      break;
+  }
+  if (length > room || length > kR21LoadLargestBuffer)
+    throw VyError(kR21LoadNeedsRecovery, "Section \"%ls\" is larger than its pages can hold",
+                  VyString(name).c_str());
+  out.resize(size_t(length));
+  // Page by page, each page's decoded buffer let go once copied: the section is held once.
+  std::vector<VyDwgR21PageRecord>& pages = section->pages();
+  uint64_t filled = 0;
+  try {
+    for (size_t i = 0; i < pages.size() && filled < length; ++i) {
+      const uint64_t n = pages[i].dataSize < length - filled ? pages[i].dataSize : length - filled;
+      if (n == 0)
+        continue;
+      // The pages follow one another without gaps: one out of place is damage.
+      if (pages[i].offset != filled)
+        throw VyError(kR21LoadNeedsRecovery, "A page of section \"%ls\" is out of place",
+                      VyString(name).c_str());
+      const uint8_t* data = section->loadedPageData(i);
+      std::memcpy(out.data() + filled, data, size_t(n));
+      filled += n;
+      pages[i].data.reset();
+    }
+  } catch (...) {
+    out.clear();
+    throw;
+  }
+  section->rewind();
+  if (filled < length) {
+    out.clear();
+    throw VyError(kR21LoadNeedsRecovery, "The pages of section \"%ls\" end before its length",
+                  VyString(name).c_str());
+  }
+  return true;
+}
+
+template <class Fn>
+void VyDwgR21FileLoader::withBytesAsStream(const std::vector<uint8_t>& bytes, Fn fn) {
+  R21LoadStreamScope scope(this);
+  VySmartPtr<VyFlatMemStream> view =
+      VyFlatMemStream::createNew(const_cast<uint8_t*>(bytes.data()), bytes.size());
+  setStream(view.get());
+  fn();
+}
+
+void VyDwgR21FileLoader::readFileHeader() {
+  VyStreamBuf* input = stream();
+  if (!input)
+    throw VyError(eInvalidInput, "The DWG loader has no stream");
+  // The controller reads the pages from memory: the bytes read when the loader was bound, or the
+  // stream's.
+  if (!m_file.empty()) {
+    m_pagedFile.swap(m_file);
+    m_file.clear();
+  } else {
+    const uint64_t streamLength = input->length();
+    if (streamLength > kR21LoadLargestBuffer)
+      throw VyError(kR21LoadNeedsRecovery, "The file is larger than its layout can address");
+    m_pagedFile.resize(size_t(streamLength));
+    input->seek(0, kVySeekFromStart);
+    if (streamLength)
+      input->readBytes(m_pagedFile.data(), uint32_t(streamLength));
+  }
+  VySmartPtr<VyFlatMemStream> view =
+      VyFlatMemStream::createNew(m_pagedFile.data(), m_pagedFile.size());
+  m_pFileView = VySmartPtr<VyStreamBuf>(view.get());
+  const uint64_t length = m_pagedFile.size();
+  if (length < VyDwgR21FileController::kPagesStart)
+    throw VyError(kR21LoadNeedsRecovery, "The file is too short for its header block (%llu)",
+                  static_cast<unsigned long long>(length));
+
+  m_metadata.read(m_pagedFile.data());
+  m_maintenance = m_metadata.maintenance;
+  m_codePage = m_metadata.codePage;
+  setPreviewAddress(m_metadata.previewAddress);
+  setFileVersion(m_metadata.version, m_maintenance);
+  if (VyDbDatabase* db = database()) {
+    db->setOriginalFileVersion(m_metadata.version, m_maintenance);
+    db->setOriginalFileSavedByVersion(m_metadata.appVersion, m_metadata.appMaintenance);
+    db->dbImpl()->m_hvDWGCODEPAGE = m_codePage;
+  }
+
+  VyDwgR21FileController& ctl = *m_pController;
+  ctl.setStream(m_pFileView.get());
+  ctl.setFileVersion(m_metadata.version);
+  ctl.setMaintenanceVersion(m_maintenance);
+  ctl.setFlags(m_metadata.securityFlags);
+  // Reading the block reseeds the controller's generator from the file's seed: the pad bytes
+  // the pages are checked against are the writer's.
+  ctl.readFileHeader();
+  ctl.readPageMap();
+  std::vector<VyDwgR21FileSectionPtr> list;
+  ctl.readSectionMap(list);
+  m_sections.clear();
+  for (VyDwgR21FileSectionPtr& section : list)
+    if (!section->name().isEmpty())
+      m_sections.emplace(section->name(), section);
+
+  std::vector<uint8_t> bytes;
+  VyDwgFileSecurity& security = ctl.security();
+  if (m_metadata.securityFlags != 0 && readSectionBytes(u"AcDb:Security", bytes))
+    withBytesAsStream(bytes, [&] { security.obtainPassword(this); });
+  if (readSectionBytes(u"AcDb:Signature", bytes))
+    withBytesAsStream(bytes, [&] { security.readSignature(this); });
+}
+
+void VyDwgR21FileLoader::requiredSectionMissing(const char16_t* name) {
+  VyDbAuditInfo* audit = auditInfo();
+  if (!audit)
+    throw VyError(kR21LoadNeedsRecovery, "File section \"%ls\" is missing or empty",
+                  VyString(name).c_str());
+  audit->countErrorsFound(1);
+  audit->printError(VyString(u".dwg file"),
+                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
+                    VyString(u"Failed"));
+  throw VyError(kR21LoadRecoveryFailed, "File section \"%ls\" is missing or empty",
+                VyString(name).c_str());
+}
+
+uint64_t VyDwgR21FileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
+  const uint64_t at = m_file.size();
+  if (bytes.size() > kR21LoadLargestBuffer - at)
+    throw VyError(kR21LoadNeedsRecovery, "The sections are larger than the loader can hold");
+  m_file.insert(m_file.end(), bytes.begin(), bytes.end());
+  return at;
+}
+
+void VyDwgR21FileLoader::readFileStructure() {
+  readFileHeader();
+  m_file.clear();
+  clearLocators();
+  std::vector<uint8_t>& bytes = m_sectionScratch;
+
+  // The objects come first in the buffer, so that the handle map's offsets index it; they are
+  // decoded before the handle map is read.
+  if (!readSectionBytes(u"AcDb:Handles", bytes))
+    requiredSectionMissing(u"AcDb:Handles");
+  if (!readSectionBytes(u"AcDb:AcDbObjects", m_file))
+    requiredSectionMissing(u"AcDb:AcDbObjects");
+  m_objectsLimit = m_file.size();
+  setLocator(kHandleMap, appendToBuffer(bytes), bytes.size());
+  readHandleMap();
+
+  if (!readSectionBytes(u"AcDb:Classes", bytes))
+    requiredSectionMissing(u"AcDb:Classes");
+  setLocator(kClasses, appendToBuffer(bytes), bytes.size());
+  readClasses();
+
+  if (!readSectionBytes(u"AcDb:Header", bytes))
+    requiredSectionMissing(u"AcDb:Header");
+  setLocator(kHeaderVars, appendToBuffer(bytes), bytes.size());
+  readHeaderVariables();
+
+  if (readSectionBytes(u"AcDb:Template", bytes)) {
+    setLocator(kTemplate, appendToBuffer(bytes), bytes.size());
+    readTemplate();
+  }
+
+  // The preview lies in the file itself, at the address of the metadata.
+  withBytesAsStream(m_pagedFile, [&] { readPreviewSection(*m_pPreview); });
+
+  if (readSectionBytes(u"AcDb:SummaryInfo", bytes)) {
+    m_summaryBytes = bytes;
+    withBytesAsStream(bytes, [&] { readSummaryInfoRecord(); });
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+}
+
+void VyDwgR21FileLoader::readHeaderOnly(VyDbDatabase* database) {
+  if (!database)
+    throw VyError(eInvalidInput);
+  readWholeFile();
+  startDbLoading(database, nullptr);
+  readFileHeader();
+  m_file.clear();
+  clearLocators();
+  std::vector<uint8_t> bytes;
+  if (!readSectionBytes(u"AcDb:Header", bytes))
+    requiredSectionMissing(u"AcDb:Header");
+  setLocator(kHeaderVars, appendToBuffer(bytes), bytes.size());
+  readHeaderVariables();
+}
+
+void VyDwgR21FileLoader::readVbaProject(uint32_t size, std::vector<uint8_t>& out) {
+  out.clear();
+  if (size == 0)
+    return;
+  std::vector<uint8_t> bytes;
+  if (!readSectionBytes(u"AcDb:VBAProject", bytes))
+    throw VyError(kR21LoadNeedsRecovery, "The drawing has no VBA project section");
+  if (bytes.size() < 16 || size > bytes.size() - 16)
+    throw VyError(kR21LoadEndOfFile, "The VBA project is shorter than asked for");
+  out.assign(bytes.begin() + 16, bytes.begin() + 16 + size);
+}
+
+void VyDwgR21FileLoader::createMtContext(uint32_t threads) {
+  if (threads > 1)
+    throw VyError(eNotImplementedYet,
+                  "Loading objects on several threads needs a thread pool, which is not built");
+}
+
+VyString VyDwgR21FileLoader::readString16() {
+  VyStreamBuf* s = stream();
+  if (!s)
+    throw VyError(eInvalidInput, "The DWG loader has no stream");
+  const uint16_t count = vyDwgReadUInt16(s);
+  if (count == 0)
+    return VyString();
+  if (uint64_t(count) * 2 > vyDwgBytesLeft(s))
+    throw VyError(kR21LoadEndOfFile, "A text of %u characters runs past the end of the data",
+                  unsigned(count));
+  VyString text = r21LoadUtf16(s, uint64_t(count) - 1);
+  vyDwgReadUInt16(s); // the closing zero
+  return text;
+}
+
+VyString VyDwgR21FileLoader::readString32() {
+  VyStreamBuf* s = stream();
+  if (!s)
+    throw VyError(eInvalidInput, "The DWG loader has no stream");
+  const int32_t count = int32_t(vyDwgReadUInt32(s));
+  if (count < 2)
+    return VyString();
+  const uint64_t units = uint64_t(count) / 2;
+  if (units * 2 > vyDwgBytesLeft(s))
+    throw VyError(kR21LoadEndOfFile, "A text of %d bytes runs past the end of the data", count);
+  return r21LoadUtf16(s, units);
+}
+
+void VyDwgR21FileLoader::readClasses() {
+  VyDbDatabase* db = database();
+  if (!db || !isPresent(kClasses))
+    return;
+  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
+  sectionData(locator(kClasses).address, offset, dataSize, crcOffset);
+  if (dataSize == 0)
+    return;
+  VyDwgR21FileSplitStream s;
+  s.attachFileBuffer(this, m_file.data() + offset, dataSize, dataSize * 8);
+  s.locateSubStreams();
+  // The data part ends where the string part begins.
+  vyDbReadClassesSection(db, &s, int64_t(s.sizeInBits()));
+}
+
+void VyDwgR21FileLoader::readHeaderVariables() {
+  VyDbDatabase* db = database();
+  if (!db)
+    return;
+  if (!isPresent(kHeaderVars))
+    needsRecovery("The file has no header variables section");
+  const uint64_t address = locator(kHeaderVars).address;
+  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
+  sectionData(address, offset, dataSize, crcOffset);
+  const uint64_t size = m_file.size();
+  if (size - crcOffset < 2)
+    needsRecovery("The header variables section has no CRC", crcOffset);
+  const uint8_t* d = m_file.data();
+  const uint16_t stored = uint16_t(d[crcOffset] | (d[crcOffset + 1] << 8));
+  if (vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
+    throw VyError(kR21LoadCrcMismatch, "CRC does not match in the header variables section");
+
+  // The header section is the last part of the buffer here: the marker runs to its end.
+  const uint64_t markerStart = crcOffset + 2 + 16;
+  m_marker = markerStart < size ? vyDwgDecodeMarker(d + markerStart, size - markerStart, stored)
+                                : VyDwgWriterMarker();
+  if (m_marker.recognised() && vyDwgMarkerDropsStoredValue(m_marker))
+    m_storedValue = 0;
+
+  VyDwgR21FileSplitStream s;
+  s.setCurrentObjectId(db->objectId());
+  s.attachFileBuffer(this, d + offset, dataSize, dataSize * 8);
+  s.locateSubStreams();
+  VyString names[3];
+  vyDbReadDwgHeader(db, &s, names[0], names[1], names[2]);
+}
+
+VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
+  VyDbDatabase* db = database();
+  if (!db)
+    throw VyError(eInvalidInput);
+  VyDbAuditInfo* audit = auditInfo();
+  VyDbHostAppServices* host = db->getHostServices();
+  if (address >= m_objectsLimit) {
+    if (audit) {
+      audit->countErrorsFound(1);
+      audit->printError(host->formatMessage(478),
+                        host->formatMessage(793, u"Unknown", uint32_t(address)), VyString(),
+                        host->formatMessage(783));
+    }
+    return VySmartPtr<VyDbObject>();
+  }
+  const uint8_t* d = m_file.data();
+  const uint64_t limit = m_objectsLimit;
+  try {
+    uint64_t recordSize = 0;
+    const uint32_t used = vyDwgDecodeModularShort(d + address, limit - address, 2, recordSize);
+    if (used == 0)
+      needsRecovery("An object size runs past the end of the objects", address);
+    const uint64_t start = address + used;
+    if (limit - start < 2 || recordSize > limit - start - 2)
+      throw VyError(kR21LoadNeedsRecovery, "The object at address %08X has invalid size %llu",
+                    uint32_t(address), static_cast<unsigned long long>(recordSize));
+    const uint16_t stored = uint16_t(d[start + recordSize] | (d[start + recordSize + 1] << 8));
+    if (vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored)
+      throw VyError(kR21LoadCrcMismatch, "CRC does not match in the object at address %08X",
+                    uint32_t(address));
+    VyDwgR21FileSplitStream s;
+    s.setSplitMode(true);
+    m_currentAddress = address;
+    s.attachFileBuffer(this, d + start, recordSize, recordSize * 8);
+    ++m_nestingDepth;
+    VySmartPtr<VyDbObject> object;
+    try {
+      object = readObjectRecord(s);
+    } catch (...) {
+      --m_nestingDepth;
+      throw;
+    }
+    --m_nestingDepth;
+    return object;
+  } catch (const VyError& e) {
+    if (!audit)
+      throw;
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printError(host->formatMessage(478), e.description(), VyString(),
+                      host->formatMessage(545));
+    return VySmartPtr<VyDbObject>();
+  }
+}
+
+void VyDwgR21FileLoader::fileUpdateDate(int32_t& julianDay, int32_t& milliseconds) const {
+  julianDay = 0;
+  milliseconds = 0;
+  const uint8_t* d = m_summaryBytes.data();
+  const uint64_t size = m_summaryBytes.size();
+  uint64_t pos = 0;
+  // Eight texts (16-bit unit count, then the units), the editing time and the creation date.
+  for (int i = 0; i < 8; ++i) {
+    if (size - pos < 2)
+      return;
+    const uint64_t units = uint64_t(d[pos] | (d[pos + 1] << 8));
+    pos += 2;
+    if (units * 2 > size - pos)
+      return;
+    pos += units * 2;
+  }
+  if (size - pos < 16 + 8)
+    return;
+  pos += 16;
+  julianDay = int32_t(r21LoadU32(d + pos));
+  milliseconds = int32_t(r21LoadU32(d + pos + 4));
+}

@@ -1,0 +1,99 @@
+// Reading the header variables only: the loaders of releases 13 to 2000 and of the paged layouts
+// give a new database with the same header variables as a full read, without reading any object;
+// a damaged header section fails the same way as in a full read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "DrawingDump.h"
+#include "VyDbDatabase.h"
+#include "VyDbFilerController.h"
+#include "VyDbIoReadEntry.h"
+#include "VyDwgFileLoader.h"
+#include "VyError.h"
+#include "VyMemoryStream.h"
+#include "VyString.h"
+
+namespace {
+
+std::filesystem::path dwgHeaderOnlyRoot() {
+  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
+}
+
+std::string dwgHeaderOnlyRead(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+VySmartPtr<VyMemoryStream> dwgHeaderOnlyStream(const std::string& bytes) {
+  VySmartPtr<VyMemoryStream> s = VyMemoryStream::createNew();
+  s->writeBytes(bytes.data(), uint32_t(bytes.size()));
+  s->rewind();
+  return s;
+}
+
+class DwgRobustnessHeaderOnlyTest : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override { m_kit = std::make_unique<DrawingDumpKit>(); }
+  void TearDown() override { m_kit.reset(); }
+  // The header-only read through the loader the read entry picks for the bytes.
+  VySmartPtr<VyDbDatabase> headerOnly(const std::string& bytes) {
+    VySmartPtr<VyMemoryStream> s = dwgHeaderOnlyStream(bytes);
+    VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(s.get(), false);
+    VyDwgFileLoader* dwg = VyDwgFileLoader::cast(loader.get());
+    if (!dwg)
+      throw VyError(eInvalidInput, "not a DWG loader");
+    return dwg->readHeaderOnly(m_kit->host());
+  }
+  std::unique_ptr<DrawingDumpKit> m_kit;
+};
+
+TEST_P(DwgRobustnessHeaderOnlyTest, HeaderVariablesMatchAFullReadWithoutObjects) {
+  const std::filesystem::path path = dwgHeaderOnlyRoot() / GetParam();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::string bytes = dwgHeaderOnlyRead(path);
+  VySmartPtr<VyDbDatabase> full = drawingDumpLoadBytes(bytes);
+  VySmartPtr<VyDbDatabase> header;
+  try {
+    header = headerOnly(bytes);
+  } catch (const VyError& e) {
+    FAIL() << e.code() << " " << e.description().toUtf8();
+  }
+  ASSERT_TRUE(header);
+  ASSERT_NE(full->handseed().value(), 0u);
+  EXPECT_EQ(header->handseed().value(), full->handseed().value());
+  EXPECT_TRUE(header->getTDCREATE() == full->getTDCREATE());
+  EXPECT_TRUE(header->getTDUPDATE() == full->getTDUPDATE());
+  EXPECT_EQ(header->getDWGCODEPAGE(), full->getDWGCODEPAGE());
+  // No object was read: the tables come with the objects, and nothing is left to load them.
+  EXPECT_FALSE(full->layerTableId().isNull());
+  EXPECT_TRUE(header->layerTableId().isNull());
+  EXPECT_EQ(header->objectLoader(), nullptr);
+}
+
+TEST_P(DwgRobustnessHeaderOnlyTest, CutShortFileFailsWithAKitError) {
+  const std::filesystem::path path = dwgHeaderOnlyRoot() / GetParam();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::string bytes = dwgHeaderOnlyRead(path);
+  int32_t code = -1;
+  try {
+    headerOnly(bytes.substr(0, 0x70));
+  } catch (const VyError& e) {
+    code = e.code();
+  }
+  EXPECT_EQ(code, 169);
+}
+
+INSTANTIATE_TEST_SUITE_P(DwgHeaderOnlyReleases, DwgRobustnessHeaderOnlyTest,
+                         ::testing::Values("2000/Line.dwg", "2004/Line.dwg", "2010/Line.dwg",
+                                           "2013/Line.dwg", "2018/Line.dwg"));
+
+} // namespace
