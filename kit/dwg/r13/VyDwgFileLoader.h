@@ -139,6 +139,14 @@ protected:
   void sectionData(uint64_t address, uint64_t& dataOffset, uint64_t& dataSize,
                    uint64_t& crcOffset) const;
 
+  // The forms of releases 2007 and later, shared by their loaders: texts in UTF-16 (16-bit count
+  // with the closing zero; 32-bit byte count), and the classes and header variables read through
+  // the split stream with its string part.
+  VyString readUtf16String16();
+  VyString readUtf16String32();
+  void readSplitClasses();
+  void readSplitHeaderVariables();
+
   std::vector<uint8_t> m_file;
   int32_t m_maintenance = 0;
   int32_t m_codePage = 0;

@@ -60,95 +60,18 @@ uint32_t r24LoadDecodeModularChar(const uint8_t* data, uint64_t available, uint6
   return 0;
 }
 
-VyString r24LoadUtf16(VyStreamBuf* s, uint64_t characters) {
-  VyString text;
-  for (uint64_t i = 0; i < characters; ++i) {
-    const char16_t c = char16_t(vyDwgReadUInt16(s));
-    text += c;
-  }
-  return text;
-}
-
 } // namespace
 
 VyDwgR24FileLoader::VyDwgR24FileLoader() = default;
 VyDwgR24FileLoader::~VyDwgR24FileLoader() = default;
 
-VyString VyDwgR24FileLoader::readString16() {
-  VyStreamBuf* s = stream();
-  if (!s)
-    throw VyError(eInvalidInput, "The DWG loader has no stream");
-  const uint16_t count = vyDwgReadUInt16(s);
-  if (count == 0)
-    return VyString();
-  if (uint64_t(count) * 2 > vyDwgBytesLeft(s))
-    throw VyError(kR24LoadEndOfFile, "A text of %u characters runs past the end of the data",
-                  unsigned(count));
-  VyString text = r24LoadUtf16(s, uint64_t(count) - 1);
-  vyDwgReadUInt16(s); // the closing zero
-  return text;
-}
+VyString VyDwgR24FileLoader::readString16() { return readUtf16String16(); }
 
-VyString VyDwgR24FileLoader::readString32() {
-  VyStreamBuf* s = stream();
-  if (!s)
-    throw VyError(eInvalidInput, "The DWG loader has no stream");
-  const int32_t count = int32_t(vyDwgReadUInt32(s));
-  if (count < 2)
-    return VyString();
-  const uint64_t characters = uint64_t(count) / 2;
-  if (characters * 2 > vyDwgBytesLeft(s))
-    throw VyError(kR24LoadEndOfFile, "A text of %d bytes runs past the end of the data", count);
-  VyString text = r24LoadUtf16(s, characters);
-  return text;
-}
+VyString VyDwgR24FileLoader::readString32() { return readUtf16String32(); }
 
-void VyDwgR24FileLoader::readClasses() {
-  VyDbDatabase* db = database();
-  if (!db || !isPresent(kClasses))
-    return;
-  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
-  sectionData(locator(kClasses).address, offset, dataSize, crcOffset);
-  if (dataSize == 0)
-    return;
-  VyDwgR21FileSplitStream s;
-  s.attachFileBuffer(this, m_file.data() + offset, dataSize, dataSize * 8);
-  s.locateSubStreams();
-  // The data part ends where the string part begins.
-  vyDbReadClassesSection(db, &s, int64_t(s.sizeInBits()));
-}
+void VyDwgR24FileLoader::readClasses() { readSplitClasses(); }
 
-void VyDwgR24FileLoader::readHeaderVariables() {
-  VyDbDatabase* db = database();
-  if (!db)
-    return;
-  if (!isPresent(kHeaderVars))
-    needsRecovery("The file has no header variables section");
-  const uint64_t address = locator(kHeaderVars).address;
-  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
-  sectionData(address, offset, dataSize, crcOffset);
-  const uint64_t size = m_file.size();
-  if (size - crcOffset < 2)
-    needsRecovery("The header variables section has no CRC", crcOffset);
-  const uint8_t* d = m_file.data();
-  const uint16_t stored = uint16_t(d[crcOffset] | (d[crcOffset + 1] << 8));
-  if (kVyDwgCheckChecksums &&
-      vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
-    throw VyError(kR24LoadCrcMismatch, "CRC does not match in the header variables section");
-
-  const uint64_t markerStart = crcOffset + 2 + 16;
-  m_marker = markerStart < size ? vyDwgDecodeMarker(d + markerStart, size - markerStart, stored)
-                                : VyDwgWriterMarker();
-  if (m_marker.recognised() && vyDwgMarkerDropsStoredValue(m_marker))
-    m_storedValue = 0;
-
-  VyDwgR21FileSplitStream s;
-  s.setCurrentObjectId(db->objectId());
-  s.attachFileBuffer(this, d + offset, dataSize, dataSize * 8);
-  s.locateSubStreams();
-  VyString names[3];
-  vyDbReadDwgHeader(db, &s, names[0], names[1], names[2]);
-}
+void VyDwgR24FileLoader::readHeaderVariables() { readSplitHeaderVariables(); }
 
 void VyDwgR24FileLoader::readFreeSpace(uint64_t offset) {
   const uint64_t size = m_file.size();

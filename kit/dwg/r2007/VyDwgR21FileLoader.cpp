@@ -39,17 +39,6 @@ uint32_t r21LoadU32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-VyString r21LoadUtf16(VyStreamBuf* s, uint64_t units) {
-  std::u16string text;
-  text.reserve(size_t(units));
-  uint8_t pair[2];
-  for (uint64_t i = 0; i < units; ++i) {
-    s->readBytes(pair, 2);
-    text.push_back(char16_t(pair[0] | (pair[1] << 8)));
-  }
-  return VyString(text.c_str(), int32_t(text.size()));
-}
-
 // Keeps the loader's stream and puts it back when the scope ends, also on errors.
 class R21LoadStreamScope {
 public:
@@ -325,80 +314,13 @@ void VyDwgR21FileLoader::createMtContext(uint32_t threads) {
                   "Loading objects on several threads needs a thread pool, which is not built");
 }
 
-VyString VyDwgR21FileLoader::readString16() {
-  VyStreamBuf* s = stream();
-  if (!s)
-    throw VyError(eInvalidInput, "The DWG loader has no stream");
-  const uint16_t count = vyDwgReadUInt16(s);
-  if (count == 0)
-    return VyString();
-  if (uint64_t(count) * 2 > vyDwgBytesLeft(s))
-    throw VyError(kR21LoadEndOfFile, "A text of %u characters runs past the end of the data",
-                  unsigned(count));
-  VyString text = r21LoadUtf16(s, uint64_t(count) - 1);
-  vyDwgReadUInt16(s); // the closing zero
-  return text;
-}
+VyString VyDwgR21FileLoader::readString16() { return readUtf16String16(); }
 
-VyString VyDwgR21FileLoader::readString32() {
-  VyStreamBuf* s = stream();
-  if (!s)
-    throw VyError(eInvalidInput, "The DWG loader has no stream");
-  const int32_t count = int32_t(vyDwgReadUInt32(s));
-  if (count < 2)
-    return VyString();
-  const uint64_t units = uint64_t(count) / 2;
-  if (units * 2 > vyDwgBytesLeft(s))
-    throw VyError(kR21LoadEndOfFile, "A text of %d bytes runs past the end of the data", count);
-  return r21LoadUtf16(s, units);
-}
+VyString VyDwgR21FileLoader::readString32() { return readUtf16String32(); }
 
-void VyDwgR21FileLoader::readClasses() {
-  VyDbDatabase* db = database();
-  if (!db || !isPresent(kClasses))
-    return;
-  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
-  sectionData(locator(kClasses).address, offset, dataSize, crcOffset);
-  if (dataSize == 0)
-    return;
-  VyDwgR21FileSplitStream s;
-  s.attachFileBuffer(this, m_file.data() + offset, dataSize, dataSize * 8);
-  s.locateSubStreams();
-  // The data part ends where the string part begins.
-  vyDbReadClassesSection(db, &s, int64_t(s.sizeInBits()));
-}
+void VyDwgR21FileLoader::readClasses() { readSplitClasses(); }
 
-void VyDwgR21FileLoader::readHeaderVariables() {
-  VyDbDatabase* db = database();
-  if (!db)
-    return;
-  if (!isPresent(kHeaderVars))
-    needsRecovery("The file has no header variables section");
-  const uint64_t address = locator(kHeaderVars).address;
-  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
-  sectionData(address, offset, dataSize, crcOffset);
-  const uint64_t size = m_file.size();
-  if (size - crcOffset < 2)
-    needsRecovery("The header variables section has no CRC", crcOffset);
-  const uint8_t* d = m_file.data();
-  const uint16_t stored = uint16_t(d[crcOffset] | (d[crcOffset + 1] << 8));
-  if (vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
-    throw VyError(kR21LoadCrcMismatch, "CRC does not match in the header variables section");
-
-  // The header section is the last part of the buffer here: the marker runs to its end.
-  const uint64_t markerStart = crcOffset + 2 + 16;
-  m_marker = markerStart < size ? vyDwgDecodeMarker(d + markerStart, size - markerStart, stored)
-                                : VyDwgWriterMarker();
-  if (m_marker.recognised() && vyDwgMarkerDropsStoredValue(m_marker))
-    m_storedValue = 0;
-
-  VyDwgR21FileSplitStream s;
-  s.setCurrentObjectId(db->objectId());
-  s.attachFileBuffer(this, d + offset, dataSize, dataSize * 8);
-  s.locateSubStreams();
-  VyString names[3];
-  vyDbReadDwgHeader(db, &s, names[0], names[1], names[2]);
-}
+void VyDwgR21FileLoader::readHeaderVariables() { readSplitHeaderVariables(); }
 
 VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
   VyDbDatabase* db = database();

@@ -167,8 +167,9 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesLoadOrFailWithAKitError) {
       const DwgRobustOutcome out = dwgRobustLoad(bytes);
       ++(out.loaded ? loaded : failed);
       EXPECT_FALSE(out.foreign) << name << " " << what << ": " << out.message;
-      if (!out.loaded && !out.foreign)
+      if (!out.loaded && !out.foreign) {
         EXPECT_FALSE(out.message.empty()) << name << " " << what << ": error " << out.code;
+      }
       EXPECT_LT(out.seconds, kDwgRobustSlowLoadSeconds) << name << " " << what;
     };
     // Cut short at evenly spread points, from inside the file header to just before the end.
@@ -209,8 +210,9 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
     const DwgRobustOutcome out = dwgRobustRecover(m_kit->host(), bytes);
     ++(out.loaded ? recovered : failed);
     EXPECT_FALSE(out.foreign) << name << " " << what << ": " << out.message;
-    if (!out.loaded && !out.foreign)
+    if (!out.loaded && !out.foreign) {
       EXPECT_FALSE(out.message.empty()) << name << " " << what << ": error " << out.code;
+    }
     EXPECT_LT(out.seconds, kDwgRobustSlowLoadSeconds) << name << " " << what;
   };
   for (int i = 1; i < 8; ++i) {
