@@ -349,7 +349,8 @@ VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
       throw VyError(kR21LoadNeedsRecovery, "The object at address %08X has invalid size %llu",
                     uint32_t(address), static_cast<unsigned long long>(recordSize));
     const uint16_t stored = uint16_t(d[start + recordSize] | (d[start + recordSize + 1] << 8));
-    if (vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored)
+    if (kVyDwgCheckChecksums &&
+        vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored)
       throw VyError(kR21LoadCrcMismatch, "CRC does not match in the object at address %08X",
                     uint32_t(address));
     VyDwgR21FileSplitStream s;
