@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchLoadSupport.h"
 #include "DrawingDump.h"
 #include "VyDbDatabase.h"
 #include "VyDbObject.h"
@@ -27,12 +28,6 @@
 #include "VyError.h"
 
 namespace {
-
-// The kit, started once for the process and never torn down (the process ends).
-DrawingDumpKit& benchDwgKit() {
-  static DrawingDumpKit* kit = new DrawingDumpKit();
-  return *kit;
-}
 
 struct BenchDwgCount {
   uint64_t loaded = 0;  // stubs that hold their object
@@ -55,7 +50,7 @@ void benchDwgVisitStub(VyDbStub* stub, void* context) {
 // object the file still holds back, so that nothing is left for later. Returns the database (the
 // caller decides whether its teardown is timed) and the count of loaded objects.
 VySmartPtr<VyDbDatabase> benchDwgLoad(const std::string& bytes, uint64_t& objects) {
-  benchDwgKit();
+  benchLoadKit();
   VySmartPtr<VyDbDatabase> db = drawingDumpLoadBytes(bytes);
   BenchDwgCount count;
   db->forEachStub(benchDwgVisitStub, &count);
@@ -71,35 +66,6 @@ VySmartPtr<VyDbDatabase> benchDwgLoad(const std::string& bytes, uint64_t& object
   return db;
 }
 
-bool benchDwgReadFile(const char* path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(size_t(size));
-  return bool(in.read(bytes.data(), size));
-}
-
-// The process's peak resident memory in KiB (the kernel's high-water mark), 0 when unknown.
-uint64_t benchDwgPeakRssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmHWM:") != 0)
-      continue;
-    uint64_t value = 0;
-    for (char c : line)
-      if (c >= '0' && c <= '9')
-        value = value * 10 + uint64_t(c - '0');
-    return value;
-  }
-  return 0;
-}
-
 std::string benchDwgBaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const size_t dir =
@@ -109,7 +75,7 @@ std::string benchDwgBaseName(const std::string& path) {
 }
 
 void benchDwgLoadInProcess(benchmark::State& state, const std::string* bytes) {
-  benchDwgKit();
+  benchLoadKit();
   uint64_t objects = 0;
   for (auto _ : state) {
     VySmartPtr<VyDbDatabase> db;
@@ -129,7 +95,7 @@ void benchDwgLoadInProcess(benchmark::State& state, const std::string* bytes) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(objects));
   state.counters["file_MB"] = double(bytes->size()) / 1e6;
   state.counters["objects"] = double(objects);
-  state.counters["peak_rss_MB"] = double(benchDwgPeakRssKiB()) / 1024.0;
+  state.counters["peak_rss_MB"] = double(benchLoadPeakRssKiB()) / 1024.0;
 }
 
 // One whole load; prints "<file> <bytes> bytes objects <n> start <ms> ms load <ms> ms total <ms>
@@ -137,10 +103,10 @@ void benchDwgLoadInProcess(benchmark::State& state, const std::string* bytes) {
 // before main (mapping, relocation, static constructors).
 int benchDwgLoadOnce(const char* path, std::chrono::steady_clock::time_point mainStart) {
   try {
-    benchDwgKit();
+    benchLoadKit();
     const auto started = std::chrono::steady_clock::now();
     std::string bytes;
-    if (!benchDwgReadFile(path, bytes)) {
+    if (!benchLoadReadFile(path, bytes)) {
       std::fprintf(stderr, "bench_dwg: cannot read %s\n", path);
       return 2;
     }
@@ -154,7 +120,7 @@ int benchDwgLoadOnce(const char* path, std::chrono::steady_clock::time_point mai
                 "KiB\n",
                 benchDwgBaseName(path).c_str(), bytes.size(),
                 static_cast<unsigned long long>(objects), startMs, loadMs, totalMs,
-                static_cast<unsigned long long>(benchDwgPeakRssKiB()));
+                static_cast<unsigned long long>(benchLoadPeakRssKiB()));
     std::fflush(stdout);
     // The process ends here: the operating system takes the memory back, as a command-line
     // conversion would.
@@ -167,11 +133,11 @@ int benchDwgLoadOnce(const char* path, std::chrono::steady_clock::time_point mai
 }
 
 int benchDwgStartOnce(std::chrono::steady_clock::time_point mainStart) {
-  benchDwgKit();
+  benchLoadKit();
   const auto end = std::chrono::steady_clock::now();
   std::printf("start %.2f ms peak_rss %llu KiB\n",
               std::chrono::duration<double, std::milli>(end - mainStart).count(),
-              static_cast<unsigned long long>(benchDwgPeakRssKiB()));
+              static_cast<unsigned long long>(benchLoadPeakRssKiB()));
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -190,7 +156,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<std::string>> files;
   for (int i = 1; i < argc; ++i) {
     auto bytes = std::make_unique<std::string>();
-    if (!benchDwgReadFile(argv[i], *bytes)) {
+    if (!benchLoadReadFile(argv[i], *bytes)) {
       std::fprintf(stderr, "bench_dwg: cannot read %s\n", argv[i]);
       return 2;
     }

@@ -18,52 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "../BenchLoadSupport.h"
 #include "DrawingDump.h"
 #include "VyDbDatabase.h"
 #include "VyError.h"
 
 namespace {
 
-// The kit, started once for the process and never torn down (the process ends).
-DrawingDumpKit& benchDxfKit() {
-  static DrawingDumpKit* kit = new DrawingDumpKit();
-  return *kit;
-}
-
 // Loads the bytes into a new database through the read entry; the database is returned so that
 // the caller decides whether its teardown is timed.
 VySmartPtr<VyDbDatabase> benchDxfLoad(const std::string& bytes) {
-  benchDxfKit();
+  benchLoadKit();
   return drawingDumpLoadBytes(bytes);
-}
-
-bool benchDxfReadFile(const char* path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(size_t(size));
-  return bool(in.read(bytes.data(), size));
-}
-
-// The process's peak resident memory in KiB (the kernel's high-water mark), 0 when unknown.
-uint64_t benchDxfPeakRssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmHWM:") != 0)
-      continue;
-    uint64_t value = 0;
-    for (char c : line)
-      if (c >= '0' && c <= '9')
-        value = value * 10 + uint64_t(c - '0');
-    return value;
-  }
-  return 0;
 }
 
 std::string benchDxfBaseName(const std::string& path) {
@@ -72,7 +38,7 @@ std::string benchDxfBaseName(const std::string& path) {
 }
 
 void benchDxfLoadInProcess(benchmark::State& state, const std::string* bytes) {
-  benchDxfKit();
+  benchLoadKit();
   for (auto _ : state) {
     VySmartPtr<VyDbDatabase> db;
     try {
@@ -89,14 +55,14 @@ void benchDxfLoadInProcess(benchmark::State& state, const std::string* bytes) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes->size()));
   state.counters["file_MB"] = double(bytes->size()) / 1e6;
-  state.counters["peak_rss_MB"] = double(benchDxfPeakRssKiB()) / 1024.0;
+  state.counters["peak_rss_MB"] = double(benchLoadPeakRssKiB()) / 1024.0;
 }
 
 // One whole load; prints "<file> <bytes> bytes load <ms> ms peak_rss <KiB> KiB".
 int benchDxfLoadOnce(const char* path) {
   const auto start = std::chrono::steady_clock::now();
   std::string bytes;
-  if (!benchDxfReadFile(path, bytes)) {
+  if (!benchLoadReadFile(path, bytes)) {
     std::fprintf(stderr, "bench_dxf: cannot read %s\n", path);
     return 2;
   }
@@ -105,7 +71,7 @@ int benchDxfLoadOnce(const char* path) {
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     std::printf("%s %zu bytes load %.2f ms peak_rss %llu KiB\n", benchDxfBaseName(path).c_str(),
-                bytes.size(), ms, static_cast<unsigned long long>(benchDxfPeakRssKiB()));
+                bytes.size(), ms, static_cast<unsigned long long>(benchLoadPeakRssKiB()));
     std::fflush(stdout);
     // The process ends here: the operating system takes the memory back, as a command-line
     // conversion would.
@@ -128,7 +94,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<std::string>> files;
   for (int i = 1; i < argc; ++i) {
     auto bytes = std::make_unique<std::string>();
-    if (!benchDxfReadFile(argv[i], *bytes)) {
+    if (!benchLoadReadFile(argv[i], *bytes)) {
       std::fprintf(stderr, "bench_dxf: cannot read %s\n", argv[i]);
       return 2;
     }
