@@ -26,10 +26,34 @@ const uint16_t kVyDwgCrc16Table[256] = {
     0x4100, 0x81C1, 0x8081, 0x4040,
 };
 
+namespace {
+// Eight tables that advance the checksum over eight bytes at once: table k gives the effect of a
+// byte followed by k zero bytes. Object records are checked on every load, so this runs over
+// every byte of a drawing.
+struct DwgCrc16Slices {
+  uint16_t t[8][256];
+  constexpr DwgCrc16Slices() : t{} {
+    for (int b = 0; b < 256; ++b)
+      t[0][b] = kVyDwgCrc16Table[b];
+    for (int k = 1; k < 8; ++k)
+      for (int b = 0; b < 256; ++b)
+        t[k][b] = uint16_t((t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF]);
+  }
+};
+} // namespace
+
 uint16_t vyDwgCrc16(uint16_t seed, const void* data, size_t size) {
+  static const DwgCrc16Slices slices;
   const auto* p = static_cast<const uint8_t*>(data);
   uint16_t crc = seed;
-  for (size_t i = 0; i < size; ++i)
-    crc = static_cast<uint16_t>((crc >> 8) ^ kVyDwgCrc16Table[(crc ^ p[i]) & 0xFF]);
+  const auto& t = slices.t;
+  for (; size >= 8; size -= 8, p += 8) {
+    const uint8_t b0 = uint8_t(crc ^ p[0]);
+    const uint8_t b1 = uint8_t((crc >> 8) ^ p[1]);
+    crc = uint16_t(t[7][b0] ^ t[6][b1] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                   t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; size > 0; --size, ++p)
+    crc = vyDwgCrc16Byte(crc, *p);
   return crc;
 }

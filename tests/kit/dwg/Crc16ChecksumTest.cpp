@@ -47,6 +47,30 @@ TEST_F(Crc16Checksum, TableStartsAsTheFamilyDoesAndMatchesTheBitwiseRule) {
   }
 }
 
+// Long runs take eight bytes at a step: every length, start offset and seed must give the sum of
+// the byte-at-a-time rule.
+TEST_F(Crc16Checksum, EightByteStepsMatchTheByteRule) {
+  uint8_t bytes[300];
+  uint32_t x = 0x9E3779B9u;
+  for (uint8_t& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = uint8_t(x);
+  }
+  for (uint16_t seed : {uint16_t(0), uint16_t(0xC0C1), uint16_t(0xFFFF), uint16_t(0x1234)}) {
+    for (size_t start = 0; start < 9; ++start) {
+      for (size_t n = 0; start + n <= sizeof bytes; n += (n < 40 ? 1 : 37)) {
+        uint16_t expected = seed;
+        for (size_t i = 0; i < n; ++i)
+          expected = vyDwgCrc16Byte(expected, bytes[start + i]);
+        ASSERT_EQ(vyDwgCrc16(seed, bytes + start, n), expected)
+            << "seed " << seed << " start " << start << " length " << n;
+      }
+    }
+  }
+}
+
 TEST_F(Crc16Checksum, StreamSumsWhatItWritesAndReadsBackTheSame) {
   VySmartPtr<VyMemoryStream> memory = VyMemoryStream::createNew();
   VyStaticRxObject<VyStreamWithCrc16> crc;
