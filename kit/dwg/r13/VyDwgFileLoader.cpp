@@ -751,6 +751,28 @@ VyString dwgLoadUtf16(VyStreamBuf* s, uint64_t units) {
 }
 } // namespace
 
+void VyDwgFileLoader::requiredSectionMissing(const char16_t* name) {
+  VyDbAuditInfo* audit = auditInfo();
+  if (!audit)
+    throw VyError(static_cast<VyResult>(169), "File section \"%ls\" is missing or empty",
+                  VyString(name).c_str());
+  audit->countErrorsFound(1);
+  audit->printError(VyString(u".dwg file"),
+                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
+                    VyString(u"Failed"));
+  throw VyError(static_cast<VyResult>(170), "File section \"%ls\" is missing or empty",
+                VyString(name).c_str());
+}
+
+uint64_t VyDwgFileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
+  constexpr uint64_t kLargestBuffer = 0x7FFFFFFFu;
+  const uint64_t at = m_file.size();
+  if (bytes.size() > kLargestBuffer - at)
+    throw VyError(static_cast<VyResult>(169), "The sections are larger than the loader can hold");
+  m_file.insert(m_file.end(), bytes.begin(), bytes.end());
+  return at;
+}
+
 VyString VyDwgFileLoader::readUtf16String16() {
   VyStreamBuf* s = stream();
   if (!s)

@@ -142,6 +142,12 @@ protected:
   // The forms of releases 2007 and later, shared by their loaders: texts in UTF-16 (16-bit count
   // with the closing zero; 32-bit byte count), and the classes and header variables read through
   // the split stream with its string part.
+  // A required section is missing or empty: 169 without audit information; in recovery one
+  // reported error and 170 "Recovery failed".
+  [[noreturn]] void requiredSectionMissing(const char16_t* name);
+  // Appends a decoded section to the file buffer (paged files); its offset there. The buffer
+  // stays within the 31 bits that object addresses can reach.
+  uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
   VyString readUtf16String16();
   VyString readUtf16String32();
   void readSplitClasses();

@@ -23,7 +23,6 @@ void vyDwgR18FileLoaderRxUninit() { VyDwgR18FileLoader::rxUninit(); }
 namespace {
 
 constexpr VyResult kR18LoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR18LoadRecoveryFailed = static_cast<VyResult>(170);
 constexpr VyResult kR18LoadEndOfFile = static_cast<VyResult>(46);
 constexpr VyResult kR18LoadImproperlyRead = static_cast<VyResult>(83);
 // The largest buffer the loader builds: the object layout addresses 31 bits.
@@ -193,19 +192,6 @@ void VyDwgR18FileLoader::readSecurityRecord(const std::vector<uint8_t>& record) 
   throw VyError(eNotImplementedYet, "Password-protected drawings cannot be read yet");
 }
 
-void VyDwgR18FileLoader::requiredSectionMissing(const char16_t* name) {
-  VyDbAuditInfo* audit = auditInfo();
-  if (!audit)
-    throw VyError(kR18LoadNeedsRecovery, "File section \"%ls\" is missing or empty",
-                  VyString(name).c_str());
-  audit->countErrorsFound(1);
-  audit->printError(VyString(u".dwg file"),
-                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
-                    VyString(u"Failed"));
-  throw VyError(kR18LoadRecoveryFailed, "File section \"%ls\" is missing or empty",
-                VyString(name).c_str());
-}
-
 bool VyDwgR18FileLoader::sectionReaderFailed(const char16_t* name, const VyError&) {
   VyDbAuditInfo* audit = auditInfo();
   if (!audit)
@@ -215,14 +201,6 @@ bool VyDwgR18FileLoader::sectionReaderFailed(const char16_t* name, const VyError
                     VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
                     VyString(u"Removed"));
   return true;
-}
-
-uint64_t VyDwgR18FileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
-  const uint64_t at = m_file.size();
-  if (bytes.size() > kR18LoadLargestBuffer - at)
-    throw VyError(kR18LoadNeedsRecovery, "The sections are larger than the loader can hold");
-  m_file.insert(m_file.end(), bytes.begin(), bytes.end());
-  return at;
 }
 
 void VyDwgR18FileLoader::readHeaderOnly(VyDbDatabase* database) {

@@ -67,14 +67,9 @@ public:
   uint64_t objectsSize() const { return m_objectsLimit; }
 
 protected:
-  // A required section is missing or empty: 169 without audit information; in recovery one
-  // reported error and 170 "Recovery failed".
-  [[noreturn]] void requiredSectionMissing(const char16_t* name);
   // An error thrown by a section reader: false without audit information (the caller rethrows
   // it); in recovery counted and reported, and loading goes on.
   bool sectionReaderFailed(const char16_t* name, const VyError& error);
-  // Appends a decoded section to the loader's buffer; its offset there.
-  uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
 
   VyDwgR18FilePreface m_preface;
   // The file's bytes, which the section streams read through a memory stream.

@@ -26,7 +26,6 @@ void vyDwgR21FileLoaderRxUninit() { VyDwgR21FileLoader::rxUninit(); }
 namespace {
 
 constexpr VyResult kR21LoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR21LoadRecoveryFailed = static_cast<VyResult>(170);
 constexpr VyResult kR21LoadCrcMismatch = static_cast<VyResult>(81);
 constexpr VyResult kR21LoadEndOfFile = static_cast<VyResult>(46);
 constexpr VyResult kR21LoadInvalidVersion = static_cast<VyResult>(42);
@@ -216,27 +215,6 @@ void VyDwgR21FileLoader::readFileHeader() {
     withBytesAsStream(bytes, [&] { security.obtainPassword(this); });
   if (readSectionBytes(u"AcDb:Signature", bytes))
     withBytesAsStream(bytes, [&] { security.readSignature(this); });
-}
-
-void VyDwgR21FileLoader::requiredSectionMissing(const char16_t* name) {
-  VyDbAuditInfo* audit = auditInfo();
-  if (!audit)
-    throw VyError(kR21LoadNeedsRecovery, "File section \"%ls\" is missing or empty",
-                  VyString(name).c_str());
-  audit->countErrorsFound(1);
-  audit->printError(VyString(u".dwg file"),
-                    VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
-                    VyString(u"Failed"));
-  throw VyError(kR21LoadRecoveryFailed, "File section \"%ls\" is missing or empty",
-                VyString(name).c_str());
-}
-
-uint64_t VyDwgR21FileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
-  const uint64_t at = m_file.size();
-  if (bytes.size() > kR21LoadLargestBuffer - at)
-    throw VyError(kR21LoadNeedsRecovery, "The sections are larger than the loader can hold");
-  m_file.insert(m_file.end(), bytes.begin(), bytes.end());
-  return at;
 }
 
 void VyDwgR21FileLoader::readFileStructure() {

@@ -89,11 +89,6 @@ public:
   const VySignatureData* signatureData() const;
 
 protected:
-  // A required section is missing or empty: 169 without audit information; in recovery one
-  // reported error and 170 "Recovery failed".
-  [[noreturn]] void requiredSectionMissing(const char16_t* name);
-  // Appends decoded bytes to the loader's buffer; their offset there.
-  uint64_t appendToBuffer(const std::vector<uint8_t>& bytes);
   // Runs fn with the loader's stream set to a memory view of the bytes.
   template <class Fn> void withBytesAsStream(const std::vector<uint8_t>& bytes, Fn fn);
 
