@@ -44,3 +44,11 @@ function(plotmeld_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "PLOTMELD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# plotmeld_fast_start(target): a program started once per drawing links the C++ runtime in, so
+# that its start maps and relocates no more shared libraries than the C library.
+function(plotmeld_fast_start target)
+  if(PLOTMELD_STATIC_DEPS)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

@@ -6,8 +6,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <locale.h>
+#include <malloc.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
 #include <vector>
@@ -250,4 +252,43 @@ uint64_t plPhysicalMemorySize() {
   if (pages <= 0 || pageSize <= 0)
     return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+// The end of the program's data: the heap lies above it.
+extern "C" char end;
+#endif
+
+void plPreferLargeHeapPages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // The heap grows by 64 MiB of address space at a time (memory is only used once touched),
+    // and the heap up to there is marked for large pages. The system then backs each 2 MiB range
+    // of it that the program touches with one large page instead of 512 small ones. Growth
+    // beyond that range gets small pages again, as before.
+    constexpr uintptr_t kHeapReserve = uintptr_t(64) << 20;
+    if (mallopt(M_TOP_PAD, int(kHeapReserve)) != 1)
+      return;
+    // A block too large for the room usually left at the top, too small for a mapping of its
+    // own, makes the heap grow now.
+    void* probe = std::malloc(size_t(120) << 10);
+    std::free(probe);
+    // Taken after the free, which may hand the block's own pages back.
+    const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!probe || pageSize <= 0 || top == uintptr_t(-1))
+      return;
+    const uintptr_t page = uintptr_t(pageSize);
+    const uintptr_t heapEnd = (top + page - 1) & ~(page - 1);
+    const uintptr_t dataEnd = (reinterpret_cast<uintptr_t>(&end) + page - 1) & ~(page - 1);
+    uintptr_t heapStart = heapEnd > kHeapReserve ? heapEnd - kHeapReserve : 0;
+    if (heapStart < dataEnd)
+      heapStart = dataEnd;
+    // Gaps in the range (below a small heap) only make the call report them; the heap's own
+    // pages are marked all the same.
+    if (heapEnd > heapStart)
+      madvise(reinterpret_cast<void*>(heapStart), size_t(heapEnd - heapStart), MADV_HUGEPAGE);
+#endif
+  });
 }

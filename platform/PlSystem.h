@@ -55,3 +55,10 @@ bool plRandomBytes(void* buffer, size_t count);
 
 // Bytes of physical memory, or 0 when unknown. Used to refuse reservations no machine could hold.
 uint64_t plPhysicalMemorySize();
+
+// Asks the system to back the process heap with large pages where it can (transparent huge pages
+// in "madvise" mode), and lets the heap grow in large steps. A conversion allocates its drawing
+// database in many small blocks; on fresh memory every 4 KiB page costs a page fault, which is a
+// large share of a short process's time. Harmless where the system has no large pages: the heap
+// then simply grows as before. Call once, early, before the heap holds much.
+void plPreferLargeHeapPages();

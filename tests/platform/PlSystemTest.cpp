@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "PlSystem.h"
 
@@ -123,6 +127,47 @@ TEST(PlSystemRandom, FillsTheBuffer) {
   ASSERT_TRUE(plRandomBytes(b, sizeof b));
   EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
   EXPECT_TRUE(plRandomBytes(a, 0));
+}
+
+// The heap mapping marked for large pages, as /proc/self/smaps shows it ("hg" among the flags).
+bool plSystemHeapHasLargePageMark() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inHeap = false;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') != std::string::npos)
+      inHeap = line.find("[heap]") != std::string::npos;
+    else if (inHeap && line.compare(0, 8, "VmFlags:") == 0 && line.find(" hg") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#else
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "this system has no transparent large pages";
+  plPreferLargeHeapPages();
+  plPreferLargeHeapPages(); // once per process: the second call changes nothing
+  EXPECT_TRUE(plSystemHeapHasLargePageMark());
+  // Many small blocks, as a drawing database makes them, written and freed.
+  std::vector<char*> blocks;
+  for (int i = 0; i < 40000; ++i) {
+    char* b = static_cast<char*>(std::malloc(200));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, i & 0xFF, 200);
+    blocks.push_back(b);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_EQ(static_cast<unsigned char>(blocks[i][199]), i & 0xFF) << i;
+  for (char* b : blocks)
+    std::free(b);
+#endif
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 // Start and stop of the kit for the dump, and the load of a drawing file into a new database.
-#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "DrawingDump.h"
 #include "VyCmColor.h"
@@ -176,20 +173,26 @@ VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes) {
 }
 
 VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path) {
+  if (!g_drawingDumpLiveKit)
+    throw VyError(kDrawingDumpNotInitialized, "the drawing kit is not started");
   // Only regular files: a folder or a device is no drawing, and reading one would not end well.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
     throw VyError(kDrawingDumpFileError, "cannot open %s: not a regular file", path.c_str());
-  std::string bytes;
+  // Through the kit's own file stream, as the converter opens drawings: the loaders read the
+  // file once, with no copy of it in between.
+  VySmartPtr<VyStreamBuf> file;
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-      throw VyError(kDrawingDumpFileError, "cannot open %s", path.c_str());
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-      throw VyError(kDrawingDumpFileError, "cannot read %s", path.c_str());
-  } catch (const std::exception&) {
-    throw VyError(kDrawingDumpFileError, "cannot read %s", path.c_str());
+    file = vyrxSystemServices()->createFile(VyString::fromUtf8(path.c_str()), kVyFileRead,
+                                            kVyShareDenyNo, kVyOpenExisting);
+  } catch (const VyError& e) {
+    throw VyError(kDrawingDumpFileError, "cannot open %s: %s", path.c_str(),
+                  e.description().toUtf8().c_str());
   }
-  return drawingDumpLoadBytes(bytes);
+  if (!file)
+    throw VyError(kDrawingDumpFileError, "cannot open %s", path.c_str());
+  VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
+  db->setHostServices(g_drawingDumpLiveKit->host());
+  db->readStream(file.get(), false, nullptr, VyString());
+  return db;
 }

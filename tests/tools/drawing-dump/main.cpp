@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawingDump.h"
+#include "PlSystem.h"
 #include "VyDbDatabase.h"
 #include "VyError.h"
 
@@ -36,6 +37,9 @@ int drawingDumpUsage() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A drawing database is many small blocks: large pages spare the fresh process most of its
+  // page faults.
+  plPreferLargeHeapPages();
   bool summary = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
