@@ -102,6 +102,12 @@ public:
   void setListPosition(int32_t position);
   // Whether the name still waits for its number (block flag kNameNotNormalised).
   bool hasNumberedName() const;
+  // The fix-up after a file is loaded: a dynamic block that an older release kept as an
+  // anonymous "*U" block takes its true name back from its "AcDbDynamicBlockTrueName" (else
+  // "AcDbDynamicBlockTrueName2") extended data, and so stops being anonymous, when the block table
+  // holds no record of that name yet (names compared without regard to case). True when the name
+  // was taken back. 62 unless open for write.
+  bool restoreDynamicBlockName();
 
   // ---- Properties (getters 61 unless open for read, setters 62 unless open for write) ----
   VyGePoint3d origin() const;

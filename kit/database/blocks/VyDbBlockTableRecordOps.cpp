@@ -21,6 +21,8 @@
 #include "VyDbStub.h"
 #include "VyDbSymbolTableImpl.h"
 #include "VyDbSymbolTableSupport.h"
+#include "VyDbXDataBuffer.h"
+#include "VyDbXDataItems.h"
 #include "VyDbXrecord.h"
 #include "VyError.h"
 #include "VyGeExtents3d.h"
@@ -1020,4 +1022,54 @@ void VyDbBlockTableRecordImpl::subObjectModified(VyDbObject* object, const VyDbO
     return;
   if (vyDbIndexCount(object) > 0)
     m_pChangeRecord->add(subObject->objectId());
+}
+
+namespace {
+
+// The first text (group 1000) of the application's extended data; empty when there is none or
+// the data cannot be read.
+VyString blkRecDynamicTrueName(const VyDbBlockTableRecord* block, const char16_t* app) {
+  VyUInt8Array items;
+  if (!block->xDataGroup(VyString(app), items))
+    return VyString();
+  const VyDbXDataBuffer* buf = block->impl()->m_pXData;
+  try {
+    VySmartPtr<VyXDataIterator> it =
+        VyXDataIterator::create(buf ? buf->layout() : VyXDataLayout::kR21, items);
+    for (; !it->atEnd(); it->next())
+      if (it->restype() == 1000)
+        return it->getString();
+  } catch (const VyError&) {
+    // Damaged extended data names nothing.
+  }
+  return VyString();
+}
+
+} // namespace
+
+bool VyDbBlockTableRecord::restoreDynamicBlockName() {
+  checkWritable();
+  if (!isAnonymous() || keyName().iCompare(VyString(u"*U")) != 0)
+    return false;
+  VyString trueName = blkRecDynamicTrueName(this, u"AcDbDynamicBlockTrueName");
+  if (trueName.isEmpty())
+    trueName = blkRecDynamicTrueName(this, u"AcDbDynamicBlockTrueName2");
+  if (trueName.isEmpty())
+    return false;
+  if (isDatabaseResident()) {
+    VySmartPtr<VyDbObject> tableObject;
+    if (ownerId().openObjectCore(tableObject, kVyDbForRead) != eOk)
+      return false;
+    const VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get());
+    if (!table || table->has(trueName))
+      return false;
+  }
+  try {
+    setName(trueName);
+  } catch (const VyError&) {
+    // A true name the table refuses (a character a block name cannot hold, say) leaves the block
+    // as it was loaded.
+    return false;
+  }
+  return !isAnonymous();
 }

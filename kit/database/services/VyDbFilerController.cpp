@@ -1,6 +1,8 @@
 // The base filer controller, class-number lookups, demand loading and the header trailer.
 #include "VyDbFilerController.h"
 
+#include <vector>
+
 #include "VyDbBlockTableRecord.h"
 #include "VyDbDatabase.h"
 #include "VyDbDictionary.h"
@@ -106,6 +108,21 @@ void VyDbFilerController::endDbLoading() {
       if (list && list->hasPendingLinks())
         list->resolveLinks(audit);
     });
+  }
+  // Dynamic blocks that an older release kept as anonymous blocks take their names back. The
+  // renames wait until the walk over the table is over, since a rename changes the table.
+  std::vector<VyDbObjectId> renamed;
+  filerCtlForEachBlock(db.get(), kVyDbForRead, [&renamed](VyDbBlockTableRecord* block) {
+    if (block->isAnonymous() && (block->hasXData(VyString(u"AcDbDynamicBlockTrueName")) ||
+                                 block->hasXData(VyString(u"AcDbDynamicBlockTrueName2"))))
+      renamed.push_back(block->objectId());
+  });
+  for (const VyDbObjectId& id : renamed) {
+    VySmartPtr<VyDbObject> object;
+    if (id.openObjectCore(object, kVyDbForWrite) != eOk)
+      continue;
+    if (VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(object.get()))
+      block->restoreDynamicBlockName();
   }
   if (decomposition) {
     const VyDbObjectId nodId = db->namedObjectsDictionaryId();

@@ -11,6 +11,8 @@
 #include "VyDbDictionary.h"
 #include "VyDbEntityImpl.h"
 #include "VyDbFilerController.h"
+#include "VyDbXDataBuffer.h"
+#include "VyDbXDataItems.h"
 #include "VyEntityContainer.h"
 
 namespace {
@@ -53,6 +55,17 @@ protected:
     block->entityContainer()->readDwgEntities(&s);
     EXPECT_TRUE(block->entityContainer()->hasPendingLinks());
     return ids;
+  }
+  // An anonymous block carrying a dynamic block's true name under the application, as an older
+  // release saves a dynamic block.
+  VyDbObjectId anonymousWithTrueName(const char16_t* app, const char16_t* trueName) {
+    const VyDbObjectId id = addBlock(u"*U");
+    if (app) {
+      VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyDbXDataBuffer().layout());
+      it->setString(1000, VyString(trueName));
+      open(id)->setXDataGroup(VyString(app), it->buffer());
+    }
+    return id;
   }
   bool pending(const VyDbObjectId& blockId) {
     return open(blockId, kVyDbForRead)->entityContainer()->hasPendingLinks();
@@ -119,4 +132,47 @@ TEST_F(DbLoadingEndTest, DecompositionDataIsDroppedOnlyForADecomposingRead) {
   ctl->setDecomposition(true);
   ctl->endDbLoading();
   EXPECT_FALSE(hasData());
+}
+
+TEST_F(DbLoadingEndTest, DynamicBlocksTakeTheirTrueNamesBack) {
+  addBlock(u"Existing");
+  struct Case {
+    const char* what;
+    const char16_t* app;
+    const char16_t* trueName;
+    const char16_t* nameAfter; // null: still anonymous
+  };
+  const Case cases[] = {
+      {"true name", u"AcDbDynamicBlockTrueName", u"Door", u"Door"},
+      {"second form", u"AcDbDynamicBlockTrueName2", u"Window", u"Window"},
+      {"name in use, other case", u"AcDbDynamicBlockTrueName", u"EXISTING", nullptr},
+      {"empty true name", u"AcDbDynamicBlockTrueName", u"", nullptr},
+      {"a name no block may hold", u"AcDbDynamicBlockTrueName", u"Bad<Name", nullptr},
+      {"no extended data", nullptr, nullptr, nullptr},
+  };
+  std::vector<VyDbObjectId> ids;
+  for (const Case& c : cases)
+    ids.push_back(anonymousWithTrueName(c.app, c.trueName));
+  attachController(27)->endDbLoading();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    VySmartPtr<VyDbBlockTableRecord> block = open(ids[i], kVyDbForRead);
+    if (cases[i].nameAfter) {
+      EXPECT_FALSE(block->isAnonymous());
+      EXPECT_EQ(block->getName().toUtf8(), VyString(cases[i].nameAfter).toUtf8());
+      EXPECT_EQ(table(kVyDbForRead)->getIdByName(VyString(cases[i].nameAfter), false), ids[i]);
+    } else {
+      EXPECT_TRUE(block->isAnonymous());
+      EXPECT_EQ(block->keyName().toUtf8(), "*U");
+    }
+  }
+}
+
+TEST_F(DbLoadingEndTest, ANamedBlockKeepsItsNameWhateverItsExtendedData) {
+  const VyDbObjectId id = addBlock(u"Named");
+  VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(VyDbXDataBuffer().layout());
+  it->setString(1000, VyString(u"Other"));
+  open(id)->setXDataGroup(VyString(u"AcDbDynamicBlockTrueName"), it->buffer());
+  attachController(27)->endDbLoading();
+  EXPECT_EQ(open(id, kVyDbForRead)->getName().toUtf8(), "Named");
 }
