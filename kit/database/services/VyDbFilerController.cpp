@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "VyDbBlockTable.h"
 #include "VyDbBlockTableRecord.h"
 #include "VyDbDatabase.h"
 #include "VyDbDictionary.h"
@@ -97,7 +98,19 @@ void VyDbFilerController::endDbLoading() {
   const bool decomposition = current->decomposition();
   const int32_t version = current->fileVersion();
   VyDbAuditInfo* audit = current->auditInfo();
+  const bool skipBlockTable = current->skipBlockTable();
   current->loadingWillEnd();
+  // Every block record learns its place in the table; anonymous names that were read without
+  // their number take it from there. Anonymous blocks that nothing referenced during the load
+  // are kept: the readers do not report every reference yet, and erasing a block that is in use
+  // would lose it.
+  if (!skipBlockTable) {
+    VySmartPtr<VyDbObject> tableObject;
+    const VyDbObjectId tableId = db->blockTableId();
+    if (!tableId.isNull() && tableId.openObjectCore(tableObject, kVyDbForWrite) == eOk)
+      if (VyDbBlockTable* table = VyDbBlockTable::cast(tableObject.get()))
+        table->updateRecordPositions();
+  }
   db->attachFileLoader(nullptr);
 
   // Files up to version 23 chain the entities of a block: make the lists now, so that a broken

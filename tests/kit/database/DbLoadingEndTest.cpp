@@ -3,6 +3,7 @@
 // undo suppression is balanced.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "DbBlockRecordTestSupport.h"
@@ -175,4 +176,21 @@ TEST_F(DbLoadingEndTest, ANamedBlockKeepsItsNameWhateverItsExtendedData) {
   open(id)->setXDataGroup(VyString(u"AcDbDynamicBlockTrueName"), it->buffer());
   attachController(27)->endDbLoading();
   EXPECT_EQ(open(id, kVyDbForRead)->getName().toUtf8(), "Named");
+}
+
+TEST_F(DbLoadingEndTest, AnonymousNamesReadWithoutNumberTakeTheirPlaceInTheTable) {
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "block table skipped" : "block table walked");
+    VySmartPtr<VyDbBlockTableRecord> r = newRecord();
+    r->setNameForVersion(VyString(u"*X"), 33);
+    const VyDbObjectId id = table()->add(r.get());
+    r = nullptr;
+    open(id)->setNameAndKeyRaw(VyString(u"*X"), VyString(u"*X"));
+    const uint32_t position = table(kVyDbForRead)->indexOfId(id);
+    VySmartPtr<VyDbFilerController> ctl = attachController(33);
+    ctl->setSkipBlockTable(skip);
+    ctl->endDbLoading();
+    const std::string expected = skip ? "*X" : "*X" + std::to_string(position);
+    EXPECT_EQ(open(id, kVyDbForRead)->getName().toUtf8(), expected);
+  }
 }
