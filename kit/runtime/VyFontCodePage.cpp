@@ -8,35 +8,6 @@
 
 namespace {
 
-struct FontCodePageBigFont {
-  const char16_t* fileName;
-  int kind;
-};
-
-// The big fonts whose code page is known by name.
-constexpr FontCodePageBigFont kFontCodePageBigFonts[] = {
-    {u"@extfont2.shx", 1}, {u"bigfont.shx", 1}, {u"chineset.shx", 2}, {u"extfont.shx", 1},
-    {u"extfont2.shx", 1},  {u"gbcbig.shx", 5},  {u"whgdtxt.shx", 3},  {u"whgtxt.shx", 3},
-    {u"whtgtxt.shx", 3},   {u"whtmtxt.shx", 3},
-};
-
-VyCodePageId fontCodePageOfBigFontKind(int kind) {
-  switch (kind) {
-  case 1:
-    return 38; // ansi_932, Japanese
-  case 2:
-    return 41; // ansi_950, traditional Chinese
-  case 3:
-    return 40; // ansi_949, Korean
-  case 4:
-    return 42; // ansi_1361, Korean Johab
-  case 5:
-    return 39; // ansi_936, simplified Chinese
-  default:
-    return 0;
-  }
-}
-
 bool fontCodePageIsDriveLetter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -60,16 +31,6 @@ VyString vyFileNamePart(const VyString& path) {
     if (text[i] == u'\\' || text[i] == u'/')
       start = i + 1;
   return start == 0 ? path : path.mid(start);
-}
-
-VyCodePageId vyBigFontCodePage(const VyString& fontFileName) {
-  VyString name = vyFileNamePart(fontFileName);
-  if (name.find(u'.') < 0)
-    name += u".shx";
-  for (const FontCodePageBigFont& font : kFontCodePageBigFonts)
-    if (name.iCompare(font.fileName) == 0)
-      return fontCodePageOfBigFontKind(font.kind);
-  return 0;
 }
 
 VyCodePageId vyFontCharsetToCodePage(uint32_t charset) {

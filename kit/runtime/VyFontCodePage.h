@@ -1,6 +1,7 @@
 #pragma once
-// Code-page helpers of the font and text code: the code page of a big font, font character sets,
-// a weighted character sum, and formatted console output.
+// Code-page helpers of the font and text code: font character sets, file names of fonts, a
+// weighted character sum, and formatted console output. The code page of a big font is in
+// VyBigFontCodePage.h.
 #include <cstdint>
 
 #include "VyCodePage.h"
@@ -8,9 +9,6 @@
 class VyString;
 class VyAnsiString;
 
-// The code page of a big font named by its file (a path may come with it): the Far East code
-// page of a known big font, 0 for any other font.
-VyCodePageId vyBigFontCodePage(const VyString& fontFileName);
 // The file-name part of a path: the text after the last '\' or '/', and without a leading
 // drive ("c:"), whichever style the path was written in.
 VyString vyFileNamePart(const VyString& path);

@@ -125,10 +125,11 @@ public:
   bool isPeriodic() const override;
   // 147 "Degenerate geometry" without vertices.
   VyResult startPoint(VyGePoint3d& point) const override;
-  // Both need the geometry library's composite curve, which it does not have yet: toGeCurve
-  // answers 3; setFromGeCurve answers 152 for a curve off any plane, 3 for a 3D polyline, 39
-  // for other kinds and 3 for a composite, and changes nothing in every case. The segments
-  // themselves go through VyDbPolylineImpl::geSegments and setFromGeSegments.
+  // toGeCurve: a new composite of the lines and arcs of the walk (one also for a single segment),
+  // owned by the caller; 147 when no segment results. setFromGeCurve: 152 for a curve off any
+  // plane, 3 for a 3D polyline, 39 for a curve that is not a composite, 25 for a composite with
+  // a component other than a line, arc or 3D polyline, and changes nothing in those cases; a
+  // zero plane normal throws VyError 5. The result is open and keeps its widths and thickness.
   VyResult toGeCurve(VyGeCurve3d*& curve,
                      const VyGeTolerance& tol = VyGeTolerance()) const override;
   VyResult setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d* normal = nullptr,

@@ -16,6 +16,7 @@
 #include "VyError.h"
 #include "VyGeCircArc2d.h"
 #include "VyGeCircArc3d.h"
+#include "VyGeCompositeCurve3d.h"
 #include "VyGeCurve3d.h"
 #include "VyGeLineSeg3d.h"
 #include "VyGeMatrix3d.h"
@@ -162,10 +163,28 @@ VyResult VyDbPolylineImpl::setFromGeSegments(const VyArray<const VyGeCurve3d*>& 
 }
 
 VyResult VyDbPolyline::toGeCurve(VyGeCurve3d*& curve, const VyGeTolerance&) const {
-  checkReadable();
-  (void)curve;
-  // The composite curve that holds the segments (geSegments) is not in the geometry library.
-  return eNotImplementedYet;
+  const VyDbPolylineImpl* d =
+      static_cast<const VyDbPolylineImpl*>(static_cast<VyDbEntityImpl*>(checkReadable()));
+  VyArray<VyGeCurve3d*> made;
+  VyGeCurve3dSharedArray components;
+  try {
+    d->geSegments(made);
+    components.reserve(made.length());
+    for (uint32_t i = 0; i < made.length(); ++i) {
+      VyGeCurve3d* segment = made[i];
+      made[i] = nullptr;
+      components.append(VySharedPtr<VyGeCurve3d>(segment));
+    }
+  } catch (...) {
+    for (VyGeCurve3d* segment : made)
+      delete segment;
+    throw;
+  }
+  if (components.isEmpty())
+    return eDegenerateGeometry;
+  // Also a single segment becomes a composite, so that callers always get one kind.
+  curve = new VyGeCompositeCurve3d(components);
+  return eOk;
 }
 
 VyResult VyDbPolyline::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d*,
@@ -174,15 +193,20 @@ VyResult VyDbPolyline::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector
   VyGePlane plane;
   if (!curve.isPlanar(plane, tol))
     return kLwPolyConvNonPlanar;
-  // The kind is checked before anything changes, so a refusal leaves the polyline as it was.
+  // The kind and every segment are checked before anything changes, so a refusal leaves the
+  // polyline as it was.
   const VyGeEntityKind kind = curve.type();
   if (kind == kPolyline3d)
     return eNotImplementedYet;
   if (kind != kCompositeCrv3d)
     return kLwPolyConvWrongObjectType;
-  // A composite's component curves cannot be asked for: the geometry library has no composite
-  // curve class yet.
-  return eNotImplementedYet;
+  VyGeCurve3dSharedArray components;
+  static_cast<const VyGeCompositeCurve3d&>(curve).getComponentCurves(components);
+  VyArray<const VyGeCurve3d*> segments;
+  segments.reserve(components.length());
+  for (const VySharedPtr<VyGeCurve3d>& c : components)
+    segments.append(c.get());
+  return polylineImpl()->setFromGeSegments(segments, plane);
 }
 
 // ---- 2D polylines -------------------------------------------------------------------------------

@@ -13,11 +13,13 @@
 #include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbMTextImpl.h"
+#include "VyDbSymbolTableSupport.h"
 #include "VyDbTextStyleTableRecord.h"
 #include "VyDwgStream.h"
 #include "VyError.h"
 #include "VyMTextCodes.h"
 #include "VyTextConv.h"
+#include "VyTextIterator.h"
 
 namespace {
 
@@ -133,8 +135,12 @@ void mtextFileWriteContents(VyDbDxfFiler* filer, const VyDbMTextImpl* d, int32_t
     filer->writeString(1, VyString());
     return;
   }
-  const VyCodePageId codePage =
-      mtextFileCodePage(filer, filer->database() ? filer->database() : d->m_pDatabase);
+  VyDbDatabase* db = filer->database() ? filer->database() : d->m_pDatabase;
+  const VyCodePageId codePage = mtextFileCodePage(filer, db);
+  // The code page the DXF filer writes text in: the pieces carry their bytes as characters of
+  // it, so that the bytes (those of a big font's code page, and "\U+XXXX" escapes) reach the
+  // file as they are.
+  const VyCodePageId fileCodePage = vyDbSymtabCodePage(db);
   const VyAnsiString narrow = mtextFileNarrowContents(d, codePage);
   const char* p = narrow.c_str();
   const int32_t n = narrow.length();
@@ -145,7 +151,9 @@ void mtextFileWriteContents(VyDbDxfFiler* filer, const VyDbMTextImpl* d, int32_t
       end += mtextFileNarrowCharLength(p + end, n - end, codePage);
     if (end > n)
       end = n;
-    const VyString piece(p + start, end - start, codePage);
+    VyString piece;
+    if (!vyNarrowBytesAsWide(p + start, end - start, fileCodePage, piece))
+      piece = VyString(p + start, end - start, codePage);
     if (end >= n) {
       filer->writeString(1, piece);
       return;

@@ -1,7 +1,12 @@
 // The per-annotation-scale data of a multiline text.
 #include "VyDbMTextObjectContextData.h"
 
+#include <cmath>
+
 #include "VyDbDwgFiler.h"
+#include "VyDbDxfFiler.h"
+#include "VyDbFilingSupport.h"
+#include "VyDbFixedTypeClassMap.h"
 #include "VyDbMText.h"
 #include "VyDbMTextImpl.h"
 #include "VyDbObjectContext.h"
@@ -31,6 +36,21 @@ public:
 namespace {
 VyDbMTextObjectContextDataImpl* mtextCtxImpl(const VyDbMTextObjectContextData* d) {
   return static_cast<VyDbMTextObjectContextDataImpl*>(d->impl());
+}
+
+constexpr VyResult kMTextCtxImproperlyRead = static_cast<VyResult>(83);
+// The column count is a 16-bit value; a larger one in a file is damage.
+constexpr uint32_t kMTextCtxMaxFileColumns = 0xFFFFu;
+
+// Values of files that are no finite numbers leave the given fallback.
+double mtextCtxFinite(double value, double fallback = 0.0) {
+  return std::isfinite(value) ? value : fallback;
+}
+VyGePoint3d mtextCtxFinitePoint(const VyGePoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? p : VyGePoint3d();
+}
+VyGeVector3d mtextCtxFiniteVector(const VyGeVector3d& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : VyGeVector3d(1, 0, 0);
 }
 } // namespace
 
@@ -94,8 +114,7 @@ void VyDbMTextObjectContextData::setColumnCount(int32_t count) {
   if (count < 0 || count > 100)
     throw VyError(eInvalidInput);
   VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
-  while (d->m_columnHeights.length() < uint32_t(count))
-    d->m_columnHeights.append(0.0);
+  d->m_columnHeights.resize(uint32_t(count), 0.0);
   d->m_columnCount = count;
 }
 double VyDbMTextObjectContextData::columnWidth() const { return mtextCtxImpl(this)->m_columnWidth; }
@@ -145,9 +164,38 @@ void VyDbMTextObjectContextData::copyFromEntity(const VyDbMText* mtext) {
 
 VyResult VyDbMTextObjectContextData::readContextDwg(VyDbDwgFiler* filer) {
   const VyResult r = VyDbAnnotScaleObjectContextData::readContextDwg(filer);
-  if (r != eOk || filer->filerType() == kVyDbFileFiler)
+  if (r != eOk)
     return r;
   VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  if (filer->filerType() == kVyDbFileFiler) {
+    d->m_attachment = uint8_t(filer->readInt32());
+    d->m_direction = mtextCtxFiniteVector(filer->readVector3d());
+    d->m_location = mtextCtxFinitePoint(filer->readPoint3d());
+    d->m_width = mtextCtxFinite(filer->readDouble());
+    d->m_definedHeight = mtextCtxFinite(filer->readDouble());
+    d->m_actualWidth = mtextCtxFinite(filer->readDouble());
+    d->m_actualHeight = mtextCtxFinite(filer->readDouble());
+    d->m_columnType = filer->readInt32();
+    d->m_columnHeights.clear();
+    if (d->m_columnType == 0)
+      return eOk;
+    const uint32_t count = uint32_t(filer->readInt32());
+    if (count > kMTextCtxMaxFileColumns)
+      return kMTextCtxImproperlyRead;
+    d->m_columnCount = int32_t(count);
+    d->m_columnWidth = mtextCtxFinite(filer->readDouble());
+    d->m_gutter = mtextCtxFinite(filer->readDouble());
+    d->m_bAutoHeight = filer->readBool();
+    d->m_bFlowReversed = filer->readBool();
+    if (d->m_bAutoHeight || d->m_columnType != 2)
+      return eOk;
+    // The heights grow one read at a time: a count beyond the data ends at the end of the data.
+    VyArray<double> heights;
+    for (uint32_t i = 0; i < count; ++i)
+      heights.append(mtextCtxFinite(filer->readDouble()));
+    d->m_columnHeights = heights;
+    return eOk;
+  }
   d->m_location = filer->readPoint3d();
   d->m_direction = filer->readVector3d();
   d->m_attachment = filer->readUInt8();
@@ -171,10 +219,35 @@ VyResult VyDbMTextObjectContextData::readContextDwg(VyDbDwgFiler* filer) {
 }
 
 void VyDbMTextObjectContextData::writeContextDwg(VyDbDwgFiler* filer) const {
-  VyDbAnnotScaleObjectContextData::writeContextDwg(filer);
-  if (filer->filerType() == kVyDbFileFiler)
-    return;
   const VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  if (filer->filerType() == kVyDbFileFiler) {
+    const bool heights = d->m_columnType == 2 && !d->m_bAutoHeight;
+    // Checked before anything is written, so that a refused record leaves the stream as it was.
+    if (heights &&
+        (d->m_columnCount < 0 || d->m_columnHeights.length() < uint32_t(d->m_columnCount)))
+      throw VyError(eInvalidIndex);
+    VyDbAnnotScaleObjectContextData::writeContextDwg(filer);
+    filer->writeInt32(d->m_attachment);
+    filer->writeVector3d(d->m_direction);
+    filer->writePoint3d(d->m_location);
+    filer->writeDouble(d->m_width);
+    filer->writeDouble(d->m_definedHeight);
+    filer->writeDouble(d->m_actualWidth);
+    filer->writeDouble(d->m_actualHeight);
+    filer->writeInt32(d->m_columnType);
+    if (d->m_columnType == 0)
+      return;
+    filer->writeInt32(d->m_columnCount);
+    filer->writeDouble(d->m_columnWidth);
+    filer->writeDouble(d->m_gutter);
+    filer->writeBool(d->m_bAutoHeight);
+    filer->writeBool(d->m_bFlowReversed);
+    if (heights)
+      for (int32_t i = 0; i < d->m_columnCount; ++i)
+        filer->writeDouble(d->m_columnHeights[uint32_t(i)]);
+    return;
+  }
+  VyDbAnnotScaleObjectContextData::writeContextDwg(filer);
   filer->writePoint3d(d->m_location);
   filer->writeVector3d(d->m_direction);
   filer->writeUInt8(d->m_attachment);
@@ -192,4 +265,106 @@ void VyDbMTextObjectContextData::writeContextDwg(VyDbDwgFiler* filer) const {
   filer->writeInt32(int32_t(count));
   for (uint32_t i = 0; i < count; ++i)
     filer->writeDouble(d->m_columnHeights[i]);
+}
+
+VyResult VyDbMTextObjectContextData::readDxfFields(VyDbDxfFiler* filer) {
+  const VyResult r = VyDbAnnotScaleObjectContextData::readDxfFields(filer);
+  if (r != eOk)
+    return r;
+  VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  d->m_columnHeights.clear();
+  int32_t code = 0;
+  // Every pass consumes one group; the heights grow one group at a time.
+  while (vyDbDxfNextField(filer, code, true)) {
+    switch (code) {
+    case 10:
+      d->m_direction = mtextCtxFiniteVector(filer->readVector3d());
+      break;
+    case 11:
+      d->m_location = mtextCtxFinitePoint(filer->readPoint3d());
+      break;
+    case 40:
+      d->m_width = mtextCtxFinite(filer->readDouble());
+      break;
+    case 41:
+      d->m_definedHeight = mtextCtxFinite(filer->readDouble());
+      break;
+    case 42:
+      d->m_actualWidth = mtextCtxFinite(filer->readDouble());
+      break;
+    case 43:
+      d->m_actualHeight = mtextCtxFinite(filer->readDouble());
+      break;
+    case 44:
+      d->m_columnWidth = mtextCtxFinite(filer->readDouble());
+      break;
+    case 45:
+      d->m_gutter = mtextCtxFinite(filer->readDouble());
+      break;
+    case 46:
+      d->m_columnHeights.append(mtextCtxFinite(filer->readDouble()));
+      break;
+    case 70:
+      d->m_attachment = uint8_t(filer->readInt16());
+      break;
+    case 71:
+      d->m_columnType = filer->readInt16();
+      break;
+    case 72:
+      // A 16-bit count: at most 65535 heights are made up below.
+      d->m_columnCount = int32_t(uint16_t(filer->readInt16()));
+      break;
+    case 73:
+      d->m_bAutoHeight = filer->readInt16() == 1;
+      break;
+    case 74:
+      d->m_bFlowReversed = filer->readInt16() == 1;
+      break;
+    default:
+      break;
+    }
+  }
+  // Heights the file does not list take the defined height.
+  if (d->m_columnType != 0 && !d->m_bAutoHeight &&
+      d->m_columnHeights.length() != uint32_t(d->m_columnCount)) {
+    const double fill = d->m_definedHeight;
+    d->m_columnHeights.resize(uint32_t(d->m_columnCount), fill);
+  }
+  return eOk;
+}
+
+void VyDbMTextObjectContextData::writeDxfFields(VyDbDxfFiler* filer) const {
+  VyDbAnnotScaleObjectContextData::writeDxfFields(filer);
+  const VyDbMTextObjectContextDataImpl* d = mtextCtxImpl(this);
+  filer->writeInt16(70, int16_t(d->m_attachment));
+  filer->writeVector3d(10, d->m_direction);
+  filer->writePoint3d(11, d->m_location);
+  filer->writeDouble(40, d->m_width);
+  filer->writeDouble(41, d->m_definedHeight);
+  filer->writeDouble(42, d->m_actualWidth);
+  filer->writeDouble(43, d->m_actualHeight);
+  filer->writeInt16(71, int16_t(d->m_columnType));
+  if (d->m_columnType == 0)
+    return;
+  filer->writeInt16(72, int16_t(d->m_columnCount));
+  filer->writeDouble(44, d->m_columnWidth);
+  filer->writeDouble(45, d->m_gutter);
+  filer->writeInt16(73, d->m_bAutoHeight ? 1 : 0);
+  filer->writeInt16(74, d->m_bFlowReversed ? 1 : 0);
+  if (d->m_bAutoHeight)
+    return;
+  for (uint32_t i = 0; i < d->m_columnHeights.length(); ++i)
+    filer->writeDouble(46, d->m_columnHeights[i]);
+}
+
+void VyDbMTextObjectContextData::copyFrom(const VyRxObject* other) {
+  if (!other)
+    return;
+  if (other->runtimeClass() && other->runtimeClass() == runtimeClass()) {
+    VyDbObject::copyFrom(other);
+    return;
+  }
+  const VyRxClass* mtextClass = vyDbClassForFixedType(kVyDbMTextFixedType);
+  if (mtextClass && other->runtimeClass() && other->runtimeClass()->derivesFrom(mtextClass))
+    copyFromEntity(static_cast<const VyDbMText*>(other));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The per-annotation-scale data of a multiline text ("AcDbMTextObjectContextData"): the frame
 // and column values that differ between the scales an annotative multiline text is shown at.
-// The accessors work on the in-memory record the entity's context-data manager holds.
+// The accessors work on the in-memory record the entity's context-data manager holds; in a
+// drawing the record is an object of its own in the entity's extension dictionary.
 #include <cstdint>
 
 #include "VyArray.h"
@@ -24,8 +25,11 @@ public:
   void setDirection(const VyGeVector3d& direction);
   int32_t attachment() const;
   void setAttachment(int32_t attachment);
+  // The reference (wrap) width; definedWidth is the same value.
   double width() const;
   void setWidth(double width);
+  double definedWidth() const { return width(); }
+  void setDefinedWidth(double width) { setWidth(width); }
   double definedHeight() const;
   void setDefinedHeight(double height);
   double actualWidth() const;
@@ -38,7 +42,8 @@ public:
   bool columnAutoHeight() const;
   void setColumnAutoHeight(bool on);
   int32_t columnCount() const;
-  // The heights grow to the count; new entries are 0.
+  // 5 "Invalid input" above 100 (or below 0). The heights take the count's length; new entries
+  // are 0.
   void setColumnCount(int32_t count);
   double columnWidth() const;
   void setColumnWidth(double width);
@@ -51,13 +56,23 @@ public:
   void setColumnHeight(int32_t index, double height);
   uint32_t columnHeightCount() const;
 
-  // In-memory copies (copy, undo and clone filers) carry the frame and column values after the
-  // common part; file filers only the common part.
+  // After the common part. Files hold attachment, direction, location, the four sizes and the
+  // column type, then the column values when there are columns, and the heights only for
+  // columns of type 2 without automatic height (28 "Invalid index" when fewer heights than
+  // columns are held then). In-memory copies (copy, undo and clone filers) carry every value.
   VyResult readContextDwg(VyDbDwgFiler* filer) override;
   void writeContextDwg(VyDbDwgFiler* filer) const override;
+  // After the common groups: 70 attachment, 10 direction, 11 location, 40 to 43 the sizes, 71
+  // column type; with columns 72 count, 44 width, 45 gutter, 73 automatic height, 74 reversed
+  // flow and, without automatic height, one 46 per height.
+  VyResult readDxfFields(VyDbDxfFiler* filer) override;
+  void writeDxfFields(VyDbDxfFiler* filer) const override;
 
   // Takes the entity's frame and column values.
   void copyFromEntity(const VyDbMText* mtext);
+  // Same class: the ordinary object copy. A multiline text: copyFromEntity. Anything else:
+  // nothing. The common part (version, default flag, scale) never changes here.
+  void copyFrom(const VyRxObject* other) override;
 
 protected:
   explicit VyDbMTextObjectContextData(VyDbMTextObjectContextDataImpl* impl);

@@ -2,16 +2,21 @@
 // the release-12 DXF groups, with the repairs made while reading.
 #include <cmath>
 
+#include "VyAnsiString.h"
+#include "VyBigFontCodePage.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbDatabase.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbDxfFiler.h"
 #include "VyDbFilingSupport.h"
 #include "VyDbHostAppServices.h"
+#include "VyDbSymbolTableSupport.h"
 #include "VyDbText.h"
 #include "VyDbTextImpl.h"
+#include "VyDbTextStyleTableRecord.h"
 #include "VyDwgStream.h"
 #include "VyError.h"
+#include "VyTextIterator.h"
 
 namespace {
 
@@ -79,15 +84,59 @@ bool textFileIsDefaultStyle(const VyDbTextImpl* d) {
   return d->m_pDatabase ? d->isDefaultTextStyle() : d->resolveTextStyle().isNull();
 }
 
+// The big-font file name of the text's style; empty without one.
+VyString textFileBigFontName(const VyDbTextImpl* d) {
+  const VyDbObjectId& styleId = d->resolveTextStyle();
+  if (styleId.isNull())
+    return VyString();
+  VySmartPtr<VyDbObject> object = styleId.tryOpenObject();
+  const VyDbTextStyleTableRecord* style = VyDbTextStyleTableRecord::cast(object.get());
+  return style ? style->bigFontFileName() : VyString();
+}
+
+// The drawing's code page as the DWG filer writes text in it.
+VyCodePageId textFileDwgCodePage(const VyDbFiler* filer, const VyDbDatabase* db) {
+  if (const VyDwgStream* stream = dynamic_cast<const VyDwgStream*>(filer))
+    return stream->codePage();
+  if (db)
+    return static_cast<VyCodePageId>(db->getDWGCODEPAGE());
+  return vyAnsiCodePage();
+}
+
+// The text of a style with a big font, as files up to version 26 hold it: ASCII as it is, every
+// other character in the big font's code page (the drawing's when the big font is not a known
+// one), what that code page lacks as "\U+XXXX". The result carries these bytes so that the
+// filer, which writes text in `fileCodePage`, puts them into the file unchanged. A style without
+// a big font keeps the stored text: the filer converts it into its code page itself.
+VyString textFileNarrowed(const VyDbTextImpl* d, VyCodePageId fileCodePage) {
+  if (d->m_text.isEmpty())
+    return d->m_text;
+  const VyString bigFont = textFileBigFontName(d);
+  if (bigFont.isEmpty())
+    return d->m_text;
+  VyCodePageId target = vyCodePageForBigFont(bigFont);
+  if (target == 0)
+    target = fileCodePage;
+  VyFonts::VyTextIterator characters(d->m_text.c_str(), d->m_text.length(), false, fileCodePage,
+                                     nullptr, nullptr);
+  VyAnsiString narrow;
+  characters.toCodePage(narrow, target);
+  VyString bytes;
+  if (vyNarrowBytesAsWide(narrow.c_str(), narrow.length(), fileCodePage, bytes))
+    return bytes;
+  // Only a DWG stream of the same code page writes these bytes as they are.
+  narrow.setCodePage(fileCodePage);
+  return VyString(narrow);
+}
+
 } // namespace
 
 // ---- Text for older files -----------------------------------------------------------------------
 
-VyString VyDbTextImpl::textForOlderFile(int32_t) const {
-  // The filer narrows wide text into the drawing's code page itself. The big-font code page of
-  // the style would need the font layer's character iterator, which is not built: such texts go
-  // out in the drawing's code page as well.
-  return m_text;
+VyString VyDbTextImpl::textForOlderFile(int32_t version) const {
+  if (version > 26)
+    return m_text;
+  return textFileNarrowed(this, textFileDwgCodePage(nullptr, m_pDatabase));
 }
 
 // ---- DWG ----------------------------------------------------------------------------------------
@@ -96,9 +145,11 @@ void VyDbText::writeDwgFields(VyDbDwgFiler* filer) const {
   VyDbEntity::writeDwgFields(filer);
   const VyDbTextImpl* d = textImpl();
   const int32_t version = filer->dwgVersion();
-  const VyString text = (filer->filerType() == kVyDbFileFiler && version <= 26)
-                            ? d->textForOlderFile(version)
-                            : d->m_text;
+  const VyString text =
+      (filer->filerType() == kVyDbFileFiler && version <= 26)
+          ? textFileNarrowed(d, textFileDwgCodePage(filer, filer->database() ? filer->database()
+                                                                             : d->m_pDatabase))
+          : d->m_text;
   const uint8_t generation = d->m_generationFlags & VyDbTextImpl::kValidGenerationBits;
   if (VyDwgStream* stream = textFileCompactStream(filer)) {
     uint8_t flags = 0;
@@ -267,9 +318,12 @@ void VyDbTextImpl::writeDxfTextPart(const VyDbText* text, VyDbDxfFiler* filer) c
   filer->writePoint3d(10, VyGePoint3d(m_position.x, m_position.y, m_elevation));
   filer->writeDouble(40, bag ? text->height() : m_height);
   const int32_t version = filer->dwgVersion();
-  filer->writeString(1, filer->filerType() == kVyDbFileFiler && version <= 26
-                            ? textForOlderFile(version)
-                            : m_text);
+  // DXF files from version 26 on hold UTF-8, which needs no narrowing.
+  filer->writeString(
+      1, filer->filerType() == kVyDbFileFiler && version < 26
+             ? textFileNarrowed(
+                   this, vyDbSymtabCodePage(filer->database() ? filer->database() : m_pDatabase))
+             : m_text);
   if (all || m_rotation != 0.0)
     filer->writeAngle(50, m_rotation);
   if (all || m_widthFactor != 1.0)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "VyAnsiString.h"
+#include "VyBigFontCodePage.h"
 #include "VyDbDatabase.h"
 #include "VyDbMTextFragment.h"
 #include "VyDbObjectId.h"
@@ -228,7 +229,7 @@ VyCodePageId vyCodePageFromFontCode(const char* text, int32_t avail) {
   }
   if (bigFontName.empty())
     return 0;
-  return vyBigFontCodePage(mtextCodesWide(bigFontName));
+  return vyCodePageForBigFont(mtextCodesWide(bigFontName));
 }
 
 VyString vyMTextToUnicode(const VyString& contents, VyCodePageId codePage,
@@ -244,7 +245,7 @@ VyString vyMTextToUnicode(const VyString& contents, VyCodePageId codePage,
       return contents;
     if (bigFontFileName.isEmpty() || hasTypeface)
       return contents;
-    const VyCodePageId bigFontCodePage = vyBigFontCodePage(bigFontFileName);
+    const VyCodePageId bigFontCodePage = vyCodePageForBigFont(bigFontFileName);
     if (bigFontCodePage == 0 || bigFontCodePage == codePage)
       return contents;
     std::u16string wide;
@@ -320,7 +321,7 @@ VyAnsiString vyMTextToCodePage(const VyString& contents, VyCodePageId codePage,
         if (fragment.codePage != 0 && fragment.codePage != a) {
           textPage = fragment.codePage;
         } else {
-          const VyCodePageId bigFontPage = vyBigFontCodePage(fragment.style.bigFontFileName());
+          const VyCodePageId bigFontPage = vyCodePageForBigFont(fragment.style.bigFontFileName());
           textPage = bigFontPage != 0 ? bigFontPage : a;
         }
       } else if (fragment.codePage != 0 && fragment.codePage != a) {

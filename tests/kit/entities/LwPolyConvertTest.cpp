@@ -122,9 +122,6 @@ TEST_F(LwPolyConvertTest, RefusedGeCurvesLeaveThePolylineAsItWas) {
   EXPECT_EQ(p->setFromGeCurve(poly3d), eNotImplementedYet);
   EXPECT_EQ(p->vertexCount(), 3u);
   EXPECT_TRUE(p->isClosed());
-  VyGeCurve3d* curve = nullptr;
-  EXPECT_EQ(p->toGeCurve(curve), eNotImplementedYet);
-  EXPECT_EQ(curve, nullptr);
 }
 
 TEST_F(LwPolyConvertTest, ConvertsToA2dPolylineVertexByVertex) {

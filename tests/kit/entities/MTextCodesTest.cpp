@@ -10,6 +10,7 @@
 #include "DbEntityTestSupport.h"
 #include "DbObjectTestSupport.h"
 #include "VyAnsiString.h"
+#include "VyBigFontCodePage.h"
 #include "VyCodePage.h"
 #include "VyDbFrame.h"
 #include "VyFontCodePage.h"
@@ -295,8 +296,8 @@ TEST_F(MTextCodesTest, CodePageFromFontCode) {
   EXPECT_EQ(vyCodePageFromFontCode("\\fSimSun|b0|i0|c134|p2;x"), 39);
   EXPECT_EQ(vyCodePageFromFontCode("\\fArial|b0|i0|c204|p34;"), 29);
   EXPECT_EQ(vyCodePageFromFontCode("\\fArial|b0|i0|c0|p34;"), 0);
-  EXPECT_EQ(vyCodePageFromFontCode("\\Ftxt.shx,gbcbig.shx;"), vyBigFontCodePage(u"gbcbig.shx"));
-  EXPECT_NE(vyBigFontCodePage(u"gbcbig.shx"), 0);
+  EXPECT_EQ(vyCodePageFromFontCode("\\Ftxt.shx,gbcbig.shx;"), vyCodePageForBigFont(u"gbcbig.shx"));
+  EXPECT_NE(vyCodePageForBigFont(u"gbcbig.shx"), 0);
   EXPECT_EQ(vyCodePageFromFontCode("\\Ftxt.shx;"), 0);
   EXPECT_EQ(vyCodePageFromFontCode("\\fArial|c204"), 29);
   EXPECT_EQ(vyCodePageFromFontCode("\\fArial|c2", 8), 0); // the count bounds the read

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "VyAnsiString.h"
+#include "VyBigFontCodePage.h"
 #include "VyFontCodePage.h"
 #include "VyString.h"
 
@@ -55,7 +56,7 @@ TEST(FontCodePageTest, BigFontCodePage) {
       {u"fonts/", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(vyBigFontCodePage(VyString(c.name)), c.codePage) << VyString(c.name).toUtf8();
+    EXPECT_EQ(vyCodePageForBigFont(VyString(c.name)), c.codePage) << VyString(c.name).toUtf8();
 }
 
 TEST(FontCodePageTest, FontCharsetToCodePage) {
