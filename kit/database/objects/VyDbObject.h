@@ -89,6 +89,20 @@ public:
   // dictionary move to a new "ACAD_FIELD" dictionary of its resident extension dictionary, and
   // the in-memory dictionary is released. 122 "No Database" (nothing changed) without id.
   void adoptInMemoryFields();
+  // Attaches the field under the property name: the field joins the object's database when it
+  // is resident, is stored in the "ACAD_FIELD" dictionary (made when missing) and listed in the
+  // drawing's field list ("ACAD_FIELDLIST", made when missing); answers the field's id. An object
+  // outside a database keeps the field dictionary in its in-memory extension dictionary, which
+  // needs a field that belongs to a database (122 "No Database" otherwise). 61 / 62 unless open
+  // for write; a null field: 5 "Invalid input"; a non-dictionary entry: 63.
+  virtual VyDbObjectId setField(const VyString& propertyName, VyDbObject* field);
+  // Detaches the field from the field dictionary (dropping the dictionary when it empties) and
+  // from the field list. A null id answers 5 "Invalid input" and changes nothing; else 0.
+  virtual VyResult removeField(const VyDbObjectId& fieldId);
+  // Under the write guard, the field stored under the name goes through removeField (an absent
+  // one: a null id, so 5).
+  VyResult removeFieldByName(const VyString& propertyName);
+  VyResult removeField(const VyString& propertyName) { return removeFieldByName(propertyName); }
 
   // Flag queries (no open test).
   bool isReadEnabled() const;

@@ -14,6 +14,8 @@
 #include "VyDbCircle.h"
 #include "VyDbCurve.h"
 #include "VyDbCurvePE.h"
+#include "VyDbField.h"
+#include "VyDbFieldList.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbFrame.h"
 #include "VyDbLine.h"
@@ -71,6 +73,8 @@ const EntModStep kEntModSteps[] = {
   VY_ENTMOD_ROW(VyDbPolyline, u"AcDbPolyline", kEntModStopFixedTypes),
   // Start step 10.
   VY_ENTMOD_ROW(VyDbCurvePE, u"VyDbCurvePE", kEntModStopExtensions),
+  VY_ENTMOD_ROW(VyDbField, u"AcDbField", kEntModStopExtensions),
+  VY_ENTMOD_ROW(VyDbFieldList, u"AcDbFieldList", kEntModStopExtensions),
   // Start step 14.
   VY_ENTMOD_ROW(VyDbMTextObjectContextData, u"AcDbMTextObjectContextData", kEntModStopContextData),
 };

@@ -6,6 +6,7 @@
 #include "VyCodePage.h"
 #include "VyDbDatabase.h"
 #include "VyDbDictionary.h"
+#include "VyDbField.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbMTextImpl.h"
 #include "VyDbMTextObjectContextData.h"
@@ -406,14 +407,14 @@ int32_t VyDbMText::setContents(const VyString& text) {
   VyDbMTextImpl* d = mtextWritable(this);
   d->m_data.contents = vyDecodeUnicodeEscapes(text);
   // Explicit contents win over an earlier field.
+  // The base removal also drops the list entry and a field dictionary left empty.
   if (hasFields()) {
-    VySmartPtr<VyDbDictionary> fields = fieldDictionary(kVyDbForWrite);
-    VyDbObjectId removed;
-    if (fields && fields->remove(VyString(u"TEXT"), removed) == eOk && !removed.isNull()) {
-      VySmartPtr<VyDbObject> field = removed.tryOpenObject(kVyDbForWrite);
-      if (field)
+    VyDbObjectId fieldId;
+    if (VySmartPtr<VyDbObject> field = getField(VyString(u"TEXT"), kVyDbForRead))
+      fieldId = field->objectId();
+    if (!fieldId.isNull() && VyDbObject::removeField(fieldId) == eOk)
+      if (VySmartPtr<VyDbObject> field = fieldId.tryOpenObject(kVyDbForWrite))
         field->erase();
-    }
   }
   return d->m_data.contents.length();
 }
@@ -752,6 +753,24 @@ void VyDbMText::setDatabaseDefaultsHook(VyDbDatabase* database, bool doSubents) 
     VyCmEntityColor::setColorIndex(d->m_color, VyCmEntityColor::kACIbyLayer);
 }
 
+namespace {
+
+// A multiline text with a "TEXT" field shows the field's evaluated text as its contents; another
+// kind of object there is refused.
+void mtextTakeFieldContents(VyDbMText* mtext, VyDbMTextImpl* d) {
+  if (!mtext->hasFields())
+    return;
+  VySmartPtr<VyDbObject> stored = mtext->getField(VyString(u"TEXT"), kVyDbForRead);
+  if (!stored)
+    return;
+  const VyDbField* field = VyDbField::cast(stored.get());
+  if (!field)
+    throw VyError(eNotThatKindOfClass);
+  d->m_data.contents = field->getFieldCode(VyDbField::kEvaluatedText);
+}
+
+} // namespace
+
 void VyDbMText::subClose() {
   VyDbEntity::subClose();
   VyDbMTextImpl* d = VyDbMTextImpl::getImpl(this);
@@ -762,6 +781,7 @@ void VyDbMText::subClose() {
   if (isModifiedGraphics() && isWriteEnabled()) {
     d->m_previousContents = VyString();
     d->clearLayoutCache();
+    mtextTakeFieldContents(this, d);
   }
 }
 
@@ -824,6 +844,12 @@ VyString mtextStackedText(const TextProps& fragment) {
 VyString VyDbMText::text() const {
   const VyDbMTextImpl* d = mtextReadable(this);
   VyString contents = d->m_data.contents;
+  // A "TEXT" field supplies the text, each field value in its markers.
+  if (hasFields()) {
+    VySmartPtr<VyDbObject> stored = getField(VyString(u"TEXT"), kVyDbForRead);
+    if (const VyDbField* field = VyDbField::cast(stored.get()))
+      contents = field->getFieldCode(VyDbField::kEvaluatedText | VyDbField::kAddMarkers);
+  }
   contents.replace(u"\\~", u"\u00A0");
   TextProps initial;
   VyMTextFragmentList fragments;
@@ -847,4 +873,14 @@ VyString VyDbMText::text() const {
     }
   }
   return VyString(out.data(), int32_t(out.size()));
+}
+
+// ---- Fields -------------------------------------------------------------------------------------
+
+VyDbObjectId VyDbMText::setField(const VyString& propertyName, VyDbObject* field) {
+  const VyDbObjectId id = VyDbEntity::setField(propertyName, field);
+  const VyDbField* textField = VyDbField::cast(field);
+  if (textField && textField->isTextField())
+    mtextWritable(this)->m_data.contents = textField->getFieldCode(VyDbField::kEvaluatedText);
+  return id;
 }

@@ -116,6 +116,9 @@ public:
   VyString contents() const;
   // Decodes "\U+XXXX" escapes, drops the "TEXT" field; answers the length in UTF-16 units.
   int32_t setContents(const VyString& text);
+  // Fields: after the object's own attach, a plain-text field ("_text" with children) gives the
+  // contents its evaluated text.
+  VyDbObjectId setField(const VyString& propertyName, VyDbObject* field) override;
   // The contents without format codes.
   VyString text() const;
 

@@ -8,6 +8,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDictionary.h"
 #include "VyDbDxfFiler.h"
+#include "VyDbField.h"
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbResultCodes.h"
@@ -304,13 +305,15 @@ void VyDbText::setTextString(const VyString& text) {
   VyDbTextImpl* d = dbTextWritable(this);
   d->setTextString(text);
   // The text given last is plain text: a field that filled it goes.
+  // The base removal, not this class's, which would put the field's text back; it also drops
+  // the list entry and a field dictionary left empty.
   if (!d->m_id.isNull() && hasFields()) {
-    VySmartPtr<VyDbDictionary> fields = fieldDictionary(kVyDbForWrite);
-    if (fields && fields->hasKey(VyString(u"TEXT"))) {
-      const VyDbObjectId fieldId = fields->removeByKey(VyString(u"TEXT"));
+    VyDbObjectId fieldId;
+    if (VySmartPtr<VyDbObject> field = getField(VyString(u"TEXT"), kVyDbForRead))
+      fieldId = field->objectId();
+    if (!fieldId.isNull() && VyDbObject::removeField(fieldId) == eOk)
       if (VySmartPtr<VyDbObject> field = fieldId.tryOpenObject(kVyDbForWrite))
         field->erase();
-    }
   }
 }
 
@@ -374,6 +377,24 @@ void VyDbText::setDatabaseDefaultsHook(VyDbDatabase* database, bool doSubents) {
     d->m_height = size;
 }
 
+namespace {
+
+// A text with a "TEXT" field shows the field's evaluated text; another kind of object there is
+// refused.
+void dbTextTakeFieldText(VyDbText* text) {
+  if (!text->hasFields())
+    return;
+  VySmartPtr<VyDbObject> stored = text->getField(VyString(u"TEXT"), kVyDbForRead);
+  if (!stored)
+    return;
+  const VyDbField* field = VyDbField::cast(stored.get());
+  if (!field)
+    throw VyError(eNotThatKindOfClass);
+  text->textImpl()->m_text = field->getFieldCode(VyDbField::kEvaluatedText);
+}
+
+} // namespace
+
 void VyDbText::subClose() {
   VyDbEntity::subClose();
   VyDbDatabase* db = database();
@@ -388,6 +409,7 @@ void VyDbText::subClose() {
     if (e.code() != eNotImplementedYet)
       throw;
   }
+  dbTextTakeFieldText(this);
 }
 
 // ---- Audit --------------------------------------------------------------------------------------
@@ -498,4 +520,41 @@ void VyDbTextImpl::copyTextDataFrom(const VyDbTextImpl& other) {
   m_thickness = other.m_thickness;
   m_textStyleId = other.m_textStyleId;
   copyContextDataFrom(other);
+}
+
+// ---- Fields -------------------------------------------------------------------------------------
+
+namespace {
+
+// The evaluated text of a plain-text field with children; false for any other object.
+bool dbTextFieldEvaluatedText(const VyDbObject* object, VyString& text) {
+  const VyDbField* field = VyDbField::cast(object);
+  if (!field || !field->isTextField())
+    return false;
+  text = field->getFieldCode(VyDbField::kEvaluatedText);
+  return true;
+}
+
+} // namespace
+
+VyDbObjectId VyDbText::setField(const VyString& propertyName, VyDbObject* field) {
+  const VyDbObjectId id = VyDbEntity::setField(propertyName, field);
+  VyString text;
+  if (dbTextFieldEvaluatedText(field, text))
+    dbTextWritable(this)->m_text = text;
+  return id;
+}
+
+VyResult VyDbText::removeField(const VyDbObjectId& fieldId) {
+  if (!fieldId.isNull()) {
+    VyString text;
+    bool taken = false;
+    {
+      VySmartPtr<VyDbObject> field = fieldId.tryOpenObject(kVyDbForRead);
+      taken = dbTextFieldEvaluatedText(field.get(), text);
+    }
+    if (taken)
+      dbTextWritable(this)->m_text = text;
+  }
+  return VyDbEntity::removeField(fieldId);
 }

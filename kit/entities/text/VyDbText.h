@@ -95,6 +95,12 @@ public:
   VyString textString() const;
   // "\U+XXXX" escapes are decoded; a "TEXT" field of the entity is removed.
   virtual void setTextString(const VyString& text);
+  // Fields: after the object's own attach, a plain-text field ("_text" with children) gives the
+  // text its evaluated text; before the object's own removal, such a field leaves its evaluated
+  // text behind.
+  VyDbObjectId setField(const VyString& propertyName, VyDbObject* field) override;
+  VyResult removeField(const VyDbObjectId& fieldId) override;
+  using VyDbObject::removeField;
   // Resolves a null style to the first live text style of the drawing first.
   VyDbObjectId textStyle() const;
   virtual void setTextStyle(const VyDbObjectId& styleId);
