@@ -43,3 +43,9 @@ public:
 // list is missing and create is false, or when the entry holds another kind of object (a made
 // list needs the class registered: 255 "Not initialized yet" otherwise).
 VySmartPtr<VyDbFieldList> vyDbOpenFieldList(VyDbDatabase* database, bool create);
+
+// The older-save rule of field objects and of the field list: release 12 files have no form for
+// them, nor have release 13-2000 files unless round-trip data is kept; there the object leaves
+// its owner dictionary (a dictionary owner is required: eNotThatKindOfClass). True when the
+// object is kept, and the caller then runs its own older-save step.
+bool vyDbFieldObjectKeptForOlderSave(VyDbObject* object, int32_t version);

@@ -230,25 +230,30 @@ void VyDbFieldList::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeSubclassMarker(VyString(kFieldListMarker));
 }
 
-void VyDbFieldListImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
-  constexpr int32_t kFieldListOlderR12 = 16;
-  constexpr int32_t kFieldListOlderR2000 = 23;
-  VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
+bool vyDbFieldObjectKeptForOlderSave(VyDbObject* object, int32_t version) {
+  constexpr int32_t kFieldOlderR12 = 16;
+  constexpr int32_t kFieldOlderR2000 = 23;
+  VyDbDatabase* db = object->database();
+  VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
   const bool roundTrip = host && host->getSaveRoundTrip();
-  if (version > kFieldListOlderR12 && (roundTrip || version > kFieldListOlderR2000)) {
-    // Releases 14 and older reach here only with round-trip data kept; the object that stands
-    // in for the list there is the input/output module's, which makes none yet.
-    VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
-    return;
-  }
+  if (version > kFieldOlderR12 && (roundTrip || version > kFieldOlderR2000))
+    return true;
   const VyDbObjectId ownerId = object->getOwnerId();
   if (ownerId.isNull())
-    return;
+    return false;
   VySmartPtr<VyDbObject> owner = ownerId.openOrThrow(kVyDbForWrite);
   VyDbDictionary* dict = VyDbDictionary::cast(owner.get());
   if (!dict)
     throw VyError(eNotThatKindOfClass);
-  dict->removeById(m_id);
+  dict->removeById(object->objectId());
+  return false;
+}
+
+void VyDbFieldListImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
+  // Releases 14 and older reach the own step only with round-trip data kept; the object that
+  // stands in for the list there is the input/output module's, which makes none yet.
+  if (vyDbFieldObjectKeptForOlderSave(object, version))
+    VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
 }
 
 // ---- The drawing's list -------------------------------------------------------------------------

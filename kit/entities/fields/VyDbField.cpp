@@ -241,24 +241,10 @@ void VyDbFieldImpl::ensurePrecisionFormat(VyDbField*) {
 }
 
 void VyDbFieldImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
-  constexpr int32_t kFieldOlderR12 = 16;
-  constexpr int32_t kFieldOlderR2000 = 23;
-  VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
-  const bool roundTrip = host && host->getSaveRoundTrip();
-  if (version > kFieldOlderR12 && (roundTrip || version > kFieldOlderR2000)) {
-    // Asking the evaluator for its formatted text needs the field engine, which is not built:
-    // the cached text stays as it is.
+  // Asking the evaluator for its formatted text needs the field engine, which is not built: the
+  // cached text stays as it is.
+  if (vyDbFieldObjectKeptForOlderSave(object, version))
     VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
-    return;
-  }
-  const VyDbObjectId ownerId = object->getOwnerId();
-  if (ownerId.isNull())
-    return;
-  VySmartPtr<VyDbObject> owner = ownerId.openOrThrow(kVyDbForWrite);
-  VyDbDictionary* dict = VyDbDictionary::cast(owner.get());
-  if (!dict)
-    throw VyError(eNotThatKindOfClass);
-  dict->removeById(m_id);
 }
 
 int64_t VyDbFieldImpl::findData(const VyString& key) const {
