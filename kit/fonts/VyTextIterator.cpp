@@ -3,7 +3,7 @@
 #include <string>
 
 #include "VyBigFontCodePage.h"
-#include "VyFontBase.h"
+#include "VyFontServices.h"
 #include "VyString.h"
 
 namespace {
@@ -43,12 +43,9 @@ bool textIterHasUnits(const char16_t* p, int32_t avail, int32_t n) {
   return true;
 }
 
-uint32_t textIterFlags(const VyFont* font) {
-  const VyFontBase* queries = VyFontBase::queriesOf(font);
-  return queries ? queries->typeFlags() : 0;
-}
+uint32_t textIterFlags(const VyFont* font) { return font ? font->typeFlags() : 0; }
 
-bool textIterContains(const VyFontBase* font, uint32_t code) {
+bool textIterContains(const VyFont* font, uint32_t code) {
   return font && code <= 0xFFFF && font->containsCharacter(static_cast<uint16_t>(code));
 }
 
@@ -83,48 +80,47 @@ void textIterAppendEscape(std::string& out, char16_t u) {
 
 char16_t vyDegreeSign(const VyFont* font) {
   const uint32_t flags = textIterFlags(font);
-  if (flags & VyFontBase::kToleranceFont)
+  if (flags & VyFont::kToleranceFont)
     return 126;
-  if (flags & VyFontBase::kShapesWithHighSigns)
+  if (flags & VyFont::kShapesWithHighSigns)
     return 248;
-  if (flags & VyFontBase::kShapes10)
+  if (flags & VyFont::kShapes10)
     return 127;
-  if (flags & (VyFontBase::kUnicodeShapes | VyFontBase::kTrueTypeShapes))
+  if (flags & (VyFont::kUnicodeShapes | VyFont::kTrueTypeShapes))
     return 176;
-  if (flags & VyFontBase::kTrueTypeGlyphs)
+  if (flags & VyFont::kTrueTypeGlyphs)
     return 94;
   return 256;
 }
 
 char16_t vyPlusMinusSign(const VyFont* font) {
   const uint32_t flags = textIterFlags(font);
-  if (flags & VyFontBase::kPlusMinus177)
+  if (flags & VyFont::kPlusMinus177)
     return 177;
-  if (flags & VyFontBase::kToleranceFont)
+  if (flags & VyFont::kToleranceFont)
     return 96;
-  if (flags & VyFontBase::kShapesWithHighSigns)
+  if (flags & VyFont::kShapesWithHighSigns)
     return 241;
-  if (flags & VyFontBase::kShapes10)
+  if (flags & VyFont::kShapes10)
     return 128;
-  if (flags & (VyFontBase::kUnicodeShapes | VyFontBase::kTrueTypeShapes))
+  if (flags & (VyFont::kUnicodeShapes | VyFont::kTrueTypeShapes))
     return 177;
-  if (flags & VyFontBase::kTrueTypeGlyphs)
+  if (flags & VyFont::kTrueTypeGlyphs)
     return 200;
   return 257;
 }
 
 char16_t vyDiameterSign(const VyFont* font) {
-  const VyFontBase* queries = VyFontBase::queriesOf(font);
-  const uint32_t flags = queries ? queries->typeFlags() : 0;
-  if (flags & VyFontBase::kToleranceFont)
+  const uint32_t flags = textIterFlags(font);
+  if (flags & VyFont::kToleranceFont)
     return 110;
-  if (flags & VyFontBase::kShapesWithHighSigns)
+  if (flags & VyFont::kShapesWithHighSigns)
     return 237;
-  if (flags & VyFontBase::kShapes10)
-    return textIterContains(queries, 129) ? 129 : 258;
-  if (flags & (VyFontBase::kUnicodeShapes | VyFontBase::kTrueTypeShapes))
-    return textIterContains(queries, 8709) ? 8709 : 216;
-  if (flags & VyFontBase::kTrueTypeGlyphs)
+  if (flags & VyFont::kShapes10)
+    return textIterContains(font, 129) ? 129 : 258;
+  if (flags & (VyFont::kUnicodeShapes | VyFont::kTrueTypeShapes))
+    return textIterContains(font, 8709) ? 8709 : 216;
+  if (flags & VyFont::kTrueTypeGlyphs)
     return 201;
   return 258;
 }
@@ -136,10 +132,8 @@ char16_t vyMapSpecialChar(const VyFont* font, char16_t c, bool& wasSpecial) {
   if (c == 177)
     return vyPlusMinusSign(font);
   if (c == 216 || c == 8709) {
-    const VyFontBase* queries = VyFontBase::queriesOf(font);
-    const uint32_t flags = queries ? queries->typeFlags() : 0;
-    if ((flags & (VyFontBase::kUnicodeShapes | VyFontBase::kTrueTypeShapes)) &&
-        textIterContains(queries, c))
+    const uint32_t flags = textIterFlags(font);
+    if ((flags & (VyFont::kUnicodeShapes | VyFont::kTrueTypeShapes)) && textIterContains(font, c))
       return c;
     return vyDiameterSign(font);
   }
@@ -251,8 +245,6 @@ bool vyNarrowBytesAsWide(const char* bytes, int32_t n, VyCodePageId codePage, Vy
   return true;
 }
 
-namespace VyFonts {
-
 // ---- VyTextIterator -----------------------------------------------------------------------------
 
 VyTextIterator::VyTextIterator(const char16_t* text, int32_t length, bool raw,
@@ -265,16 +257,19 @@ VyTextIterator::VyTextIterator(const char16_t* text, int32_t length, bool raw,
 
 VyTextIterator::~VyTextIterator() = default;
 
-void VyTextIterator::setFont(VyFont* font) {
-  m_font = font;
-  m_fontQueries = VyFontBase::queriesOf(font);
-}
-
 void VyTextIterator::setBigFont(VyFont* bigFont) {
   if (bigFont != m_bigFont)
     m_bigFontCodePageKnown = false;
   m_bigFont = bigFont;
-  m_bigFontQueries = VyFontBase::queriesOf(bigFont);
+}
+
+void VyTextIterator::setPosition(const char16_t* p) {
+  if (p < m_text)
+    p = m_text;
+  if (m_length >= 0 && p - m_text > m_length)
+    p = m_text + m_length;
+  m_read = p;
+  m_lastReached = atEnd(p);
 }
 
 bool VyTextIterator::atEnd(const char16_t* p) const {
@@ -303,7 +298,7 @@ char16_t VyTextIterator::nextRaw() {
 
 VyCodePageId VyTextIterator::bigFontCodePage() {
   if (!m_bigFontCodePageKnown) {
-    VyCodePageId id = m_bigFontQueries ? vyCodePageForBigFont(m_bigFontQueries->fileName()) : 0;
+    VyCodePageId id = m_bigFont ? vyCodePageForBigFont(m_bigFont->fileName()) : 0;
     if (id == 0 && vyIsDoubleByteCodePage(m_textCodePage))
       id = m_textCodePage;
     if (id == 0 && vyIsDoubleByteCodePage(vyAnsiCodePage()))
@@ -341,7 +336,7 @@ char16_t VyTextIterator::nextChar() {
       uint16_t value = 0;
       textIterHex4(p + 4, value);
       m_current = static_cast<char16_t>(value);
-      if (textIterContains(m_bigFontQueries, value))
+      if (textIterContains(m_bigFont, value))
         m_fromBigFont = true;
       const VyCodePageId codePage = vyCodePageForMbcsDigit(p[3] - u'0');
       char16_t unicode = 0;
@@ -356,11 +351,11 @@ char16_t VyTextIterator::nextChar() {
       const char16_t mapped = vyMapSpecialChar(m_font, escaped, special);
       m_current = mapped;
       m_lastRaw = mapped;
-      if (!special && m_bigFontQueries) {
-        const VyCodePageId codePage = vyCodePageForBigFont(m_bigFontQueries->fileName());
+      if (!special && m_bigFont) {
+        const VyCodePageId codePage = vyCodePageForBigFont(m_bigFont->fileName());
         uint16_t code = 0;
         if (codePage != 0 && textIterEncode(escaped, codePage, false, code) &&
-            m_bigFontQueries->containsCharacter(code)) {
+            m_bigFont->containsCharacter(code)) {
           m_fromBigFont = true;
           m_eastAsian = vyIsCjkChar(escaped);
           m_current = static_cast<char16_t>(code);
@@ -426,7 +421,7 @@ char16_t VyTextIterator::nextChar() {
               int32_t value = 0;
               for (int i = 0; i < 3 && !atEnd(m_read) && textIterIsDigit(*m_read); ++i)
                 value = value * 10 + (*m_read++ - u'0');
-              if (m_fontQueries && (m_fontQueries->typeFlags() & VyFontBase::kShapes10)) {
+              if (m_font && (m_font->typeFlags() & VyFont::kShapes10)) {
                 if (value == 256)
                   value = vyDegreeSign(m_font);
                 else if (value == 257)
@@ -474,15 +469,15 @@ char16_t VyTextIterator::readBigFontChar(char16_t c) {
   }
   bool special = false;
   const char16_t s = vyMapSpecialChar(m_font, c, special);
-  const VyFontBase* main = m_fontQueries;
+  const VyFont* main = m_font;
   const uint32_t mainFlags = main ? main->typeFlags() : 0;
-  if (mainFlags & (VyFontBase::kTrueTypeShapes | VyFontBase::kTrueTypeGlyphs)) {
+  if (mainFlags & (VyFont::kTrueTypeShapes | VyFont::kTrueTypeGlyphs)) {
     m_eastAsian = vyIsCjkChar(c);
     return s;
   }
-  const bool mainIsUnicode = (mainFlags & VyFontBase::kUnicodeShapes) != 0;
+  const bool mainIsUnicode = (mainFlags & VyFont::kUnicodeShapes) != 0;
   if (m_bigFont) {
-    const VyFontBase* big = m_bigFontQueries;
+    const VyFont* big = m_bigFont;
     const VyCodePageId codePage = bigFontCodePage();
     uint16_t m = 0;
     bool converted = false;
@@ -693,5 +688,3 @@ int32_t VyAnsiTextIterator::copyRun(int32_t maxLength, VyAnsiString& out) {
   out = VyAnsiString(start, static_cast<int32_t>(m_read - start), m_codePage);
   return result;
 }
-
-} // namespace VyFonts

@@ -4,9 +4,6 @@
 // "\M+nXXXX", the shape numbers of the text's fonts (code-page codes for non-Unicode shape fonts,
 // double-byte codes of a big font), and the narrow forms of a text in a code page. The narrow
 // counterpart walks code-page bytes.
-//
-// The classes live in their own namespace while the text layout keeps a character walker of the
-// same name.
 #include <cstdint>
 
 #include "VyAnsiString.h"
@@ -14,7 +11,6 @@
 #include "VyCodePage.h"
 
 class VyFont;
-class VyFontBase;
 class VyString;
 
 // Shape numbers of the degree, plus-minus and diameter signs in a font of the given kind (a null
@@ -49,8 +45,6 @@ bool vyIsPlainNarrowText(const VyAnsiString& text, VyCodePageId codePage);
 // character it names. False, leaving `out` alone, when a byte has no character of its own there
 // (a double-byte code page) or the text holds a zero byte.
 bool vyNarrowBytesAsWide(const char* bytes, int32_t n, VyCodePageId codePage, VyString& out);
-
-namespace VyFonts {
 
 class VyTextIterator {
 public:
@@ -96,14 +90,17 @@ public:
   bool isPlaceholder() const { return m_placeholder; }
   char16_t lastRawChar() const { return m_lastRaw; }
   const char16_t* position() const { return m_read; }
+  // Moves the read pointer, within the text, so that a reader can give characters back.
+  void setPosition(const char16_t* p);
   VyCodePageId textCodePage() const { return m_textCodePage; }
 
   VyFont* font() const { return m_font; }
   VyFont* bigFont() const { return m_bigFont; }
-  void setFont(VyFont* font);
+  void setFont(VyFont* font) { m_font = font; }
   void setBigFont(VyFont* bigFont);
 
   void setExpandPercentCodes(bool on) { m_expandPercent = on; }
+  bool expandsPercentCodes() const { return m_expandPercent; }
   void setAllowPlaceholder(bool on) { m_allowPlaceholder = on; }
   void setExpandEscapes(bool on) { m_expandEscapes = on; }
 
@@ -133,8 +130,6 @@ protected:
   bool m_placeholder = false;
   VyFont* m_bigFont = nullptr;
   VyFont* m_font = nullptr;
-  const VyFontBase* m_bigFontQueries = nullptr;
-  const VyFontBase* m_fontQueries = nullptr;
   const char16_t* m_read;
   bool m_expandPercent;
   bool m_allowPlaceholder = false;
@@ -168,5 +163,3 @@ private:
   char16_t m_current = 0;
   const char* m_lastStart = nullptr;
 };
-
-} // namespace VyFonts

@@ -117,8 +117,8 @@ VyString textFileNarrowed(const VyDbTextImpl* d, VyCodePageId fileCodePage) {
   VyCodePageId target = vyCodePageForBigFont(bigFont);
   if (target == 0)
     target = fileCodePage;
-  VyFonts::VyTextIterator characters(d->m_text.c_str(), d->m_text.length(), false, fileCodePage,
-                                     nullptr, nullptr);
+  VyTextIterator characters(d->m_text.c_str(), d->m_text.length(), false, fileCodePage, nullptr,
+                            nullptr);
   VyAnsiString narrow;
   characters.toCodePage(narrow, target);
   VyString bytes;

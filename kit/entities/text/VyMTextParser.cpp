@@ -1,6 +1,7 @@
 #include "VyMTextParser.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "VyError.h"
@@ -75,193 +76,44 @@ bool mtextParserHasFontFileExtension(const VyString& name) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// VyTextIterator
-
-VyTextIterator::VyTextIterator(const VyString& text, int32_t length, bool raw,
-                               VyCodePageId codePage, VyFont* font, VyFont* bigFont)
-    : m_text(text), m_codePage(codePage), m_font(font), m_bigFont(bigFont), m_raw(raw) {
-  m_begin = m_text.c_str();
-  int32_t n = m_text.length();
-  if (length >= 0 && length < n)
-    n = length;
-  // The text ends at its first zero unit.
-  for (int32_t i = 0; i < n; ++i) {
-    if (m_begin[i] == 0) {
-      n = i;
-      break;
-    }
-  }
-  m_end = m_begin + n;
-  m_pos = m_begin;
-}
-
-VyTextIterator::~VyTextIterator() = default;
-
-bool VyTextIterator::isEastAsianChar(char16_t ch) {
-  return (ch >= 0x3003 && ch <= 0x30FF) || (ch >= 0x4E00 && ch <= 0x9FFF) ||
-         (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF10 && ch <= 0xFF19) ||
-         (ch >= 0xFF20 && ch <= 0xFF3A) || (ch >= 0xFF40 && ch <= 0xFF5A);
-}
-
-void VyTextIterator::setPosition(const char16_t* p) {
-  if (p < m_begin)
-    p = m_begin;
-  if (p > m_end)
-    p = m_end;
-  m_pos = p;
-}
-
-char16_t VyTextIterator::peek(int32_t offset) const {
-  const char16_t* p = m_pos + offset;
-  return (p >= m_begin && p < m_end) ? *p : char16_t(0);
-}
-
-char16_t VyTextIterator::nextChar() {
-  m_hasCurrent = true;
-  if (m_pos >= m_end) {
-    m_current = 0;
-    m_eastAsian = false;
-    return 0;
-  }
-  m_current = *m_pos++;
-  m_eastAsian = isEastAsianChar(m_current);
-  return m_current;
-}
-
-char16_t VyTextIterator::nextInterpreted() {
-  // Each pass consumes at least one unit, so the loop ends with the text.
-  while (m_pos < m_end) {
-    const char16_t* p = m_pos;
-    const int32_t avail = static_cast<int32_t>(m_end - p);
-    char16_t ch = *p;
-    if (ch == u'\\' && avail >= 7 && (p[1] == u'U' || p[1] == u'u') && p[2] == u'+') {
-      char16_t decoded = 0;
-      if (vyDecodeWideUnicodeEscape(p, decoded, avail)) {
-        m_pos = p + 7;
-        m_current = decoded;
-        m_hasCurrent = true;
-        m_eastAsian = isEastAsianChar(decoded);
-        return decoded;
-      }
-    }
-    if (ch == u'\\' && avail >= 8 && (p[1] == u'M' || p[1] == u'm') && p[2] == u'+') {
-      char narrow[9];
-      bool ascii = true;
-      for (int i = 0; i < 8; ++i) {
-        if (p[i] > 0x7F)
-          ascii = false;
-        narrow[i] = static_cast<char>(p[i]);
-      }
-      narrow[8] = 0;
-      uint16_t code = 0;
-      VyCodePageId id = 0;
-      if (ascii && vyDecodeMultiByteEscape(narrow, code, id, 8)) {
-        char16_t decoded = 0;
-        if (vyCodePageCharToWide(code, id != 0 ? id : m_codePage, decoded) == eOk && decoded != 0) {
-          m_pos = p + 8;
-          m_current = decoded;
-          m_hasCurrent = true;
-          m_eastAsian = isEastAsianChar(decoded);
-          return decoded;
-        }
-      }
-    }
-    if (!m_raw && ch == u'%' && avail >= 3 && p[1] == u'%') {
-      const char16_t code = p[2];
-      char16_t symbol = 0;
-      switch (code) {
-      case u'%':
-        symbol = u'%';
-        break;
-      case u'c':
-      case u'C':
-        symbol = 0x00D8;
-        break;
-      case u'd':
-      case u'D':
-        symbol = 0x00B0;
-        break;
-      case u'p':
-      case u'P':
-        symbol = 0x00B1;
-        break;
-      case u'u':
-      case u'U':
-        m_underline = !m_underline;
-        m_pos = p + 3;
-        continue;
-      case u'o':
-      case u'O':
-        m_overline = !m_overline;
-        m_pos = p + 3;
-        continue;
-      case u'k':
-      case u'K':
-        m_strike = !m_strike;
-        m_pos = p + 3;
-        continue;
-      default:
-        break;
-      }
-      if (symbol) {
-        m_pos = p + 3;
-        m_current = symbol;
-        m_hasCurrent = true;
-        m_eastAsian = false;
-        return symbol;
-      }
-      if (mtextParserIsDigit(code)) {
-        int32_t value = 0;
-        int32_t digits = 0;
-        while (digits < 3 && digits + 2 < avail && mtextParserIsDigit(p[2 + digits])) {
-          value = value * 10 + (p[2 + digits] - u'0');
-          ++digits;
-        }
-        if (value != 0) {
-          m_pos = p + 2 + digits;
-          m_current = static_cast<char16_t>(value);
-          m_hasCurrent = true;
-          m_eastAsian = false;
-          return m_current;
-        }
-      }
-    }
-    return VyTextIterator::nextChar();
-  }
-  m_hasCurrent = true;
-  m_current = 0;
-  m_eastAsian = false;
-  return 0;
-}
-
-char16_t VyTextIterator::currentChar() {
-  if (!m_hasCurrent)
-    return nextInterpreted();
-  return m_current;
-}
-
-// ---------------------------------------------------------------------------------------------
 // VyMTextIterator
+
+VyMTextSource::VyMTextSource(const VyString& text) : m_source(text) {
+  m_begin = m_source.c_str();
+  const int32_t n = m_source.length();
+  int32_t length = 0;
+  while (length < n && m_begin[length] != 0)
+    ++length;
+  m_end = m_begin + length;
+}
 
 VyMTextIterator::VyMTextIterator(VyDbDatabase* db, const VyString& text, VyCodePageId codePage,
                                  VyFont* font, VyFont* bigFont)
-    : VyTextIterator(text, -1, false, codePage, font, bigFont), database(db) {
+    : VyMTextSource(text), VyTextIterator(m_begin, static_cast<int32_t>(m_end - m_begin), false,
+                                          codePage, font, bigFont),
+      database(db) {
   lastPosition = m_begin;
 }
 
 VyMTextIterator::~VyMTextIterator() = default;
 
-char16_t VyMTextIterator::nextChar() {
-  lastPosition = m_pos;
-  return VyTextIterator::nextChar();
+char16_t VyMTextIterator::nextRaw() {
+  lastPosition = position();
+  return VyTextIterator::nextRaw();
+}
+
+char16_t VyMTextIterator::peek(int32_t offset) const {
+  const std::ptrdiff_t at = (position() - m_begin) + offset;
+  return (at >= 0 && at < m_end - m_begin) ? m_begin[at] : char16_t(0);
 }
 
 VyString VyMTextIterator::degreeSign() { return vyMTextDegreeSign(); }
 VyString VyMTextIterator::plusMinusSign() { return vyMTextPlusMinusSign(); }
 
-char16_t VyMTextIterator::diameterSign(const TextProps&) const {
-  // The fonts cannot yet be asked whether they hold U+2205; the Latin letter is in every font.
-  return 0x00D8;
+char16_t VyMTextIterator::diameterSign(const TextProps& top) const {
+  // The Latin letter is in every font; the diameter sign itself only in some.
+  const VyFont* font = top.style.font();
+  return (font && font->containsCharacter(0x2205)) ? char16_t(0x2205) : char16_t(0x00D8);
 }
 
 // --- number readers ---------------------------------------------------------------------------
@@ -409,8 +261,8 @@ char16_t VyMTextIterator::parseFont(TextProps& top, bool isFileCode) {
   int keptPitch = 0;
   top.style.ttfDescriptor(keptTypeface, keptBold, keptItalic, keptCharset, keptPitch);
   keptTypeface = top.style.typeface();
-  VySmartPtr<VyFont> savedBigFont(m_bigFont);
-  m_bigFont = nullptr;
+  VySmartPtr<VyFont> savedBigFont(bigFont());
+  setBigFont(nullptr);
 
   VyString name;
   VyString bigFontName;
@@ -420,7 +272,7 @@ char16_t VyMTextIterator::parseFont(TextProps& top, bool isFileCode) {
       name += ch;
   if (ch == 0) {
     // A name that runs to the end of the text is no font code.
-    m_bigFont = savedBigFont.get();
+    setBigFont(savedBigFont.get());
     return 0;
   }
   if (ch == u',') {
@@ -483,13 +335,13 @@ char16_t VyMTextIterator::parseFont(TextProps& top, bool isFileCode) {
 
   if (!conversionMode) {
     top.style.loadStyleRecord(database);
-    m_font = top.style.font();
+    setFont(top.style.font());
   }
   if (bigFontFileName.isEmpty() && top.style.isShxFont()) {
     top.style.setBigFontFileName(keptBigFontFileName);
     top.style.setBigFont(savedBigFont.get());
   }
-  m_bigFont = conversionMode ? savedBigFont.get() : top.style.bigFont();
+  setBigFont(conversionMode ? savedBigFont.get() : top.style.bigFont());
   return ch;
 }
 
@@ -556,7 +408,7 @@ void VyMTextIterator::closeFragment(VyMTextFragmentList& fragments, TextProps& t
         lastPosition > top.rawStart ? static_cast<int32_t>(lastPosition - top.rawStart) : 0;
   top.isEndMarker = asEndMarker;
   if (top.source.isEmpty())
-    top.source = m_text;
+    top.source = m_source;
   fragments.push_back(top);
   top.startsNewFormat = false;
   top.text.clear();
@@ -589,7 +441,7 @@ void mtextParserAppendMarker(VyMTextFragmentList& fragments, TextProps& top, con
 
 void VyMTextIterator::appendLineBreak(VyMTextFragmentList& fragments, TextProps& top) {
   top.isLineBreak = true;
-  mtextParserAppendMarker(fragments, top, position(), m_text);
+  mtextParserAppendMarker(fragments, top, position(), m_source);
   top.isLineBreak = false;
   top.rawStart = position();
 }
@@ -597,7 +449,7 @@ void VyMTextIterator::appendLineBreak(VyMTextFragmentList& fragments, TextProps&
 void VyMTextIterator::appendTab(VyMTextFragmentList& fragments, TextProps& top) {
   top.isTab = true;
   top.startsNewFormat = true;
-  mtextParserAppendMarker(fragments, top, conversionMode ? position() : lastPosition, m_text);
+  mtextParserAppendMarker(fragments, top, conversionMode ? position() : lastPosition, m_source);
   top.isTab = false;
   top.rawStart = position();
 }
@@ -606,7 +458,7 @@ void VyMTextIterator::appendParagraphBreak(VyMTextFragmentList& fragments, TextP
                                            VyMTextParagraphFormatArray& paragraphFormats) {
   top.isLineBreak = true;
   top.isParagraphBreak = true;
-  mtextParserAppendMarker(fragments, top, position(), m_text);
+  mtextParserAppendMarker(fragments, top, position(), m_source);
   top.isLineBreak = false;
   top.isParagraphBreak = false;
   top.rawStart = position();
@@ -619,7 +471,7 @@ void VyMTextIterator::appendColumnBreak(VyMTextFragmentList& fragments, TextProp
                                         VyMTextParagraphFormatArray& paragraphFormats) {
   top.isLineBreak = true;
   top.isColumnBreak = true;
-  mtextParserAppendMarker(fragments, top, position(), m_text);
+  mtextParserAppendMarker(fragments, top, position(), m_source);
   top.isLineBreak = false;
   top.isColumnBreak = false;
   top.rawStart = position();
@@ -681,12 +533,22 @@ void VyMTextIterator::endField(VyMTextFragmentList& fragments, TextProps& top) {
 
 // --- the parse ---------------------------------------------------------------------------------
 
+void VyMTextIterator::keepClosingCode(TextProps& top, const char16_t* at) {
+  // A code closing the text (a "%%" or a decoration code as its last units) yields no character,
+  // but its units are still part of the source and stay in the last fragment.
+  if (position() <= at)
+    return;
+  if (!top.textStart)
+    top.textStart = at;
+  lastPosition = position();
+}
+
 bool VyMTextIterator::parse(VyMTextFragmentList& fragments, VyMTextBraceStack& braceStack,
                             VyMTextParagraphFormatArray& paragraphFormats, bool plainWordMode) {
   if (braceStack.empty())
     braceStack.emplace_back();
   TextProps& initial = braceStack.back();
-  initial.source = m_text;
+  initial.source = m_source;
   currentHeight = initial.style.textSize();
   setPosition(m_begin);
   lastPosition = position();
@@ -714,10 +576,12 @@ void VyMTextIterator::parsePlainWord(VyMTextFragmentList& fragments,
   TextProps& top = braceStack.back();
   for (;;) {
     const char16_t* at = position();
-    const char16_t ch = nextInterpreted();
+    const char16_t ch = VyTextIterator::nextChar();
     lastPosition = at;
-    if (ch == 0)
+    if (ch == 0) {
+      keepClosingCode(top, at);
       break;
+    }
     if (m_inField) {
       if (ch == u'>' && peek(0) == u'%')
         endField(fragments, top);
@@ -757,11 +621,13 @@ void VyMTextIterator::parseFull(VyMTextFragmentList& fragments, VyMTextBraceStac
   for (;;) {
     TextProps& top = braceStack.back();
     const char16_t* at = position();
-    char16_t ch = nextInterpreted();
+    char16_t ch = VyTextIterator::nextChar();
     const bool eastAsian = isEastAsian();
     lastPosition = at;
-    if (ch == 0)
+    if (ch == 0) {
+      keepClosingCode(top, at);
       break;
+    }
     if (m_inField) {
       // Codes are not interpreted inside a field.
       if (ch == u'>' && peek(0) == u'%')
@@ -817,8 +683,8 @@ void VyMTextIterator::parseFull(VyMTextFragmentList& fragments, VyMTextBraceStac
       }
       TextProps& outer = braceStack.back();
       outer.startsNewFormat = true;
-      m_font = outer.style.font();
-      m_bigFont = outer.style.bigFont();
+      setFont(outer.style.font());
+      setBigFont(outer.style.bigFont());
       break;
     }
     case u'%':

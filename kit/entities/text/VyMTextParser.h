@@ -1,7 +1,7 @@
 #pragma once
 // The formatting-code parser of the text layout engine: turns a text with multiline text codes
 // (or a plain single-line text, word by word) into fragments, and the character iterator under
-// it, which decodes "\U+XXXX" and "\M+nXXXX" escapes and, when asked, "%%" codes.
+// it.
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -9,84 +9,47 @@
 #include "VyCodePage.h"
 #include "VyDbMTextFragment.h"
 #include "VyString.h"
+#include "VyTextIterator.h"
 
 class VyDbDatabase;
-class VyFont;
 
 using VyMTextFragmentList = std::list<TextProps>;
 // Deepest nesting of "{" groups the brace stack holds; deeper groups are counted only.
 constexpr size_t kVyMTextMaxBraceDepth = 256;
 using VyMTextBraceStack = std::deque<TextProps>;
 
-// Walks a wide text one character at a time. The text is shared, not copied; positions handed
-// out point into it.
-class VyTextIterator {
-public:
-  // `length` -1: the text ends at its first zero unit. `raw` true: "%%" codes are not
-  // interpreted.
-  VyTextIterator(const VyString& text, int32_t length, bool raw, VyCodePageId codePage,
-                 VyFont* font, VyFont* bigFont);
-  virtual ~VyTextIterator();
-  VyTextIterator(const VyTextIterator&) = delete;
-  VyTextIterator& operator=(const VyTextIterator&) = delete;
-
-  // The next source unit without any interpretation; 0 at the end.
-  virtual char16_t nextChar();
-  // The next character with "\U+", "\M+" (and, unless raw, "%%") decoded; 0 at the end.
-  char16_t nextInterpreted();
-  // The character read last (reads one when none was read).
-  char16_t currentChar();
-
-  const char16_t* textBegin() const { return m_begin; }
-  const char16_t* textEnd() const { return m_end; }
-  const char16_t* position() const { return m_pos; }
-  // `p` must lie within the text.
-  void setPosition(const char16_t* p);
-  bool atEnd() const { return m_pos >= m_end; }
-  // The unit at an offset from the current position, 0 outside the text.
-  char16_t peek(int32_t offset = 0) const;
-
-  void setRaw(bool raw) { m_raw = raw; }
-  bool isRaw() const { return m_raw; }
-  bool isEastAsian() const { return m_eastAsian; }
-  VyCodePageId codePage() const { return m_codePage; }
-  void setCodePage(VyCodePageId codePage) { m_codePage = codePage; }
-  VyFont* font() const { return m_font; }
-  VyFont* bigFont() const { return m_bigFont; }
-  void setFont(VyFont* font) { m_font = font; }
-  void setBigFont(VyFont* bigFont) { m_bigFont = bigFont; }
-  // "%%u", "%%o" and "%%k" toggle these while "%%" codes are interpreted.
-  bool underlineOn() const { return m_underline; }
-  bool overlineOn() const { return m_overline; }
-  bool strikeOn() const { return m_strike; }
-
-  // The characters' East-Asian ranges (not the ideographic space U+3000).
-  static bool isEastAsianChar(char16_t ch);
-
-protected:
-  VyString m_text;
+// The text the parser reads, kept alive for the fragments that point into it. A base of the
+// parser so that it exists before the character walker that reads it is built.
+struct VyMTextSource {
+  explicit VyMTextSource(const VyString& text);
+  VyString m_source;
   const char16_t* m_begin = nullptr;
-  const char16_t* m_end = nullptr;
-  const char16_t* m_pos = nullptr;
-  VyCodePageId m_codePage = 0;
-  VyFont* m_font = nullptr;
-  VyFont* m_bigFont = nullptr;
-  char16_t m_current = 0;
-  bool m_hasCurrent = false;
-  bool m_raw = true;
-  bool m_eastAsian = false;
-  bool m_underline = false;
-  bool m_overline = false;
-  bool m_strike = false;
+  const char16_t* m_end = nullptr; // the first zero unit or the end of the string
 };
 
-class VyMTextIterator : public VyTextIterator {
+// The parser reads codes through the font layer's character walker: the main loop with its
+// decoding read (VyTextIterator::nextChar: "\U+", "\M+" and, unless switched off, "%%" codes),
+// the number readers and font codes with the plain read below, which remembers where the
+// character began.
+class VyMTextIterator : private VyMTextSource, public VyTextIterator {
 public:
   VyMTextIterator(VyDbDatabase* database, const VyString& text, VyCodePageId codePage, VyFont* font,
                   VyFont* bigFont);
   ~VyMTextIterator() override;
 
-  char16_t nextChar() override;
+  // The next source unit without any interpretation (0 at the end); `lastPosition` becomes its
+  // position.
+  char16_t nextRaw() override;
+  // In the parser a plain read is the raw one; the decoding read is VyTextIterator::nextChar.
+  char16_t nextChar() { return nextRaw(); }
+
+  const char16_t* textBegin() const { return m_begin; }
+  const char16_t* textEnd() const { return m_end; }
+  bool atEnd() const { return position() >= m_end; }
+  // The unit at an offset from the read pointer, 0 outside the text.
+  char16_t peek(int32_t offset = 0) const;
+  // `raw` true: "%%" codes are left to the parser.
+  void setRaw(bool raw) { setExpandPercentCodes(!raw); }
 
   // Parses the whole text. `braceStack` holds the initial format as its only element.
   // Returns true when a zero character inside the text was met (never: the iterator ends the
@@ -141,6 +104,7 @@ private:
   void appendSymbol(TextProps& top, const char16_t* codeStart, char16_t symbol);
   char16_t diameterSign(const TextProps& top) const;
   void giveBack() { setPosition(lastPosition); }
+  void keepClosingCode(TextProps& top, const char16_t* at);
 
   bool m_inField = false;
   int32_t m_overflowDepth = 0;

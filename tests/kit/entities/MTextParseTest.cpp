@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DbObjectTestSupport.h"
 #include "VyCodePage.h"
+#include "VyFontServices.h"
 #include "VyMTextParser.h"
+#include "VyRxObject.h"
 #include "VyTextConv.h"
 
 namespace {
@@ -434,22 +437,27 @@ TEST_F(MTextParseTest, EastAsianUnitsAreBreakable) {
   EXPECT_EQ(off.fragments.size(), 1u);
 }
 
+// The parser's decoding read is the font layer's character walker.
+char16_t mtextParseDecoded(VyMTextIterator& it) { return it.VyTextIterator::nextChar(); }
+
 TEST_F(MTextParseTest, IteratorDecodesEscapes) {
-  VyTextIterator it(VyString(u"\\U+4E00\\U+12x\\M+5"), -1, true, kVyCodePageAnsi1252, nullptr,
-                    nullptr);
-  EXPECT_EQ(it.nextInterpreted(), char16_t(0x4E00));
-  EXPECT_TRUE(it.isEastAsian());
+  VyMTextIterator it(nullptr, VyString(u"\\U+4E00\\U+12x\\M+5"), kVyCodePageAnsi1252, nullptr,
+                     nullptr);
+  it.setRaw(true);
+  EXPECT_EQ(mtextParseDecoded(it), char16_t(0x4E00));
+  // Without a big font that holds it, an escaped character is not flagged East-Asian.
+  EXPECT_FALSE(it.isEastAsian());
   // A short or malformed escape is plain text.
-  EXPECT_EQ(it.nextInterpreted(), u'\\');
-  EXPECT_EQ(it.nextInterpreted(), u'U');
+  EXPECT_EQ(mtextParseDecoded(it), u'\\');
+  EXPECT_EQ(mtextParseDecoded(it), u'U');
   for (int i = 0; i < 4; ++i)
-    it.nextInterpreted();
-  EXPECT_EQ(it.nextInterpreted(), u'\\');
-  EXPECT_EQ(it.nextInterpreted(), u'M');
-  it.nextInterpreted();
-  it.nextInterpreted();
-  EXPECT_EQ(it.nextInterpreted(), 0);
-  EXPECT_EQ(it.nextInterpreted(), 0);
+    mtextParseDecoded(it);
+  EXPECT_EQ(mtextParseDecoded(it), u'\\');
+  EXPECT_EQ(mtextParseDecoded(it), u'M');
+  mtextParseDecoded(it);
+  mtextParseDecoded(it);
+  EXPECT_EQ(mtextParseDecoded(it), 0);
+  EXPECT_EQ(mtextParseDecoded(it), 0);
   EXPECT_TRUE(it.atEnd());
 }
 
@@ -461,21 +469,45 @@ TEST_F(MTextParseTest, IteratorDecodesDoubleByteEscapes) {
   ASSERT_EQ(vyEncodeMultiByteEscape(code, shiftJis, escape, 8), 8);
   VyString text(escape, 8);
   text += u"z";
-  VyTextIterator it(text, -1, true, shiftJis, nullptr, nullptr);
-  EXPECT_EQ(it.nextInterpreted(), char16_t(0x4E00));
-  EXPECT_EQ(it.nextInterpreted(), u'z');
+  VyMTextIterator it(nullptr, text, shiftJis, nullptr, nullptr);
+  it.setRaw(true);
+  EXPECT_EQ(mtextParseDecoded(it), char16_t(0x4E00));
+  EXPECT_TRUE(it.isEastAsian());
+  EXPECT_EQ(mtextParseDecoded(it), u'z');
 }
 
 TEST_F(MTextParseTest, IteratorPercentCodesWhenNotRaw) {
-  VyTextIterator it(VyString(u"%%%%%d%%u%%065%%p%%"), -1, false, 0, nullptr, nullptr);
-  EXPECT_EQ(it.nextInterpreted(), u'%');
-  EXPECT_EQ(it.nextInterpreted(), char16_t(0x00B0));
-  EXPECT_EQ(it.nextInterpreted(), u'A'); // "%%u" toggles underline and yields nothing
+  // Without a font the symbols are the shape numbers 256 (degree) and 257 (plus-minus); "%%"
+  // closing the text ends it.
+  VyMTextIterator it(nullptr, VyString(u"%%%%%d%%u%%065%%p%%"), 0, nullptr, nullptr);
+  EXPECT_EQ(mtextParseDecoded(it), u'%');
+  EXPECT_EQ(mtextParseDecoded(it), char16_t(256));
+  EXPECT_EQ(mtextParseDecoded(it), u'A'); // "%%u" toggles underline and yields nothing
   EXPECT_TRUE(it.underlineOn());
-  EXPECT_EQ(it.nextInterpreted(), char16_t(0x00B1));
-  EXPECT_EQ(it.nextInterpreted(), u'%');
-  EXPECT_EQ(it.nextInterpreted(), u'%');
-  EXPECT_EQ(it.nextInterpreted(), 0);
+  EXPECT_EQ(mtextParseDecoded(it), char16_t(257));
+  EXPECT_EQ(mtextParseDecoded(it), 0);
+  EXPECT_TRUE(it.atEnd());
+  it.setRaw(true);
+  it.setPosition(it.textBegin());
+  EXPECT_EQ(mtextParseDecoded(it), u'%');
+  EXPECT_EQ(mtextParseDecoded(it), u'%');
+}
+
+TEST_F(MTextParseTest, RawReadsRememberWhereTheyBeganAndGiveBack) {
+  VyMTextIterator it(nullptr, VyString(u"\\U+0041;"), 0, nullptr, nullptr);
+  EXPECT_EQ(it.nextChar(), u'\\');
+  EXPECT_EQ(it.nextChar(), u'U'); // no decoding
+  EXPECT_EQ(it.lastPosition, it.textBegin() + 1);
+  it.setPosition(it.lastPosition);
+  EXPECT_EQ(it.peek(0), u'U');
+  EXPECT_EQ(it.peek(-1), u'\\');
+  EXPECT_EQ(it.peek(-2), 0); // outside the text
+  EXPECT_EQ(it.peek(7), 0);
+  it.setPosition(it.textBegin());
+  EXPECT_EQ(mtextParseDecoded(it), u'A'); // the whole escape
+  EXPECT_EQ(it.nextChar(), u';');
+  EXPECT_EQ(it.nextChar(), 0);
+  EXPECT_EQ(it.lastPosition, it.textEnd());
 }
 
 TEST_F(MTextParseTest, TextEndsAtItsFirstZero) {
@@ -567,6 +599,118 @@ TEST_F(MTextParseTest, DoubleByteEscapesSplitAsEastAsianUnits) {
   EXPECT_EQ(f[1]->chars().compare(VyString(escape, 8)), 0);
   EXPECT_TRUE(f[1]->isBreakableUnit);
   EXPECT_TRUE(f[2]->isBreakableUnit);
+}
+
+} // namespace
+
+namespace {
+
+// A font that holds the codes a test gives it; its kind and file name are set by the test.
+class MTextParseFont : public VyFont {
+public:
+  bool isShxFont() const override { return true; }
+  bool containsCharacter(uint16_t code) const override {
+    for (uint16_t c : codes)
+      if (c == code)
+        return true;
+    return false;
+  }
+  VyString fileName() const override { return name; }
+
+  std::vector<uint16_t> codes;
+  VyString name;
+};
+
+VySmartPtr<MTextParseFont> mtextParseNewFont(std::vector<uint16_t> codes, const char16_t* name) {
+  VySmartPtr<MTextParseFont> font = VyRxObjectImpl<MTextParseFont>::createObject();
+  font->codes = std::move(codes);
+  font->name = VyString(name);
+  return font;
+}
+
+std::vector<std::string> mtextParseWithFonts(const VyString& contents, VyFont* font,
+                                             VyFont* bigFont) {
+  MTextParseResult r;
+  TextProps initial;
+  initial.style.setFont(font);
+  initial.style.setBigFont(bigFont);
+  r.braces.push_back(initial);
+  VyMTextIterator parser(nullptr, contents, kVyCodePageAnsi1252, font, bigFont);
+  parser.setRaw(true);
+  parser.parse(r.fragments, r.braces, r.formats, false);
+  return mtextParseDescribeAll(r);
+}
+
+TEST_F(MTextParseTest, DiameterSignFollowsTheFont) {
+  const auto withSign = mtextParseNewFont({0x2205}, u"sign.shx");
+  const auto withoutSign = mtextParseNewFont({0x00D8}, u"plain.shx");
+  struct Case {
+    const char* name;
+    VyFont* font;
+    const char* expected;
+  } cases[] = {
+      {"no font", nullptr, "\xC3\x98"},
+      {"font with the diameter sign", withSign.get(), "\xE2\x88\x85"},
+      {"font without it", withoutSign.get(), "\xC3\x98"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mtextParseWithFonts(VyString(u"%%c5"), c.font, nullptr),
+              (std::vector<std::string>{std::string(c.expected) + "5"}));
+  }
+}
+
+TEST_F(MTextParseTest, EscapedCharactersOfTheBigFontSplitAsEastAsianUnits) {
+  // A big font known by its file name as a Japanese one, holding both ideographs.
+  uint16_t first = 0;
+  uint16_t second = 0;
+  ASSERT_EQ(vyWideCharToCodePageChar(char16_t(0x4E00), 38, first, false), eOk);
+  ASSERT_EQ(vyWideCharToCodePageChar(char16_t(0x4E8C), 38, second, false), eOk);
+  const auto main = mtextParseNewFont({u'a', u'b', u'c'}, u"txt.shx");
+  const auto big = mtextParseNewFont({first, second}, u"bigfont.shx");
+  const auto otherBig = mtextParseNewFont({}, u"bigfont.shx");
+  const VyString contents(u"ab\\U+4E00\\U+4E8Cc");
+  struct Case {
+    const char* name;
+    VyFont* bigFont;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"big font holds them", big.get(), {"ab", "\xE4\xB8\x80", "\xE4\xBA\x8C", "c"}},
+      {"big font lacks them",
+       otherBig.get(),
+       {"ab\xE4\xB8\x80\xE4\xBA\x8C"
+        "c"}},
+      {"no big font",
+       nullptr,
+       {"ab\xE4\xB8\x80\xE4\xBA\x8C"
+        "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mtextParseWithFonts(contents, main.get(), c.bigFont), c.expected);
+  }
+}
+
+TEST_F(MTextParseTest, CodesClosingTheTextStayInTheLastFragment) {
+  // With "%%" codes decoded by the character walker, a code that ends the text yields no
+  // character; the source it came from is still kept.
+  struct Case {
+    const char16_t* contents;
+    bool plainWords;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {u"50%%", false, {"50%%"}}, {u"a %%u", false, {"a ", "%%u"}}, {u"%%", false, {"%%"}},
+      {u"50%%", true, {"50%%"}},  {u"a %%k", true, {"a ", "%%k"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VyString(c.contents).toUtf8());
+    MTextParseResult r;
+    TextProps initial;
+    r.braces.push_back(initial);
+    VyMTextIterator parser(nullptr, VyString(c.contents), 0, nullptr, nullptr);
+    parser.parse(r.fragments, r.braces, r.formats, c.plainWords);
+    EXPECT_EQ(mtextParseDescribeAll(r), c.expected);
+  }
 }
 
 } // namespace

@@ -13,9 +13,6 @@
 
 namespace {
 
-using VyFonts::VyAnsiTextIterator;
-using VyFonts::VyTextIterator;
-
 // Every character the iterator hands out, up to the end.
 std::vector<char16_t> fontsIterAll(const char16_t* text, bool raw = false, VyFont* font = nullptr,
                                    VyFont* bigFont = nullptr, int32_t length = -1,
@@ -468,6 +465,53 @@ TEST(FontsTextIteratorTest, NarrowCopyRunCountsBytes) {
   EXPECT_EQ(fontsIterBytes(run), "yz");
   EXPECT_EQ(it.copyRun(250, run), 0);
   EXPECT_TRUE(run.isEmpty());
+}
+
+// A font known only through the runtime's interface: its kind and characters still count.
+class FontsIterRuntimeFont : public VyFont {
+public:
+  bool isShxFont() const override { return true; }
+  bool containsCharacter(uint16_t code) const override { return code == held; }
+  uint16_t held = 0;
+};
+
+TEST(FontsTextIteratorTest, AnyFontIsAskedItsKindAndCharacters) {
+  VySmartPtr<FontsIterRuntimeFont> unicode = VyRxObjectImpl<FontsIterRuntimeFont>::createObject();
+  unicode->setTypeFlags(VyFont::kUnicodeShapes);
+  unicode->held = 8709;
+  EXPECT_EQ(fontsIterAll(u"%%d%%c", false, unicode.get()), (std::vector<char16_t>{176, 8709}));
+  // A font that answers nothing has no kind: the built-in numbers.
+  VySmartPtr<FontsIterRuntimeFont> bare = VyRxObjectImpl<FontsIterRuntimeFont>::createObject();
+  EXPECT_EQ(fontsIterAll(u"%%d%%c", false, bare.get()), (std::vector<char16_t>{256, 258}));
+  // A big font reached only through the runtime's interface still supplies its codes.
+  VySmartPtr<FontsIterRuntimeFont> big = VyRxObjectImpl<FontsIterRuntimeFont>::createObject();
+  big->setTypeFlags(VyFont::kBigFont);
+  big->held = 0x82A0;
+  VyTextIterator it(u"\\M+182A0", -1, false, 30, nullptr, big.get());
+  EXPECT_EQ(it.nextChar(), char16_t(0x82A0));
+  EXPECT_TRUE(it.fromBigFont());
+}
+
+TEST(FontsTextIteratorTest, SetPositionRereadsWithinTheText) {
+  const char16_t buffer[] = u"xAB%%dC";
+  const char16_t* text = buffer + 1;
+  VyTextIterator it(text, 5, false, 30, nullptr, nullptr);
+  EXPECT_EQ(it.nextChar(), u'A');
+  EXPECT_EQ(it.nextChar(), u'B');
+  EXPECT_EQ(it.nextChar(), char16_t(256));
+  EXPECT_TRUE(it.lastReached());
+  // Back to "B": no longer at the last character.
+  it.setPosition(text + 1);
+  EXPECT_FALSE(it.lastReached());
+  EXPECT_EQ(it.nextChar(), u'B');
+  // Positions outside the text are kept to its start and its length limit.
+  it.setPosition(text + 6);
+  EXPECT_EQ(it.position(), text + 5);
+  EXPECT_TRUE(it.lastReached());
+  EXPECT_EQ(it.nextChar(), 0);
+  it.setPosition(buffer);
+  EXPECT_EQ(it.position(), text);
+  EXPECT_EQ(it.nextChar(), u'A');
 }
 
 } // namespace
