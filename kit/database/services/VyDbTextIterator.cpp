@@ -1,5 +1,7 @@
 #include "VyDbTextIterator.h"
 
+#include <atomic>
+
 #include "VyError.h"
 
 VyTextCharIterator::~VyTextCharIterator() = default;
@@ -37,8 +39,19 @@ VySmartPtr<VyDbTextIterator> vyDbCreateTextIterator(VyTextCharIterator* characte
   return VySmartPtr<VyDbTextIterator>(iterator, kVyRxObjAttach);
 }
 
-void vyDbCreateTextIterator(VySmartPtr<VyDbTextIterator>& out, const char16_t*, int32_t, bool,
-                            int32_t, const VyGiTextStyle*) {
+namespace {
+std::atomic<VyDbTextCharIteratorMaker> g_dbTextCharIteratorMaker{nullptr};
+} // namespace
+
+VyDbTextCharIteratorMaker vyDbSetTextCharIteratorMaker(VyDbTextCharIteratorMaker maker) {
+  return g_dbTextCharIteratorMaker.exchange(maker);
+}
+
+void vyDbCreateTextIterator(VySmartPtr<VyDbTextIterator>& out, const char16_t* text, int32_t length,
+                            bool raw, int32_t codePage, const VyGiTextStyle* style) {
   out = VySmartPtr<VyDbTextIterator>();
-  throw VyError(eNotImplementedYet, "text iterators need the font subsystem's character iterator");
+  const VyDbTextCharIteratorMaker maker = g_dbTextCharIteratorMaker.load();
+  if (!maker)
+    throw VyError(eNotImplementedYet, "text iterators need the font layer's character iterator");
+  out = vyDbCreateTextIterator(maker(text, length, raw, codePage, style));
 }

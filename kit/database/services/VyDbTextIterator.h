@@ -60,9 +60,16 @@ private:
 // reference.
 VySmartPtr<VyDbTextIterator> vyDbCreateTextIterator(VyTextCharIterator* characters);
 
+// Makes the character iterator over a text for the database: the font layer, which sits above
+// the database, registers its maker when it starts.
+using VyDbTextCharIteratorMaker = VyTextCharIterator* (*)(const char16_t* text, int32_t length,
+                                                          bool raw, int32_t codePage,
+                                                          const VyGiTextStyle* style);
+// Registers the maker (null removes it); the maker that was registered before.
+VyDbTextCharIteratorMaker vyDbSetTextCharIteratorMaker(VyDbTextCharIteratorMaker maker);
+
 // A counted iterator over the text (length -1: up to the terminating zero; raw: percent codes
-// passed on as plain characters) in the code page, with the style's fonts. The character
-// iterator comes from the font subsystem, which this build does not have: 3 "Not implemented
-// yet".
+// passed on as plain characters) in the code page, with the style's fonts, through the
+// registered maker; 3 "Not implemented yet" while none is registered.
 void vyDbCreateTextIterator(VySmartPtr<VyDbTextIterator>& out, const char16_t* text, int32_t length,
                             bool raw, int32_t codePage, const VyGiTextStyle* style);

@@ -23,8 +23,10 @@
 #include "VyDbMTextObjectContextData.h"
 #include "VyDbPolyline.h"
 #include "VyDbText.h"
+#include "VyDbTextIterator.h"
 #include "VyDbVertex.h"
 #include "VyError.h"
+#include "VyFontTextChars.h"
 #include "VyGePoint3d.h"
 #include "VyMutex.h"
 #include "VyRxClass.h"
@@ -145,6 +147,8 @@ void VyDbEntitiesModule::initModule() {
       entModRegisterRow(i);
     if (vyThreadsCounterAddReactor(&g_entModThreadsReactor))
       g_entModReactorAdded = true;
+    // The database walks texts through the font layer, which lies above it.
+    vyDbSetTextCharIteratorMaker(vyNewFontTextCharIterator);
   } catch (...) {
     entModRollBack();
     throw;
@@ -153,6 +157,7 @@ void VyDbEntitiesModule::initModule() {
 }
 
 void VyDbEntitiesModule::uninitModule() {
+  vyDbSetTextCharIteratorMaker(nullptr);
   if (g_entModReactorAdded) {
     g_entModReactorAdded = false;
     vyThreadsCounterRemoveReactor(&g_entModThreadsReactor);

@@ -1,5 +1,5 @@
 // The database text iterator: forwarding to the character iterator it adapts, the end of the
-// text, its lifetime, and the form that needs the font subsystem.
+// text, its lifetime, and the text form, which goes through the maker the font layer registers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,11 +71,34 @@ TEST(DbTextIterator, EmptyTextAndNoCharacterIterator) {
   EXPECT_EQ(none->currentCharacterProperties(), nullptr);
 }
 
-TEST(DbTextIterator, TextFormNeedsTheFontSubsystem) {
+// The text form asks the maker the font layer registers; without one it answers 3.
+DbTextIteratorFakeChars* g_dbTextIterMade = nullptr;
+int g_dbTextIterMadeDestroyed = 0;
+VyTextCharIterator* dbTextIterFakeMaker(const char16_t* text, int32_t length, bool, int32_t,
+                                        const VyGiTextStyle*) {
+  std::u16string chars(text);
+  if (length >= 0 && size_t(length) < chars.size())
+    chars.resize(size_t(length));
+  g_dbTextIterMade = new DbTextIteratorFakeChars(chars.c_str(), &g_dbTextIterMadeDestroyed);
+  return g_dbTextIterMade;
+}
+
+TEST(DbTextIterator, TextFormGoesThroughTheRegisteredMaker) {
+  const VyDbTextCharIteratorMaker before = vyDbSetTextCharIteratorMaker(nullptr);
   VySmartPtr<VyDbTextIterator> out = vyDbCreateTextIterator(nullptr);
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateTextIterator(out, u"abc", -1, false, 0, nullptr); }),
             eNotImplementedYet);
   EXPECT_FALSE(out);
+
+  EXPECT_EQ(vyDbSetTextCharIteratorMaker(dbTextIterFakeMaker), nullptr);
+  vyDbCreateTextIterator(out, u"abc", 2, false, 0, nullptr);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->nextCharacter(), u'a');
+  EXPECT_EQ(out->nextCharacter(), u'b');
+  EXPECT_EQ(out->nextCharacter(), 0);
+  out = nullptr; // the iterator owns what the maker made
+  EXPECT_EQ(g_dbTextIterMadeDestroyed, 1);
+  EXPECT_EQ(vyDbSetTextCharIteratorMaker(before), dbTextIterFakeMaker);
 }
 
 } // namespace

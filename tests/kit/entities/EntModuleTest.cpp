@@ -15,6 +15,7 @@
 #include "VyDbLine.h"
 #include "VyDbMText.h"
 #include "VyDbText.h"
+#include "VyDbTextIterator.h"
 #include "VyError.h"
 #include "VyGeCurve3d.h"
 #include "VyGePoint3d.h"
@@ -67,6 +68,8 @@ const char16_t* const kEntModuleTestClasses[] = {u"AcDbCurve",
                                                  u"AcDb2dVertex",
                                                  u"VyDbCurvePE",
                                                  u"AcDbMTextObjectContextData",
+                                                 u"AcDbField",
+                                                 u"AcDbFieldList",
                                                  u"AcDbFrame"};
 
 } // namespace
@@ -86,8 +89,19 @@ TEST_F(EntModuleTest, StartRegistersAndStopRemovesTheClassesTwice) {
         EXPECT_NE(vyDbClassForFixedType(type), nullptr) << type;
       EXPECT_EQ(vyDbClassForFixedType(2), VyDbAttribute::desc());
       EXPECT_EQ(VyDbAttribute::desc()->myParent(), VyDbText::desc());
+      // The database walks texts through the font layer while the module runs.
+      VySmartPtr<VyDbTextIterator> walker;
+      vyDbCreateTextIterator(walker, u"ab", -1, false, 30, nullptr);
+      ASSERT_TRUE(walker);
+      EXPECT_EQ(walker->nextCharacter(), u'a');
+      EXPECT_EQ(walker->nextCharacter(), u'b');
+      EXPECT_EQ(walker->nextCharacter(), 0);
     }
     unload();
+    VySmartPtr<VyDbTextIterator> none;
+    EXPECT_EQ(
+        dbObjTestErrorCode([&] { vyDbCreateTextIterator(none, u"ab", -1, false, 30, nullptr); }),
+        eNotImplementedYet);
     EXPECT_EQ(vyDbEntitiesModule(), nullptr);
     EXPECT_EQ(vyDbEntitiesModuleRegisteredCount(), 0);
     for (const char16_t* name : kEntModuleTestClasses)
