@@ -14,6 +14,7 @@
 #include "VyDbSymbolTableSupport.h"
 #include "VyDoubleText.h"
 #include "VyError.h"
+#include "VyHexDigit.h"
 #include "VyNumberConv.h"
 #include "VyRxClass.h"
 #include "VyStreamBuf.h"
@@ -46,16 +47,6 @@ constexpr int32_t kDxfFilerMaxDigits = 30;
 
 bool dxfFilerIsBlank(char c) { return c == ' ' || c == '\t'; }
 
-int dxfFilerHexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
-
 // The hexadecimal handle of a text: blanks and tabs around it are allowed, an empty text is
 // handle 0; any other character or more than 16 digits is a broken handle.
 uint64_t dxfFilerParseHandle(const char* p, size_t n) {
@@ -68,7 +59,7 @@ uint64_t dxfFilerParseHandle(const char* p, size_t n) {
     throw VyError(kDxfFilerBrokenHandle, "handle text too long");
   uint64_t v = 0;
   for (size_t i = b; i < n; ++i) {
-    const int h = dxfFilerHexValue(p[i]);
+    const int h = vyHexDigitValue(static_cast<unsigned char>(p[i]));
     if (h < 0)
       throw VyError(kDxfFilerBrokenHandle, "handle text is not hexadecimal");
     v = (v << 4) | uint64_t(h);
@@ -777,7 +768,7 @@ VyArray<uint8_t> VyDbAsciiDxfFilerImpl::readBinaryChunk() {
   bytes.resize(uint32_t((n + 1) / 2));
   size_t i = 0, o = 0;
   auto hex = [&](char c) {
-    const int h = dxfFilerHexValue(c);
+    const int h = vyHexDigitValue(static_cast<unsigned char>(c));
     if (h < 0)
       throw VyError(kDxfFilerBadFile, "binary chunk is not hexadecimal");
     return h;

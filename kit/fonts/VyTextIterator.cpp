@@ -4,19 +4,10 @@
 
 #include "VyBigFontCodePage.h"
 #include "VyFontServices.h"
+#include "VyHexDigit.h"
 #include "VyString.h"
 
 namespace {
-
-int textIterHexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
-}
 
 bool textIterIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -24,7 +15,7 @@ bool textIterIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool textIterHex4(const char16_t* p, uint16_t& value) {
   uint16_t v = 0;
   for (int i = 0; i < 4; ++i) {
-    const int h = textIterHexValue(p[i]);
+    const int h = vyHexDigitValue(p[i]);
     if (h < 0)
       return false;
     v = static_cast<uint16_t>((v << 4) | h);
@@ -629,7 +620,7 @@ uint32_t VyAnsiTextIterator::readDigits(int32_t count, bool hexadecimal) {
   uint32_t value = 0;
   for (int32_t i = 0; i < count && m_read < m_end; ++i) {
     const char16_t c = static_cast<unsigned char>(*m_read);
-    const int digit = hexadecimal ? textIterHexValue(c) : (textIterIsDigit(c) ? c - u'0' : -1);
+    const int digit = hexadecimal ? vyHexDigitValue(c) : (textIterIsDigit(c) ? c - u'0' : -1);
     if (digit < 0)
       break;
     value = value * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(digit);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "VyError.h"
+#include "VyHexDigit.h"
 #include "VyString.h"
 
 const VyGUID VyGUID::kNull;
@@ -11,16 +12,6 @@ namespace {
 
 // Digits of the eleven fields in reading order.
 constexpr int kGuidFieldDigits[11] = {8, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2};
-
-int guidHexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
-}
 
 bool guidIsDecoration(char16_t c) {
   return c == u'-' || c == u'{' || c == u'}' || c == u'(' || c == u')' || c == u',';
@@ -41,7 +32,7 @@ int guidReadFields(const char16_t* p, int32_t n, uint32_t fields[11], bool& trai
     char16_t c = p[i];
     if (guidIsDecoration(c))
       continue;
-    int v = guidHexValue(c);
+    int v = vyHexDigitValue(c);
     if (v < 0 || field == 11) {
       // Blanks after the last digit are harmless; anything else is not a GUID.
       for (; i < n; ++i)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "VyCodePage.h"
+#include "VyHexDigit.h"
 #include "VyString.h"
 
 namespace {
@@ -12,22 +13,12 @@ namespace {
 constexpr char16_t kVyTextConvReplacement = 0xFFFD;
 constexpr char kVyTextConvHexDigits[] = "0123456789ABCDEF";
 
-int vyTextConvHexValue(unsigned c) {
-  if (c >= '0' && c <= '9')
-    return int(c - '0');
-  if (c >= 'a' && c <= 'f')
-    return int(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F')
-    return int(c - 'A' + 10);
-  return -1;
-}
-
 // Four hex digits, most significant first. Stops at the first non-digit, so a zero-terminated
 // text is never read past its end.
 template <class C> bool vyTextConvHex4(const C* p, uint16_t& value) {
   unsigned v = 0;
   for (int i = 0; i < 4; ++i) {
-    int d = vyTextConvHexValue(static_cast<unsigned>(p[i]));
+    int d = vyHexDigitValue(static_cast<unsigned>(p[i]));
     if (d < 0)
       return false;
     v = (v << 4) | unsigned(d);

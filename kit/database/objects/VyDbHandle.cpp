@@ -1,5 +1,6 @@
 #include "VyDbHandle.h"
 
+#include "VyHexDigit.h"
 #include "VyString.h"
 
 const VyDbHandle g_vyDbNullHandle;
@@ -48,15 +49,10 @@ bool VyDbHandle::fromHexText(const char16_t* text, int32_t length) {
   int digits = 0;
   for (int32_t i = 0; i < length; ++i) {
     char16_t c = text[i];
-    unsigned d;
-    if (c >= u'0' && c <= u'9')
-      d = c - u'0';
-    else if (c >= u'A' && c <= u'F')
-      d = c - u'A' + 10;
-    else if (c >= u'a' && c <= u'f')
-      d = c - u'a' + 10;
-    else
+    const int digit = vyHexDigitValue(c);
+    if (digit < 0)
       return false;
+    const unsigned d = unsigned(digit);
     // Leading zeros do not count against the 16 digits a 64-bit value has.
     if (digits > 0 || d != 0)
       ++digits;
