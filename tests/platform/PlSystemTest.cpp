@@ -129,6 +129,7 @@ TEST(PlSystemRandom, FillsTheBuffer) {
   EXPECT_TRUE(plRandomBytes(a, 0));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The heap mapping marked for large pages, as /proc/self/smaps shows it ("hg" among the flags).
 bool plSystemHeapHasLargePageMark() {
   std::ifstream smaps("/proc/self/smaps");
@@ -143,6 +144,7 @@ bool plSystemHeapHasLargePageMark() {
   }
   return false;
 }
+#endif
 
 TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -124,8 +124,9 @@ TEST(PlTextCodePageTest, DecodesAndEncodesCharacters) {
     char back[2] = {};
     ASSERT_EQ(plWideCharToCodePage(c.cp, c.ch, back), n) << c.cp << " " << c.code;
     EXPECT_EQ(uint8_t(back[0]), uint8_t(bytes[0]));
-    if (n == 2)
+    if (n == 2) {
       EXPECT_EQ(uint8_t(back[1]), uint8_t(bytes[1]));
+    }
   }
 }
 

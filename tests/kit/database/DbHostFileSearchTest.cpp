@@ -281,11 +281,13 @@ TEST(DbHostFileSearchFontTest, FaceForACharacterFallsBackByRange) {
     EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontShx, 0xAC00) == u"Gulim");
     EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontTrueType, 0xD7AF) == u"Gulim");
   }
-  if (plFontFamilyForCharacter("Arial", 0x4E00).empty())
+  if (plFontFamilyForCharacter("Arial", 0x4E00).empty()) {
     EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontTrueType, 0x4E00) == u"SimSun");
+  }
   // An installed face that has the glyph is named by its own family.
   const std::string latin = plFontFamilyForCharacter("Arial", U'A');
-  if (!latin.empty())
+  if (!latin.empty()) {
     EXPECT_TRUE(vyDbFontForCharacter(kVyDbCharacterFontShx, U'A') ==
                 VyString::fromUtf8(latin.c_str()));
+  }
 }

@@ -98,8 +98,9 @@ TEST_F(DbLoadingEndTest, ChainsOfOlderFilesBecomeLists) {
     const std::vector<VyDbObjectId> ids = chainedBlock(blockId, false);
     attachController(c.version)->endDbLoading();
     EXPECT_EQ(pending(blockId), !c.resolved);
-    if (c.resolved)
+    if (c.resolved) {
       EXPECT_EQ(listed(blockId), ids);
+    }
   }
 }
 
