@@ -98,6 +98,11 @@ template <class FTransient, class FPersistent>
 void objReactorFanOut(const VyDbObject* object, bool toPersistent, FTransient&& transientEvent,
                       FPersistent&& persistentEvent) {
   VyDbObjectImpl* impl = object->impl();
+  // Most objects have no reactor at all: nothing to tell, nothing to copy (loading a drawing
+  // sends several events per object).
+  if (impl->m_transientReactors.length() == 0 &&
+      (!toPersistent || impl->m_persistentReactors.length() == 0))
+    return;
   impl->m_flags |= VyDbObjectImpl::kNotifying;
   struct NotifyingReset {
     VyDbObjectImpl* p;
