@@ -770,6 +770,8 @@ void VyDbDxfLoader::readEntitiesSection() {
   table = nullptr;
   VySmartPtr<VyDbBlockTableRecord> spaces[2] = {dxfLoadOpenBlock(spaceIds[0]),
                                                 dxfLoadOpenBlock(spaceIds[1])};
+  // The text of warning 187, made once: files without owner groups raise it for every entity.
+  VyString noOwnerText;
   // Every pass consumes at least one item.
   for (;;) {
     const int32_t code = f->nextItem();
@@ -802,7 +804,9 @@ void VyDbDxfLoader::readEntitiesSection() {
                           host->formatMessage(526),
                           host->formatMessage(533, vyDbIdToHandleText(spaceIds[0]).c_str()));
       } else {
-        host->warning(host->formatMessage(187) + u" " + vyDbIdToHandleText(entity->objectId()));
+        if (noOwnerText.isEmpty())
+          noOwnerText = host->formatMessage(187) + u" ";
+        host->warning(noOwnerText + vyDbIdToHandleText(entity->objectId()));
       }
     }
     appendToBlock(target, entity);
