@@ -32,7 +32,7 @@ namespace {
 // every byte of a drawing.
 struct DwgCrc16Slices {
   uint16_t t[8][256];
-  constexpr DwgCrc16Slices() : t{} {
+  DwgCrc16Slices() : t{} {
     for (int b = 0; b < 256; ++b)
       t[0][b] = kVyDwgCrc16Table[b];
     for (int k = 1; k < 8; ++k)
