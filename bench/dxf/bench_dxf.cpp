@@ -4,71 +4,8 @@
 //                                         loads the file's bytes (held in memory) into a new
 //                                         database; reports MB/s and the process's peak memory.
 // Whole fresh processes are timed with bench_load_once.
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "../BenchLoadSupport.h"
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
-
-namespace {
-
-// Loads the bytes into a new database through the read entry; the database is returned so that
-// the caller decides whether its teardown is timed.
-VySmartPtr<VyDbDatabase> benchDxfLoad(const std::string& bytes) {
-  benchLoadKit();
-  return drawingDumpLoadBytes(bytes);
-}
-
-void benchDxfLoadInProcess(benchmark::State& state, const std::string* bytes) {
-  benchLoadKit();
-  for (auto _ : state) {
-    VySmartPtr<VyDbDatabase> db;
-    try {
-      db = benchDxfLoad(*bytes);
-    } catch (const VyError& e) {
-      state.SkipWithError(("load failed: " + e.description().toUtf8()).c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(db.get());
-    // The database's teardown is not part of the load.
-    state.PauseTiming();
-    db = nullptr;
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes->size()));
-  state.counters["file_MB"] = double(bytes->size()) / 1e6;
-  state.counters["peak_rss_MB"] = double(benchLoadPeakRssKiB()) / 1024.0;
-}
-
-} // namespace
+#include "../BenchLoadInProcess.h"
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // What Google Benchmark leaves are the files to load.
-  std::vector<std::unique_ptr<std::string>> files;
-  for (int i = 1; i < argc; ++i) {
-    auto bytes = std::make_unique<std::string>();
-    if (!benchLoadReadFile(argv[i], *bytes)) {
-      std::fprintf(stderr, "bench_dxf: cannot read %s\n", argv[i]);
-      return 2;
-    }
-    benchmark::RegisterBenchmark(("DxfLoad/" + benchLoadDisplayName(argv[i])).c_str(),
-                                 benchDxfLoadInProcess, bytes.get())
-        ->Unit(benchmark::kMillisecond);
-    files.push_back(std::move(bytes));
-  }
-  if (files.empty()) {
-    std::fprintf(stderr, "usage: bench_dxf [benchmark flags] FILE...\n");
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchLoadInProcessMain(argc, argv, "bench_dxf", "DxfLoad/", false);
 }
