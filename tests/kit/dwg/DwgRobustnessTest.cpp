@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DrawingDump.h"
+#include "RobustnessTestSupport.h"
 #include "VyDbDatabase.h"
 #include "VyDbHostAppServices.h"
 #include "VyError.h"
@@ -27,31 +28,10 @@
 
 namespace {
 
-// A tiny xorshift generator: the same damage on every run and every machine.
-struct DwgRobustRandom {
-  uint64_t state;
-  explicit DwgRobustRandom(uint64_t seed) : state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  uint64_t below(uint64_t n) { return next() % n; }
-};
-
-struct DwgRobustOutcome {
-  bool loaded = false;
-  int32_t code = -1;    // the kit error's code when not loaded
-  std::string message;  // the kit error's text, or what went wrong otherwise
-  bool foreign = false; // an exception that is not a kit error
-  double seconds = 0;
-};
-
 // Loads the bytes through the database's read entry; a loaded drawing is also dumped, so that
 // every object it holds is opened and walked.
-DwgRobustOutcome dwgRobustLoad(const std::string& bytes) {
-  DwgRobustOutcome out;
+RobustTestOutcome dwgRobustLoad(const std::string& bytes) {
+  RobustTestOutcome out;
   const auto start = std::chrono::steady_clock::now();
   try {
     VySmartPtr<VyDbDatabase> db = drawingDumpLoadBytes(bytes);
@@ -74,8 +54,8 @@ DwgRobustOutcome dwgRobustLoad(const std::string& bytes) {
 // The same through the host's repair read: the audit information fixes what it can, and the
 // loaders take their recovery branches (objects with bad sizes or checksums left out, sections
 // that fail reported).
-DwgRobustOutcome dwgRobustRecover(VyDbHostAppServices* host, const std::string& bytes) {
-  DwgRobustOutcome out;
+RobustTestOutcome dwgRobustRecover(VyDbHostAppServices* host, const std::string& bytes) {
+  RobustTestOutcome out;
   const auto start = std::chrono::steady_clock::now();
   try {
     VySmartPtr<VyMemoryStream> stream = VyMemoryStream::createNew();
@@ -164,7 +144,7 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesLoadOrFailWithAKitError) {
     int loaded = 0;
     int failed = 0;
     auto check = [&](const std::string& bytes, const std::string& what) {
-      const DwgRobustOutcome out = dwgRobustLoad(bytes);
+      const RobustTestOutcome out = dwgRobustLoad(bytes);
       ++(out.loaded ? loaded : failed);
       EXPECT_FALSE(out.foreign) << name << " " << what << ": " << out.message;
       if (!out.loaded && !out.foreign) {
@@ -178,7 +158,7 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesLoadOrFailWithAKitError) {
       check(original.substr(0, keep), "cut at " + std::to_string(keep));
     }
     // One changed byte per copy, past the version text (which only picks the loader).
-    DwgRobustRandom rng(0xD36B0B5Eull ^ original.size());
+    RobustTestRandom rng(0xD36B0B5Eull ^ original.size());
     for (int i = 0; i < kDwgRobustChanges; ++i) {
       std::string damaged = original;
       const size_t at = 6 + size_t(rng.below(original.size() - 6));
@@ -207,7 +187,7 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
   int recovered = 0;
   int failed = 0;
   auto check = [&](const std::string& bytes, const std::string& what) {
-    const DwgRobustOutcome out = dwgRobustRecover(m_kit->host(), bytes);
+    const RobustTestOutcome out = dwgRobustRecover(m_kit->host(), bytes);
     ++(out.loaded ? recovered : failed);
     EXPECT_FALSE(out.foreign) << name << " " << what << ": " << out.message;
     if (!out.loaded && !out.foreign) {
@@ -219,7 +199,7 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
     const size_t keep = original.size() * size_t(i) / 8;
     check(original.substr(0, keep), "cut at " + std::to_string(keep));
   }
-  DwgRobustRandom rng(0x5EC0FE12ull ^ original.size());
+  RobustTestRandom rng(0x5EC0FE12ull ^ original.size());
   for (int i = 0; i < 20; ++i) {
     std::string damaged = original;
     const size_t at = 6 + size_t(rng.below(original.size() - 6));

@@ -16,36 +16,15 @@
 #include <vector>
 
 #include "DxfLoaderTestSupport.h"
+#include "RobustnessTestSupport.h"
 
 namespace {
-
-// A tiny xorshift generator: the same damage on every run and every machine.
-struct DxfRobustRandom {
-  uint64_t state;
-  explicit DxfRobustRandom(uint64_t seed) : state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  // Uniform enough below n for picking positions (n > 0).
-  uint64_t below(uint64_t n) { return next() % n; }
-};
-
-// How one load ended.
-struct DxfRobustOutcome {
-  bool loaded = false;
-  int32_t code = -1;    // the kit error's code when not loaded
-  std::string message;  // the kit error's text, or what went wrong otherwise
-  bool foreign = false; // an exception that is not a kit error
-};
 
 class DxfRobustnessTest : public DxfLoaderTestRuntime {
 protected:
   // Loads the bytes as a DXF file: binary after the sentinel, ASCII otherwise.
-  DxfRobustOutcome robustLoad(const std::string& bytes) {
-    DxfRobustOutcome out;
+  RobustTestOutcome robustLoad(const std::string& bytes) {
+    RobustTestOutcome out;
     try {
       const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
       if (vyDxfIsBinarySentinel(data, bytes.size())) {
@@ -109,7 +88,7 @@ std::vector<std::filesystem::path> dxfRobustSampleFiles() {
 
 // A byte that damages a DXF text in a telling way: a line break (shifts codes and values), a
 // digit or sign (changes a number), a letter, a zero byte or anything at all.
-char dxfRobustDamageByte(DxfRobustRandom& rng) {
+char dxfRobustDamageByte(RobustTestRandom& rng) {
   static const char kPalette[] = {'\n', '\r', '0', '1', '9', '-', '.', 'E', 'A', ' ', '\0'};
   const uint64_t pick = rng.below(2 * sizeof(kPalette));
   if (pick < sizeof(kPalette))
@@ -138,7 +117,7 @@ TEST_F(DxfRobustnessTest, DamagedSampleDrawingsLoadOrFailWithAKitError) {
     int loaded = 0;
     int failed = 0;
     auto check = [&](const std::string& bytes, const std::string& what) {
-      const DxfRobustOutcome out = robustLoad(bytes);
+      const RobustTestOutcome out = robustLoad(bytes);
       EXPECT_FALSE(out.foreign) << name << " " << what << ": " << out.message;
       if (out.loaded) {
         ++loaded;
@@ -156,7 +135,7 @@ TEST_F(DxfRobustnessTest, DamagedSampleDrawingsLoadOrFailWithAKitError) {
     uint64_t seed = 0xC0FFEE;
     for (char c : name)
       seed = seed * 131 + uint8_t(c);
-    DxfRobustRandom rng(seed);
+    RobustTestRandom rng(seed);
     const int perCopy =
         original.size() <= kDxfRobustOneChangePerCopyLimit ? 1 : kDxfRobustChangesPerLargeCopy;
     for (int done = 0; done < kDxfRobustChanges; done += perCopy) {
@@ -360,7 +339,7 @@ std::vector<DxfRobustCase> dxfRobustCases() {
 
 TEST_F(DxfRobustnessTest, HostileInputsLoadOrFailWithAKitError) {
   for (const DxfRobustCase& c : dxfRobustCases()) {
-    const DxfRobustOutcome out = robustLoad(c.bytes);
+    const RobustTestOutcome out = robustLoad(c.bytes);
     EXPECT_FALSE(out.foreign) << c.what << ": " << out.message;
     if (!out.loaded) {
       EXPECT_FALSE(out.message.empty()) << c.what << ": error " << out.code;
