@@ -341,23 +341,30 @@ void VyDwgFileLoader::readClasses() {
   vyDbReadClassesSection(db, &s, end);
 }
 
-void VyDwgFileLoader::readHeaderVariables() {
-  VyDbDatabase* db = database();
-  if (!db)
-    return;
+uint16_t VyDwgFileLoader::checkedHeaderVariables(uint64_t& offset, uint64_t& dataSize,
+                                                 uint64_t& crcOffset) const {
   if (!isPresent(kHeaderVars))
     needsRecovery("The file has no header variables section");
   const uint64_t address = locator(kHeaderVars).address;
-  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
   sectionData(address, offset, dataSize, crcOffset);
-  const uint64_t size = m_file.size();
-  if (size - crcOffset < 2)
+  if (m_file.size() - crcOffset < 2)
     needsRecovery("The header variables section has no CRC", crcOffset);
   const uint8_t* d = m_file.data();
   const uint16_t stored = dwgLoadU16(d + crcOffset);
   if (kVyDwgCheckChecksums &&
       vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
     throw VyError(kDwgLoadCrcMismatch, "CRC does not match in the header variables section");
+  return stored;
+}
+
+void VyDwgFileLoader::readHeaderVariables() {
+  VyDbDatabase* db = database();
+  if (!db)
+    return;
+  uint64_t offset = 0, dataSize = 0, crcOffset = 0;
+  const uint16_t stored = checkedHeaderVariables(offset, dataSize, crcOffset);
+  const uint64_t size = m_file.size();
+  const uint8_t* d = m_file.data();
 
   // The marker follows the end sentinel and ends where the next located part begins.
   const uint64_t markerStart = crcOffset + 2 + 16;
@@ -821,19 +828,10 @@ void VyDwgFileLoader::readSplitHeaderVariables() {
   VyDbDatabase* db = database();
   if (!db)
     return;
-  if (!isPresent(kHeaderVars))
-    needsRecovery("The file has no header variables section");
-  const uint64_t address = locator(kHeaderVars).address;
   uint64_t offset = 0, dataSize = 0, crcOffset = 0;
-  sectionData(address, offset, dataSize, crcOffset);
+  const uint16_t stored = checkedHeaderVariables(offset, dataSize, crcOffset);
   const uint64_t size = m_file.size();
-  if (size - crcOffset < 2)
-    needsRecovery("The header variables section has no CRC", crcOffset);
   const uint8_t* d = m_file.data();
-  const uint16_t stored = uint16_t(d[crcOffset] | (d[crcOffset + 1] << 8));
-  if (kVyDwgCheckChecksums &&
-      vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
-    throw VyError(static_cast<VyResult>(81), "CRC does not match in the header variables section");
 
   // The header section is the last part of the buffer here: the marker runs to its end.
   const uint64_t markerStart = crcOffset + 2 + 16;

@@ -138,6 +138,10 @@ protected:
   // the data's offset and size, checked against the file.
   void sectionData(uint64_t address, uint64_t& dataOffset, uint64_t& dataSize,
                    uint64_t& crcOffset) const;
+  // The header variables section located and its CRC checked (169 when missing or cut short,
+  // 81 on a mismatch): its data and CRC offsets; the stored CRC, which also keys the writer
+  // marker that follows.
+  uint16_t checkedHeaderVariables(uint64_t& offset, uint64_t& dataSize, uint64_t& crcOffset) const;
 
   // The forms of releases 2007 and later, shared by their loaders: texts in UTF-16 (16-bit count
   // with the closing zero; 32-bit byte count), and the classes and header variables read through
