@@ -311,6 +311,14 @@ public:
   void setUndoStateBits(uint32_t bits, bool on);
   // Set when the outermost transaction ended or aborted.
   bool transactionFinished() const;
+  // What the graphics model of this database listens with (not owned; null detaches). Graphics
+  // of objects changed inside a transaction are handed to it in one go by the flush below.
+  void setTransactionGraphicsReactor(class VyDbTransactionGraphicsReactor* reactor);
+  class VyDbTransactionGraphicsReactor* transactionGraphicsReactor() const;
+  // After an outermost transaction has finished and while a new one is open: every object of the
+  // transaction list whose graphics changed goes to the reactor with its owner, and its
+  // graphics-changed mark is cleared. Nothing without a reactor.
+  void flushTransactionGraphics();
   // 0 off, 1 loading, 2 rendering; others throw 5 "Invalid input".
   void setMultiThreadedMode(int32_t mode);
   // What loads the objects that stubs hold as placeholders (counted; may be null).

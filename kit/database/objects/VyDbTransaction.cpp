@@ -250,6 +250,32 @@ int32_t VyDbDatabase::transactionDepth() const { return dbImpl()->m_nTransaction
 
 bool VyDbDatabase::transactionFinished() const { return dbImpl()->m_bTransactionFinished != 0; }
 
+void VyDbDatabase::setTransactionGraphicsReactor(VyDbTransactionGraphicsReactor* reactor) {
+  dbImpl()->m_pTransactionGraphicsReactor = reactor;
+}
+
+VyDbTransactionGraphicsReactor* VyDbDatabase::transactionGraphicsReactor() const {
+  return dbImpl()->m_pTransactionGraphicsReactor;
+}
+
+void VyDbDatabase::flushTransactionGraphics() {
+  VyDbDatabaseImpl* impl = dbImpl();
+  VyDbTransactionGraphicsReactor* reactor = impl->m_pTransactionGraphicsReactor;
+  if (!impl->m_bTransactionFinished || !reactor || impl->m_nTransactionDepth == 0)
+    return;
+  for (auto* node = impl->m_transactionList.newest; node; node = node->older) {
+    VyDbObject* object = node->object;
+    if (!object)
+      continue;
+    VyDbObjectImpl* objImpl = VyDbObjectImpl::getImpl(object);
+    if (!(objImpl->m_flags & VyDbObjectImpl::kModifiedGraphics))
+      continue;
+    // Cleared first: a reactor that changes the object again marks it anew for the next flush.
+    objImpl->m_flags &= ~static_cast<uint32_t>(VyDbObjectImpl::kModifiedGraphics);
+    reactor->graphicsModified(object, object->ownerId());
+  }
+}
+
 void VyDbDatabase::addTransactionReactor(VyDbTransactionReactor* reactor) {
   if (!reactor)
     throw VyError(eInvalidInput);

@@ -21,6 +21,14 @@ public:
   virtual void outermostTransactionWillEnd(VyDbDatabase* database);
 };
 
+// What a graphics model attaches to a database to hear, after a transaction, which objects'
+// graphics changed inside it (VyDbDatabase::flushTransactionGraphics).
+class VyDbTransactionGraphicsReactor {
+public:
+  virtual ~VyDbTransactionGraphicsReactor() = default;
+  virtual void graphicsModified(VyDbObject* object, const class VyDbObjectId& ownerId) = 0;
+};
+
 // The write check with its database side: 62 "Not opened for write" (a VyError_WithId) for a null
 // object or one not open for write. With recordModification the object is marked modified (the
 // first time its reactors and the database reactors hear openedForModify) and, inside a

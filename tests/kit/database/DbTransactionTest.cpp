@@ -328,3 +328,76 @@ TEST_F(DbTransactionTest, WriteCheckWithoutStateLeavesTheRecordPendingForTheCall
   EXPECT_EQ(writer->impl()->m_nUndoStep, 1);
   m_db->endTransaction();
 }
+
+namespace {
+
+// Records the objects whose changed graphics the database hands over.
+class TxnTestGraphicsReactor : public VyDbTransactionGraphicsReactor {
+public:
+  std::vector<VyDbObjectId> m_objects;
+  std::vector<VyDbObjectId> m_owners;
+  void graphicsModified(VyDbObject* object, const VyDbObjectId& ownerId) override {
+    m_objects.push_back(object->objectId());
+    m_owners.push_back(ownerId);
+  }
+};
+
+} // namespace
+
+TEST_F(DbTransactionTest, GraphicsOfChangedObjectsAreFlushedOnceAfterTheFirstTransactionEnded) {
+  TxnTestGraphicsReactor graphics;
+  m_db->setTransactionGraphicsReactor(&graphics);
+  VyDbObjectId changedId, plainId, ownerId;
+  addObject(ownerId, 0);
+  addObject(changedId, 1);
+  addObject(plainId, 2);
+  {
+    VySmartPtr<VyDbObject> changed = changedId.openOrThrow(kVyDbForWrite);
+    changed->setOwnerId(ownerId);
+  }
+
+  auto changeInTransaction = [&](const VyDbObjectId& id, bool graphicsChanged) {
+    VySmartPtr<VyDbObject> writer = id.openOrThrow(kVyDbForWrite);
+    VyDbObjectImpl* impl = writer->impl();
+    if (graphicsChanged)
+      impl->m_flags |= VyDbObjectImpl::kModifiedGraphics;
+    else
+      impl->m_flags &= ~static_cast<uint32_t>(VyDbObjectImpl::kModifiedGraphics);
+    vyDbCheckWritable(writer.get(), true, true);
+  };
+
+  // No transaction has finished yet: nothing is flushed.
+  m_db->beginTransaction();
+  changeInTransaction(changedId, true);
+  m_db->flushTransactionGraphics();
+  EXPECT_TRUE(graphics.m_objects.empty());
+  m_db->endTransaction();
+
+  // Finished, but no transaction open: still nothing.
+  m_db->flushTransactionGraphics();
+  EXPECT_TRUE(graphics.m_objects.empty());
+
+  m_db->beginTransaction();
+  changeInTransaction(changedId, true);
+  changeInTransaction(plainId, false);
+  m_db->flushTransactionGraphics();
+  ASSERT_EQ(graphics.m_objects.size(), 1u);
+  EXPECT_EQ(graphics.m_objects[0], changedId);
+  EXPECT_EQ(graphics.m_owners[0], ownerId);
+  // The mark is cleared: a second flush has nothing to say.
+  m_db->flushTransactionGraphics();
+  EXPECT_EQ(graphics.m_objects.size(), 1u);
+  m_db->endTransaction();
+
+  // Without a reactor the flush does nothing and keeps the marks.
+  m_db->setTransactionGraphicsReactor(nullptr);
+  m_db->beginTransaction();
+  changeInTransaction(changedId, true);
+  m_db->flushTransactionGraphics();
+  {
+    VySmartPtr<VyDbObject> reader = changedId.openOrThrow(kVyDbForRead);
+    EXPECT_NE(reader->impl()->m_flags & VyDbObjectImpl::kModifiedGraphics, 0u);
+  }
+  m_db->endTransaction();
+  EXPECT_EQ(graphics.m_objects.size(), 1u);
+}
