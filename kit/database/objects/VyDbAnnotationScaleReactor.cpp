@@ -44,33 +44,33 @@ void VyDbAnnotationScaleReactorMgr::fireAnnotationScaleChanged(const VyDbDatabas
 }
 
 VyDbAnnotationScaleReactorMgr* vyDbAnnotationScaleReactorMgr() {
-  VyRxDictionary* registry = vyrxSystemRegistry();
-  if (!registry)
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+  if (!services)
     return nullptr;
-  VySmartPtr<VyRxObject> entry = registry->getAt(VyString(kAnnoScaleMgrKey));
-  // The registry holds the service; the pointer stays valid while it is registered.
+  VySmartPtr<VyRxObject> entry = services->getAt(VyString(kAnnoScaleMgrKey));
+  // The dictionary holds the service; the pointer stays valid while it is registered.
   return VyDbAnnotationScaleReactorMgr::cast(entry.get());
 }
 
 void vyDbRegisterAnnotationScaleReactorMgr() {
-  VyRxDictionary* registry = vyrxSystemRegistry();
-  if (!registry)
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+  if (!services)
     vyrxThrowNotInitialized();
-  if (VyDbAnnotationScaleReactorMgr::desc() || registry->has(VyString(kAnnoScaleMgrKey)))
+  if (VyDbAnnotationScaleReactorMgr::desc() || services->has(VyString(kAnnoScaleMgrKey)))
     throw VyError(eExtendedError);
   VyDbAnnotationScaleReactorMgr::rxInit();
   VySmartPtr<VyRxObject> service(
       static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbAnnotationScaleReactorMgr>()),
       kVyRxObjAttach);
-  registry->putByKey(VyString(kAnnoScaleMgrKey), service.get());
+  services->putByKey(VyString(kAnnoScaleMgrKey), service.get());
 }
 
 void vyDbUnregisterAnnotationScaleReactorMgr() {
-  VyRxDictionary* registry = vyrxSystemRegistry();
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
   if (!VyDbAnnotationScaleReactorMgr::desc())
     vyrxThrowNotInitialized();
-  if (registry)
-    registry->removeByKey(VyString(kAnnoScaleMgrKey));
+  if (services)
+    services->removeByKey(VyString(kAnnoScaleMgrKey));
   VyDbAnnotationScaleReactorMgr::rxUninit();
 }
 

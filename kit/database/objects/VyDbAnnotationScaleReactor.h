@@ -1,6 +1,6 @@
 #pragma once
 // Reactors told when the annotation scale of a drawing or of one of its viewports changes, and
-// the service that holds them. The service is found in the system registry under
+// the service that holds them. The service is found in the service dictionary under
 // "ANNOTATION_SCALE_REACTOR_MANAGER" while the database core is up.
 #include <vector>
 
@@ -36,7 +36,7 @@ private:
 
 // The registered service, or null.
 VyDbAnnotationScaleReactorMgr* vyDbAnnotationScaleReactorMgr();
-// Registers the class record and puts a new service into the system registry (313 when it is
+// Registers the class record and puts a new service into the service dictionary (313 when it is
 // there already); the stop removes both (255 when not registered).
 void vyDbRegisterAnnotationScaleReactorMgr();
 void vyDbUnregisterAnnotationScaleReactorMgr();
