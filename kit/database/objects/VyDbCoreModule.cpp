@@ -1,15 +1,14 @@
 #include "VyDbCoreModule.h"
 
+#include "VyApLongTransactionManager.h"
 #include "VyDbAnnotationScaleReactor.h"
-
-#include "VyDbBasePE.h"
-#include "VyDbDatabasePE.h"
-#include "VyDbLayoutPE.h"
-
 #include "VyDbCoreClasses.h"
 #include "VyDbCoreModuleEvents.h"
+#include "VyDbDatabasePE.h"
+#include "VyDbHyperlink.h"
+#include "VyDbLayoutPE.h"
+#include "VyDbObjectContextPE.h"
 #include "VyDbRootModule.h"
-#include <optional>
 
 #include "VyError.h"
 #include "VyErrorContext.h"
@@ -72,7 +71,8 @@ void dbCoreRemoveService(const char16_t* key) {
     registry->removeByKey(VyString(key));
 }
 
-// The event classes, in start order.
+// The event classes, in start order. The reactor interfaces come with them so that the
+// broadcaster's reactors have their records as soon as the broadcaster exists.
 struct DbCoreEventStep {
   void (*init)();
   void (*uninit)();
@@ -87,54 +87,65 @@ const DbCoreEventStep kDbCoreEventSteps[] = {
 };
 constexpr size_t kDbCoreEventStepCount = sizeof(kDbCoreEventSteps) / sizeof(kDbCoreEventSteps[0]);
 
-// What a start has done so far; the stop and a failed start take it back in reverse.
+const char16_t* const kDbCoreLongTransactionKey = u"VyApLongTransactionManager";
+
+// What a start has done so far; a failed start takes it back in reverse.
 struct DbCoreProgress {
   VyRxModule* previousCore = nullptr;
   bool root = false;
   bool gi = false;
   size_t eventClasses = 0;
-  bool services = false;
-  bool classGroup = false;
-  bool peClasses = false;
-  bool corePEs = false;
+  bool editor = false;
+  bool objects = false;
+  bool layoutDataClasses = false;
+  bool hyperlinks = false;
+  bool overrules = false;
   bool sysVars = false;
+  bool contexts = false;
+  bool contextDefault = false;
+  bool contextPE = false;
+  bool longTransactionClass = false;
+  bool longTransactionManager = false;
+  bool basePEs = false;
+  bool layerStates = false;
+  bool geoPEs = false;
   bool annoScaleReactors = false;
 };
 
 void dbCoreTakeBack(DbCoreProgress& done) {
   // Each step is undone even when an earlier one fails; the first failure is not masked by the
   // later ones, but none stops the rest.
-  auto quietly = [](auto&& step) {
+  auto quietly = [](bool flag, auto&& step) {
+    if (!flag)
+      return;
     try {
       step();
     } catch (...) {
     }
   };
-  if (done.annoScaleReactors)
-    quietly([] { vyDbUnregisterAnnotationScaleReactorMgr(); });
-  if (done.sysVars)
-    quietly([] { vyDbUnregisterSysVars(); });
-  if (done.corePEs)
-    quietly([] { vyDbDetachCorePEs(); });
-  if (done.peClasses)
-    quietly([] {
-      vyDbUnregisterLayoutDataPEClasses();
-      vyDbUnregisterBasePEClasses();
-    });
-  if (done.classGroup)
-    quietly([] { vyDbUnregisterCoreClassGroup(); });
-  if (done.services) {
-    quietly([] { dbCoreRemoveService(u"VyEditor"); });
-    quietly([] { dbCoreRemoveService(u"VyRxEvent"); });
-  }
+  using Block = VyDbCoreClassBlock;
+  quietly(done.annoScaleReactors, [] { vyDbUnregisterAnnotationScaleReactorMgr(); });
+  quietly(done.geoPEs, [] { vyDbUnregisterCoreClassBlock(Block::kGeoPEs); });
+  quietly(done.layerStates, [] { vyDbUnregisterCoreClassBlock(Block::kLayerStates); });
+  quietly(done.basePEs, [] { vyDbDetachCorePEs(); });
+  quietly(done.longTransactionManager, [] { dbCoreRemoveService(kDbCoreLongTransactionKey); });
+  quietly(done.longTransactionClass, [] { VyApLongTransactionManager::rxUninit(); });
+  quietly(done.contextPE, [] { vyDbUnregisterCoreClassBlock(Block::kContextPE); });
+  quietly(done.contextDefault, [] { vyDbDetachObjectContextDefaultPE(); });
+  quietly(done.contexts, [] { vyDbUnregisterCoreClassBlock(Block::kContexts); });
+  quietly(done.sysVars, [] { vyDbUnregisterSysVars(); });
+  quietly(done.overrules, [] { vyDbUnregisterCoreClassBlock(Block::kOverrules); });
+  quietly(done.hyperlinks, [] { vyDbUnregisterEntityHyperlinkPE(); });
+  quietly(done.layoutDataClasses, [] { vyDbUnregisterLayoutDataPEClasses(); });
+  quietly(done.objects, [] { vyDbUnregisterCoreClassBlock(Block::kObjects); });
+  quietly(done.editor, [] { dbCoreRemoveService(u"VyEditor"); });
+  quietly(done.editor, [] { dbCoreRemoveService(u"VyRxEvent"); });
   while (done.eventClasses > 0) {
     --done.eventClasses;
-    quietly([&] { kDbCoreEventSteps[done.eventClasses].uninit(); });
+    quietly(true, [&] { kDbCoreEventSteps[done.eventClasses].uninit(); });
   }
-  if (done.gi)
-    quietly([] { vyGiModuleRelease(); });
-  if (done.root)
-    quietly([] { vyDbRootModuleRelease(); });
+  quietly(done.gi, [] { vyGiModuleRelease(); });
+  quietly(done.root, [] { vyDbRootModuleRelease(); });
   g_pDbCoreModule = done.previousCore;
 }
 
@@ -156,6 +167,7 @@ VyRxModule* vyDbCoreModuleEntry(const VyString& moduleName) {
 }
 
 void VyDbCoreModule::initModule() {
+  using Block = VyDbCoreClassBlock;
   DbCoreProgress done;
   done.previousCore = g_pDbCoreModule;
   g_pDbCoreModule = this;
@@ -171,18 +183,42 @@ void VyDbCoreModule::initModule() {
     VyRxDictionary* registry = vyrxSystemRegistry();
     if (!registry)
       vyrxThrowNotInitialized();
-    done.services = true;
+    done.editor = true;
     registry->putByKey(VyString(u"VyEditor"), editor.get());
     registry->putByKey(VyString(u"VyRxEvent"), editor.get());
-    vyDbRegisterCoreClassGroup();
-    done.classGroup = true;
-    vyDbRegisterBasePEClasses();
+
+    vyDbRegisterCoreClassBlock(Block::kObjects);
+    done.objects = true;
     vyDbRegisterLayoutDataPEClasses();
-    done.peClasses = true;
-    vyDbAttachCorePEs();
-    done.corePEs = true;
+    done.layoutDataClasses = true;
+    // Of the extensions of objects, views and plot settings only the hyperlinks exist here: the
+    // viewport and plot data belong to the layouts, the raster-image loader to the vectorizer.
+    vyDbRegisterEntityHyperlinkPE();
+    done.hyperlinks = true;
+
+    vyDbRegisterCoreClassBlock(Block::kOverrules);
+    done.overrules = true;
     vyDbRegisterSysVars();
     done.sysVars = true;
+    vyDbRegisterCoreClassBlock(Block::kContexts);
+    done.contexts = true;
+    vyDbAttachObjectContextDefaultPE();
+    done.contextDefault = true;
+
+    vyDbRegisterCoreClassBlock(Block::kContextPE);
+    done.contextPE = true;
+    VyApLongTransactionManager::rxInit();
+    done.longTransactionClass = true;
+    VySmartPtr<VyApLongTransactionManager> manager = vyApLongTransactionManagerCreate();
+    registry->putByKey(VyString(kDbCoreLongTransactionKey), manager.get());
+    done.longTransactionManager = true;
+
+    vyDbAttachCorePEs();
+    done.basePEs = true;
+    vyDbRegisterCoreClassBlock(Block::kLayerStates);
+    done.layerStates = true;
+    vyDbRegisterCoreClassBlock(Block::kGeoPEs);
+    done.geoPEs = true;
     vyDbRegisterAnnotationScaleReactorMgr();
     done.annoScaleReactors = true;
   } catch (...) {
@@ -192,33 +228,34 @@ void VyDbCoreModule::initModule() {
 }
 
 void VyDbCoreModule::uninitModule() {
+  using Block = VyDbCoreClassBlock;
   if (g_pDbCoreModule != this)
     vyrxThrowNotInitialized();
   // The stop goes on past a failing step; the first error is rethrown at the end.
-  std::optional<VyError> firstError;
-  auto step = [&](auto&& call) {
-    try {
-      call();
-    } catch (const VyError& err) {
-      if (!firstError)
-        firstError.emplace(err);
-    }
-  };
+  VyDbStopSteps step;
   step([] { vyDbUnregisterAnnotationScaleReactorMgr(); });
-  step([] { vyDbUnregisterSysVars(); });
+  step([] { vyDbUnregisterCoreClassBlock(Block::kLayerStates); });
   step([] { vyDbDetachCorePEs(); });
+  step([] { vyDbDetachObjectContextDefaultPE(); });
+  // The shared context extension derives from a record of the context block: it goes first.
+  step([] { vyDbUnregisterCoreClassBlock(Block::kContextPE); });
+  step([] { vyDbUnregisterCoreClassBlock(Block::kContexts); });
+  step([] { vyDbUnregisterSysVars(); });
+  step([] { vyDbUnregisterCoreClassBlock(Block::kOverrules); });
+  step([] { vyDbUnregisterEntityHyperlinkPE(); });
   step([] { vyDbUnregisterLayoutDataPEClasses(); });
-  step([] { vyDbUnregisterBasePEClasses(); });
-  step([] { vyDbUnregisterCoreClassGroup(); });
+  step([] { vyDbUnregisterCoreClassBlock(Block::kObjects); });
   step([] { dbCoreRemoveService(u"VyEditor"); });
   step([] { dbCoreRemoveService(u"VyRxEvent"); });
+  step([] { VyApLongTransactionManager::rxUninit(); });
+  step([] { dbCoreRemoveService(kDbCoreLongTransactionKey); });
   for (size_t i = kDbCoreEventStepCount; i-- > 0;)
     step([i] { kDbCoreEventSteps[i].uninit(); });
+  step([] { vyDbUnregisterCoreClassBlock(Block::kGeoPEs); });
   step([] { vyGiModuleRelease(); });
   step([] { vyDbRootModuleRelease(); });
   g_pDbCoreModule = nullptr;
-  if (firstError)
-    throw *firstError;
+  step.finish();
 }
 
 void vyDbCoreInitialize(VyRxSystemServices* services) {

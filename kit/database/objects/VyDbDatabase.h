@@ -311,6 +311,10 @@ public:
   void setUndoStateBits(uint32_t bits, bool on);
   // Set when the outermost transaction ended or aborted.
   bool transactionFinished() const;
+  // The long transaction checked out into this database (null when none); kept here for the long
+  // transaction manager, which sets and clears it.
+  VyDbObjectId currentLongTransactionId() const;
+  void setCurrentLongTransactionId(const VyDbObjectId& id);
   // What the graphics model of this database listens with (not owned; null detaches). Graphics
   // of objects changed inside a transaction are handed to it in one go by the flush below.
   void setTransactionGraphicsReactor(class VyDbTransactionGraphicsReactor* reactor);

@@ -68,6 +68,7 @@ public:
   TransactionList m_transactionList;
   uint8_t m_bTransactionFinished = 0;
   class VyDbTransactionGraphicsReactor* m_pTransactionGraphicsReactor = nullptr; // not owned
+  VyDbObjectId m_currentLongTransaction;
   VySmartPtr<VyRxObject> m_objectLoader; // a VyDbObjectLoader
   // Room kept for objects pinned while rendering in mode 2.
   VyArray<VyDbStub*> m_mtGrowth;

@@ -258,6 +258,14 @@ VyDbTransactionGraphicsReactor* VyDbDatabase::transactionGraphicsReactor() const
   return dbImpl()->m_pTransactionGraphicsReactor;
 }
 
+VyDbObjectId VyDbDatabase::currentLongTransactionId() const {
+  return dbImpl()->m_currentLongTransaction;
+}
+
+void VyDbDatabase::setCurrentLongTransactionId(const VyDbObjectId& id) {
+  dbImpl()->m_currentLongTransaction = id;
+}
+
 void VyDbDatabase::flushTransactionGraphics() {
   VyDbDatabaseImpl* impl = dbImpl();
   VyDbTransactionGraphicsReactor* reactor = impl->m_pTransactionGraphicsReactor;

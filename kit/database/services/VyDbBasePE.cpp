@@ -39,8 +39,7 @@ VyResult VyBaseLayoutPEImpl::plotTypeChecked(const VyRxObject* layout, int32_t& 
   return eOk;
 }
 
-VyResult VyBaseLayoutPEImpl::plotPaperUnitsChecked(const VyRxObject* layout,
-                                                   int32_t& value) const {
+VyResult VyBaseLayoutPEImpl::plotPaperUnitsChecked(const VyRxObject* layout, int32_t& value) const {
   try {
     const int32_t units = plotPaperUnits(layout);
     value = units;
@@ -59,7 +58,8 @@ struct BasePEClassEntry {
   BasePERegisterFn uninit;
 };
 
-// Interfaces before the classes derived from them.
+// Interfaces before the classes derived from them. The root module registers these records as part
+// of its start; this list serves setups that use the extensions without the modules.
 const BasePEClassEntry kBasePEClasses[] = {
     {&VyDbBaseDatabasePE::rxInit, &VyDbBaseDatabasePE::rxUninit},
     {&VyDbBaseLayerPE::rxInit, &VyDbBaseLayerPE::rxUninit},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "VyApLongTransactionManager.h"
 #include "VyDbAnnotationScale.h"
 #include "VyDbBlockPE.h"
 #include "VyDbBlockReference.h"
@@ -13,6 +14,7 @@
 #include "VyDbDatabase.h"
 #include "VyDbDate.h"
 #include "VyDbDictionary.h"
+#include "VyDbFixedTypeClassMap.h"
 #include "VyDbHostAppServices.h"
 #include "VyDbLayerPE.h"
 #include "VyDbLayerTableRecord.h"
@@ -20,20 +22,20 @@
 #include "VyDbLayoutPE.h"
 #include "VyDbLinetypeTable.h"
 #include "VyDbLinetypeTableRecord.h"
+#include "VyDbLongTransactionPE.h"
 #include "VyDbMaterial.h"
 #include "VyDbObjectContext.h"
 #include "VyDbObjectContextData.h"
 #include "VyDbObjectContextDataManager.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbObjectIterator.h"
 #include "VyDbSortentsTable.h"
 #include "VyDbStub.h"
 #include "VyDbSymbolTable.h"
 #include "VyDbTextIterator.h"
-#include "VyDbObjectIterator.h"
 #include "VyDbTextStyleTableRecord.h"
 #include "VyDbViewportTableRecord.h"
 #include "VyDbVisualStyle.h"
-#include "VyDbFixedTypeClassMap.h"
 #include "VyError.h"
 #include "VyGeExtents3d.h"
 #include "VyGiTextStyle.h"
@@ -134,7 +136,7 @@ VyDbDate databasePEToLocal(const VyDbDate& universal) {
 
 VyDbDatabasePE* vyDbDatabasePE() { return &s_databasePEInstance; }
 
-// ---- Linetype transfer ------------------------------------------------------------------------------
+// ---- Linetype transfer --------------------------------------------------------------------------
 
 void vyDbFillGiLinetype(const VyDbLinetypeTableRecord* record, double divisor, VyGiLinetype& out) {
   const double s = divisor;
@@ -160,7 +162,7 @@ void vyDbFillGiLinetype(const VyDbLinetypeTableRecord* record, double divisor, V
     out.flags &= ~static_cast<uint32_t>(VyGiLinetype::kHasPattern);
 }
 
-// ---- Plot style table -------------------------------------------------------------------------------
+// ---- Plot style table ---------------------------------------------------------------------------
 
 VySmartPtr<VyStreamBuf> vyDbOpenPlotStyleTable(VyDbDatabase* database, const VyString& name) {
   if (!database || name.isEmpty())
@@ -189,14 +191,14 @@ VySmartPtr<VyStreamBuf> vyDbOpenPlotStyleTable(VyDbDatabase* database, const VyS
   return stream;
 }
 
-// ---- Unload reactor ---------------------------------------------------------------------------------
+// ---- Unload reactor -----------------------------------------------------------------------------
 
 void VyDbGsXrefUnloadReactor::goodbye(const VyDbDatabase* database) {
   if (m_pCallback)
     m_pCallback->databaseUnloading(const_cast<VyDbDatabase*>(database));
 }
 
-// ---- Layout iterator --------------------------------------------------------------------------------
+// ---- Layout iterator ----------------------------------------------------------------------------
 
 void VyDbLayoutIterator::append(VyRxObject* layout, int32_t tabOrder) {
   Entry entry;
@@ -226,7 +228,7 @@ VySmartPtr<VyRxObject> VyDbLayoutIterator::object() const {
   return done() ? VySmartPtr<VyRxObject>() : m_entries[m_position].layout;
 }
 
-// ---- The extension ----------------------------------------------------------------------------------
+// ---- The extension ------------------------------------------------------------------------------
 
 VyDbHostAppServices* VyDbDatabasePE::hostServices(const VyRxObject* database) const {
   return databasePEConvert(database)->getHostServices();
@@ -255,8 +257,8 @@ VyResult VyDbDatabasePE::setUndoMark(VyRxObject* database) const {
 VyResult VyDbDatabasePE::evaluateFields(VyRxObject* database, int32_t) const {
   VySmartPtr<VyDbDatabase> db = databasePEConvert(database);
   VyRxDynamicLinker* linker = vyrxDynamicLinker();
-  VyRxModulePtr module = linker ? linker->loadModule(VyString(u"WX_DbEntities"), true)
-                                : VyRxModulePtr();
+  VyRxModulePtr module =
+      linker ? linker->loadModule(VyString(u"WX_DbEntities"), true) : VyRxModulePtr();
   if (!module)
     return kDatabasePENxAppError;
   // The entities module's field evaluation entry is not part of this build.
@@ -305,8 +307,7 @@ void VyDbDatabasePE::setupPalette(VyRxObject*, VyRxObject*, const VyDbObjectId&,
   databasePENotYet();
 }
 
-VySmartPtr<VyRxObject> VyDbDatabasePE::nullObjectQuery(const VyRxObject*,
-                                                       const VyRxObject*) const {
+VySmartPtr<VyRxObject> VyDbDatabasePE::nullObjectQuery(const VyRxObject*, const VyRxObject*) const {
   return VySmartPtr<VyRxObject>();
 }
 
@@ -338,8 +339,8 @@ VySmartPtr<VyRxIterator> VyDbDatabasePE::newLayerIterator(VyRxObject* database) 
   if (!table)
     vyrxThrowNotThatKindOfClass(opened.get(), VyDbSymbolTable::desc());
   VySmartPtr<VyDbSymbolTableIterator> inner = table->createIterator(true, true);
-  return VySmartPtr<VyRxIterator>(
-      new VyRxObjectImpl<VyDbSymbolTableIteratorWrapper>(inner.get()), kVyRxObjAttach);
+  return VySmartPtr<VyRxIterator>(new VyRxObjectImpl<VyDbSymbolTableIteratorWrapper>(inner.get()),
+                                  kVyRxObjAttach);
 }
 
 VySmartPtr<VyRxIterator> VyDbDatabasePE::newVisualStyleIterator(VyRxObject* database) const {
@@ -357,8 +358,7 @@ VySmartPtr<VyRxIterator> VyDbDatabasePE::newVisualStyleIterator(VyRxObject* data
   return VySmartPtr<VyRxIterator>(it.detach(), kVyRxObjAttach);
 }
 
-VyDbObjectId VyDbDatabasePE::visualStyleIdByName(VyRxObject* database,
-                                                 const VyString& name) const {
+VyDbObjectId VyDbDatabasePE::visualStyleIdByName(VyRxObject* database, const VyString& name) const {
   VySmartPtr<VyDbDatabase> db = databasePEConvert(database);
   VySmartPtr<VyDbObject> root = db->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
   const VyDbDictionary* nod = VyDbDictionary::cast(root.get());
@@ -375,8 +375,7 @@ void VyDbDatabasePE::setCurrentLayout(VyRxObject* database, const VyString& name
 
 VySmartPtr<VyRxIterator> VyDbDatabasePE::newLayoutIterator(VyRxObject* database) const {
   VySmartPtr<VyDbDatabase> db = databasePEConvert(database);
-  VySmartPtr<VyDbLayoutIterator> iterator(new VyRxObjectImpl<VyDbLayoutIterator>(),
-                                          kVyRxObjAttach);
+  VySmartPtr<VyDbLayoutIterator> iterator(new VyRxObjectImpl<VyDbLayoutIterator>(), kVyRxObjAttach);
   VySmartPtr<VyDbObject> opened = db->layoutDictionaryId(false).tryOpenObject(kVyDbForRead);
   if (const VyDbDictionary* dict = VyDbDictionary::cast(opened.get())) {
     // Dictionary (key) order first, so that layouts of equal tab order keep a defined order.
@@ -611,12 +610,10 @@ bool VyDbDatabasePE::getAnnotationScaleIds(const VyDbObjectId& id, VyDbIdList& s
 VyDbObjectId VyDbDatabasePE::currentLongTransactionId(const VyRxObject* database) const {
   if (!database)
     return VyDbObjectId();
-  databasePEConvert(database);
-  VyRxDictionary* registry = vyrxSystemRegistry();
-  if (!registry || !registry->getByKey(VyString(u"VyApLongTransactionManager")))
-    return VyDbObjectId(); // no manager: nothing is checked out
-  // A long transaction manager is not part of this build: it cannot be asked.
-  databasePENotYet();
+  VySmartPtr<VyDbDatabase> db = databasePEConvert(database);
+  // Without a manager nothing can have been checked out.
+  VySmartPtr<VyApLongTransactionManager> manager = vyApGetLongTransactionManager();
+  return manager ? manager->currentLongTransactionFor(db.get()) : VyDbObjectId();
 }
 
 VySmartPtr<VyRxObject> VyDbDatabasePE::addUnloadReactor(VyRxObject* database, VyRxObject* reactor,
@@ -652,41 +649,69 @@ bool VyDbDatabasePE::alwaysFalseQuery(const VyRxObject*) const { return false; }
 
 void VyDbDatabasePE::unsupportedOperation() const { databasePENotYet(); }
 
-// ---- Attachment -------------------------------------------------------------------------------------
+// ---- Attachment ---------------------------------------------------------------------------------
 
 namespace {
+
+// A class record by its DWG fixed type (null when no class is registered there).
+template <int32_t FixedType> VyRxClass* databasePEFixedClass() {
+  return vyDbClassForFixedType(FixedType);
+}
 
 struct DatabasePEAttachment {
   VyRxClass* (*target)();
   VyRxClass* (*protocol)();
   VyRxObject* (*instance)();
+  // The layout class lives in the layouts library, which attaches these itself when it registers
+  // the class after this start; here they are attached only when the record already exists.
+  bool targetMayBeAbsent;
 };
 
+// In attachment order.
 const DatabasePEAttachment kDatabasePEAttachments[] = {
-    {&VyDbDatabase::desc, &VyDbBaseDatabasePE::desc, [] { return static_cast<VyRxObject*>(vyDbDatabasePE()); }},
-    {&VyDbLayerTableRecord::desc, &VyDbBaseLayerPE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseLayerPE()); }},
-    {&VyDbVisualStyle::desc, &VyDbBaseVisualStylePE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseVisualStylePE()); }},
-    {&VyDbMaterial::desc, &VyDbBaseMaterialPE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseMaterialPE()); }},
-    {&VyDbBlockTableRecord::desc, &VyDbBaseBlockPE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseBlockPE()); }},
-    {&VyDbBlockReference::desc, &VyDbBaseBlockRefPE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseBlockRefPE()); }},
-    {&VyDbSortentsTable::desc, &VyDbBaseSortEntsPE::desc, [] { return static_cast<VyRxObject*>(vyDbBaseSortEntsPE()); }},
+    {&VyDbDatabase::desc, &VyDbBaseDatabasePE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbDatabasePE()); }, false},
+    {&databasePEFixedClass<51>, &VyDbBaseLayerPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseLayerPE()); }, false},
+    {&VyDbVisualStyle::desc, &VyDbBaseVisualStylePE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseVisualStylePE()); }, false},
+    {&databasePEFixedClass<82>, &VyDbBaseLayoutPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseLayoutPE()); }, true},
+    {&databasePEFixedClass<82>, &VyDbSetBasePlotSettingsPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbSetBasePlotSettingsPE()); }, true},
+    {&databasePEFixedClass<49>, &VyDbBaseBlockPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseBlockPE()); }, false},
+    {&databasePEFixedClass<7>, &VyDbBaseBlockRefPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseBlockRefPE()); }, false},
+    {&VyDbSortentsTable::desc, &VyDbBaseSortEntsPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseSortEntsPE()); }, false},
+    {&databasePEFixedClass<76>, &VyDbBaseLongTransactionPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseLongTransactionPE()); }, false},
+    {&VyDbMaterial::desc, &VyDbBaseMaterialPE::desc,
+     [] { return static_cast<VyRxObject*>(vyDbBaseMaterialPE()); }, false},
 };
+
+// The rows above in the order they are taken off: database, layer, visual style, material, the two
+// layout extensions, block, block reference, draw order, long transaction.
+const size_t kDatabasePEDetachOrder[] = {0, 1, 2, 9, 4, 3, 5, 6, 7, 8};
 
 } // namespace
 
 void vyDbAttachCorePEs() {
+  // All or nothing: every record is checked before the first extension goes on.
   for (const DatabasePEAttachment& a : kDatabasePEAttachments) {
-    VyRxClass* target = a.target();
-    VyRxClass* protocol = a.protocol();
-    if (!target || !protocol)
+    if ((!a.target() && !a.targetMayBeAbsent) || !a.protocol())
       throw VyError(eNotInitializedYet);
   }
-  for (const DatabasePEAttachment& a : kDatabasePEAttachments)
-    a.target()->addExtension(a.protocol(), a.instance());
+  for (const DatabasePEAttachment& a : kDatabasePEAttachments) {
+    if (VyRxClass* target = a.target())
+      target->addExtension(a.protocol(), a.instance());
+  }
 }
 
 void vyDbDetachCorePEs() {
-  for (const DatabasePEAttachment& a : kDatabasePEAttachments) {
+  for (size_t index : kDatabasePEDetachOrder) {
+    const DatabasePEAttachment& a = kDatabasePEAttachments[index];
     VyRxClass* target = a.target();
     VyRxClass* protocol = a.protocol();
     if (target && protocol)
