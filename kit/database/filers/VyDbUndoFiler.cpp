@@ -480,8 +480,8 @@ int64_t VyDbUndoFilerImpl::replayOneRecord(int64_t recordEnd) {
       object->readDwgFields(this);
     } else if (tell() < recordEnd) {
       const VyRxClass* tag = readClassTag();
-      if (auto* participant = dynamic_cast<VyDbUndoParticipant*>(object.get()))
-        participant->applyPartialUndo(this, tag);
+      // A record no class of the object understands is passed over, as one whose object is gone.
+      object->applyPartialUndo(this, tag);
     }
     object->downgradeToRead();
   } catch (...) {

@@ -41,18 +41,6 @@ public:
   virtual void stop() = 0;
 };
 
-// Objects that write class-specific (partial) undo records derive from it besides VyDbObject;
-// a replay hands such a record back to it. Full-state records go through the object's own
-// readDwgFields and writeDwgFields.
-class VyDbUndoParticipant {
-public:
-  // classTag is the tag the writer gave; the body follows in the filer.
-  virtual void applyPartialUndo(VyDbUndoFiler* filer, const VyRxClass* classTag) = 0;
-
-protected:
-  ~VyDbUndoParticipant() = default;
-};
-
 class VyDbUndoFiler : public VyDbDwgFiler {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbUndoFiler);

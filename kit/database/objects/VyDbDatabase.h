@@ -94,9 +94,12 @@ public:
   // The running total of the accounting values of permanently erased objects.
   uint64_t accountingTotal() const;
   void addToAccountingTotal(uint64_t value);
-  // Undo is not recorded yet: no controller, no filer.
-  bool hasUndoController() const { return false; }
-  VyDbUndoFiler* undoFiler() const { return nullptr; }
+  // Whether an undo controller records for this database (it exists and undo is not suppressed).
+  bool hasUndoController() const;
+  // Where an object appends its partial-undo data: the current recorder while the write check
+  // has begun an object record without state for that data; null otherwise (no controller,
+  // recording suspended, or no record waiting), so data never lands in another record.
+  VyDbUndoFiler* undoFiler() const;
   // Erase bookkeeping: the mark an erase sets, and the remembered erased id.
   bool hasEraseMark() const;
   void clearEraseMark();

@@ -711,7 +711,7 @@ void dictRestoreRemoved(VyDbDictionary* dict, const VyString& key, const VyDbObj
 
 VyResult VyDbDictionary::applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) {
   if (classTag != desc())
-    return eNotImplementedYet;
+    return VyDbObject::applyPartialUndo(filer, classTag);
   checkWritable();
   const int16_t op = filer->readInt16();
   switch (op) {

@@ -114,9 +114,8 @@ public:
   VyResult readDxfFields(VyDbDxfFiler* filer) override;
   void writeDxfFields(VyDbDxfFiler* filer) const override;
 
-  // Replays an undo record of the dictionary; records of another class answer
-  // 3 "Not implemented yet" (the object base has no partial undo yet).
-  virtual VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
+  // Replays an undo record of the dictionary; records of another class go to the base.
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override;
 
   // The audit (VyDbObject::audit) checks, after the extended data, the merge style, repeated
   // references and entries that do not open; fixing repairs each: merge style 1, entries removed.

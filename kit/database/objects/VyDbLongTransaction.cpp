@@ -637,7 +637,7 @@ void VyDbLongTransaction::writeUndoState(int16_t state) {
 
 VyResult VyDbLongTransaction::applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) {
   if (classTag != desc())
-    return eNotImplementedYet;
+    return VyDbObject::applyPartialUndo(filer, classTag);
   VyDbLongTransactionImpl* d = ltWritable(this);
   const int16_t state = filer->readInt16();
   const VyString xrefName = filer->readString();

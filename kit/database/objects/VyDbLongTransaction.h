@@ -127,7 +127,7 @@ public:
   // not being recorded.
   void writeUndoState(int16_t state);
   // Replays an undo record written by writeUndoState; records of other classes go to the base.
-  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override;
 
   // ---- Filing (the fields reach the undo filer only) ----
   VyResult readDwgFields(VyDbDwgFiler* filer) override;

@@ -357,6 +357,10 @@ VyDbUndoFiler* VyDbObject::undoFiler() {
   return impl->m_pDatabase->undoFiler();
 }
 
+VyResult VyDbObject::applyPartialUndo(VyDbDwgFiler*, const VyRxClass* classTag) {
+  return classTag == desc() ? eNotImplementedYet : eNotThatKindOfClass;
+}
+
 void VyDbObject::promoteToWrite() {
   VyDbObjectImpl* impl = checkReadable();
   if (impl->m_flags & VyDbObjectImpl::kWriteEnabled)

@@ -130,6 +130,11 @@ public:
   int32_t undoSuppressionCount() const;
   // 62 / 61 unless open for write; null outside a database or while undo is suppressed.
   VyDbUndoFiler* undoFiler();
+  // Replays a partial-undo record that this object wrote (the record's class tag says which class
+  // understands it); each class takes its own tags and passes the others down. The records of the
+  // object base itself are not built yet: its tag answers 3 "Not implemented yet", any other tag
+  // 63 "Not that kind of class".
+  virtual VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
   // Makes the object writable in place (its count unchanged); nothing when it is already open for
   // write, has no id, or the write open is refused.
   void promoteToWrite();

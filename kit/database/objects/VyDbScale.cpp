@@ -217,7 +217,7 @@ VyResult VyDbScale::subErase(bool erasing) {
 
 VyResult VyDbScale::applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) {
   if (classTag != desc())
-    return eNotImplementedYet;
+    return VyDbObject::applyPartialUndo(filer, classTag);
   if (filer->readInt16() == kDbScaleUndoRename)
     setScaleName(filer->readString());
   return eOk;

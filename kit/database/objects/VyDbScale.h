@@ -49,9 +49,8 @@ public:
   void writeDxfFields(VyDbDxfFiler* filer) const override;
 
   // Replays a partial-undo record written by setScaleName: for the scale class, a 16-bit opcode
-  // (0: the old name follows); other classes answer 3 "Not implemented yet" (the object base
-  // has no partial undo yet).
-  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag);
+  // (0: the old name follows); records of other classes go to the base.
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override;
   // The clone step that places a cloned scale into the destination scale list: a name that the
   // list holds is made unique ("1:50(2)"), a scale of equal units in the list takes the clone's
   // place, and a scale coming in from an external reference gets the "_XREF" suffix. An owner

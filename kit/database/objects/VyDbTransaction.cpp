@@ -258,6 +258,16 @@ VyDbTransactionGraphicsReactor* VyDbDatabase::transactionGraphicsReactor() const
   return dbImpl()->m_pTransactionGraphicsReactor;
 }
 
+bool VyDbDatabase::hasUndoController() const { return txnControllerTakesPart(dbImpl()); }
+
+VyDbUndoFiler* VyDbDatabase::undoFiler() const {
+  VyDbDatabaseImpl* impl = dbImpl();
+  if (!txnControllerTakesPart(impl) || (impl->m_nUndoState & kTxnSuspended) ||
+      !(impl->m_nUndoState & kTxnUndoPending))
+    return nullptr;
+  return currentUndoRecorder();
+}
+
 VyDbObjectId VyDbDatabase::currentLongTransactionId() const {
   return dbImpl()->m_currentLongTransaction;
 }
@@ -504,8 +514,11 @@ void vyDbCheckWritable(VyDbObject* object, bool writeUndo, bool recordModificati
     if (objImpl->m_nUndoStep < depth)
       objImpl->m_nUndoStep = depth;
   }
-  if (depth == 0 && (!controller || !controller->hasUndoData()))
+  if (depth == 0 && (!controller || !controller->hasUndoData())) {
+    // No record is begun, so none waits for a caller's data.
+    impl->m_nUndoState &= ~kTxnUndoPending;
     return;
+  }
 
   if (recordModification && depth > 0 && !isDatabase && objImpl->m_nTransactionStep < depth) {
     objImpl->m_flags |= VyDbObjectImpl::kModificationRecorded;

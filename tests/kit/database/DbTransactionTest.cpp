@@ -7,6 +7,7 @@
 
 #include "DbObjectTestSupport.h"
 #include "VyDbDatabaseReactor.h"
+#include "VyDbDictionary.h"
 #include "VyDbDwgFiler.h"
 #include "VyDbTransaction.h"
 #include "VyDbUndoFiler.h"
@@ -400,4 +401,52 @@ TEST_F(DbTransactionTest, GraphicsOfChangedObjectsAreFlushedOnceAfterTheFirstTra
   }
   m_db->endTransaction();
   EXPECT_EQ(graphics.m_objects.size(), 1u);
+}
+
+namespace {
+
+// Changes its value with a partial-undo record instead of its whole state.
+class TxnPartialObject : public TxnTestObject {
+public:
+  void setValuePartially(int32_t value) {
+    checkWritable(false, true);
+    if (VyDbUndoFiler* undo = undoFiler()) {
+      undo->writeClassTag(VyDbObject::desc());
+      undo->writeInt32(m_value);
+    }
+    m_value = value;
+  }
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override {
+    if (classTag != VyDbObject::desc())
+      return TxnTestObject::applyPartialUndo(filer, classTag);
+    m_value = filer->readInt32();
+    return eOk;
+  }
+};
+
+} // namespace
+
+TEST_F(DbTransactionTest, PartialUndoRecordsAreReplayedByTheirObject) {
+  VySmartPtr<TxnPartialObject> held(new TxnPartialObject(), kVyRxObjAttach);
+  held->m_value = 1;
+  const VyDbObjectId id = m_db->registerObject(held.get());
+  TxnPartialObject* object = held.get();
+  held = nullptr;
+
+  // Undo not allowed yet: no filer to write to, and the change simply stays.
+  {
+    VySmartPtr<VyDbObject> writer = id.openOrThrow(kVyDbForWrite);
+    object->setValuePartially(2);
+    EXPECT_EQ(writer->undoFiler(), nullptr);
+  }
+  enableUndo();
+  m_db->beginTransaction();
+  {
+    VySmartPtr<VyDbObject> writer = id.openOrThrow(kVyDbForWrite);
+    object->setValuePartially(5);
+    object->setValuePartially(6);
+  }
+  m_db->abortTransaction();
+  // Both records replay, newest first, back to the value before the transaction.
+  EXPECT_EQ(object->m_value, 2);
 }

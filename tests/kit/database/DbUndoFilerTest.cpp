@@ -18,14 +18,16 @@
 namespace {
 
 // An object that writes partial records of one 32-bit value; replays are logged.
-class DbUndoTestObject : public DbObjTestObject, public VyDbUndoParticipant {
+class DbUndoTestObject : public DbObjTestObject {
 public:
   static inline std::vector<std::pair<DbUndoTestObject*, int32_t>> s_log;
   static inline std::vector<bool> s_undoingSeen;
-  void applyPartialUndo(VyDbUndoFiler* filer, const VyRxClass* classTag) override {
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override {
     s_undoingSeen.push_back(isUndoing());
-    if (classTag == VyDbObject::desc())
-      s_log.emplace_back(this, filer->readInt32());
+    if (classTag != VyDbObject::desc())
+      return VyDbObject::applyPartialUndo(filer, classTag);
+    s_log.emplace_back(this, filer->readInt32());
+    return eOk;
   }
 };
 
