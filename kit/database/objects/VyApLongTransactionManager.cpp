@@ -11,6 +11,7 @@
 #include "VyDbFixedTypeClassMap.h"
 #include "VyDbIdMapping.h"
 #include "VyDbLongTransaction.h"
+#include "VyDbResultCodes.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 #include "VyRxDictionary.h"
@@ -18,15 +19,6 @@
 #include "VyString.h"
 
 namespace {
-
-constexpr VyResult kLtmNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kLtmNullObjectId = static_cast<VyResult>(21);
-constexpr VyResult kLtmWrongObjectType = static_cast<VyResult>(39);
-constexpr VyResult kLtmWrongDatabase = static_cast<VyResult>(40);
-constexpr VyResult kLtmNotAnEntity = static_cast<VyResult>(101);
-constexpr VyResult kLtmInvalidOwner = static_cast<VyResult>(187);
-constexpr VyResult kLtmExcluded = static_cast<VyResult>(198);
-constexpr VyResult kLtmVetoed = static_cast<VyResult>(219);
 
 const char16_t kLtmRegistryKey[] = u"VyApLongTransactionManager";
 
@@ -115,9 +107,9 @@ public:
   }
   VyResult addClassFilter(VyRxClass* cls) override {
     if (!cls)
-      return kLtmNullObjectPointer;
+      return VyDbErr::kNullObjectPointer;
     if (cls == VyDbObject::desc() || cls == VyDbEntity::desc())
-      return kLtmWrongObjectType;
+      return VyDbErr::kWrongObjectType;
     if (!isClassFiltered(cls))
       m_filters.push_back(cls);
     return eOk;
@@ -216,10 +208,10 @@ VyResult VyApLongTransactionManagerImpl::candidate(const VyDbObjectId& id,
                                                    VyDbObjectId& originBlockId,
                                                    VyDbIdMapping& errorMap) const {
   if (id.isNull())
-    return kLtmNullObjectId;
+    return VyDbErr::kNullObjectId;
   VySmartPtr<VyDbObject> object = id.tryOpenObject(kVyDbForRead);
   if (!object)
-    return kLtmNotAnEntity;
+    return VyDbErr::kNotAnEntity;
   const VyDbEntity* entity = VyDbEntity::cast(object.get());
   if (!entity)
     throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbEntity::desc());
@@ -227,10 +219,10 @@ VyResult VyApLongTransactionManagerImpl::candidate(const VyDbObjectId& id,
   if (originBlockId.isNull())
     originBlockId = owner;
   if (owner.isNull() || owner != originBlockId)
-    return kLtmInvalidOwner;
+    return VyDbErr::kInvalidOwner;
   if (isEntityFiltered(entity)) {
     errorMap.addPair(VyDbIdPair(id, VyDbObjectId(), false));
-    return kLtmExcluded;
+    return VyDbErr::kExcludedFromLongTransaction;
   }
   return eOk;
 }
@@ -258,20 +250,20 @@ VyResult VyApLongTransactionManagerImpl::checkOut(VyDbObjectId& transactionId,
     return eInvalidInput;
   // A drawing attached as an external reference is edited through its host.
   if (!destination->xrefBlockId().isNull())
-    return kLtmWrongDatabase;
+    return VyDbErr::kWrongDatabase;
 
   // Nothing changes before every id has passed.
   VyDbObjectId originBlockId;
   bool excluded = false;
   for (uint32_t i = 0; i < objectIds.length(); ++i) {
     const VyResult r = candidate(objectIds[i], originBlockId, errorMap);
-    if (r == kLtmExcluded)
+    if (r == VyDbErr::kExcludedFromLongTransaction)
       excluded = true;
-    else if (r != eOk && r != kLtmNullObjectId)
+    else if (r != eOk && r != VyDbErr::kNullObjectId)
       return r;
   }
   if (excluded)
-    return kLtmExcluded;
+    return VyDbErr::kExcludedFromLongTransaction;
 
   VySmartPtr<VyDbLongTransaction> transaction = VyDbLongTransaction::createObject();
   VyDbDatabase* origin = originBlockId.database();
@@ -315,7 +307,7 @@ VyResult VyApLongTransactionManagerImpl::checkOut(VyDbObjectId& transactionId,
     if (vetoed) {
       destination->endTransaction();
       failureEnding(transaction.get());
-      return kLtmVetoed;
+      return VyDbErr::kVetoed;
     }
 
     // The ids before the first null id are cloned; those after it take part where they are.

@@ -19,6 +19,7 @@
 #include "VyDbIdMapping.h"
 #include "VyDbLayerTableRecord.h"
 #include "VyDbObjectImpl.h"
+#include "VyDbResultCodes.h"
 #include "VyDbSymbolTables.h"
 #include "VyDbUndoFiler.h"
 #include "VyError.h"
@@ -104,16 +105,6 @@ namespace {
 
 using LtWorkSet = VyDbLongTransactionImpl::WorkSet;
 
-constexpr VyResult kLtNullObjectId = static_cast<VyResult>(21);
-constexpr VyResult kLtKeyNotFound = static_cast<VyResult>(26);
-constexpr VyResult kLtWrongDatabase = static_cast<VyResult>(40);
-constexpr VyResult kLtWasErased = static_cast<VyResult>(88);
-constexpr VyResult kLtPermanentlyErased = static_cast<VyResult>(89);
-constexpr VyResult kLtNotAnEntity = static_cast<VyResult>(101);
-constexpr VyResult kLtSelfReference = static_cast<VyResult>(108);
-constexpr VyResult kLtInvalidOwner = static_cast<VyResult>(187);
-constexpr VyResult kLtNoActiveTransactions = static_cast<VyResult>(192);
-constexpr VyResult kLtUndoNotAvailable = static_cast<VyResult>(290);
 // Filers that only collect references use small pages: they never read back what they hold.
 constexpr uint32_t kLtFilerPageSize = 256;
 
@@ -424,31 +415,31 @@ VyDbIdMapping* VyDbLongTransaction::activeIdMap() const { return ltReadable(this
 VyResult VyDbLongTransaction::addToWorkSet(const VyDbObjectId& id) {
   VyDbLongTransactionImpl* d = ltWritable(this);
   if (id.isNull())
-    return kLtNullObjectId;
+    return VyDbErr::kNullObjectId;
   if (d->m_workSet.empty())
-    return kLtNoActiveTransactions;
+    return VyDbErr::kNoActiveTransactions;
   if (id.database() != database())
-    return kLtWrongDatabase;
+    return VyDbErr::kWrongDatabase;
   if (id.isErased()) {
     VySmartPtr<VyDbObject> erased = id.tryOpenObject(kVyDbForRead, true);
-    return erased ? kLtWasErased : kLtPermanentlyErased;
+    return erased ? VyDbErr::kWasErased : VyDbErr::kWasPermanentlyErased;
   }
   if (id == d->m_blockReferenceId)
-    return kLtSelfReference;
+    return VyDbErr::kSelfReference;
   VySmartPtr<VyDbObject> object;
   const VyResult opened = id.openObjectCore(object, kVyDbForRead);
   if (opened != eOk)
     return opened;
   const VyDbEntity* entity = VyDbEntity::cast(object.get());
   if (!entity)
-    return kLtNotAnEntity;
+    return VyDbErr::kNotAnEntity;
   const VyDbObjectId owner = entity->ownerId();
   const bool inOrigin = owner == d->m_originBlockId;
   if (!inOrigin && owner != d->m_destinationBlockId)
-    return kLtInvalidOwner;
+    return VyDbErr::kInvalidOwner;
   if (const VyDbBlockReference* reference = VyDbBlockReference::cast(entity)) {
     if (reference->blockTableRecord() == d->m_originBlockId)
-      return kLtSelfReference;
+      return VyDbErr::kSelfReference;
   }
   auto it = d->m_workSet.find(id);
   if (it == d->m_workSet.end()) {
@@ -474,7 +465,7 @@ VyResult VyDbLongTransaction::removeFromWorkSet(const VyDbObjectId& id) {
   VyDbLongTransactionImpl* d = ltWritable(this);
   auto it = d->m_workSet.find(id);
   if (it == d->m_workSet.end())
-    return kLtKeyNotFound;
+    return eKeyNotFound;
   it->second |= kRemoved;
   VySmartPtr<VyDbObject> object = id.openOrThrow(kVyDbForRead, true);
   VyStaticRxObject<LtOwnershipWalker> walker(d->m_workSet, true);
@@ -491,7 +482,7 @@ void VyDbLongTransaction::setDestinationBlockId(const VyDbObjectId& id) {
 }
 void VyDbLongTransaction::setWorkSetFlags(const VyDbObjectId& id, uint8_t flags) {
   if (id.isNull())
-    throw VyError(kLtNullObjectId);
+    throw VyError(VyDbErr::kNullObjectId);
   ltWritable(this)->m_workSet[id] = flags;
 }
 void VyDbLongTransaction::setIdMap(VyDbIdMapping* map) {
@@ -650,7 +641,7 @@ VyResult VyDbLongTransaction::applyPartialUndo(VyDbDwgFiler* filer, const VyRxCl
     if (!xref)
       return;
     if (!xref->hasUndo())
-      throw VyError(kLtUndoNotAvailable);
+      throw VyError(VyDbErr::kUndoNotAvailable);
     xref->undo();
   };
   auto redoExternal = [&] {
