@@ -733,8 +733,7 @@ void VyDbDxfLoader::readBlocksSection() {
   }
 }
 
-void VyDbDxfLoader::readEntitiesSection() {
-  VyDbDxfFiler* f = m_pFiler.get();
+void VyDbDxfLoader::ensureSpaces(VyDbObjectId (&spaceIds)[2]) {
   VyDbDatabase* db = database();
   const int32_t version = fileVersion();
   VySmartPtr<VyDbBlockTable> table;
@@ -755,7 +754,8 @@ void VyDbDxfLoader::readEntitiesSection() {
     if (!table)
       throw VyError_NotThatKindOfClass(obj->runtimeClass(), VyDbBlockTable::desc());
   }
-  VyDbObjectId spaceIds[2] = {table->modelSpaceIdField(), table->paperSpaceIdField()};
+  spaceIds[0] = table->modelSpaceIdField();
+  spaceIds[1] = table->paperSpaceIdField();
   if (spaceIds[0].isNull())
     spaceIds[0] = table->getIdByName(VyString(vyDbModelSpaceName(version)));
   if (spaceIds[1].isNull())
@@ -767,7 +767,13 @@ void VyDbDxfLoader::readEntitiesSection() {
     record->setName(VyString(i == 0 ? vyDbModelSpaceName(version) : vyDbPaperSpaceName(version)));
     spaceIds[i] = table->add(record.get());
   }
-  table = nullptr;
+}
+
+void VyDbDxfLoader::readEntitiesSection() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  VyDbDatabase* db = database();
+  VyDbObjectId spaceIds[2];
+  ensureSpaces(spaceIds);
   VySmartPtr<VyDbBlockTableRecord> spaces[2] = {dxfLoadOpenBlock(spaceIds[0]),
                                                 dxfLoadOpenBlock(spaceIds[1])};
   // The text of warning 187, made once: files without owner groups raise it for every entity.
@@ -975,6 +981,10 @@ void VyDbDxfLoader::loadDatabase() {
 
   if (isNew) {
     completeTables();
+    // A file without an ENTITIES section (a header or objects only) is an empty drawing: it still
+    // gets its block table with model and paper space, as every drawing has them.
+    VyDbObjectId spaceIds[2];
+    ensureSpaces(spaceIds);
     db->ensureStandardTables(auditInfo(), true);
     db->ensureStandardDictionaries(auditInfo(), true);
     if (m_pPendingHeader)

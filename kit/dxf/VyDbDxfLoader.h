@@ -95,6 +95,8 @@ public:
   void readTablesSection();
   void readBlocksSection();
   void readEntitiesSection();
+  // The block table with model and paper space, made when the file has not given them; their ids.
+  void ensureSpaces(VyDbObjectId (&spaceIds)[2]);
   void readObjectsSection();
   // The pre-scan of the HEADER section; the filer is left where it ended.
   VyDbDxfScanResult scanHeaderSection();

@@ -8,6 +8,8 @@
 #include "VyDbArc.h"
 #include "VyDbAuditInfo.h"
 #include "VyDbBlockReference.h"
+#include "VyDbBlockTable.h"
+#include "VyDbBlockTableRecord.h"
 #include "VyDbCircle.h"
 #include "VyDbLayerTableRecord.h"
 #include "VyDbLine.h"
@@ -178,6 +180,23 @@ TEST_F(DxfLoaderTest, FileWithoutHeaderButWithSubclassMarkersIsReadAsLaterReleas
   VySmartPtr<VyDbObject> p = m_db->idForHandle(VyDbHandle(0x103)).openOrThrow(kVyDbForRead);
   ASSERT_NE(VyDbPolyline::cast(p.get()), nullptr);
   EXPECT_EQ(VyDbPolyline::cast(p.get())->vertexCount(), 2u);
+}
+
+TEST_F(DxfLoaderTest, FileWithoutEntitiesSectionStillHasModelAndPaperSpace) {
+  // A header-only file is an empty drawing, not one without spaces.
+  DxfLoaderItems items = dxfLoaderHeader("AC1015");
+  items.push_back({0, "EOF"});
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  VySmartPtr<VyDbObject> table = m_db->blockTableId().openOrThrow(kVyDbForRead);
+  ASSERT_NE(VyDbBlockTable::cast(table.get()), nullptr);
+  for (const char16_t* name : {u"*Model_Space", u"*Paper_Space"}) {
+    const VyDbObjectId id = VyDbBlockTable::cast(table.get())->getIdByName(VyString(name));
+    ASSERT_FALSE(id.isNull()) << VyString(name).toUtf8();
+    VySmartPtr<VyDbObject> space = id.openOrThrow(kVyDbForRead);
+    EXPECT_NE(VyDbBlockTableRecord::cast(space.get()), nullptr);
+  }
+  EXPECT_EQ(m_db->modelSpaceId(),
+            VyDbBlockTable::cast(table.get())->getIdByName(VyString(u"*Model_Space")));
 }
 
 TEST_F(DxfLoaderTest, FileWithoutCurrentLinetypeKeepsByLayer) {
