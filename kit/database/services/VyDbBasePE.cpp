@@ -1,5 +1,7 @@
 #include "VyDbBasePE.h"
 
+#include "VyDbCoreClasses.h"
+#include "VyDbRootModuleClasses.h"
 #include "VyError.h"
 #include "VyRxClass.h"
 
@@ -51,52 +53,22 @@ VyResult VyBaseLayoutPEImpl::plotPaperUnitsChecked(const VyRxObject* layout, int
 
 namespace {
 
-using BasePERegisterFn = void (*)();
-
-struct BasePEClassEntry {
-  BasePERegisterFn init;
-  BasePERegisterFn uninit;
-};
-
-// Interfaces before the classes derived from them. The root module registers these records as part
-// of its start; this list serves setups that use the extensions without the modules.
-const BasePEClassEntry kBasePEClasses[] = {
-    {&VyDbBaseDatabasePE::rxInit, &VyDbBaseDatabasePE::rxUninit},
-    {&VyDbBaseLayerPE::rxInit, &VyDbBaseLayerPE::rxUninit},
-    {&VyDbBaseVisualStylePE::rxInit, &VyDbBaseVisualStylePE::rxUninit},
-    {&VyDbBaseMaterialPE::rxInit, &VyDbBaseMaterialPE::rxUninit},
-    {&VyDbBaseLayoutPE::rxInit, &VyDbBaseLayoutPE::rxUninit},
-    {&VyDbSetBasePlotSettingsPE::rxInit, &VyDbSetBasePlotSettingsPE::rxUninit},
-    {&VyBaseDatabasePEImpl::rxInit, &VyBaseDatabasePEImpl::rxUninit},
-    {&VyBaseLayerPEImpl::rxInit, &VyBaseLayerPEImpl::rxUninit},
-    {&VyBaseVisualStylePEImpl::rxInit, &VyBaseVisualStylePEImpl::rxUninit},
-    {&VyBaseMaterialPEImpl::rxInit, &VyBaseMaterialPEImpl::rxUninit},
-    {&VyBaseLayoutPEImpl::rxInit, &VyBaseLayoutPEImpl::rxUninit},
-    {&VySetBasePlotSettingsPEImpl::rxInit, &VySetBasePlotSettingsPEImpl::rxUninit},
-    {&VyDbBaseBlockPE::rxInit, &VyDbBaseBlockPE::rxUninit},
-    {&VyDbBaseBlockRefPE::rxInit, &VyDbBaseBlockRefPE::rxUninit},
-    {&VyDbBaseSortEntsPE::rxInit, &VyDbBaseSortEntsPE::rxUninit},
-    {&VyDbBaseLongTransactionPE::rxInit, &VyDbBaseLongTransactionPE::rxUninit},
-};
-
-constexpr size_t kBasePEClassCount = sizeof(kBasePEClasses) / sizeof(kBasePEClasses[0]);
+// The interfaces and the root module's classes stand together in the root module's rows, from the
+// database interface up to the hatch interface.
+size_t basePEFirstRow() {
+  return vyDbClassRowIndex(vyDbRootModuleClassTable(), u"VyDbBaseDatabasePE");
+}
+size_t basePEEndRow() { return vyDbClassRowIndex(vyDbRootModuleClassTable(), u"VyDbBaseHatchPE"); }
 
 } // namespace
 
 void vyDbRegisterBasePEClasses() {
-  size_t done = 0;
-  try {
-    for (; done < kBasePEClassCount; ++done)
-      kBasePEClasses[done].init();
-  } catch (...) {
-    // A half-made set would make the next attempt fail with 313: take back what this call made.
-    while (done > 0)
-      kBasePEClasses[--done].uninit();
-    throw;
-  }
+  vyDbRegisterClassRows(vyDbRootModuleClassTable(), basePEFirstRow(), basePEEndRow());
 }
 
 void vyDbUnregisterBasePEClasses() {
-  for (size_t i = kBasePEClassCount; i > 0; --i)
-    kBasePEClasses[i - 1].uninit();
+  const VyDbClassRowTable& rows = vyDbRootModuleClassTable();
+  if (!rows.up[basePEFirstRow()])
+    vyrxThrowNotInitialized();
+  vyDbUnregisterClassRows(rows, basePEFirstRow(), basePEEndRow());
 }

@@ -318,8 +318,10 @@ public:
   VY_RX_DECLARE_MEMBERS(VySetBasePlotSettingsPEImpl);
 };
 
-// Class records: the ten interfaces first, then the six root-module classes (whose parents are
-// their interfaces). The un-registration deletes them in the reverse order. A record that exists
-// already: 313 "Extended error"; removing one that does not: 255 "Not initialized yet".
+// The class records of the interfaces and the six root-module classes, as the root module's start
+// makes them (with the bare records of the host-services and annotation-scale interfaces among
+// them), for setups that use the extensions without the modules. The un-registration deletes them
+// in the reverse order. A record that exists already: 313 "Extended error"; removing them when
+// they are not registered: 255 "Not initialized yet".
 void vyDbRegisterBasePEClasses();
 void vyDbUnregisterBasePEClasses();
