@@ -1,4 +1,4 @@
-#include "CDrawingProbe.h"
+#include "app/CDrawingProbe.h"
 
 #include <cstring>
 

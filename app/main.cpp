@@ -4,12 +4,12 @@
 #include <exception>
 #include <string>
 
-#include "CDrawingProbe.h"
-#include "VyError.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "app/CDrawingProbe.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchLoadSupport.h"
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
+#include "bench/BenchLoadSupport.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
 
 inline void benchLoadInProcess(benchmark::State& state, const std::string* bytes, bool loadRest) {
   benchLoadKit();

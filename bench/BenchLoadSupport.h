@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyDbObjectId.h"
-#include "VyDbStub.h"
-#include "VyError.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
 
 // The kit, started once for the process and never torn down (the process ends).
 inline DrawingDumpKit& benchLoadKit() {

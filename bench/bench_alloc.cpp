@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "VyAllocator.h"
-#include "VyMutex.h"
+#include "kit/runtime/VyAllocator.h"
+#include "kit/runtime/VyMutex.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "VyCodePage.h"
-#include "VyDoubleText.h"
-#include "VyNumberConv.h"
-#include "VyString.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 # plotmeld_library(name folder [DEPS libs...] [PRIVATE_DEPS libs...])
 # One static library per source folder; every .cpp in the folder belongs to it.
-# SUBDIRS: the library's sources also lie in these subfolders, each of them an include folder.
+# SUBDIRS: the library's sources also lie in these subfolders.
+# Every include names its file from the root of the tree ("kit/database/core/VyDbDatabase.h"), so
+# that a line tells where the file lives and the layering check can read the library from it.
 function(plotmeld_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SUBDIRS" ${ARGN})
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -22,7 +24,7 @@ function(plotmeld_library name)
     list(APPEND _srcs ${_empty})
   endif()
   add_library(${name} STATIC ${_srcs} ${_hdrs})
-  target_include_directories(${name} PUBLIC ${_dirs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -34,7 +36,7 @@ function(plotmeld_test name)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

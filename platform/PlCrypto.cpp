@@ -1,4 +1,4 @@
-#include "PlCrypto.h"
+#include "platform/PlCrypto.h"
 
 // RC4 comes through its low-level functions: the EVP cipher lives in the optional legacy provider.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -26,7 +26,7 @@
 #include <new>
 #include <system_error>
 
-#include "PlSystem.h"
+#include "platform/PlSystem.h"
 
 // ---- Providers, hashes and keys ----
 

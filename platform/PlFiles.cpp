@@ -1,4 +1,4 @@
-#include "PlFiles.h"
+#include "platform/PlFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "PlSystem.h"
+#include "platform/PlSystem.h"
 
 namespace {
 

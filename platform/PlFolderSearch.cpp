@@ -1,10 +1,10 @@
 // Folder lookups behind the file search of names that drawings supply.
-#include "PlFolderSearch.h"
+#include "platform/PlFolderSearch.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "PlFiles.h"
+#include "platform/PlFiles.h"
 
 bool plIsReadableRegularFile(const char* path) {
   if (!path || !*path)

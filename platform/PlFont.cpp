@@ -1,5 +1,5 @@
 // Installed fonts through fontconfig.
-#include "PlFont.h"
+#include "platform/PlFont.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "PlSystem.h"
+#include "platform/PlSystem.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Text services on ICU. This is the only file that sees ICU headers.
-#include "PlText.h"
+#include "platform/PlText.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>

@@ -5,7 +5,7 @@
 //                                         database and makes sure that every object of the file
 //                                         is loaded; reports MB/s, objects/s and peak memory.
 // Whole fresh processes are timed with bench_load_once.
-#include "../BenchLoadInProcess.h"
+#include "bench/BenchLoadInProcess.h"
 
 int main(int argc, char** argv) {
   return benchLoadInProcessMain(argc, argv, "bench_dwg", "DwgLoad/", true);

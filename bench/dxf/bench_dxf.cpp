@@ -4,7 +4,7 @@
 //                                         loads the file's bytes (held in memory) into a new
 //                                         database; reports MB/s and the process's peak memory.
 // Whole fresh processes are timed with bench_load_once.
-#include "../BenchLoadInProcess.h"
+#include "bench/BenchLoadInProcess.h"
 
 int main(int argc, char** argv) {
   return benchLoadInProcessMain(argc, argv, "bench_dxf", "DxfLoad/", false);

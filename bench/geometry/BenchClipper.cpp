@@ -3,9 +3,9 @@
 // The stars are seven-pointed flowers sampled evenly, so a horizontal line meets a bounded number
 // of edges whatever the vertex count; a star whose every other vertex is a spike would make the
 // active edge list (and any scanline sweep) grow with the vertex count.
-#include "VyGeClipper.h"
+#include "kit/geometry/tess/VyGeClipper.h"
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeSelfIntersect.h"
-#include "VyGeTess2.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/tess/VyGeSelfIntersect.h"
+#include "kit/geometry/tess/VyGeTess2.h"
 
 namespace {
 

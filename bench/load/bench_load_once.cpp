@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../BenchLoadSupport.h"
-#include "DrawingDump.h"
-#include "PlSystem.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
+#include "bench/BenchLoadSupport.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "platform/PlSystem.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
 
 int main(int argc, char** argv) {
   const auto mainStart = std::chrono::steady_clock::now();

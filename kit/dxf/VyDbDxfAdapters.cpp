@@ -1,19 +1,19 @@
 // The DXF adapters: decide the class of a "POLYLINE", "VERTEX", "INSERT" or "DIMENSION" record
 // from its groups, then let the real entity read the record again.
-#include "VyDbDxfAdapters.h"
+#include "kit/dxf/VyDbDxfAdapters.h"
 
-#include "VyDb2dPolyline.h"
-#include "VyDbBlockReference.h"
-#include "VyDbBlockTable.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObjectId.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyPolylineBaseImpl.h"
-#include "VyRxClass.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/entities/polylines/VyPolylineBaseImpl.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // entity read the same groups.
 #include <cstdint>
 
-#include "VyDbEntity.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDxfFiler;
 

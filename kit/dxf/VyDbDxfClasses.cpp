@@ -1,12 +1,12 @@
 // The CLASSES section and the proxy wrapper and zombie classes.
-#include "VyDbDxfClasses.h"
+#include "kit/dxf/VyDbDxfClasses.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbProxyClass.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The CLASSES section of a DXF file (class records of classes other applications define) and the
 // four runtime classes through which proxy wrappers and zombies written by other programs come
 // back.
-#include "VyDbEntity.h"
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbDxfLoader;
 class VyDbDxfFiler;

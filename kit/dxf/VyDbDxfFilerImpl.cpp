@@ -1,25 +1,25 @@
-#include "VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "VyAnsiString.h"
-#include "VyCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDbFilerController.h"
-#include "VyDbObject.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDoubleText.h"
-#include "VyError.h"
-#include "VyHexDigit.h"
-#include "VyNumberConv.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyHexDigit.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyTextConv.h"
 
 const uint8_t kVyDxfBinarySentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',  'n',
                                           'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "VyArray.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbObjectId.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyStreamBuf;
 class VyAnsiString;

@@ -1,30 +1,30 @@
 // The DXF HEADER section: the variable table and the scan, read and write of the section.
-#include "VyDbDxfHeader.h"
+#include "kit/dxf/VyDbDxfHeader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
 
-#include "VyCmColor.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDate.h"
-#include "VyDbDictionary.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbVersionNames.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyError.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyGeVector3d.h"
-#include "VyResBuf.h"
-#include "VyTimeStamp.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/services/VyDbVersionNames.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 // database's typed getters and setters; the table only adds what the file format needs.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbHandle.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbDxfFiler;

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "VyDbFilerController.h"
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDxfFiler;
 class VyDbObject;

@@ -1,1 +1,1 @@
-#include "VyFontBase.h"
+#include "kit/fonts/VyFontBase.h"

@@ -3,10 +3,10 @@
 // loading and metrics. Shape fonts, big fonts and TrueType fonts derive from it.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyFontServices.h"
-#include "VyResult.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyString.h"
 
 class VyStreamBuf;
 

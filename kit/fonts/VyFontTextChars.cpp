@@ -1,6 +1,6 @@
-#include "VyFontTextChars.h"
+#include "kit/fonts/VyFontTextChars.h"
 
-#include "VyGiTextStyle.h"
+#include "kit/runtime/VyGiTextStyle.h"
 
 VyFontTextCharIterator::VyFontTextCharIterator(const char16_t* text, int32_t length, bool raw,
                                                VyCodePageId codePage, VyFont* font, VyFont* bigFont)

@@ -3,8 +3,8 @@
 // the font layer and knows the walker only through VyTextCharIterator.
 #include <cstdint>
 
-#include "VyDbTextIterator.h"
-#include "VyTextIterator.h"
+#include "kit/database/services/VyDbTextIterator.h"
+#include "kit/fonts/VyTextIterator.h"
 
 class VyGiTextStyle;
 

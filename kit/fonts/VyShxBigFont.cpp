@@ -1,9 +1,9 @@
-#include "VyShxBigFont.h"
+#include "kit/fonts/VyShxBigFont.h"
 
 #include <algorithm>
 
-#include "VyError.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

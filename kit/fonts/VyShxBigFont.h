@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyFontBase.h"
+#include "kit/fonts/VyFontBase.h"
 
 class VyShxFont : public VyFontBase {
 public:

@@ -1,11 +1,11 @@
-#include "VyTextIterator.h"
+#include "kit/fonts/VyTextIterator.h"
 
 #include <string>
 
-#include "VyBigFontCodePage.h"
-#include "VyFontServices.h"
-#include "VyHexDigit.h"
-#include "VyString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyHexDigit.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

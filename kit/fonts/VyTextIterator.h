@@ -6,9 +6,9 @@
 // counterpart walks code-page bytes.
 #include <cstdint>
 
-#include "VyAnsiString.h"
-#include "VyArray.h"
-#include "VyCodePage.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyCodePage.h"
 
 class VyFont;
 class VyString;

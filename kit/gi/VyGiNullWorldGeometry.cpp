@@ -1,6 +1,6 @@
-#include "VyGiNullWorldGeometry.h"
+#include "kit/gi/VyGiNullWorldGeometry.h"
 
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 void VyGiNullWorldGeometry::getModelToWorldTransform(VyGeMatrix3d& matrix) const {
   matrix = VyGeMatrix3d::kIdentity;

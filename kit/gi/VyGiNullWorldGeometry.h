@@ -4,8 +4,8 @@
 // derive from it and override those.
 #include <vector>
 
-#include "VyGeMatrix3d.h"
-#include "VyGiGeometry.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyGiGeometry.h"
 
 class VyGiNullWorldGeometry : public VyGiWorldGeometry {
 public:

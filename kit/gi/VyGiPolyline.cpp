@@ -1,5 +1,5 @@
-#include "VyGiPolyline.h"
+#include "kit/gi/VyGiPolyline.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiPolyline, VyRxObject, nullptr)

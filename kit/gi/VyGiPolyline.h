@@ -4,7 +4,7 @@
 // polyline entities implement it; the simplifier reduces it to its outputs.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGePoint2d;
 class VyGeVector3d;

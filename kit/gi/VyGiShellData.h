@@ -4,7 +4,7 @@
 // face corner), face or vertex. The arrays belong to the caller.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
+#include "kit/runtime/VyCmEntityColor.h"
 
 class VyDbStub;
 class VyGeVector3d;

@@ -1,4 +1,4 @@
-#include "VyGiSubEntityTraitsStore.h"
+#include "kit/gi/VyGiSubEntityTraitsStore.h"
 
 void VyGiSubEntityTraitsStore::reset() {
   m_data = VyGiSubEntityTraitsData();

@@ -1,8 +1,8 @@
 #pragma once
 // A traits object that keeps its settings in a traits record: the base of every taker that only
 // needs to remember what it was told (collectors, recorders, the vectorizers' own traits).
-#include "VyGeVector3d.h"
-#include "VyGiSubEntityTraitsData.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyGiSubEntityTraitsData.h"
 
 // Every setter stores into the record and sets its change bit. The mapper is copied into the
 // object; the fill and line-style modifiers stay the caller's.

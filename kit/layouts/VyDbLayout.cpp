@@ -1,20 +1,20 @@
 // The layout object: its fields, the name and dictionary rules, and the header-variable mirror of
 // the current sheet.
-#include "VyDbLayout.h"
+#include "kit/layouts/VyDbLayout.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLayoutImpl.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // under their names.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbPlotSettings.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/layouts/VyDbPlotSettings.h"
 
 class VyDbAuditInfo;
 class VyDbLayoutImpl;

@@ -1,14 +1,14 @@
 // The layout reader and the plot-settings setters that the database core reaches through its
 // extension interfaces.
-#include "VyDbLayoutDataPEImpl.h"
+#include "kit/layouts/VyDbLayoutDataPEImpl.h"
 
-#include "VyDbLayout.h"
-#include "VyDbLayoutPE.h"
-#include "VyDbPlotSettings.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyError.h"
-#include "VyGePoint2d.h"
-#include "VyRxClass.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The DWG and DXF records of a layout: its plot settings first, then the sheet's own fields.
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbLayout.h"
-#include "VyDbLayoutImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // The fields of a layout beyond its plot settings.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbLayout;
 

@@ -1,17 +1,17 @@
 // The database's layout operations behind the layout manager.
-#include "VyDbLayoutManagerImpl.h"
+#include "kit/layouts/VyDbLayoutManagerImpl.h"
 
-#include "VyDbBlockTable.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLayout.h"
-#include "VyDbLayoutImpl.h"
-#include "VyDbObjectIterator.h"
-#include "VyError.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The layout manager of this library: the database's layout operations and the reports to the
 // manager's reactors.
-#include "VyDbLayoutManager.h"
+#include "kit/database/core/VyDbLayoutManager.h"
 
 class VyDbLayout;
 

@@ -1,15 +1,15 @@
 // Registration of the layouts library's classes.
-#include "VyDbLayoutsModule.h"
+#include "kit/layouts/VyDbLayoutsModule.h"
 
 #include <mutex>
 
-#include "VyDbLayout.h"
-#include "VyDbLayoutDataPEImpl.h"
-#include "VyDbLayoutManagerImpl.h"
-#include "VyDbPlotSettings.h"
-#include "VyDbPlotSettingsValidator.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/layouts/VyDbLayoutDataPEImpl.h"
+#include "kit/layouts/VyDbLayoutManagerImpl.h"
+#include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/layouts/VyDbPlotSettingsValidator.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // in the database's plot settings dictionary; every layout is one too. The object keeps and files
 // its values; consistent changes (device and paper lists, scale tables) belong to a validator that
 // writes the fields directly.
-#include "VyDbInterfaceClasses.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
 #include <cstdint>
 
-#include "VyDbObject.h"
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbPlotSettingsImpl;
 class VyGePoint2d;

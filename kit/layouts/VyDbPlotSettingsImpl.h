@@ -3,11 +3,11 @@
 // directly.
 #include <cstdint>
 
-#include "VyDbFileDependencyRef.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbPlotSettings.h"
-#include "VyGePoint2d.h"
-#include "VyString.h"
+#include "kit/database/core/VyDbFileDependencyRef.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 

@@ -1,19 +1,19 @@
 // The plot settings validator: device and paper selection, the checked setters and the
 // recomputation of the derived plot values.
-#include "VyDbPlotSettingsValidatorImpl.h"
+#include "kit/layouts/VyDbPlotSettingsValidatorImpl.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbLayout.h"
-#include "VyDbPlotSettings.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbPlotSettingsValidator, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbPlotSettingsValidatorPE, VyRxObject, nullptr)

@@ -9,10 +9,10 @@
 // 62. Operations that end by recomputing the derived values answer the recomputation's result.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbHostAppServices;
 class VyDbPlotSettings;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "VyDbPlotSettingsValidator.h"
+#include "kit/layouts/VyDbPlotSettingsValidator.h"
 
 class VyDbPlotSettingsImpl;
 

@@ -1,5 +1,5 @@
 // The paper list of the built-in device "None".
-#include "VyDbPlotSettingsValidatorImpl.h"
+#include "kit/layouts/VyDbPlotSettingsValidatorImpl.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "VyAllocator.h"
+#include "kit/runtime/VyAllocator.h"
 
 #include <cmath>
 #include <map>
 #include <mutex>
 
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyMutex.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
 
 // ---- Block layout -------------------------------------------------------------------------------
 //

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 class IAllocator {
 public:

@@ -1,15 +1,15 @@
-#include "VyAnsiString.h"
+#include "kit/runtime/VyAnsiString.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyString.h"
-#include "VyStringImpl.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyStringImpl.h"
+#include "kit/runtime/VyTextConv.h"
 
 constinit VyAnsiStringEmptyBlock g_vyAnsiStringEmpty{{-1, 0, 0, 0}, {0}};
 

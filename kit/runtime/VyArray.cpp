@@ -1,7 +1,7 @@
-#include "VyArray.h"
+#include "kit/runtime/VyArray.h"
 
-#include "VyError.h"
-#include "VyMemory.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
 
 // Constant initialisation: ready before any dynamic initialiser that might build an array. The
 // count starts high so that no sequence of releases can ever bring it to a free.

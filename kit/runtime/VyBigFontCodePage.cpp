@@ -1,10 +1,10 @@
-#include "VyBigFontCodePage.h"
+#include "kit/runtime/VyBigFontCodePage.h"
 
 #include <mutex>
 #include <vector>
 
-#include "VyFontCodePage.h"
-#include "VyString.h"
+#include "kit/runtime/VyFontCodePage.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // ships, and any that an application registers at run time.
 #include <cstdint>
 
-#include "VyCodePage.h"
+#include "kit/runtime/VyCodePage.h"
 
 class VyString;
 

@@ -1,6 +1,6 @@
-#include "VyCmEntityColor.h"
+#include "kit/runtime/VyCmEntityColor.h"
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The code-page table and single-character conversions. Records are constant data, so they are
 // in place before any static initialiser runs and can be read without a lock.
-#include "VyCodePage.h"
+#include "kit/runtime/VyCodePage.h"
 
 #include <atomic>
 
-#include "PlText.h"
+#include "platform/PlText.h"
 
 namespace {
 

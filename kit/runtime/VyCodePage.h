@@ -3,8 +3,8 @@
 // Each conversion asks the platform first and falls back on the byte tables held here.
 #include <cstdint>
 
-#include "VyResult.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyTextConv.h"
 
 using VyCodePageId = int32_t;
 

@@ -1,11 +1,11 @@
-#include "VyCryptoServices.h"
+#include "kit/runtime/VyCryptoServices.h"
 
 #include <string>
 #include <vector>
 
-#include "PlCrypto.h"
-#include "PlSystem.h"
-#include "VyRxClass.h"
+#include "platform/PlCrypto.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyCryptoServices, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyCryptoServicesWinImpl, VyCryptoServices,

@@ -8,10 +8,10 @@
 // output or a verification status.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
-#include "VySharedPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySharedPtr.h"
+#include "kit/runtime/VyString.h"
 
 // What a certificate shows the user.
 struct VyCertificateDescription {

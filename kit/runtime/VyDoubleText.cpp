@@ -1,11 +1,11 @@
-#include "VyDoubleText.h"
+#include "kit/runtime/VyDoubleText.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyNumberConv.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "VyEdCommandStack.h"
+#include "kit/runtime/VyEdCommandStack.h"
 
 #include <atomic>
 
-#include "VyMutex.h"
-#include "VyRxClass.h"
-#include "VyRxClassGroup.h"
-#include "VyRxDictionary.h"
-#include "VyRxDictionaryImpl.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxIterator.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxClassGroup.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxDictionaryImpl.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxIterator.h"
 
 VY_RX_DEFINE_MEMBERS(VyEdCommandContext, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyEdCommand, VyRxObject, nullptr)

@@ -4,12 +4,12 @@
 // context while the stack's reactors hear about every step.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyErrorContext.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxModule;
 class VyRxIterator;

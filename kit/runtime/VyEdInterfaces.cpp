@@ -1,10 +1,10 @@
-#include "VyEdInterfaces.h"
+#include "kit/runtime/VyEdInterfaces.h"
 
 #include <exception>
 
-#include "VyErrorContext.h"
-#include "VyRxClass.h"
-#include "VyRxClassGroup.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxClassGroup.h"
 
 VY_RX_DEFINE_MEMBERS(VyEdUserIO, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyEdBaseUserIO, VyEdUserIO, nullptr)

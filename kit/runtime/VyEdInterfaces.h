@@ -5,10 +5,10 @@
 // records and runtime-type answers only.
 #include <cstdint>
 
-#include "VyEdCommandStack.h"
-#include "VyRxModule.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyEdCommandStack.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 // ---- Input errors ---------------------------------------------------------------------------
 

@@ -1,14 +1,14 @@
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 #include <charconv>
 #include <cstring>
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyErrorContext.h"
-#include "VyResultTable.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyResultTable.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "VyResult.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyString;
 class VyAnsiString;

@@ -2,9 +2,9 @@
 // Error contexts: the immutable, counted records behind a VyError. Each context answers its own
 // description and code, and may wrap the context of an earlier error. Subsystems derive their own
 // contexts from VyErrorContext.
-#include "VyError.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyErrorContext : public VyRxObject {
 public:

@@ -1,12 +1,12 @@
-#include "VyFileBuf.h"
+#include "kit/runtime/VyFileBuf.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "PlFiles.h"
-#include "VyError.h"
-#include "VyMemory.h"
+#include "platform/PlFiles.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // byte is delivered; the position then stays where it was.
 #include <cstdint>
 
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 class PlFile;
 

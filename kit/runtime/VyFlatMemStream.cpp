@@ -1,11 +1,11 @@
-#include "VyFlatMemStream.h"
+#include "kit/runtime/VyFlatMemStream.h"
 
 #include <cstring>
 
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyFlatMemStream, VyStreamBuf, nullptr)
 

@@ -5,7 +5,7 @@
 // outside [0, length] throws VyError 46 "Unexpected end of file" and changes nothing.
 #include <cstdint>
 
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 class VyFlatMemStream : public VyStreamBuf {
 public:

@@ -1,10 +1,10 @@
-#include "VyFontCodePage.h"
+#include "kit/runtime/VyFontCodePage.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "VyAnsiString.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // VyBigFontCodePage.h.
 #include <cstdint>
 
-#include "VyCodePage.h"
+#include "kit/runtime/VyCodePage.h"
 
 class VyString;
 class VyAnsiString;

@@ -1,7 +1,7 @@
-#include "VyFontServices.h"
+#include "kit/runtime/VyFontServices.h"
 
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyFont, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyFontServices, VyRxObject, nullptr)

@@ -4,8 +4,8 @@
 // font subsystem implements both.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyGiTextStyle;

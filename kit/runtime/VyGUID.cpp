@@ -1,10 +1,10 @@
-#include "VyGUID.h"
+#include "kit/runtime/VyGUID.h"
 
 #include <cstring>
 
-#include "VyError.h"
-#include "VyHexDigit.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyHexDigit.h"
+#include "kit/runtime/VyString.h"
 
 const VyGUID VyGUID::kNull;
 

@@ -3,7 +3,7 @@
 // geometry) and the viewport draw (geometry for one viewport). The vectorizers implement them.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGiContext;
 class VyGiSubEntityTraits;

@@ -1,8 +1,8 @@
-#include "VyGiContext.h"
+#include "kit/runtime/VyGiContext.h"
 
-#include "VyGiDrawable.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyGiDrawable.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiContext, VyRxObject, nullptr)
 

@@ -5,8 +5,8 @@
 // derive from it and answer from their database.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyString;
 class VyGiDrawable;

@@ -1,7 +1,7 @@
-#include "VyGiDrawable.h"
+#include "kit/runtime/VyGiDrawable.h"
 
-#include "VyRxClass.h"
-#include "VyRxOverrule.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 // The class dictionary knows the drawable interface as "AcGiDrawable".
 VyRxClass* VyGiDrawable::g_pDesc = nullptr;

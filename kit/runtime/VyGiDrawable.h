@@ -4,9 +4,9 @@
 // then runs the drawable's own protected hook.
 #include <cstdint>
 
-#include "VyGsCache.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGiDrawableTraits;
 class VyGiWorldDraw;

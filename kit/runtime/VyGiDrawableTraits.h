@@ -6,8 +6,8 @@
 // their class records so that a traits object can be asked which of them it implements.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbStub;
 class VyGiDrawable;

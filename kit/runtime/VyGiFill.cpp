@@ -1,10 +1,10 @@
-#include "VyGiFill.h"
+#include "kit/runtime/VyGiFill.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiFill, VyRxObject, vyrxPseudoConstructor<VyGiFill>)
 VY_RX_DEFINE_MEMBERS(VyGiHatchPattern, VyGiFill, vyrxPseudoConstructor<VyGiHatchPattern>)

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
 
 // One line family of a hatch pattern.
 struct VyHatchPatternLine {

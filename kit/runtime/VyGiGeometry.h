@@ -4,8 +4,8 @@
 // recorders). Geometry types are passed by reference so that the runtime needs none of them.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGeMatrix3d;
 class VyGePoint3d;

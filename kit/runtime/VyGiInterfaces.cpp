@@ -1,15 +1,15 @@
-#include "VyGiInterfaces.h"
+#include "kit/runtime/VyGiInterfaces.h"
 
-#include "VyError.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiContext.h"
-#include "VyGiDrawable.h"
-#include "VyGiDrawableTraits.h"
-#include "VyGiGeometry.h"
-#include "VyGiViewport.h"
-#include "VyGsCache.h"
-#include "VyRxClass.h"
-#include "VyRxOverrule.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiContext.h"
+#include "kit/runtime/VyGiDrawable.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyGiViewport.h"
+#include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiCommonDraw, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiWorldDraw, VyGiCommonDraw, nullptr)

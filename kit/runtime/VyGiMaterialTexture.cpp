@@ -1,10 +1,10 @@
-#include "VyGiMaterialTexture.h"
+#include "kit/runtime/VyGiMaterialTexture.h"
 
-#include "VyError.h"
-#include "VyGiRasterImage.h"
-#include "VyGiVariant.h"
-#include "VyGiVisualStyle.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiRasterImage.h"
+#include "kit/runtime/VyGiVariant.h"
+#include "kit/runtime/VyGiVisualStyle.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiMaterialTexture, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiImageTexture, VyGiMaterialTexture, nullptr)

@@ -3,9 +3,9 @@
 // the tone-operator parameters of a render environment. Plain data: nothing here renders.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyGiRasterImage;
 class VyGiVariant;

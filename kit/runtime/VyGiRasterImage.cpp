@@ -1,11 +1,11 @@
-#include "VyGiRasterImage.h"
+#include "kit/runtime/VyGiRasterImage.h"
 
 #include <cstring>
 
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiRasterImage, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiRasterImageParam, VyGiRasterImage, nullptr)

@@ -4,10 +4,10 @@
 // aspect of an image without copying its pixels.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxModule.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyGiRasterImage : public VyRxObject {
 public:

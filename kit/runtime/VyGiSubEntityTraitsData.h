@@ -3,8 +3,8 @@
 // them a drawable set.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
-#include "VyGiDrawableTraits.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
 
 class VyGiFill;
 

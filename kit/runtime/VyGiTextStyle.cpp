@@ -1,11 +1,11 @@
-#include "VyGiTextStyle.h"
+#include "kit/runtime/VyGiTextStyle.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyFontServices.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // font services registered in the system registry.
 #include <cstdint>
 
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyFont;

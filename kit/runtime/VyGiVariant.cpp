@@ -1,7 +1,7 @@
-#include "VyGiVariant.h"
+#include "kit/runtime/VyGiVariant.h"
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiVariant, VyRxObject, vyrxPseudoConstructor<VyGiVariant>)
 

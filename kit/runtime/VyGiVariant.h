@@ -4,10 +4,10 @@
 // never shares a colour, a table or a table's element with its source.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
-#include "VyRxObject.h"
-#include "VyString.h"
-#include "VyVariant.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyVariant.h"
 
 class VyGiVariant : public VyRxObject {
 public:

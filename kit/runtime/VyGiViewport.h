@@ -4,7 +4,7 @@
 // they are seen from and how large a device unit is.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGeMatrix3d;
 class VyGePoint2d;

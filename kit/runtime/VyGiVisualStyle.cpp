@@ -1,9 +1,9 @@
-#include "VyGiVisualStyle.h"
+#include "kit/runtime/VyGiVisualStyle.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyGiFaceStyle, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiEdgeStyle, VyRxObject, nullptr)

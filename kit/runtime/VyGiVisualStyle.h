@@ -8,10 +8,10 @@
 // of this file are sub-styles that keep nothing of their own and work on any style.
 #include <cstdint>
 
-#include "VyCmEntityColor.h"
-#include "VyGiVariant.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyGiVariant.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 // A colour object as the visual-style code sees it: something that carries one colour word. The
 // colour classes of the drawing database derive from it; VyGiVisualStyleColor is a plain one.

@@ -1,7 +1,7 @@
 #pragma once
 // The graphics cache node that a drawable carries. The drawable does not own its node; the node
 // keeps a pointer back to the drawable, which the drawable clears when it goes away.
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGsModel;
 

@@ -1,4 +1,4 @@
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 #include <cstdlib>
 #include <new>

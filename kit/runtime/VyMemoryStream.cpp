@@ -1,12 +1,12 @@
-#include "VyMemoryStream.h"
+#include "kit/runtime/VyMemoryStream.h"
 
 #include <cstring>
 
-#include "PlSystem.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyMemoryStream, VyStreamBuf, nullptr)
 

@@ -3,7 +3,7 @@
 // past it, throws VyError 46 "Unexpected end of file"; writing past the end grows the stream.
 #include <cstdint>
 
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 class VyMemoryStream : public VyStreamBuf {
 public:

@@ -1,11 +1,11 @@
-#include "VyMutex.h"
+#include "kit/runtime/VyMutex.h"
 
 #include <map>
 #include <new>
 #include <thread>
 
-#include "VyError.h"
-#include "VyMemory.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
 
 // ---- VyMutexAux ---------------------------------------------------------------------------------
 

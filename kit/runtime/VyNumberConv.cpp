@@ -1,4 +1,4 @@
-#include "VyNumberConv.h"
+#include "kit/runtime/VyNumberConv.h"
 
 #include <bit>
 #include <cfenv>
@@ -9,10 +9,10 @@
 #include <new>
 #include <system_error>
 
-#include "VyAnsiString.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyString.h"
 
 // Digits come from std::to_chars, which is exact and never looks at a locale; the modes it cannot
 // express directly (negative or long fixed precisions, very long significant-digit counts, and

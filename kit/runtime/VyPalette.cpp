@@ -1,4 +1,4 @@
-#include "VyPalette.h"
+#include "kit/runtime/VyPalette.h"
 
 namespace {
 

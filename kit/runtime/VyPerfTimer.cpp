@@ -1,6 +1,6 @@
-#include "VyPerfTimer.h"
+#include "kit/runtime/VyPerfTimer.h"
 
-#include "PlSystem.h"
+#include "platform/PlSystem.h"
 
 namespace {
 

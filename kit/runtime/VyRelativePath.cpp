@@ -1,7 +1,7 @@
-#include "VyRelativePath.h"
+#include "kit/runtime/VyRelativePath.h"
 
-#include "VyArray.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

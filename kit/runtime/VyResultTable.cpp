@@ -1,11 +1,11 @@
 // Message texts of the result codes, indexed by code. The texts are fixed: callers format them
 // with their own arguments where a text holds placeholders. Blanks inside the quotes, including
 // the padding of the transfer-status texts, belong to the texts.
-#include "VyResultTable.h"
+#include "kit/runtime/VyResultTable.h"
 
-#include "VyError.h"
-#include "VyResult.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

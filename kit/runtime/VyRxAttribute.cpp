@@ -1,11 +1,11 @@
-#include "VyRxAttribute.h"
+#include "kit/runtime/VyRxAttribute.h"
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxMember.h"
-#include "VyRxMemberQuery.h"
-#include "VyRxProperty.h"
-#include "VyRxValueType.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxMemberQuery.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValueType.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxAttribute, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxResourceLoader, VyRxObject, nullptr)

@@ -5,11 +5,11 @@
 // one attribute of each exact kind.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
-#include "VyRxValue.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxClass;
 class VyRxValueType;

@@ -1,11 +1,11 @@
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
-#include "VyError.h"
-#include "VyRxDictionary.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxModule.h"
-#include "VyRxMember.h"
-#include "VyRxOverrule.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 struct RxClassExtensionNode {
   VyRxClass* protocol; // counted

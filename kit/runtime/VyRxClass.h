@@ -3,8 +3,8 @@
 // class, the module that registered it and the protocol extensions attached to it.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxModule;
 class VyRxClass;

@@ -1,4 +1,4 @@
-#include "VyRxClassGroup.h"
+#include "kit/runtime/VyRxClassGroup.h"
 
 #include <exception>
 

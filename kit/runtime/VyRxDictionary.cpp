@@ -1,10 +1,10 @@
-#include "VyRxDictionaryImpl.h"
+#include "kit/runtime/VyRxDictionaryImpl.h"
 
 #include <type_traits>
 
-#include "PlText.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "platform/PlText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxIterator, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxDictionaryIterator, VyRxIterator, nullptr)

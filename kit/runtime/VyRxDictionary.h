@@ -4,7 +4,7 @@
 // respect to the dictionary's own lock.
 #include <cstdint>
 
-#include "VyRxIterator.h"
+#include "kit/runtime/VyRxIterator.h"
 
 class VyString;
 

@@ -4,10 +4,10 @@
 // VyRxDictionary.h.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyMutex.h"
-#include "VyRxDictionary.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyString.h"
 
 // Key orders. compare is a three-way comparison that defines a total order on keys (keys that
 // compare 0 are the same key); it has no failure outcome, so the binary searches stay sound.

@@ -1,14 +1,14 @@
-#include "VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "VyError.h"
-#include "VyResultTable.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxSystemServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResultTable.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxDLinkerReactor, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxDynamicLinker, VyRxObject, nullptr)

@@ -4,9 +4,9 @@
 // users through the module's reference count and tells reactors about every step.
 #include <cstdint>
 
-#include "VyRxModule.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxDictionary;
 class VyRxSystemServices;

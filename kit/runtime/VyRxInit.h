@@ -1,7 +1,7 @@
 #pragma once
 // Start and stop of the runtime, and the ways into the system registry. Start and stop nest:
 // only the outermost pair does the work.
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyRxDictionary;
 class VyRxSystemServices;

@@ -1,7 +1,7 @@
 #pragma once
 // The kit's iterator interface: a cursor that starts on the first item (if any) and moves with
 // next() until done().
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyRxIterator : public VyRxObject {
 public:

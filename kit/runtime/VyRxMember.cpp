@@ -1,11 +1,11 @@
-#include "VyRxMember.h"
+#include "kit/runtime/VyRxMember.h"
 
 #include <exception>
 
-#include "VyError.h"
-#include "VyRxMemberQuery.h"
-#include "VyRxProperty.h"
-#include "VyRxValueType.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxMemberQuery.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValueType.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxMember, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxEnumTag, VyRxMember, vyrxPseudoConstructor<VyRxEnumTag>)

@@ -4,13 +4,13 @@
 // on first use, and the category tree.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyResult.h"
-#include "VyRxAttribute.h"
-#include "VyRxClass.h"
-#include "VyRxObject.h"
-#include "VyRxValue.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxAttribute.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxMember;
 class VyRxValueType;

@@ -1,9 +1,9 @@
-#include "VyRxMemberQuery.h"
+#include "kit/runtime/VyRxMemberQuery.h"
 
-#include "VyRxClass.h"
-#include "VyRxMember.h"
-#include "VyRxValue.h"
-#include "VyRxValueType.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyRxValueType.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxMemberQueryContext, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxPromotingQueryContext, VyRxMemberQueryContext, nullptr)

@@ -4,10 +4,10 @@
 // providers contribute, looks a member up by name and iterates the members in name order.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
-#include "VySharedPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySharedPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxClass;
 class VyRxMember;

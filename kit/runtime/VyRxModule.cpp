@@ -1,6 +1,6 @@
-#include "VyRxModule.h"
+#include "kit/runtime/VyRxModule.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxModule, VyRxObject, nullptr)
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxModule : public VyRxObject {
 public:

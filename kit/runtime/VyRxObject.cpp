@@ -1,7 +1,7 @@
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 // The root record "VyRxObject": static, never counted, never in the class dictionary. Built on
 // first use so that other static initialisers may already ask for it.

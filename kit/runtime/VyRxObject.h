@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 class VyRxClass;
 template <class T> class VySmartPtr;
@@ -81,7 +81,7 @@ public:                                                                         
   VyRxObject* queryProtocol(const VyRxClass* protocolClass) const override;                        \
   VyRxClass* runtimeClass() const override
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 template <class T, class TInterface>
 template <class... Args>

@@ -1,13 +1,13 @@
-#include "VyRxOverrule.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGiDrawable.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiDrawable.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 // One entry of an overrule list. `overrule` is null once the node has been removed (walkers skip
 // it); `held` is the reference the node owns, released when the node is freed.

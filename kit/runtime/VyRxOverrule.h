@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyResult.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyRxClass;
 struct VyRxOverruleNode;

@@ -1,7 +1,7 @@
-#include "VyRxProperty.h"
+#include "kit/runtime/VyRxProperty.h"
 
-#include "VyError.h"
-#include "VyRxValueType.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxValueType.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxPropertyBase, VyRxMember, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxProperty, VyRxPropertyBase, nullptr)

@@ -5,10 +5,10 @@
 // answers eNotApplicable; concrete properties live in the modules that publish them.
 #include <cstdint>
 
-#include "VyResult.h"
-#include "VyRxMember.h"
-#include "VyRxObject.h"
-#include "VyRxValue.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyRxValue.h"
 
 class VyRxValueType;
 

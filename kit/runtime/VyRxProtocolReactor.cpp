@@ -1,11 +1,11 @@
-#include "VyRxProtocolReactor.h"
+#include "kit/runtime/VyRxProtocolReactor.h"
 
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxClassGroup.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxClassGroup.h"
 
 VY_RX_DEFINE_MEMBERS(VyRxProtocolReactor, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyRxProtocolReactorIterator, VyRxObject, nullptr)

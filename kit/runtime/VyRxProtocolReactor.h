@@ -6,7 +6,7 @@
 // walks, so neither can reach a destroyed object.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyRxClass;
 

@@ -1,14 +1,14 @@
-#include "VyRxSystemServices.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 #include <string>
 
-#include "PlFiles.h"
-#include "PlSystem.h"
-#include "VyCodePage.h"
-#include "VyError.h"
-#include "VyFileBuf.h"
-#include "VyResultTable.h"
-#include "VyRxModule.h"
+#include "platform/PlFiles.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFileBuf.h"
+#include "kit/runtime/VyResultTable.h"
+#include "kit/runtime/VyRxModule.h"
 
 namespace {
 

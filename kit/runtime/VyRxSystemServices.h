@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "VyGUID.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyGUID.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyStreamBuf;
 class VyRxModule;

@@ -1,14 +1,14 @@
-#include "VyRxValue.h"
+#include "kit/runtime/VyRxValue.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
 
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxValueType.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxValueType.h"
 
 namespace {
 

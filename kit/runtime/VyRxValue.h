@@ -5,8 +5,8 @@
 // VyRxObject is expected.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxValueType;
 class VyRxEnumTag;

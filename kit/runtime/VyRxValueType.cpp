@@ -1,10 +1,10 @@
-#include "VyRxValueType.h"
+#include "kit/runtime/VyRxValueType.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "VyError.h"
-#include "VyRxDictionary.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 // ---- Class record of a descriptor ---------------------------------------------------------------
 

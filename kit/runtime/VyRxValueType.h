@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "VyArray.h"
-#include "VyRxClass.h"
-#include "VyRxValue.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyString.h"
 
 class VyRxEnumTag;
 

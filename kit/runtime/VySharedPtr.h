@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 // The shared counter block; kit memory, so the application's memory functions see it.
 struct VySharedPtrCounter {

@@ -1,8 +1,8 @@
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyStreamBuf.h"
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyStreamBuf, VyRxObject, nullptr)
 

@@ -4,7 +4,7 @@
 // "Not applicable", so callers can tell "not supported" from a real failure.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyString;
 

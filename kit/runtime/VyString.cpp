@@ -1,4 +1,4 @@
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +9,12 @@
 #include <new>
 #include <string>
 
-#include "PlText.h"
-#include "VyCodePage.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyStringImpl.h"
-#include "VyTextConv.h"
+#include "platform/PlText.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyStringImpl.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

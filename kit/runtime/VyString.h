@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VyAnsiString.h"
+#include "kit/runtime/VyAnsiString.h"
 
 // The block every VyString points at.
 struct VyStringData {

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "VyAnsiString.h"
+#include "kit/runtime/VyAnsiString.h"
 
 namespace vystr {
 

@@ -1,12 +1,12 @@
 // Whole-text conversions and their escapes. No character is dropped: what a code page cannot hold
 // travels as "\U+XXXX" in narrow text, and what cannot be decoded as "\M+nXXXX" in wide text.
-#include "VyTextConv.h"
+#include "kit/runtime/VyTextConv.h"
 
 #include <cstring>
 
-#include "VyCodePage.h"
-#include "VyHexDigit.h"
-#include "VyString.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyHexDigit.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

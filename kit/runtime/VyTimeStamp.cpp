@@ -1,10 +1,10 @@
-#include "VyTimeStamp.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 #include <string>
 
-#include "PlSystem.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

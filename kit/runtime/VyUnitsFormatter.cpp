@@ -1,15 +1,15 @@
-#include "VyUnitsFormatter.h"
+#include "kit/runtime/VyUnitsFormatter.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "VyDoubleText.h"
-#include "VyError.h"
-#include "VyNumberConv.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyUnitsFormatter, VyRxObject, nullptr)
 

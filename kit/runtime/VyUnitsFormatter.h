@@ -8,7 +8,7 @@
 // angles are in radians at the interfaces. The foot mark is ', the inch mark ".
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyString;
 

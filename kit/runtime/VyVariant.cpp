@@ -1,4 +1,4 @@
-#include "VyVariant.h"
+#include "kit/runtime/VyVariant.h"
 
 namespace {
 

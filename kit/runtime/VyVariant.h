@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <new>
 
-#include "VyAnsiString.h"
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 // A getter or a copy met a variant of another kind: code 68 ("Invalid ResBuf").
 class VyError_InvalidVariantType : public VyError {

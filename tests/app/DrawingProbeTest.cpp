@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "CDrawingProbe.h"
+#include "app/CDrawingProbe.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyString.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DrawingDumpKit* kit = new DrawingDumpKit(); // lives for the process; never torn down

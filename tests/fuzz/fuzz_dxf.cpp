@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DrawingDumpKit* kit = new DrawingDumpKit(); // lives for the process; never torn down

@@ -3,7 +3,7 @@
 // non-ASCII unit stands.
 #include <gtest/gtest.h>
 
-#include "PlText.h"
+#include "platform/PlText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlCrypto.h"
+#include "platform/PlCrypto.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <sys/stat.h> // mkfifo: the platform layer's own tests may use the system directly
 
-#include "PlFiles.h"
-#include "PlSystem.h"
+#include "platform/PlFiles.h"
+#include "platform/PlSystem.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "PlFiles.h"
-#include "PlFont.h"
+#include "platform/PlFiles.h"
+#include "platform/PlFont.h"
 
 namespace {
 

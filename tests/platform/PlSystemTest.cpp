@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlSystem.h"
+#include "platform/PlSystem.h"
 
 namespace {
 

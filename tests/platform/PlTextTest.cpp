@@ -1,4 +1,4 @@
-#include "PlText.h"
+#include "platform/PlText.h"
 
 #include <gtest/gtest.h>
 

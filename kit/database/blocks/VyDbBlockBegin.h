@@ -2,8 +2,8 @@
 // The block begin entity (DXF "BLOCK"): it opens a block definition in the file formats and
 // carries the data of its owning block record there (name, flags, base point, external-reference
 // path, description). Its readers find or create that record and put the data into it.
-#include "VyDbEntity.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbBlockBeginImpl;
 

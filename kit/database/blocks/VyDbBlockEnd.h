@@ -1,7 +1,7 @@
 #pragma once
 // The block end entity (DXF "ENDBLK"): it closes a block definition in the file formats and
 // carries nothing beyond the common entity data.
-#include "VyDbEntity.h"
+#include "kit/database/objects/VyDbEntity.h"
 
 class VyDbBlockEnd : public VyDbEntity {
 public:

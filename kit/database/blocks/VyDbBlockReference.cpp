@@ -2,18 +2,18 @@
 // decomposition, the registration in the block's reference list, and the owned attributes.
 #include <cmath>
 
-#include "VyDbBlockReference.h"
-#include "VyDbBlockReferenceImpl.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObjectImpl.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeTol.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockReferenceImpl.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

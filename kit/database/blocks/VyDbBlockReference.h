@@ -9,16 +9,16 @@
 // rotation about the normal and P the position.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbEntity.h"
-#include "VyDbObjectId.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector3d.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbBlockReferenceImpl;
 class VyDbBlockTableRecord;

@@ -2,21 +2,21 @@
 // its extents and plane, and its transformations in place and as a transformed copy.
 #include <cmath>
 
-#include "VyDbBlockReference.h"
-#include "VyDbBlockReferenceImpl.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDictionary.h"
-#include "VyDbSpatialFilter.h"
-#include "VyError.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGiAbstractClipBoundary.h"
-#include "VyGiClipBoundary.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiContext.h"
-#include "VyGiGeometry.h"
-#include "VyRxClass.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockReferenceImpl.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/database/blocks/VyGiAbstractClipBoundary.h"
+#include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiContext.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 // name read before its block, the repairs made while reading, the after-load step and the audit.
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockReference.h"
-#include "VyDbBlockReferenceImpl.h"
-#include "VyDbBlockTable.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHandle.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgStream.h"
-#include "VyError.h"
-#include "VyError_WithId.h"
-#include "VyGeMatrix3d.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockReferenceImpl.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/objects/VyError_WithId.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // end, the entity's common data and the placement.
 #include <cstdint>
 
-#include "VyDbBlockReference.h"
-#include "VyDbEntityImpl.h"
-#include "VyEntityContainer.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbBlockTableRecord;
 

@@ -1,20 +1,20 @@
 // The block table's own behaviour: the model space and paper space records beside the name
 // index, adding block records, its DWG fields, reading its DXF table, its audit, the release-12
 // names and switching the current paper space block.
-#include "VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbBlockTableRecordImpl.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSymbolTableEntry.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbBlockTableRecordImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbSymbolTableEntry.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

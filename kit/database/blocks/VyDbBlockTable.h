@@ -8,7 +8,7 @@
 // yields model space, then paper space (even when its id is null), then the listed records.
 #include <cstdint>
 
-#include "VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 
 class VyDbAuditInfo;
 class VyDbBlockTableIterator;

@@ -13,11 +13,11 @@
 // a block record is used from one thread at a time.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyGePoint3d.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbBlockTableRecordImpl;
 class VyDbBlockTable;

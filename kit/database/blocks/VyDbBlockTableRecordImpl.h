@@ -3,12 +3,12 @@
 // block's entity list and the block's own fields.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyEntityContainer.h"
-#include "VyGePoint3d.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbBlockTable;
 class VyDbBlockTableRecord;

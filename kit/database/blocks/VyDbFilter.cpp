@@ -1,11 +1,11 @@
 // The filter base: class record and the common filing of every filter.
-#include "VyDbFilter.h"
+#include "kit/database/blocks/VyDbFilter.h"
 
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFilterImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/blocks/VyDbFilterImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VyRxClass* VyDbFilter::g_pDesc = nullptr;
 VyRxClass* VyDbFilter::desc() { return g_pDesc; }

@@ -2,7 +2,7 @@
 // The base of the filters that hang in a block reference's "ACAD_FILTER" dictionary and narrow
 // what of the referenced block is used. It carries no data: it contributes its DXF subclass and
 // obliges every filter to name the index kind that serves it.
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbFilterImpl;
 

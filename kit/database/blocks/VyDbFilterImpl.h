@@ -1,7 +1,7 @@
 #pragma once
 // The implementation record of filters: an object record with nothing added, the base on which
 // concrete filters build theirs.
-#include "VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 
 class VyDbFilterImpl : public VyDbObjectImpl {
 public:

@@ -1,20 +1,20 @@
 // The index base, the index count of a block, attaching filters and the block change record.
-#include "VyDbIndex.h"
+#include "kit/database/blocks/VyDbIndex.h"
 
-#include "VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabase.h"
 
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFilter.h"
-#include "VyDbIndexImpl.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbSpatialFilter.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/blocks/VyDbFilter.h"
+#include "kit/database/blocks/VyDbIndexImpl.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // record of entities changed since the indexes were built.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbDate.h"
-#include "VyDbObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbBlockTableRecord;
 class VyDbBlockChangeRecord;

@@ -1,7 +1,7 @@
 #pragma once
 // The implementation record of indexes: the object record with the time stamp of the last update.
-#include "VyDbDate.h"
-#include "VyDbObjectImpl.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 
 class VyDbIndexImpl : public VyDbObjectImpl {
 public:

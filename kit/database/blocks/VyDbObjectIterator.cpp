@@ -1,14 +1,14 @@
 // The entity iterators: over a list of ids, over the entities held for an owner outside a
 // database, and along the links of the chain form.
-#include "VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbEntity.h"
-#include "VyDbObjectIteratorImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyEntityContainer.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectIterator, VyRxObject, nullptr)
 

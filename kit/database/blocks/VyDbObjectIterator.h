@@ -2,10 +2,10 @@
 // The iterator over the entities an entity container owns: forwards or backwards, optionally
 // passing over erased entities, and placeable on a given entity or id. A container hands out a
 // started iterator (VyEntityContainer::newIterator).
-#include "VyDbObjectId.h"
-#include "VyDbOpenMode.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbEntity;
 

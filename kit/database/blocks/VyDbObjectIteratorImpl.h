@@ -4,8 +4,8 @@
 // give (the first and last entity, then each entity's previous and next link).
 #include <cstdint>
 
-#include "VyDbIdLinkedArray.h"
-#include "VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbIdLinkedArray.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 
 class VyEntityContainer;
 

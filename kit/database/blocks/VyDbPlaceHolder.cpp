@@ -1,11 +1,11 @@
 // The place-holder object: registered through the fixed-type class map, filed as its common part.
-#include "VyDbPlaceHolder.h"
+#include "kit/database/blocks/VyDbPlaceHolder.h"
 
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 VySmartPtr<VyRxObject> dbPlaceHolderPseudoConstructor() {

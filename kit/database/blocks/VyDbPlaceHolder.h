@@ -1,7 +1,7 @@
 #pragma once
 // A database object without data of its own: it stands where a dictionary entry needs an object
 // but only the entry's name matters (the "Normal" entry of the plot style name dictionary).
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbPlaceHolder : public VyDbObject {
 public:

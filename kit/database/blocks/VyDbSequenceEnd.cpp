@@ -1,8 +1,8 @@
 // The sequence-end entity.
-#include "VyDbSequenceEnd.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
 
-#include "VyDbFixedTypeClassMap.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 VySmartPtr<VyRxObject> seqEndPseudoConstructor() {

@@ -1,7 +1,7 @@
 #pragma once
 // The entity that closes an owned list of vertices or attributes (DXF record "SEQEND"). It has no
 // data of its own beyond the common entity properties; its owner keeps its id beside the list.
-#include "VyDbEntity.h"
+#include "kit/database/objects/VyDbEntity.h"
 
 class VyDbSequenceEnd : public VyDbEntity {
 public:

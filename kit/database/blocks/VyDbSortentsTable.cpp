@@ -1,24 +1,24 @@
 // The draw-order table: pairs, the working order of the block, reordering, filing, audit, and the
 // iterator that walks a block in drawing order.
-#include "VyDbSortentsTable.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbEntity.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSortentsTableImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/blocks/VyDbSortentsTableImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

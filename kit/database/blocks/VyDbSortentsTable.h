@@ -6,9 +6,9 @@
 // demand from them and the block's entities, and reordering works on that order.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbHandle.h"
-#include "VyDbObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbBlockTableRecord;
 class VyDbObjectIterator;

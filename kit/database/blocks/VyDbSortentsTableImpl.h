@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "VyDbObjectImpl.h"
-#include "VyDbSortentsTable.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
 
 class VyDbSortentsTableImpl : public VyDbObjectImpl {
 public:

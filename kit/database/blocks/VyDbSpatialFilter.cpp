@@ -1,24 +1,24 @@
 // The spatial filter: its clip definition, caches, file forms, the inverted-clip outline and the
 // round trip of inverted clips through older formats.
-#include "VyDbSpatialFilter.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
 
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSpatialFilterImpl.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbSpatialFilterImpl.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

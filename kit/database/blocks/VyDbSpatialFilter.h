@@ -7,8 +7,8 @@
 // through a narrow slit, around the boundary.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbFilter.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/blocks/VyDbFilter.h"
 
 struct VyGiClipBoundary;
 class VyGeExtents3d;

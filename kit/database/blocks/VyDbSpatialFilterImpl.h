@@ -1,9 +1,9 @@
 #pragma once
 // The implementation record of the spatial filter: the clip boundary record and the caches
 // derived from it.
-#include "VyDbFilterImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGiClipBoundary.h"
+#include "kit/database/blocks/VyDbFilterImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/database/blocks/VyGiClipBoundary.h"
 
 class VyDbSpatialFilterImpl : public VyDbFilterImpl, public VyGiClipBoundary {
 public:

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "VyArray.h"
-#include "VyGePoint2d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyGiAbstractClipBoundary {
 public:

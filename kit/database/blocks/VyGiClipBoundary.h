@@ -2,11 +2,11 @@
 // The clip boundary record that a spatial filter fills and a block reference pushes into the draw
 // geometry before it draws its block: the boundary in clip space, the matrices around it and the
 // front and back planes. A clipping distance of 1e300 stands for a plane that is off.
-#include "VyArray.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 struct VyGiClipBoundary {
   static constexpr double kPlaneOff = 1e300;

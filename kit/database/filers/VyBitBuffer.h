@@ -3,7 +3,7 @@
 // significant bit of the first byte.
 #include <cstdint>
 
-#include "VyArray.h"
+#include "kit/runtime/VyArray.h"
 
 struct VyBitBuffer {
   VyArray<uint8_t> bytes;

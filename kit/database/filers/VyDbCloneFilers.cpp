@@ -1,11 +1,11 @@
-#include "VyDbCloneFilers.h"
+#include "kit/database/filers/VyDbCloneFilers.h"
 
-#include "VyArray.h"
-#include "VyDbIdMapping.h"
-#include "VyDbObject.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbDeepCloneFiler, VyDbDwgFiler, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbWblockCloneFiler, VyDbDeepCloneFiler, nullptr)

@@ -8,8 +8,8 @@
 // The owner-id update filer, finally, sets the owner of every object referenced to it as owned.
 #include <cstdint>
 
-#include "VyDbCopyFiler.h"
-#include "VySmartPtr.h"
+#include "kit/database/filers/VyDbCopyFiler.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbIdMapping;
 class VyDbObject;

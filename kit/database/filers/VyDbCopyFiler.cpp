@@ -1,10 +1,10 @@
-#include "VyDbCopyFiler.h"
+#include "kit/database/filers/VyDbCopyFiler.h"
 
 #include <cstring>
 
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyMemory.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // change only how ids are written or read.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbDwgFiler.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
 
 // A chain of fixed-size pages with a position and an end. Reading past the end throws 46
 // "Unexpected end of file" and reads nothing; writing extends the end. Pages are kept when the

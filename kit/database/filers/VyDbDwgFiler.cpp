@@ -1,6 +1,6 @@
-#include "VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbDwgFiler, VyDbFiler, nullptr)
 

@@ -4,15 +4,15 @@
 // filer) is told by filerType(); each filer decides how a field kind is encoded.
 #include <cstdint>
 
-#include "VyDbFiler.h"
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 // seek origins
 enum VyDbSeekOrigin : int32_t {

@@ -1,10 +1,10 @@
-#include "VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
 
 #include <array>
 
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 const char16_t* const kVyDxfEmbeddedObjectName = u"Embedded Object";
 

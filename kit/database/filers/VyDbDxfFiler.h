@@ -4,17 +4,17 @@
 // which kind of value each group code carries.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbFiler.h"
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyResBuf;
 

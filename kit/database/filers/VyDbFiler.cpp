@@ -1,7 +1,7 @@
-#include "VyDbFiler.h"
+#include "kit/database/filers/VyDbFiler.h"
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbFiler, VyRxObject, nullptr)
 

@@ -3,9 +3,9 @@
 // being filed, and the controller that drives a whole read or write.
 #include <cstdint>
 
-#include "VyDbFilerKind.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
+#include "kit/database/filers/VyDbFilerKind.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbDatabase;
 class VyDbFilerController;

@@ -1,11 +1,11 @@
-#include "VyDbIdMapping.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 
 #include <map>
 
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 // The map's bits are the ones the stub reserves for it.
 static_assert(VyDbIdMappingImpl::kExtraPairFlag == VyDbStub::kMappingA);

@@ -5,9 +5,9 @@
 // reads two words of the stub and nothing else.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbDatabase;
 class VyDbStub;

@@ -1,15 +1,15 @@
-#include "VyDbUndoFiler.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
 
 #include <cstring>
 #include <vector>
 
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 constexpr VyResult kUndoEndOfFile = static_cast<VyResult>(46);

@@ -10,7 +10,7 @@
 // addresses and take eight bytes; nothing of this stream ever reaches a file.
 #include <cstdint>
 
-#include "VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
 
 class VyDbObject;
 class VyDbDatabase;

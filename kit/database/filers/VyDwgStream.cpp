@@ -1,13 +1,13 @@
-#include "VyDwgStream.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 // needs remain before the end of the data and throws 83 "Object improperly read" when they do not.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyBitBuffer.h"
-#include "VyCodePage.h"
-#include "VyDbDwgFiler.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
 
 class VyDwgStream : public VyDbDwgFiler {
 public:

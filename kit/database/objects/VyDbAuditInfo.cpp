@@ -1,7 +1,7 @@
 // Audit information: counts and recorded messages.
-#include "VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbObject.h"
 
 VyDbAuditInfo::~VyDbAuditInfo() = default;
 

@@ -4,9 +4,9 @@
 // printed messages so that callers and tests can read them back.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyMemory.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbObject;
 

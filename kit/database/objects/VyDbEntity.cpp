@@ -1,17 +1,17 @@
-#include "VyDbEntity.h"
+#include "kit/database/objects/VyDbEntity.h"
 
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbEntityOverrule.h"
-#include "VyDbLineWeight.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/objects/VyDbEntityOverrule.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 // ---- Implementation record ----------------------------------------------------------------------
 

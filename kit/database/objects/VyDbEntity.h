@@ -5,12 +5,12 @@
 // the common part of the entity's stored forms.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyCmEntityColor.h"
-#include "VyDbFullSubentPath.h"
-#include "VyDbObject.h"
-#include "VyGeArrays.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/database/objects/VyDbFullSubentPath.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbEntityImpl;
 class VyDbDatabase;

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbEntity.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbFilerController.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLineWeight.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyError.h"
-#include "VyGeVector3d.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyDbObjectImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyString.h"
 
 // How a material is given (bits 3-4 of the property bits).
 enum VyDbMaterialKind : uint8_t {

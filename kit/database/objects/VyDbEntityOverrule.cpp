@@ -1,6 +1,6 @@
-#include "VyDbEntityOverrule.h"
+#include "kit/database/objects/VyDbEntityOverrule.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbGeometryOverrule, VyRxOverrule, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbHighlightOverrule, VyRxOverrule, nullptr)

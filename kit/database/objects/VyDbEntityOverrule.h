@@ -3,8 +3,8 @@
 // public entity operation for the entities it applies to; its default operations pass the call
 // on to the next applicable overrule of the list, or to the entity's own body. Every operation
 // receives the entity first and then the entity operation's arguments unchanged.
-#include "VyDbEntity.h"
-#include "VyRxOverrule.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 // Kind 3: intersections and extents.
 class VyDbGeometryOverrule : public VyRxOverrule {

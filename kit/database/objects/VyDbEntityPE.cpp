@@ -1,8 +1,8 @@
-#include "VyDbEntityPE.h"
+#include "kit/database/objects/VyDbEntityPE.h"
 
-#include "VyDbEntityImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbEntityWithGrDataPE, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbPaperOrientationPE, VyRxObject, nullptr)

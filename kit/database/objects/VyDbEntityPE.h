@@ -5,8 +5,8 @@
 // Each is registered on an entity class record and found through the entity's queryProtocol.
 #include <cstdint>
 
-#include "VyDbEntity.h"
-#include "VyRxObject.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyGiWorldDraw;
 class VyGiDrawableTraits;

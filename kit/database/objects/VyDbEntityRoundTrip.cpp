@@ -1,11 +1,11 @@
 // Newer entity properties carried through files of older releases as extended data of the
 // application "ACAD", and taken back after loading such a file.
-#include "VyDbDatabase.h"
-#include "VyDbEntity.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

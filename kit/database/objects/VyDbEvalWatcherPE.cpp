@@ -1,8 +1,8 @@
-#include "VyDbEvalWatcherPE.h"
+#include "kit/database/objects/VyDbEvalWatcherPE.h"
 
-#include "VyDbObject.h"
-#include "VyRxClass.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VySmartPtr.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbEvalWatcherPE, VyRxObject, nullptr)
 

@@ -4,7 +4,7 @@
 // an object they watch changes.
 #include <cstdint>
 
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbObject;
 

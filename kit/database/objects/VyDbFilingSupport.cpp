@@ -1,13 +1,13 @@
 // Helpers shared by the file forms of objects and table records.
-#include "VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFiler.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObject.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyString.h"
 
 bool vyDbDxfEndsFields(int32_t code, bool subclassEnds) {
   if (code == 0 || code == 1001)

@@ -1,12 +1,12 @@
-#include "VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
 
-#include "VyError.h"
-#include "VyRxDictionary.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 // An entry is a class record in its own storage (counting does nothing), followed by the pointer
 // to the registered class: null while the entry is free, the entry itself once registered.

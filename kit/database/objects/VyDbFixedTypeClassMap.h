@@ -5,8 +5,8 @@
 // record's address never changes and the number of a record is its position in the table.
 #include <cstdint>
 
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDwgClassMap {
 public:

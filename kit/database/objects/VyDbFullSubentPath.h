@@ -3,8 +3,8 @@
 // entity, and which part of that entity is meant (its kind and index; kind 0 is the whole entity).
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
 
 struct VyDbSubentId {
   enum Type : int32_t { kNull = 0, kFace = 1, kEdge = 2, kVertex = 3 };

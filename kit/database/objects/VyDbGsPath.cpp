@@ -1,6 +1,6 @@
-#include "VyDbGsPath.h"
+#include "kit/database/objects/VyDbGsPath.h"
 
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbObject.h"
 
 void VyDbGsPath::addNode(const VyDbObjectId& id, VyGiDrawable* transient, int32_t marker) {
   Node* node = new Node();

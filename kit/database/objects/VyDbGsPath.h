@@ -4,8 +4,8 @@
 // their containers. New nodes go to the front.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyGiDrawableTraits.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
 
 class VyDbObject;
 

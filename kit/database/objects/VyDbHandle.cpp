@@ -1,7 +1,7 @@
-#include "VyDbHandle.h"
+#include "kit/database/objects/VyDbHandle.h"
 
-#include "VyHexDigit.h"
-#include "VyString.h"
+#include "kit/runtime/VyHexDigit.h"
+#include "kit/runtime/VyString.h"
 
 const VyDbHandle g_vyDbNullHandle;
 

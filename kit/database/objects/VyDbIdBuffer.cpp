@@ -1,12 +1,12 @@
 // The id buffer object, its iterator and its stored forms.
-#include "VyDbIdBuffer.h"
+#include "kit/database/objects/VyDbIdBuffer.h"
 
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbIdBufferImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbIdBufferImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr VyResult kIdBufferImproperlyRead = static_cast<VyResult>(83);

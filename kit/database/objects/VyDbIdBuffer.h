@@ -3,7 +3,7 @@
 // filed as "IDBUFFER", with an iterator that walks and prunes the list.
 #include <cstdint>
 
-#include "VyDbObject.h"
+#include "kit/database/objects/VyDbObject.h"
 
 class VyDbIdBufferImpl;
 class VyDbIdLinkedArray;

@@ -2,8 +2,8 @@
 // The data of an id buffer.
 #include <cstdint>
 
-#include "VyDbIdLinkedArray.h"
-#include "VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbIdLinkedArray.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 
 class VyDbIdBufferImpl : public VyDbObjectImpl {
 public:

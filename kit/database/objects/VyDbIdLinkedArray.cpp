@@ -1,11 +1,11 @@
 // The chunked id list.
-#include "VyDbIdLinkedArray.h"
+#include "kit/database/objects/VyDbIdLinkedArray.h"
 
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 [[noreturn]] void idLinkedArrayThrowIndex() { throw VyError(eInvalidIndex); }

@@ -4,8 +4,8 @@
 // only. Id buffers and owned-entity containers keep their lists in it.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyMemory.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyMemory.h"
 
 class VyDbIdLinkedArray {
 public:

@@ -5,10 +5,10 @@
 // leaves only the stub's reference runs the close hooks and the change notifications.
 #include <cstdint>
 
-#include "VyDbObjectBlocks.h"
-#include "VyDbObjectId.h"
-#include "VyDbOpenMode.h"
-#include "VyGiDrawable.h"
+#include "kit/database/objects/VyDbObjectBlocks.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/runtime/VyGiDrawable.h"
 
 class VyDbObjectImpl;
 class VyDbDatabase;

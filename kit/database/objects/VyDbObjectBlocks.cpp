@@ -1,9 +1,9 @@
-#include "VyDbObjectBlocks.h"
+#include "kit/database/objects/VyDbObjectBlocks.h"
 
 #include <mutex>
 #include <new>
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 namespace {
 

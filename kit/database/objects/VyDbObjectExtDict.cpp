@@ -1,11 +1,11 @@
 // Creating and dropping an object's extension dictionary.
-#include "VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
 
-#include "VyDbDictionary.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 void vyDbCreateExtensionDictionary(VyDbObject* object) {
   object->checkReadable();

@@ -1,7 +1,7 @@
 #pragma once
 // The object's extension dictionary operations: making one, dropping an empty one, and the entry
 // of a key made on demand.
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbObject;
 class VyRxClass;

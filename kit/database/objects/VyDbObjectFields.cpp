@@ -1,12 +1,12 @@
 // The object's field dictionary: the "ACAD_FIELD" entry of its extension dictionary.
-#include "VyArray.h"
-#include "VyDbDictionary.h"
-#include "VyDbObject.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Attaching fields to objects and detaching them: the "ACAD_FIELD" dictionary of the extension
 // dictionary (or of the in-memory one of an object outside a database) and the drawing's list.
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbFieldList.h"
-#include "VyDbObject.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbFieldList.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

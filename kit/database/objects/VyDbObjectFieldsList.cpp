@@ -2,19 +2,19 @@
 // record.
 #include <map>
 
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFieldList.h"
-#include "VyDbFilerController.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHandle.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/dictionaries/VyDbFieldList.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbFieldListImpl : public VyDbObjectImpl {
 public:

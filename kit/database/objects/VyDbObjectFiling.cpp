@@ -1,17 +1,17 @@
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyDbXDataBuffer.h"
-#include "VyError.h"
-#include "VyGeVector3d.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 // DWG versions at which the common part changes.

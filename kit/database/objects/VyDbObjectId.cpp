@@ -1,11 +1,11 @@
-#include "VyDbObjectId.h"
+#include "kit/database/objects/VyDbObjectId.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbHandle.h"
-#include "VyDbObject.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyError_WithId.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyError_WithId.h"
 
 const VyDbObjectId VyDbObjectId::kNull;
 

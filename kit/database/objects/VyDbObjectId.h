@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VyDbOpenMode.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbStub;
 class VyDbObject;

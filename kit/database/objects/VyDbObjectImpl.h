@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectBlocks.h"
-#include "VyDbObjectId.h"
-#include "VyMemory.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectBlocks.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbObject;
 class VyDbDatabase;

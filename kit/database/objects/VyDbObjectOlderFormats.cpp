@@ -1,20 +1,20 @@
 // Steps that every object's data part runs around saves and loads, and the creation and repair of
 // extension dictionaries.
-#include "VyDbObjectOlderFormats.h"
+#include "kit/database/objects/VyDbObjectOlderFormats.h"
 
-#include "VyCodePage.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyDbXDataBuffer.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxDynamicLinker.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
 
 namespace {
 

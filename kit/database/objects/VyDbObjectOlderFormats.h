@@ -2,7 +2,7 @@
 // Steps shared by object classes around saves and loads in other file versions.
 #include <cstdint>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbObject;
 class VyResBuf;

@@ -1,7 +1,7 @@
-#include "VyDbObjectOverrule.h"
+#include "kit/database/objects/VyDbObjectOverrule.h"
 
-#include "VyDbObject.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectOverrule, VyRxOverrule, nullptr)
 

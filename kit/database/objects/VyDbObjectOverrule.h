@@ -1,10 +1,10 @@
 #pragma once
 // Takes over an object's open, close and erase. Each operation's default passes the call to the
 // next applicable overrule of the chain, and to the object's own hook when none is left.
-#include "VyDbOpenMode.h"
-#include "VyResult.h"
-#include "VyRxOverrule.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxOverrule.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbObject;
 class VyDbIdMapping;

@@ -1,14 +1,14 @@
-#include "VyDbObjectReactor.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
 
-#include "VyArray.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectReactor, VyRxObject, nullptr)
 

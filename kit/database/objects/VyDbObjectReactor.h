@@ -1,7 +1,7 @@
 #pragma once
 // Receivers of an object's events. A transient reactor is a runtime object registered on one
 // object (the object's list holds a reference to it); every event does nothing in the base.
-#include "VyRxObject.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbObject;
 class VyDbObjectId;

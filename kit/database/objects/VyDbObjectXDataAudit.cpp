@@ -1,18 +1,18 @@
 // The audit of extended data's registered applications and the size check of DXF groups.
-#include "VyDbObjectXDataAudit.h"
+#include "kit/database/objects/VyDbObjectXDataAudit.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 #include <cmath>
 #include <cstring>

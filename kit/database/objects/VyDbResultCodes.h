@@ -1,6 +1,6 @@
 #pragma once
 // Result codes of the object model that the runtime's enumeration does not name.
-#include "VyResult.h"
+#include "kit/runtime/VyResult.h"
 
 struct VyDbErr {
   static constexpr VyResult kInvalidOpenState = static_cast<VyResult>(12);

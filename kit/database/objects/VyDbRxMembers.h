@@ -2,7 +2,7 @@
 // Class record members of database classes that VY_RX_DEFINE_MEMBERS does not fit: a record
 // registered under another name than the class's (the names the file formats use) or through the
 // fixed-type class map. Not a public interface.
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 // Defines the members VY_RX_DECLARE_MEMBERS declares except rxInit and rxUninit, which the class
 // defines itself. ParentName is the direct base class.

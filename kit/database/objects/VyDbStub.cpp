@@ -1,17 +1,17 @@
-#include "VyDbStub.h"
+#include "kit/database/objects/VyDbStub.h"
 
 #include <atomic>
 #include <new>
 
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStubMutexPool.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyMutex.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStubMutexPool.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyRxClass.h"
 
 uint32_t VyDbStub::flagsAtomic() const {
   return std::atomic_ref<const uint32_t>(m_flags).load(std::memory_order_acquire);

@@ -4,8 +4,8 @@
 // to the object (or to a loader's placeholder standing in for it).
 #include <cstdint>
 
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
 
 class VyRxObject;
 class VyDbObject;

@@ -4,10 +4,10 @@
 // name's bytes in the ANSI code page), a 16-bit size and that many bytes of items.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyDbXDataItems.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbXDataBuffer {
 public:

@@ -1,15 +1,15 @@
-#include "VyDbXDataItems.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 #include <cstring>
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyDbDxfFiler.h"
-#include "VyError.h"
-#include "VyGePoint3d.h"
-#include "VyRxClass.h"
-#include "VyString.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 // run past them is refused with a VyError, never read.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbHandle.h"
-#include "VyRxObject.h"
-#include "VyResult.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyResult.h"
 
 class VyString;
 class VyGePoint3d;

@@ -1,25 +1,25 @@
 // The owned-entity container: owning entities, the list and its iterators, the stored forms of
 // the list, its audit and the property changes passed on to the owned entities.
-#include "VyEntityContainer.h"
+#include "kit/database/objects/VyEntityContainer.h"
 
 #include <unordered_set>
 #include <vector>
 
-#include "VyCmEntityColor.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbEntity.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbObjectIteratorImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr VyResult kEntContNullObject = static_cast<VyResult>(20);

@@ -9,10 +9,10 @@
 // ids).
 #include <cstdint>
 
-#include "VyDbIdLinkedArray.h"
-#include "VyDbObjectId.h"
-#include "VyMemory.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbIdLinkedArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbObject;
 class VyDbObjectImpl;

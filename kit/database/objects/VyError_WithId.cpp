@@ -1,11 +1,11 @@
-#include "VyError_WithId.h"
+#include "kit/database/objects/VyError_WithId.h"
 
-#include "VyDbHandle.h"
-#include "VyDbObject.h"
-#include "VyDbStub.h"
-#include "VyErrorContext.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

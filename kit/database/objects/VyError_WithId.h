@@ -2,8 +2,8 @@
 // An error about one database object: the result code, the object's id and its class name (read
 // when the error is made, so the error outlives the object). Its text is the code's message, a
 // new line and the object's description, e.g. "Object was erased\nAcDbObject(1A)".
-#include "VyDbObjectId.h"
-#include "VyError.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyError.h"
 
 class VyString;
 

@@ -1,12 +1,12 @@
-#include "VyHandleTree.h"
+#include "kit/database/objects/VyHandleTree.h"
 
 #include <cstring>
 #include <new>
 
-#include "VyDbDatabase.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
 
 VyHandleTree::VyHandleTree(VyDbStubFactory* factory) : m_pFactory(factory) {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDbHandle.h"
+#include "kit/database/objects/VyDbHandle.h"
 
 class VyDbStub;
 class VyDbStubFactory;

@@ -1,8 +1,8 @@
 // The AppInfo record of saved DWG files.
-#include "VyDbAppInfo.h"
+#include "kit/database/services/VyDbAppInfo.h"
 
-#include "VyDbHostAppServices.h"
-#include "VyDbProductInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbProductInfo.h"
 
 VyDbAppInfo::VyDbAppInfo(const VyDbHostAppServices* host) {
   const VyString registered = vyDbRegisteredProductName();

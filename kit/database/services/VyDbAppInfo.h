@@ -2,7 +2,7 @@
 // The AppInfo record that every saved DWG file carries: who wrote the file.
 #include <cstdint>
 
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbHostAppServices;
 

@@ -1,26 +1,26 @@
 // The whole-database audit pass and the checks of the named-objects dictionary.
-#include "VyDbAuditController.h"
+#include "kit/database/services/VyDbAuditController.h"
 
 #include <cstdarg>
 #include <unordered_map>
 #include <vector>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockReference.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbEntity.h"
-#include "VyDbHeaderIdCheck.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObject.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/core/VyDbHeaderIdCheck.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

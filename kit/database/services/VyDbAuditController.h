@@ -6,8 +6,8 @@
 // object owns, so that owned objects are audited after their owner.
 #include <cstdint>
 
-#include "VyDbDwgFiler.h"
-#include "VyDbFilerController.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/services/VyDbFilerController.h"
 
 class VyDbAuditController;
 class VyDbAuditInfo;

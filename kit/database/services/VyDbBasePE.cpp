@@ -1,9 +1,9 @@
-#include "VyDbBasePE.h"
+#include "kit/database/services/VyDbBasePE.h"
 
-#include "VyDbCoreClasses.h"
-#include "VyDbRootModuleClasses.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbRootModuleClasses.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbBaseDatabasePE, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbBaseLayerPE, VyRxObject, nullptr)

@@ -10,15 +10,15 @@
 // records of the objects they serve (see VyDbDatabasePE.h).
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyResult.h"
-#include "VyRxIterator.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxIterator.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDate;
 class VyDbHostAppServices;

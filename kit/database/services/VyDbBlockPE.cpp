@@ -1,15 +1,15 @@
-#include "VyDbBlockPE.h"
+#include "kit/database/services/VyDbBlockPE.h"
 
-#include "VyDbBlockReference.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObject.h"
-#include "VyDbSortentsTable.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyRxClass.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

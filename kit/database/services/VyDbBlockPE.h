@@ -2,7 +2,7 @@
 // The block, block-reference and draw-order extensions of the database core, and the attribute
 // iterator wrapper. Every getter converts its argument by query (VyError_NotThatKindOfClass for
 // another class) and reads it with its read check (61 "Not opened for read").
-#include "VyDbBasePE.h"
+#include "kit/database/services/VyDbBasePE.h"
 
 class VyDbBaseBlockPEImpl : public VyDbBaseBlockPE {
 public:

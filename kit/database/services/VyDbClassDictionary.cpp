@@ -1,13 +1,13 @@
 // The per-drawing class map, and the database operations over it: the DWG class list by number,
 // the dictionary of classes by name, and the registration of classes.
-#include "VyDbClassDictionary.h"
+#include "kit/database/services/VyDbClassDictionary.h"
 
-#include "VyDbClassesSection.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbProxyClass.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "VyArray.h"
-#include "VyRxDictionary.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbClassDictionary : public VyRxDictionary {
 public:

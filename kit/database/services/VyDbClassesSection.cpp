@@ -1,13 +1,13 @@
 // The classes section of DWG data.
-#include "VyDbClassesSection.h"
+#include "kit/database/services/VyDbClassesSection.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbFilerController.h"
-#include "VyDbProxyClass.h"
-#include "VyError.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
 // Reading, writing and auditing a database through the modules that hold the file formats and the
 // entity checks, and the small database accessors that the file code uses.
-#include "VyDbDatabaseIo.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
 
 #include <cstring>
 #include <memory>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbFilerController.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbPasswordCache.h"
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
-#include "VyStreamBuf.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbPasswordCache.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbIOModule, VyRxModule, nullptr)
 

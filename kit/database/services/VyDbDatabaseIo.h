@@ -4,8 +4,8 @@
 // among the program's own modules, and the drawing's security parameters.
 #include <cstdint>
 
-#include "VyRxModule.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbAuditInfo;
 class VyDbDatabase;

@@ -1,16 +1,16 @@
 // The standard content that a loaded drawing must have: symbol tables with their standard
 // records, and the standard dictionaries.
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbMlineStyle.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyError.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

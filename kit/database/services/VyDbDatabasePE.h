@@ -7,8 +7,8 @@
 // extension of the database core on its class records.
 #include <cstdint>
 
-#include "VyDbBasePE.h"
-#include "VyDbDatabaseReactor.h"
+#include "kit/database/services/VyDbBasePE.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
 
 class VyDbDatabase;
 class VyDbLinetypeTableRecord;

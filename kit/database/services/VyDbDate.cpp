@@ -1,10 +1,10 @@
 // Julian dates: the day number and the milliseconds of the day, with carry between them.
-#include "VyDbDate.h"
+#include "kit/database/services/VyDbDate.h"
 
 #include <cmath>
 
-#include "VyDbDwgFiler.h"
-#include "VyTimeStamp.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "VyDbDimVarData.h"
+#include "kit/database/services/VyDbDimVarData.h"
 
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLinetypeTable.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbObject.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbSymbolUtil.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/services/VyDbSymbolUtil.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

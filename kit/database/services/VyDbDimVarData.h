@@ -4,11 +4,11 @@
 // operations): records and the header embed it and copy it freely.
 #include <cstdint>
 
-#include "VyCmColor.h"
-#include "VyDbDimVarDataList.h"
-#include "VyDbObjectId.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/services/VyDbDimVarDataList.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbAuditInfo;

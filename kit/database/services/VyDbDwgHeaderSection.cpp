@@ -1,22 +1,22 @@
 // The DWG header variables section: one exchange routine drives both directions so that the
 // row order, the release conditions and the reference-only rule exist once.
-#include "VyDbDwgHeaderSection.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
 
 #include <cmath>
 #include <type_traits>
 
-#include "VyCmColor.h"
-#include "VyDbBlockTable.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDate.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLineWeight.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyString.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

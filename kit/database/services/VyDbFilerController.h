@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <list>
 
-#include "VyArray.h"
-#include "VyDbFilerKind.h"
-#include "VyDbObjectId.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbFilerKind.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbAuditInfo;
 class VyDbDatabase;

@@ -1,17 +1,17 @@
 // The base file search of the host services and its font decisions.
-#include "VyDbHostFileSearch.h"
+#include "kit/database/services/VyDbHostFileSearch.h"
 
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "PlFiles.h"
-#include "PlFolderSearch.h"
-#include "PlFont.h"
-#include "VyDbHostAppServices.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "platform/PlFiles.h"
+#include "platform/PlFolderSearch.h"
+#include "platform/PlFont.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 VyString vyDbHostPathFromDrawing(const VyString& name) {
   VyString path = name;

@@ -3,7 +3,7 @@
 // Names may hold "\" or "/" separators and a drive letter; the search works on '/' paths.
 #include <cstdint>
 
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 // The kinds of file asked of the host's file search.
 enum FindFileHint : int32_t {

@@ -1,15 +1,15 @@
-#include "VyDbHyperlink.h"
+#include "kit/database/services/VyDbHyperlink.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbEntity.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // VyDbEntityHyperlinkPE reads them into a collection and writes a collection back.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbObject;
 

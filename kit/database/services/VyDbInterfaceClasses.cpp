@@ -1,12 +1,12 @@
-#include "VyDbInterfaceClasses.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbLayerStateManagerReactor, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbGeoDataPE, VyRxObject, nullptr)

@@ -5,9 +5,9 @@
 // buffers whose elements are objects held by value.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbDwgFiler.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyStreamBuf;
 

@@ -1,14 +1,14 @@
-#include "VyDbLayerPE.h"
+#include "kit/database/services/VyDbLayerPE.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDatabasePE.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbMaterial.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbVisualStyle.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbDatabasePE.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

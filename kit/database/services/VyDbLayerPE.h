@@ -3,7 +3,7 @@
 // that turns a symbol-table iterator into a plain runtime iterator. Each extension converts its
 // first argument by query (VyError_NotThatKindOfClass for an object of another class); a null
 // argument gets the answer given per operation.
-#include "VyDbBasePE.h"
+#include "kit/database/services/VyDbBasePE.h"
 
 class VyDbSymbolTableIterator;
 

@@ -1,12 +1,12 @@
-#include "VyDbLayoutPE.h"
+#include "kit/database/services/VyDbLayoutPE.h"
 
-#include "VyDbBlockTableRecord.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyError.h"
-#include "VyGeExtents3d.h"
-#include "VyRxClass.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbLayoutDataPE, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbSetPlotSettingsPE, VyRxObject, nullptr)

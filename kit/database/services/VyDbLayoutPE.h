@@ -8,8 +8,8 @@
 // graphics code calls) are built on them.
 #include <cstdint>
 
-#include "VyDbBasePE.h"
-#include "VyGePoint3d.h"
+#include "kit/database/services/VyDbBasePE.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 class VyRxClass;
 

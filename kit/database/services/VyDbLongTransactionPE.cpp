@@ -1,9 +1,9 @@
 // The long-transaction extension and its work-set iterator wrapper.
-#include "VyDbLongTransactionPE.h"
+#include "kit/database/services/VyDbLongTransactionPE.h"
 
-#include "VyDbLongTransaction.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbLongTransaction.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The long-transaction extension of the database core, through which the graphics system reads
 // an open edit: its destination block, its database and its work set.
-#include "VyDbBasePE.h"
+#include "kit/database/services/VyDbBasePE.h"
 
 class VyDbLongTransWorkSetIterator;
 

@@ -1,13 +1,13 @@
 // The password cache: secrets held in private buffers and wiped when they are let go.
-#include "VyDbPasswordCache.h"
+#include "kit/database/services/VyDbPasswordCache.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "VyDbHostAppServices.h"
-#include "VyMemory.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyMemory.h"
 
 void vyDbSecureZero(void* data, size_t size) {
   // Stores through a volatile pointer are observable behaviour, so they survive optimization;

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbHostAppServices;
 

@@ -1,11 +1,11 @@
-#include "VyDbPlotViewSetup.h"
+#include "kit/database/services/VyDbPlotViewSetup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "VyDbLayoutPE.h"
-#include "VyGeExtents3d.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 // rectangles rather than infinities.
 #include <cstdint>
 
-#include "VyDbBasePE.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/database/services/VyDbBasePE.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 struct VyDbLayoutData;
 class VyGeExtents3d;

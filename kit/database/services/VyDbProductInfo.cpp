@@ -1,5 +1,5 @@
 // Product identity texts.
-#include "VyDbProductInfo.h"
+#include "kit/database/services/VyDbProductInfo.h"
 
 VyDbProductInfo::VyDbProductInfo() { m_releaseText.format(u"%d.%2.2d", 20, 8); }
 

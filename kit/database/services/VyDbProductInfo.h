@@ -1,6 +1,6 @@
 #pragma once
 // The product identity that the kit reports to hosts and writes into saved files.
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbProductInfo {
 public:

@@ -1,11 +1,11 @@
 // Proxy class records: the classes a drawing names that the program does not register.
-#include "VyDbProxyClass.h"
+#include "kit/database/services/VyDbProxyClass.h"
 
-#include "VyDbEntity.h"
-#include "VyDbObject.h"
-#include "VyError.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 VY_RX_DEFINE_MEMBERS(VyProxyClass, VyRxClass, vyrxPseudoConstructor<VyProxyClass>)
 

@@ -5,8 +5,8 @@
 // dictionary: they belong to the drawing that named them.
 #include <cstdint>
 
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 class VyProxyClass : public VyRxClass {
 public:

@@ -1,17 +1,17 @@
 // Recompose data of a database, and reading one result buffer from a DXF filer.
-#include "VyDbRecomposeData.h"
+#include "kit/database/services/VyDbRecomposeData.h"
 
 #include <algorithm>
 
-#include "VyCmColor.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbStub.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 const char16_t* const kVyDbRecomposeDataKey = u"ACDB_RECOMPOSE_DATA";
 

@@ -3,7 +3,7 @@
 // saved for an older release. The set travels in the drawing as the xrecord
 // "ACDB_RECOMPOSE_DATA" of the named-objects dictionary. Also here: one result buffer read from a
 // DXF filer by the kind of its group code.
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyDbDxfFiler;

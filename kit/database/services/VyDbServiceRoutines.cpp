@@ -1,15 +1,15 @@
 // Small routines of the database core shared with other parts of the kit.
-#include "VyDbServiceRoutines.h"
+#include "kit/database/services/VyDbServiceRoutines.h"
 
 #include <cstring>
 
-#include "VyCmColor.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDwgFiler.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbConversionMeter, VyRxObject, nullptr)
 

@@ -4,9 +4,9 @@
 // drawing's last writer and the conversion meter.
 #include <cstdint>
 
-#include "VyDbHandle.h"
-#include "VyRxObject.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbDwgFiler;

@@ -1,5 +1,5 @@
 // Small routines of the database core shared with other subsystems.
-#include "VyDbSmallRoutines.h"
+#include "kit/database/services/VyDbSmallRoutines.h"
 
 namespace {
 // Never set: see vyDbDiffUndoEnabled.

@@ -1,7 +1,7 @@
 #pragma once
 // Small routines of the database core shared with other subsystems: the reserved names
 // "ByLayer" and "ByBlock", and the differential-undo switch.
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 // The two reserved names, made once for the whole process.
 const VyString& vyDbByLayerNameText();

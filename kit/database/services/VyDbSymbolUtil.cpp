@@ -1,11 +1,11 @@
-#include "VyDbSymbolUtil.h"
+#include "kit/database/services/VyDbSymbolUtil.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbSymbolTable.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // text style and dimension style) and of a layer by name, made when missing.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyResult.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyResult.h"
 
 class VyDbDatabase;
 class VyString;

@@ -1,21 +1,21 @@
 // The by-name getters and setters generated from the list of header variables, and their
 // registration.
-#include "VyDbSysVarAccessors.h"
+#include "kit/database/services/VyDbSysVarAccessors.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbDatabase.h"
-#include "VyDbHeaderVarConverters.h"
-#include "VyDbObjectContext.h"
-#include "VyDbSysVarByName.h"
-#include "VyError.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyResBuf.h"
-#include "VySysVarRegistry.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHeaderVarConverters.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/services/VyDbSysVarByName.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/services/VySysVarRegistry.h"
 
 namespace {
 

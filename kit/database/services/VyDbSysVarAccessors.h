@@ -5,7 +5,7 @@
 // setters share.
 #include <cstdint>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyCmColor;
 class VyCmTransparency;

@@ -1,26 +1,26 @@
 // Special variables: record-name converters, dates, DIMANNO, cached standard ids, the database's
 // own variables, the annotative object count, and the read and write by name.
-#include "VyDbSysVarByName.h"
+#include "kit/database/services/VyDbSysVarByName.h"
 
 #include <string_view>
 
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHeaderVarConverters.h"
-#include "VyDbMlineStyle.h"
-#include "VyDbObjectContextPE.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbSysVarAccessors.h"
-#include "VyError.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyTimeStamp.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHeaderVarConverters.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/services/VyDbSysVarAccessors.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // dictionary, and the converter table that the registration uses.
 #include <cstdint>
 
-#include "VySysVarRegistry.h"
+#include "kit/database/services/VySysVarRegistry.h"
 
 class VyDbObjectId;
 class VyResBuf;

@@ -1,8 +1,8 @@
-#include "VyDbTextIterator.h"
+#include "kit/database/services/VyDbTextIterator.h"
 
 #include <atomic>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 VyTextCharIterator::~VyTextCharIterator() = default;
 

@@ -5,8 +5,8 @@
 // against the small interface below, which the font module's iterator is to implement.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyGiTextStyle;
 // The properties of the current character; its fields belong to the font subsystem.

@@ -1,5 +1,5 @@
 // Translation between DWG version strings and version numbers.
-#include "VyDbVersionNames.h"
+#include "kit/database/services/VyDbVersionNames.h"
 
 #include <cstring>
 

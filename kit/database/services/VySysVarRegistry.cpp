@@ -1,11 +1,11 @@
 // The system-variable registry: its dictionaries and the registration steps.
-#include "VySysVarRegistry.h"
+#include "kit/database/services/VySysVarRegistry.h"
 
-#include "VyDbSysVarAccessors.h"
-#include "VyError.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyString.h"
+#include "kit/database/services/VyDbSysVarAccessors.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyString.h"
 
 const char16_t* const kVySysVarDictionaryKey = u"VYDB_SYSVARDICT";
 const char16_t* const kVySetVarDictionaryKey = u"VYDB_SETVARDICT";

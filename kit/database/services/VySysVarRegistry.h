@@ -6,8 +6,8 @@
 // upper case; a name registered again replaces the earlier record.
 #include <cstdint>
 
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyResBuf;

@@ -1,18 +1,18 @@
 // The shared view record: its class record, its view and UCS parameters, their DWG form, the
 // view checks of its audit and its older-release steps.
-#include "VyDbAbstractViewTableRecord.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecord.h"
 
 #include <cmath>
 
-#include "VyDbAbstractViewTableRecordImpl.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyGeTol.h"
-#include "VyRxClass.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // each derived record writes its whole DXF group list itself.
 #include <cstdint>
 
-#include "VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 class VyDbAbstractViewTableRecordImpl;
 class VyDbAuditInfo;

@@ -3,11 +3,11 @@
 // lighting and environment fields.
 #include <cstdint>
 
-#include "VyCmColor.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 // The user coordinate system of a view (layouts and paper-space viewports hold one too).
 struct VyUCSInfo {

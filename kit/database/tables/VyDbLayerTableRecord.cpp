@@ -1,22 +1,22 @@
 // The layer record: its class record, its data and operations, the drawing traits it hands to
 // the vectorizer and its rules for erasing and renaming.
-#include "VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLayerTableRecordImpl.h"
-#include "VyDbLayerTableRecordSupport.h"
-#include "VyDbLineWeight.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyGiDrawableTraits.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbLayerTableRecordImpl.h"
+#include "kit/database/tables/VyDbLayerTableRecordSupport.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

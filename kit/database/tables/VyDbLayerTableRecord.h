@@ -5,8 +5,8 @@
 // vectorizer as drawing flags.
 #include <cstdint>
 
-#include "VyCmColor.h"
-#include "VyDbSymbolTableRecord.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 class VyDbLayerTableRecordImpl;
 class VyDbAuditInfo;

@@ -2,8 +2,8 @@
 // The data part of a layer record.
 #include <cstdint>
 
-#include "VyCmColor.h"
-#include "VyDbSymbolTableRecordImpl.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 
 class VyDbLayerTableRecord;
 

@@ -1,16 +1,16 @@
 // The layer's steps around saves to and loads from older file versions: hidden names, the data
 // an older version cannot hold, and the special layers renamed on the way.
-#include "VyDbLayerTableRecordOlder.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLayerTableRecordImpl.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/database/tables/VyDbLayerTableRecordOlder.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLayerTableRecordImpl.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The entries that a save to an older version keeps for a layer in its round-trip xrecord.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbLayerTableRecord;
 

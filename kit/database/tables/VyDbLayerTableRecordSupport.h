@@ -3,8 +3,8 @@
 // entries that a layer resolves to, and the reports of values repaired while reading.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyCmColor;
 class VyDbDatabase;

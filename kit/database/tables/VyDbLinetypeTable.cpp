@@ -1,16 +1,16 @@
 // The linetype table's slots for "ByBlock" and "ByLayer": lookups, adding, the iterator, the
 // file forms, the save and load steps of the slot records, and the table's audit.
-#include "VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

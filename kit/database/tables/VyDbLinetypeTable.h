@@ -5,8 +5,8 @@
 // stores after the ordinary list and which its audit repairs together with "Continuous".
 #include <cstdint>
 
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
 
 class VyDbAuditInfo;
 class VyDbLinetypeTableIterator;

@@ -1,19 +1,19 @@
 // The linetype record: its class record, its data and accessors, the pattern length rule, the
 // drawing attributes it hands to the vectorizer, and its rules for erasing and renaming.
-#include "VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLinetypeTable.h"
-#include "VyDbLinetypeTableRecordImpl.h"
-#include "VyDbSymbolTable.h"
-#include "VyError.h"
-#include "VyGiDrawableTraits.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // dash may carry a shape of a shape-file text style or a text.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbLinetypeTableRecordImpl;
 class VyDbAuditInfo;

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "VyCodePage.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbLinetypeTableRecordImpl.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

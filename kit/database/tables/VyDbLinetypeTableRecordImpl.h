@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyGeVector2d.h"
-#include "VyString.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbLinetypeTableRecord;
 

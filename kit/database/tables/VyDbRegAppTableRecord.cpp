@@ -1,18 +1,18 @@
 // Registered-application records, the registration of an application name and the audit of the
 // "ACAD" record.
-#include "VyDbRegAppTableRecord.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

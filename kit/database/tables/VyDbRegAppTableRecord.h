@@ -3,7 +3,7 @@
 // application "ACAD" always exists, comes first in its table and cannot be erased.
 #include <cstdint>
 
-#include "VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 class VyDbAuditInfo;
 class VyDbDatabase;

@@ -1,14 +1,14 @@
 // The round-trip entries of an object's extension dictionary: building, reading and removing
 // them.
-#include "VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbObject.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbObjectId.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
 
 const char16_t* const kVyDbRoundTripKey = u"ACAD_XREC_ROUNDTRIP";
 

@@ -4,10 +4,10 @@
 // step takes back: item lists built and read as plain arrays of result buffers.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyResBuf.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbObject;

@@ -1,25 +1,25 @@
 // The symbol table base: the name index, lookups, adding, the iterator, the file forms of the
 // table and its record list, the older-format steps of the records and the list audit.
-#include "VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbRxMembers.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTableEntry.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTableEntry.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 // ---- Errors -------------------------------------------------------------------------------------
 

@@ -4,10 +4,10 @@
 // case. At most one live record of a table carries a name; erased records may share it.
 #include <cstdint>
 
-#include "VyDbObject.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyError_WithId.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTableImpl;
 class VyDbSymbolTableRecord;

@@ -3,9 +3,9 @@
 // answer the index's class questions (which records, which names, which DXF table name).
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectImpl.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTable;
 class VyDbSymbolTableRecord;

@@ -4,10 +4,10 @@
 // ("EXTNAMES": the saved name and the long name).
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTable;
 class VyDbSymbolTableRecord;

@@ -5,8 +5,8 @@
 // names, files these three values, and keeps the owning table's name index in step on renames.
 #include <cstdint>
 
-#include "VyDbObject.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTableRecordImpl;
 class VyDbIdPair;

@@ -1,14 +1,14 @@
 // Cloned records join their destination table under names that do not clash; records of an
 // external reference take bound or dependent names.
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbIdMapping.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyError.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

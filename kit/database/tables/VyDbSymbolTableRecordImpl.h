@@ -2,8 +2,8 @@
 // The data part of every symbol table record. Derived records derive their data parts from it.
 #include <cstdint>
 
-#include "VyDbObjectImpl.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTableRecord;
 class VyDbSymbolTable;

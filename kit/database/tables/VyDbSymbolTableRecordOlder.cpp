@@ -1,19 +1,19 @@
 // The record's steps around saves to release 14 and before and after loading older files: short,
 // clean and unique names, the long name's round trip, and the dependent records a load drops.
-#include "VyCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableOlderFormats.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableOlderFormats.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Helpers shared by the symbol table sources (not a public interface).
 #include <cstdint>
 
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbObject;

@@ -1,22 +1,22 @@
 // The concrete symbol tables: their class records, the records they take, their DXF table names,
 // the text style table's add and the layer table's audit.
-#include "VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLinetypeTable.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbRxMembers.h"
-#include "VyDbSymbolTableEntry.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbViewportTable.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/tables/VyDbSymbolTableEntry.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/tables/VyDbViewportTable.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

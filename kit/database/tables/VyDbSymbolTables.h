@@ -3,8 +3,8 @@
 // table name and registers itself in the fixed-type class map (the abstract view table is an
 // ordinary class). Tables whose own operations are replaced by their own parts (blocks, linetypes,
 // viewports, dimension styles, VX) have the common behaviour here until those parts exist.
-#include "VyDbBlockTable.h"
-#include "VyDbSymbolTable.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 
 class VyDbAuditInfo;
 class VyDbLinetypeTableImpl;

@@ -1,24 +1,24 @@
 // The text style record: its class record, its data and accessors, the typeface kept in extended
 // data, the registration of its font files, its close, erase and drawing hooks, the name rules of
 // shape files and the functions that hand its style to the vectorizer.
-#include "VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
 
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbIdMapping.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbTextStyleTableRecordImpl.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyFontServices.h"
-#include "VyGiDrawableTraits.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

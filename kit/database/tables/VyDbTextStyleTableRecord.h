@@ -6,7 +6,7 @@
 // instead: it has no name and is reached by index only.
 #include <cstdint>
 
-#include "VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 class VyDbTextStyleTableRecordImpl;
 class VyDbAuditInfo;

@@ -1,15 +1,15 @@
 // The text style record's DWG and DXF forms and its audit.
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbTextStyleTableRecordImpl.h"
-#include "VyError.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

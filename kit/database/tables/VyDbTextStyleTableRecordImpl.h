@@ -2,9 +2,9 @@
 // The data part of a text style record: a record data part and a vectorizer text style at once.
 #include <cstdint>
 
-#include "VyDbFileDependencyEntry.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyGiTextStyle.h"
+#include "kit/database/core/VyDbFileDependencyEntry.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/runtime/VyGiTextStyle.h"
 
 class VyDbTextStyleTableRecord;
 

@@ -1,14 +1,14 @@
 // The viewport-entity (VX) table record: its class record, fields, filing and older-format steps.
-#include "VyDbVXTableRecord.h"
+#include "kit/database/tables/VyDbVXTableRecord.h"
 
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // "1" marking the record of the first viewport, and are never validated.
 #include <cstdint>
 
-#include "VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 class VyDbDatabase;
 

@@ -1,20 +1,20 @@
 // The viewport table's own rules: duplicate names, the active record, round-trip names; and the
 // overflow-free division of the viewport scale.
-#include "VyDbViewportTable.h"
+#include "kit/database/tables/VyDbViewportTable.h"
 
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyDbViewportTableRecordImpl.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecordImpl.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 VyDbObjectId VyDbViewportTable::activeRecordId() const {
   checkReadable();

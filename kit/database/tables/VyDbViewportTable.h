@@ -4,8 +4,8 @@
 // names, the active record) are members of VyDbViewportTable (VyDbSymbolTables.h).
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbSymbolTableImpl;
 

@@ -1,18 +1,18 @@
 // The tiled viewport record: its class record, defaults, accessors, naming rules, the corner
 // check done after every read and its older-release steps.
-#include "VyDbViewportTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
 
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbFiler.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbViewportTableRecordImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/tables/VyDbViewportTableRecordImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

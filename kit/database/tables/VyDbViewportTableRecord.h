@@ -4,7 +4,7 @@
 // UCS icon, circle zoom). The viewports of the current configuration are all named "*Active".
 #include <cstdint>
 
-#include "VyDbAbstractViewTableRecord.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecord.h"
 
 class VyDbViewportTableRecordImpl;
 class VyGePoint2d;

@@ -1,16 +1,16 @@
 // The viewport record's DWG, DXF and release-12 DXF forms and its audit.
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyDbViewportTableRecordImpl.h"
-#include "VyError.h"
-#include "VyGeTol.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecordImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The data part of a tiled viewport record.
 #include <cstdint>
 
-#include "VyDbAbstractViewTableRecordImpl.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
 
 class VyDbViewportTableRecord;
 class VyGsView;

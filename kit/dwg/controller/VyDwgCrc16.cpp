@@ -1,5 +1,5 @@
 // The table-driven CRC-16 of the DWG containers.
-#include "VyDwgCrc16.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
 
 const uint16_t kVyDwgCrc16Table[256] = {
     0x0000, 0xC0C1, 0xC181, 0x0140, 0xC301, 0x03C0, 0x0280, 0xC241, 0xC601, 0x06C0, 0x0780, 0xC741,

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDbDatabaseIo.h"
-#include "VyDbFilerController.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/database/services/VyDbFilerController.h"
 
 class VyDbCryptService : public VyDbCrypt {
 public:

@@ -1,15 +1,15 @@
 // The DWG file controller: section locators and the raw text readers and writers.
-#include "VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
 
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDwgStreamIo.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyTextConv.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgFileController, VyDbFilerController, nullptr)
 

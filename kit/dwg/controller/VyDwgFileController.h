@@ -4,8 +4,8 @@
 // the operations the read entry drives a loader with; the loaders of each release override them.
 #include <cstdint>
 
-#include "VyDbFilerController.h"
-#include "VyString.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyStreamBuf;

@@ -1,21 +1,21 @@
 // Drawing passwords, the security record and the signature record.
-#include "VyDwgFileSecurity.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "VyDbDatabase.h"
-#include "VyDbFilerController.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbPasswordCache.h"
-#include "VyDwgCryptService.h"
-#include "VyDwgFileController.h"
-#include "VyDwgStreamIo.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyStreamBuf.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbPasswordCache.h"
+#include "kit/dwg/controller/VyDwgCryptService.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

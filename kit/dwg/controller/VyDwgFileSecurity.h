@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "VyDbDatabaseIo.h"
-#include "VyError.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbCryptService;
 class VyDwgFileController;

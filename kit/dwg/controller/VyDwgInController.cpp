@@ -1,15 +1,15 @@
 // The input controller shared by the DWG loaders of release 13 and later.
-#include "VyDwgInController.h"
+#include "kit/dwg/controller/VyDwgInController.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDimVarData.h"
-#include "VyDbDwgFiler.h"
-#include "VyDwgStreamIo.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyThumbnailImage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbDimVarData.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/dwg/controller/VyThumbnailImage.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgInController, VyDwgFileController, nullptr)
 

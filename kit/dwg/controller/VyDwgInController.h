@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDwgFileController.h"
-#include "VyString.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDwgFiler;
 

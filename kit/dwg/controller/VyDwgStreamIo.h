@@ -2,7 +2,7 @@
 // Little-endian integers of the DWG containers read from and written to a stream.
 #include <cstdint>
 
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 inline uint16_t vyDwgReadUInt16(VyStreamBuf* s) {
   uint8_t b[2];

@@ -1,10 +1,10 @@
 // The forwarding stream, its CRC-16 kind and the measuring stream.
-#include "VyStreamWithCrc.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
 
-#include "VyDwgCrc16.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyStreamWithCrc, VyStreamBuf, nullptr)
 VY_RX_DEFINE_MEMBERS(VyStreamWithCrc16, VyStreamWithCrc, nullptr)

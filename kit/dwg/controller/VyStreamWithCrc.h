@@ -5,8 +5,8 @@
 // VyMeasurementIo stores nothing and only measures how far a writer went.
 #include <cstdint>
 
-#include "VySmartPtr.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 class VyStreamWithCrc : public VyStreamBuf {
   VY_RX_DECLARE_MEMBERS(VyStreamWithCrc);

@@ -1,12 +1,12 @@
-#include "VyDbDataStorage.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
 
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyMemoryStream.h"
-#include "VyStreamBuf.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

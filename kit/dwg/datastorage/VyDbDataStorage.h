@@ -10,10 +10,10 @@
 #include <map>
 #include <mutex>
 
-#include "VyArray.h"
-#include "VyDsSchema.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/dwg/datastorage/VyDsSchema.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyFlatFiler;

@@ -1,21 +1,21 @@
-#include "VyDsFileController.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
 
 #include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
-#include "VyDbDataStorage.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyDwgFileController.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyMemoryStream.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyDs::FileController, VyRxObject, vyrxPseudoConstructor<VyDs::FileController>)
 

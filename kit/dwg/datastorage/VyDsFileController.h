@@ -9,10 +9,10 @@
 // reference are dropped. Both are counted and reported to the host as one warning.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDsFileSegments.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/dwg/datastorage/VyDsFileSegments.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyStreamBuf;

@@ -4,9 +4,9 @@
 // layouts are those of the section format (see VyDsFileController.h for the reading order).
 #include <cstdint>
 
-#include "VyAnsiString.h"
-#include "VyArray.h"
-#include "VyDsSchema.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/dwg/datastorage/VyDsSchema.h"
 
 namespace VyDs {
 

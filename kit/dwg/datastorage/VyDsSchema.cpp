@@ -1,12 +1,12 @@
-#include "VyDsSchema.h"
+#include "kit/dwg/datastorage/VyDsSchema.h"
 
 #include <cstring>
 
-#include "VyDbDataStorage.h"
-#include "VyDbDxfFiler.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDs::Object, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDs::Schema, VyDs::Object, vyrxPseudoConstructor<VyDs::Schema>)

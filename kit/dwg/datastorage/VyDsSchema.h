@@ -4,12 +4,12 @@
 // and search entries, and the DXF form of schemas and records.
 #include <cstdint>
 
-#include "VyAnsiString.h"
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbDxfFiler;

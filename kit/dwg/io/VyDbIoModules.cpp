@@ -1,30 +1,30 @@
 // The database module, the input/output module and the drawing-encryption module, and the start
 // and stop of the database layer.
-#include "VyDbIoModules.h"
+#include "kit/dwg/io/VyDbIoModules.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "VyDbCoreModule.h"
-#include "VyDbDxfAdapters.h"
-#include "VyDbDxfClasses.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbEntitiesModule.h"
-#include "VyDbIoReadEntry.h"
-#include "VyDsFileController.h"
-#include "VyDwgFileController.h"
-#include "VyDwgFileLoader.h"
-#include "VyDwgFileStreams.h"
-#include "VyDwgInController.h"
-#include "VyDwgR18FileLoader.h"
-#include "VyDwgR18PagedStream.h"
-#include "VyDwgR21FileLoader.h"
-#include "VyDwgR24FileLoader.h"
-#include "VyError.h"
-#include "VyRxDynamicLinker.h"
-#include "VyStreamWithCrc.h"
-#include "VyStreamWithCrc32.h"
+#include "kit/database/core/VyDbCoreModule.h"
+#include "kit/dxf/VyDbDxfAdapters.h"
+#include "kit/dxf/VyDbDxfClasses.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/entities/module/VyDbEntitiesModule.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
+#include "kit/dwg/r2007/VyDwgR21FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR24FileLoader.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
+#include "kit/dwg/r2004/VyStreamWithCrc32.h"
 
 const char16_t* const kVyDwgModuleName = u"WX_Db.dll";
 const char16_t* const kVyDbCryptModuleName = u"DbCryptModule";

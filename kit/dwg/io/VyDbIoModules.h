@@ -3,9 +3,9 @@
 // and the extension modules), "WX_DbIO" (the file formats: the read and write services and the
 // class records of every loader, writer and stream) and "DbCryptModule" (drawing encryption).
 // All three are created by entry functions that a program's static module table lists.
-#include "VyDbDatabaseIo.h"
-#include "VyRxModule.h"
-#include "VySmartPtr.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbHostAppServices;
 class VyRxSystemServices;

@@ -1,23 +1,23 @@
 // Format detection and the read entry of the input/output module.
-#include "VyDbIoReadEntry.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
 
 #include <cstring>
 
-#include "VyCodePage.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbFilerController.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbRecomposeData.h"
-#include "VyDbVersionNames.h"
-#include "VyDwgFileController.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbRecomposeData.h"
+#include "kit/database/services/VyDbVersionNames.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

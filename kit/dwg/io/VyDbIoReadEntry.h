@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbAuditInfo;
 class VyDbDatabase;

@@ -11,11 +11,11 @@
 #include <map>
 #include <vector>
 
-#include "VyDwgInController.h"
-#include "VyDwgSummaryInfo.h"
-#include "VyDwgWriterMarker.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/dwg/r13/VyDwgSummaryInfo.h"
+#include "kit/dwg/r13/VyDwgWriterMarker.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbHostAppServices;

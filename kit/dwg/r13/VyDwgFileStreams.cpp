@@ -1,14 +1,14 @@
 // The object streams of DWG files: reference codes, the split of a record into its data, string
 // and handle parts, the object-type encodings and the string-part size words.
-#include "VyDwgFileStreams.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
 
 #include <memory>
 
-#include "VyDbDatabase.h"
-#include "VyDbFilerController.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 // Streams are plain instances (on the stack or inside a loader), not counted.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyBitBuffer.h"
-#include "VyDbObjectId.h"
-#include "VyDwgStream.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 class VyDbDatabase;
 class VyDbFilerController;

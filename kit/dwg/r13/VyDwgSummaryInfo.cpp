@@ -1,13 +1,13 @@
 // Summary information and file-dependency records.
-#include "VyDwgSummaryInfo.h"
+#include "kit/dwg/r13/VyDwgSummaryInfo.h"
 
-#include "VyArray.h"
-#include "VyDbDatabase.h"
-#include "VyDbFileDependencyManager.h"
-#include "VyDwgFileController.h"
-#include "VyDwgStreamIo.h"
-#include "VyError.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "VyString.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDwgFileController;

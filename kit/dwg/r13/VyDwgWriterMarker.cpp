@@ -1,11 +1,11 @@
 // The writer-identification block.
-#include "VyDwgWriterMarker.h"
+#include "kit/dwg/r13/VyDwgWriterMarker.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "VyError.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

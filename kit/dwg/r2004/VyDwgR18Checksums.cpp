@@ -1,4 +1,4 @@
-#include "VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "VyDwgR18FileController.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
 
 #include <cstring>
 #include <vector>
 
-#include "VyDwgFileSecurity.h"
-#include "VyDwgR18Bytes.h"
-#include "VyDwgR18Checksums.h"
-#include "VyDwgR18PagedStream.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyRxDictionary.h"
-#include "VyString.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

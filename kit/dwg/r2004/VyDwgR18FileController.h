@@ -6,12 +6,12 @@
 // from it next to their release 13 to 2000 base.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDwgR18FileInfo.h"
-#include "VyDwgR18Lz77Codec.h"
-#include "VyMutex.h"
-#include "VySmartPtr.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
+#include "kit/dwg/r2004/VyDwgR18Lz77Codec.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 class VyDwgFileSecurity;
 

@@ -1,11 +1,11 @@
-#include "VyDwgR18FileInfo.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
 
 #include <cstring>
 
-#include "VyDwgR18Bytes.h"
-#include "VyDwgR18Checksums.h"
-#include "VyError.h"
-#include "VyRxDictionary.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <map>
 
-#include "VyDwgR18PageList.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/dwg/r2004/VyDwgR18PageList.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyRxDictionary;
 

@@ -1,19 +1,19 @@
-#include "VyDwgR18FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
 
 #include <cstring>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbVersionNames.h"
-#include "VyDsFileController.h"
-#include "VyDwgFileSecurity.h"
-#include "VyDwgR18Bytes.h"
-#include "VyDwgR18PagedStream.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyRxDictionary.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbVersionNames.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR18FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR18FileLoader>)
 

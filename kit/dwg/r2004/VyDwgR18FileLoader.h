@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDwgFileLoader.h"
-#include "VyDwgR18FileController.h"
-#include "VyDwgR18FilePreface.h"
-#include "VyString.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
+#include "kit/dwg/r2004/VyDwgR18FilePreface.h"
+#include "kit/runtime/VyString.h"
 
 class VyError;
 class VyDwgR18FileSection;

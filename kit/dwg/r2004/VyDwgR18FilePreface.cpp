@@ -1,8 +1,8 @@
-#include "VyDwgR18FilePreface.h"
+#include "kit/dwg/r2004/VyDwgR18FilePreface.h"
 
 #include <cstring>
 
-#include "VyDwgR18Bytes.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
 
 namespace {
 // The first version that keeps its maintenance releases as int32 values at 0x3C and 0x40.

@@ -1,8 +1,8 @@
-#include "VyDwgR18Lz77Codec.h"
+#include "kit/dwg/r2004/VyDwgR18Lz77Codec.h"
 
 #include <cstring>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

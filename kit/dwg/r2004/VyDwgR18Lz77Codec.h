@@ -4,7 +4,7 @@
 // before) its output, and any stream that does not fill the output it was given.
 #include <cstdint>
 
-#include "VyArray.h"
+#include "kit/runtime/VyArray.h"
 
 class VyDwgR18Lz77Codec {
 public:

@@ -1,4 +1,4 @@
-#include "VyDwgR18PageList.h"
+#include "kit/dwg/r2004/VyDwgR18PageList.h"
 
 namespace IncSaveNamespace {
 

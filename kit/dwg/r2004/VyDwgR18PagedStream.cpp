@@ -1,15 +1,15 @@
-#include "VyDwgR18PagedStream.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
 
 #include <cstring>
 #include <new>
 
-#include "VyAnsiString.h"
-#include "VyDwgR18Bytes.h"
-#include "VyDwgR18Checksums.h"
-#include "VyDwgR18FileController.h"
-#include "VyError.h"
-#include "VyMutex.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR18PagedStream, VyStreamBuf, nullptr)
 

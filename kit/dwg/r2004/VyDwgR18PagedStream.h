@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "VyArray.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 class VyDwgR18FileController;
 class VyDwgR18Lz77Codec;

@@ -1,15 +1,15 @@
-#include "VyDwgR24FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR24FileLoader.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbClassesSection.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgHeaderSection.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgCrc16.h"
-#include "VyDwgFileStreams.h"
-#include "VyDwgR18Bytes.h"
-#include "VyDwgStreamIo.h"
-#include "VyError.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
+#include "kit/dwg/r2004/VyDwgR18Bytes.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyError.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR24FileLoader, VyDwgR18FileLoader,
                      vyrxPseudoConstructor<VyDwgR24FileLoader>)

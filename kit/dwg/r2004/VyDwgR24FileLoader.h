@@ -3,7 +3,7 @@
 // the layout and load order of release 2004, with the header variables and classes in the split
 // form of release 2007, objects in the split form of release 2010, UTF-16 file-level texts and
 // the later free-space, application-info and revision-history records.
-#include "VyDwgR18FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
 
 class VyDwgR24FileLoader : public VyDwgR18FileLoader {
   VY_RX_DECLARE_MEMBERS(VyDwgR24FileLoader);

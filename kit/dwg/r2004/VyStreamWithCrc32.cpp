@@ -1,7 +1,7 @@
-#include "VyStreamWithCrc32.h"
+#include "kit/dwg/r2004/VyStreamWithCrc32.h"
 
-#include "VyDwgR18Checksums.h"
-#include "VyRxClass.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyStreamWithCrc32, VyStreamWithCrc, nullptr)
 

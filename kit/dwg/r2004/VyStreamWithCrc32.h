@@ -4,7 +4,7 @@
 // operations goes to the wrapped stream.
 #include <cstdint>
 
-#include "VyStreamWithCrc.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
 
 class VyStreamWithCrc32 : public VyStreamWithCrc {
 public:

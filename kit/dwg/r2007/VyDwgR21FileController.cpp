@@ -1,13 +1,13 @@
-#include "VyDwgR21FileController.h"
+#include "kit/dwg/r2007/VyDwgR21FileController.h"
 
 #include <cstring>
 #include <ctime>
 
-#include "VyDwgFileSecurity.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyRsCodec.h"
-#include "VyStreamBuf.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "VyArray.h"
-#include "VyDwgR21PagedStream.h"
-#include "VyMutex.h"
-#include "VyR21Checksums.h"
-#include "VyR21LzCodec.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/dwg/r2007/VyDwgR21PagedStream.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/dwg/r2007/VyR21Checksums.h"
+#include "kit/dwg/r2007/VyR21LzCodec.h"
 
 class VyDwgFileSecurity;
 class VyRsCodec;

@@ -1,22 +1,22 @@
-#include "VyDwgR21FileLoader.h"
+#include "kit/dwg/r2007/VyDwgR21FileLoader.h"
 
 #include <cstring>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbClassesSection.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDwgHeaderSection.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbVersionNames.h"
-#include "VyDwgCrc16.h"
-#include "VyDwgFileSecurity.h"
-#include "VyDwgFileStreams.h"
-#include "VyDwgR21FileController.h"
-#include "VyDwgStreamIo.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyThumbnailImage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbVersionNames.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
+#include "kit/dwg/r2007/VyDwgR21FileController.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/dwg/controller/VyThumbnailImage.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR21FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR21FileLoader>)
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "VyDwgFileLoader.h"
-#include "VyDwgR21PagedStream.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/dwg/r2007/VyDwgR21PagedStream.h"
 
 class VyDwgR21FileController;
 class VyThumbnailImage;

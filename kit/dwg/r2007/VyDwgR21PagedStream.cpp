@@ -1,11 +1,11 @@
-#include "VyDwgR21PagedStream.h"
+#include "kit/dwg/r2007/VyDwgR21PagedStream.h"
 
 #include <cstring>
 #include <new>
 
-#include "VyDwgR21FileController.h"
-#include "VyError.h"
-#include "VyRsCodec.h"
+#include "kit/dwg/r2007/VyDwgR21FileController.h"
+#include "kit/runtime/VyError.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
 
 namespace {
 

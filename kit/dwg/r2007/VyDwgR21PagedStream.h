@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "VyMutex.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 class VyDwgR21FileController;
 

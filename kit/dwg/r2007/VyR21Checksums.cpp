@@ -1,4 +1,4 @@
-#include "VyR21Checksums.h"
+#include "kit/dwg/r2007/VyR21Checksums.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "VyR21LzCodec.h"
+#include "kit/dwg/r2007/VyR21LzCodec.h"
 
 #include <cstring>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // matches up to 65791 bytes at distances up to 65535.
 #include <cstdint>
 
-#include "VyArray.h"
+#include "kit/runtime/VyArray.h"
 
 class VyR21LzDecoder {
 public:

@@ -1,9 +1,9 @@
-#include "VyRsCodec.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
 
 #include <cstring>
 #include <vector>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "VyXDataBlock.h"
+#include "kit/dwg/records/VyXDataBlock.h"
 
 #include <cstring>
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

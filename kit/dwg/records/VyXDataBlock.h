@@ -7,10 +7,10 @@
 // size, then that many bytes of items.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyDbXDataBuffer.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyRxObject;

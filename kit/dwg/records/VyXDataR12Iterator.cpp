@@ -1,12 +1,12 @@
-#include "VyXDataR12Iterator.h"
+#include "kit/dwg/records/VyXDataR12Iterator.h"
 
 #include <cstring>
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyDbObjectId.h"
-#include "VyError.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

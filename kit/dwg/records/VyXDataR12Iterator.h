@@ -4,10 +4,10 @@
 // carry a one-byte count (at most 255 bytes), everything else is as in the narrow layout.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyDbXDataItems.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyString.h"
 
 // The file tables the release-12 items refer to, as the reader or writer of the file holds them.
 class VyDwgR12XDataContext {

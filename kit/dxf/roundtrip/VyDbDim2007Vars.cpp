@@ -1,14 +1,14 @@
 // The release-2007 dimension variables of older drawings ("ACAD_2007HEADERVARS_RT").
-#include "VyDbDim2007Vars.h"
+#include "kit/dxf/roundtrip/VyDbDim2007Vars.h"
 
-#include "VyArray.h"
-#include "VyCmColor.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbHeaderRestore.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

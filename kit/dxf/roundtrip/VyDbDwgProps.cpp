@@ -1,18 +1,18 @@
 // The drawing properties of a database and their "DWGPROPS" record.
-#include "VyDbDwgProps.h"
+#include "kit/dxf/roundtrip/VyDbDwgProps.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDate.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 VyDbDatabaseSummaryInfo::~VyDbDatabaseSummaryInfo() = default;
 

@@ -4,10 +4,10 @@
 // into the drawing properties after a read.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 

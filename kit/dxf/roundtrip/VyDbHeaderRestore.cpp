@@ -2,35 +2,35 @@
 // round-trip entries before a save that keeps none. One table drives the restore of older
 // drawings (all 78 rows), the restore of later drawings and the strip step (the 65 rows that
 // later releases keep in the dictionary).
-#include "VyDbHeaderRestore.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryVar.h"
-#include "VyDbDwgProps.h"
-#include "VyDbDxfLoader.h"
-#include "VyDbFilerController.h"
-#include "VyDbHeaderVarConverters.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectContext.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyGePoint2d.h"
-#include "VyNumberConv.h"
-#include "VyResBuf.h"
-#include "VyString.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/dxf/roundtrip/VyDbDwgProps.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/core/VyDbHeaderVarConverters.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

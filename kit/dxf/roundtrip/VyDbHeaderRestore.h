@@ -11,7 +11,7 @@
 //   vyDbStripVarDictRoundTrip before a save below version 25 with SAVEROUNDTRIP off.
 #include <cstdint>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyCmColor;
 class VyCmTransparency;

@@ -1,32 +1,32 @@
 // The round trip of release-2000 header variables through the xrecords of
 // "ACDBHEADERROUNDTRIPXREC", the "DIMSTYLEDATA" chain of the header dimension variables, and the
 // entry access of the variable dictionary.
-#include "VyDbHeaderRoundTripXrecord.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "VyCmColor.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryVar.h"
-#include "VyDbDimVarData.h"
-#include "VyDbDimVarDataList.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLineWeight.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbPlaceHolder.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyGePoint3d.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/database/services/VyDbDimVarData.h"
+#include "kit/database/services/VyDbDimVarDataList.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/blocks/VyDbPlaceHolder.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

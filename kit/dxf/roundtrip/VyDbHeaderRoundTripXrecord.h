@@ -6,8 +6,8 @@
 // dictionary that the save steps share.
 #include <cstdint>
 
-#include "VyDbOpenMode.h"
-#include "VySmartPtr.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyDbDictionary;

@@ -5,7 +5,7 @@
 // Also the read-side sequences that the loaders run after a drawing has been loaded.
 #include <cstdint>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyDbConversionMeter;

@@ -1,21 +1,21 @@
 // The arc: class record, angle rules, accessors, drawing, transforms and curve operations.
-#include "VyDbArc.h"
+#include "kit/entities/curves/VyDbArc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "VyDbArcImpl.h"
-#include "VyDbCurvesSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiGeometry.h"
-#include "VyRxClass.h"
+#include "kit/entities/curves/VyDbArcImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr double kArcTwoPi = 2.0 * std::numbers::pi;

@@ -2,7 +2,7 @@
 // A circular arc ("ARC", class "AcDbArc", fixed type 17): the part of a circle from the start
 // angle to the end angle, counter-clockwise about the normal. The curve parameter is the angle;
 // it runs from the start angle to the end angle brought into [start, start + 2π).
-#include "VyDbCurve.h"
+#include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbArcImpl;
 

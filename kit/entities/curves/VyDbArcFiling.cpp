@@ -2,12 +2,12 @@
 // files are brought into [0, 2π] as the setters do, so drawing and curve queries agree on them.
 #include <cmath>
 
-#include "VyDbArc.h"
-#include "VyDbArcImpl.h"
-#include "VyDbCurvesSupport.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
+#include "kit/entities/curves/VyDbArc.h"
+#include "kit/entities/curves/VyDbArcImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 
 namespace {
 // A file angle that is no number reads as 0.

@@ -1,7 +1,7 @@
 #pragma once
 // The data of an arc: the circle's data and the start and end angles, in radians from the OCS x
 // axis counter-clockwise about the normal. The setters and the readers keep both in [0, 2π].
-#include "VyDbCircleImpl.h"
+#include "kit/entities/curves/VyDbCircleImpl.h"
 
 class VyDbArcImpl : public VyDbCircleImpl {
 public:

@@ -1,21 +1,21 @@
 // The circle: class record, the OCS geometry shared with the arc, accessors, drawing,
 // transforms and the curve operations.
-#include "VyDbCircle.h"
+#include "kit/entities/curves/VyDbCircle.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "VyDbCircleImpl.h"
-#include "VyDbCurvesSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiGeometry.h"
-#include "VyRxClass.h"
+#include "kit/entities/curves/VyDbCircleImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr double kCircleTwoPi = 2.0 * std::numbers::pi;

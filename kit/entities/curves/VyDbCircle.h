@@ -2,7 +2,7 @@
 // A full circle ("CIRCLE", class "AcDbCircle", fixed type 18) given by center, radius and
 // normal, extruded by its thickness. The curve parameter is the angle in radians from the OCS x
 // axis, counter-clockwise about the normal. The center is held in world coordinates.
-#include "VyDbCurve.h"
+#include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbCircleImpl;
 

@@ -2,13 +2,13 @@
 // groups. Files hold the center in the OCS of the normal.
 #include <cmath>
 
-#include "VyDbCircle.h"
-#include "VyDbCircleImpl.h"
-#include "VyDbCurvesSupport.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyGePoint2d.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/entities/curves/VyDbCircleImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 namespace {
 void circleFilingWriteThickness(VyDbDxfFiler* filer, double thickness) {

@@ -2,10 +2,10 @@
 // The data of a circle: the planar part (normal, thickness), the radius and the world center;
 // the arc extends it with its two angles. The stored forms keep the center in the object
 // coordinate system (OCS) of the normal, the arbitrary-axis frame.
-#include "VyDb2dEntityImpl.h"
-#include "VyDbEntityImpl.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeMatrix3d;
 class VyDbDxfFiler;

@@ -1,17 +1,17 @@
 // The curve base: class record, the protocol's default answers, forwarding to the curve protocol
 // extension, the factory from geometry-library curves and the creation by fixed DWG type.
-#include "VyDbCurve.h"
+#include "kit/entities/curves/VyDbCurve.h"
 
-#include "VyDbCurveImpl.h"
-#include "VyDbCurvePE.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyError.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeCurve3d.h"
-#include "VyGeEntityKind.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyRxClass.h"
+#include "kit/entities/curves/VyDbCurveImpl.h"
+#include "kit/entities/curves/VyDbCurvePE.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 VyRxClass* VyDbCurve::g_pDesc = nullptr;
 VyRxClass* VyDbCurve::desc() { return g_pDesc; }

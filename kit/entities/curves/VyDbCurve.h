@@ -4,13 +4,13 @@
 // concrete curves keep theirs in their implementation records and override what they support.
 // Operations answer VyResult codes; only the open-state checks, the class records and the
 // pseudo-constructors throw.
-#include "VyArray.h"
-#include "VyDbCurveImpl.h" // kept while implementation records reach it through here
-#include "VyDbEntity.h"
-#include "VyGeArrays.h"
-#include "VyGeTol.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/entities/curves/VyDbCurveImpl.h" // kept while implementation records reach it through here
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyGeCurve3d;
 class VyGePlane;

@@ -1,7 +1,7 @@
 #pragma once
 // The implementation record of a curve without an implementation class of its own: the entity
 // record with nothing added.
-#include "VyDbEntityImpl.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
 
 class VyDbCurveImpl : public VyDbEntityImpl {
 public:

@@ -1,7 +1,7 @@
 // The curve protocol extension base: every operation unsupported until an extension overrides it.
-#include "VyDbCurvePE.h"
+#include "kit/entities/curves/VyDbCurvePE.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbCurvePE, VyRxObject, nullptr)
 

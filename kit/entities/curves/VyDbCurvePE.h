@@ -4,11 +4,11 @@
 // closest points). Each operation takes the curve first, then the curve operation's arguments.
 // Every operation of this base answers 3 "Not implemented yet"; an extension overrides what it
 // supports.
-#include "VyArray.h"
-#include "VyGeArrays.h"
-#include "VyResult.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbCurve;
 class VyDbEntity;

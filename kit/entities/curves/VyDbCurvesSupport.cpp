@@ -1,20 +1,20 @@
 // Helpers shared by the curve entities.
-#include "VyDbCurvesSupport.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
 
 #include <cmath>
 
-#include "VyDbCurve.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbEntity.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgStream.h"
-#include "VyError.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 bool vyDbCurvesIsUnitZ(const VyGeVector3d& n) {
   return std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;

@@ -1,21 +1,21 @@
 // The line: class record, accessors, drawing, extents, transform and the curve operations.
-#include "VyDbLine.h"
+#include "kit/entities/curves/VyDbLine.h"
 
 #include <cmath>
 
-#include "VyDbCurvesSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLineImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiGeometry.h"
-#include "VyRxClass.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/curves/VyDbLineImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 VySmartPtr<VyRxObject> lineClassPseudoConstructor() {

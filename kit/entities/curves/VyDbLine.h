@@ -2,7 +2,7 @@
 // A straight segment between a start and an end point ("LINE", class "AcDbLine", fixed type 19),
 // extruded by its thickness along its normal. The curve parameter is the distance from the
 // start point. Points are held in world coordinates.
-#include "VyDbCurve.h"
+#include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbLineImpl;
 class VyGeVector3d;

@@ -2,14 +2,14 @@
 // later file streams), current and release-12 DXF groups.
 #include <cmath>
 
-#include "VyDbCurvesSupport.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbLine.h"
-#include "VyDbLineImpl.h"
-#include "VyDwgStream.h"
-#include "VyGePoint2d.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/entities/curves/VyDbLineImpl.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 // ---- DWG ----
 

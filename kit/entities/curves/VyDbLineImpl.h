@@ -1,8 +1,8 @@
 #pragma once
 // The data of a line: the planar part (normal, thickness) and the two world points.
-#include "VyDb2dEntityImpl.h"
-#include "VyDbEntityImpl.h"
-#include "VyGePoint3d.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 class VyDbLineImpl : public VyDbEntityImpl, public VyDb2dEntityImpl {
 public:

@@ -1,19 +1,19 @@
 // The field object: class record, field code, evaluation state, children, data items and the
 // close hook.
-#include "VyDbField.h"
+#include "kit/entities/fields/VyDbField.h"
 
 #include <charconv>
 #include <string>
 
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbFieldImpl.h"
-#include "VyDbFieldList.h"
-#include "VyDbHandle.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/entities/fields/VyDbFieldImpl.h"
+#include "kit/database/dictionaries/VyDbFieldList.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 // evaluating report that no evaluator was found.
 #include <cstdint>
 
-#include "VyDbObject.h"
-#include "VyResult.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbFieldImpl;
 class VyFieldValue;

@@ -1,9 +1,9 @@
 // The stored forms of the field: DWG and DXF.
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbField.h"
-#include "VyDbFieldImpl.h"
-#include "VyDbFilingSupport.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/entities/fields/VyDbField.h"
+#include "kit/entities/fields/VyDbFieldImpl.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 
 namespace {
 

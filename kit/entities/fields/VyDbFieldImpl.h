@@ -2,10 +2,10 @@
 // The data record of a field.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectImpl.h"
-#include "VyFieldValue.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/entities/fields/VyFieldValue.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbField;
 

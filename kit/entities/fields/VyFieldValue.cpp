@@ -1,18 +1,18 @@
 // The field value: setters and getters, its DWG and DXF forms.
-#include "VyFieldValue.h"
+#include "kit/entities/fields/VyFieldValue.h"
 
 #include <charconv>
 #include <cstring>
 #include <string>
 
-#include "VyCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyError.h"
-#include "VyGePoint3d.h"
-#include "VyTextConv.h"
-#include "VyTimeStamp.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyTextConv.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

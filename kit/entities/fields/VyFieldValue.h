@@ -4,10 +4,10 @@
 // flag word, and its DWG and DXF forms. Formatting through a format string is not done here.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyResult.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDwgFiler;
 class VyDbDxfFiler;

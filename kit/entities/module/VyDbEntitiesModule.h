@@ -4,12 +4,12 @@
 // them again. After start, the database code reaches the module's services by loading it by name.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbDatabaseIo.h"
-#include "VyDbEntityPE.h"
-#include "VyResult.h"
-#include "VyRxModule.h"
-#include "VySmartPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/database/objects/VyDbEntityPE.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbAuditInfo;
 class VyDbBlockReference;

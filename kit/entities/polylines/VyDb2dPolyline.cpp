@@ -1,26 +1,26 @@
 // The 2D polyline: class record, accessors, the vertex list, the DWG and DXF fields (both
 // layouts), the whole DXF record with its vertices, the default widths and the audit.
-#include "VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
 
 #include <cmath>
 
-#include "VyDb2dPolylineCache.h"
-#include "VyDb2dPolylineImpl.h"
-#include "VyDb2dVertex.h"
-#include "VyDb2dVertexImpl.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSequenceEnd.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyRxClass.h"
-#include "VyRxInit.h"
+#include "kit/entities/polylines/VyDb2dPolylineCache.h"
+#include "kit/entities/polylines/VyDb2dPolylineImpl.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/entities/polylines/VyDb2dVertexImpl.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // Spline control vertices (flag 0x10) are not geometric: drawing and measuring skip them.
 #include <cstdint>
 
-#include "VyDbCurve.h"
-#include "VyDbOpenMode.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyDb2dPolylineImpl;
 class VyDb2dVertex;

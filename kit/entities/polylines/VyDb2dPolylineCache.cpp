@@ -1,20 +1,20 @@
 // The vertex cache of a 2D polyline: building it from the vertices, the drawing data read from
 // it, its refresh when a vertex changes and its removal when the polyline changes.
-#include "VyDb2dPolylineCache.h"
+#include "kit/entities/polylines/VyDb2dPolylineCache.h"
 
 #include <cmath>
 
-#include "VyDb2dPolyline.h"
-#include "VyDb2dPolylineImpl.h"
-#include "VyDb2dVertex.h"
-#include "VyDb2dVertexImpl.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbPolyline.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dPolylineImpl.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/entities/polylines/VyDb2dVertexImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

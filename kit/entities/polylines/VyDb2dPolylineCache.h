@@ -5,9 +5,9 @@
 // the cache; a changed vertex refreshes its entries.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectReactor.h"
-#include "VyGePoint2d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyDb2dPolyline;
 class VyDb2dVertex;

@@ -4,11 +4,11 @@
 // cache while one exists.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDb2dEntityImpl.h"
-#include "VyDb2dPolyline.h"
-#include "VyGePoint2d.h"
-#include "VyPolylineBaseImpl.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/entities/polylines/VyPolylineBaseImpl.h"
 
 class VyDb2dPolylineCache;
 class VyDb2dVertex;

@@ -1,25 +1,25 @@
 // The 2D vertex: class record, accessors, vertex kinds, DWG and DXF fields (both layouts), the
 // transform and the round trip of the vertex identifier through older files.
-#include "VyDb2dVertex.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
 
 #include <cmath>
 
-#include "VyDb2dPolyline.h"
-#include "VyDb2dVertexImpl.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbStub.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeVector3d.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
-#include "VyRxInit.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dVertexImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

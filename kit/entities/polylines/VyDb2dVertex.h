@@ -5,7 +5,7 @@
 // vertices apart. Its DXF output needs the owning polyline (elevation, default widths).
 #include <cstdint>
 
-#include "VyDbVertex.h"
+#include "kit/entities/polylines/VyDbVertex.h"
 
 class VyDb2dVertexImpl;
 class VyGeMatrix3d;

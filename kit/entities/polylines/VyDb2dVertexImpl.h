@@ -3,8 +3,8 @@
 // tangent, identifier and flag byte.
 #include <cstdint>
 
-#include "VyDb2dVertex.h"
-#include "VyDbVertexImpl.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/entities/polylines/VyDbVertexImpl.h"
 
 class VyGeMatrix3d;
 

@@ -1,18 +1,18 @@
 // The lightweight polyline: class record, construction, vertex lists and accessors, and audit.
-#include "VyDbPolyline.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
 
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbPolylineImpl.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/polylines/VyDbPolylineImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 // outside the vertex list unless said otherwise.
 #include <cstdint>
 
-#include "VyDbCurve.h"
-#include "VyGePoint2d.h"
+#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyDbPolylineImpl;
 class VyDb2dPolyline;

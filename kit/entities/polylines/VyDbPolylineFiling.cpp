@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VyDbBlockReference.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbPolyline.h"
-#include "VyDbPolylineImpl.h"
-#include "VyDwgStream.h"
-#include "VyError.h"
-#include "VyGeTol.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/entities/polylines/VyDbPolylineImpl.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // widths, elevation and thickness through it. It holds one reference to the polyline; each query
 // forwards to the polyline after its read check. Built on the stack by the world draw; a clone is
 // a heap copy holding its own reference.
-#include "VyGiPolyline.h"
+#include "kit/gi/VyGiPolyline.h"
 
 class VyDbPolyline;
 

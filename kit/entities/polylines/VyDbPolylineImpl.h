@@ -4,10 +4,10 @@
 // widths) may be shorter than the vertex list; readers apply the defaults beyond their ends.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDb2dEntityImpl.h"
-#include "VyDbEntityImpl.h"
-#include "VyGePoint2d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyDbPolyline;
 class VyDbDwgFiler;

@@ -1,18 +1,18 @@
 // The abstract vertex entity: class record, position, extents, transform, the DXF dispatch to
 // the vertex kinds and the edge sub-entity answered by the owning polyline.
-#include "VyDbVertex.h"
+#include "kit/entities/polylines/VyDbVertex.h"
 
-#include "VyDbCurve.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbFullSubentPath.h"
-#include "VyDbVertexImpl.h"
-#include "VyError.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyRxClass.h"
-#include "VyRxInit.h"
+#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFullSubentPath.h"
+#include "kit/entities/polylines/VyDbVertexImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 // An abstract class: its record creates nothing.

@@ -5,8 +5,8 @@
 // edge sub-entity, which the owning polyline answers. A vertex draws nothing by itself.
 #include <cstdint>
 
-#include "VyDbEntity.h"
-#include "VyGePoint3d.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 class VyDbVertexImpl;
 class VyDbDxfFiler;

@@ -3,9 +3,9 @@
 // defines its DXF groups and its flag byte.
 #include <cstdint>
 
-#include "VyDbEntityImpl.h"
-#include "VyGePoint3d.h"
-#include "VyResult.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyResult.h"
 
 class VyDbDxfFiler;
 class VyDbVertex;

@@ -1,22 +1,22 @@
 // The polyline base: the common audit of the old-style polylines, the after-load step, the
 // notification of a changed vertex, and the VERTEX / SEQEND records that follow a POLYLINE record
 // in DXF.
-#include "VyPolylineBaseImpl.h"
+#include "kit/entities/polylines/VyPolylineBaseImpl.h"
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbEntity.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbObjectReactor.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbUndoFiler.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // vertex changes, and the reading of the VERTEX and SEQEND records that follow a POLYLINE record.
 #include <cstdint>
 
-#include "VyDbCurveImpl.h"
-#include "VyEntityContainer.h"
-#include "VySmartPtr.h"
+#include "kit/entities/curves/VyDbCurveImpl.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbAuditInfo;
 class VyDbDxfFiler;

@@ -3,10 +3,10 @@
 // text and the other text entities): the style id, and its resolution. A null id stands for the
 // first text style of the drawing that is not erased; every reader of the id resolves it first,
 // so a text never stays without a style once it belongs to a database.
-#include "VyDbObjectId.h"
-#include "VyDbResultCodes.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 class VyDbDxfFiler;

@@ -1,9 +1,9 @@
-#include "VyDb2dEntityImpl.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 void VyDb2dEntityImpl::setNormal(const VyGeVector3d& normal) {
   const double length = normal.length();

@@ -2,7 +2,7 @@
 // The planar part shared by the implementation records of planar entities (line, circle, arc,
 // point, lightweight polyline, shape, text): the unit normal of the entity's plane and the
 // extrusion thickness along it. It is a second base beside the entity's implementation record.
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeMatrix3d;
 

@@ -1,25 +1,25 @@
 // The attribute: class record, construction, properties, the multiline form kept in step with the
 // single-line data, close, transformation and drawing.
-#include "VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttribute.h"
 
 #include <cmath>
 
-#include "VyDbAttributeDefinition.h"
-#include "VyDbAttributeImpl.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbRxMembers.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbAttributeImpl.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAttribute, VyDbText)
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "VyDbAttribute.h"
-#include "VyString.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The attribute definition: class record, construction, properties, the conversion between the
 // single-line and the multiline form, close and transformation.
-#include "VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
 
 #include <cmath>
 
-#include "VyDbAttribute.h"
-#include "VyDbAttributeImpl.h"
-#include "VyDbDatabase.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbRxMembers.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttributeImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAttributeDefinition, VyDbText)
 

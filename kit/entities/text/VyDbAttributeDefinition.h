@@ -7,7 +7,7 @@
 // Getters require the object open for read (61), setters open for write (62).
 #include <cstdint>
 
-#include "VyDbText.h"
+#include "kit/entities/text/VyDbText.h"
 
 class VyDbAttributeDefinitionImpl;
 class VyDbMText;

@@ -3,19 +3,19 @@
 // text of the multiline form, and the release-12 DXF records.
 #include <cmath>
 
-#include "VyDbAttribute.h"
-#include "VyDbAttributeDefinition.h"
-#include "VyDbAttributeImpl.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
-#include "VyError.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbAttributeImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // on top of the single-line text's record, and the embedded multiline text of the multiline form.
 #include <cstdint>
 
-#include "VyDbObjectId.h"
-#include "VyDbTextImpl.h"
-#include "VyGePoint3d.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbAttribute;
 class VyDbAttributeDefinition;

@@ -1,6 +1,6 @@
-#include "VyDbFrame.h"
+#include "kit/entities/text/VyDbFrame.h"
 
-#include "VyRxClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 VyRxClass* VyDbFrame::g_pDesc = nullptr;
 VyRxClass* VyDbFrame::desc() { return g_pDesc; }

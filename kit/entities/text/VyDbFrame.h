@@ -1,7 +1,7 @@
 #pragma once
 // The abstract parent of the OLE frame entities ("AcDbFrame"). It adds nothing to the entity;
 // the text module registers its class record so that the frame entities have their parent.
-#include "VyDbEntity.h"
+#include "kit/database/objects/VyDbEntity.h"
 
 class VyDbFrame : public VyDbEntity {
 public:

@@ -8,13 +8,13 @@
 // properties read and write the current annotation context data when the entity is annotative.
 #include <cstdint>
 
-#include "VyDbEntity.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbMTextImpl;
 class VyDbMTextObjectContextData;

@@ -4,11 +4,11 @@
 // copy member by member; strings and arrays share their buffers until written.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbAuditInfo;
 class VyDbFiler;

@@ -1,25 +1,25 @@
 // The stored forms of the multiline text: DWG fields and DXF groups.
-#include "VyDbMText.h"
+#include "kit/entities/text/VyDbMText.h"
 
 #include <cmath>
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockReference.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDwgStream.h"
-#include "VyError.h"
-#include "VyMTextCodes.h"
-#include "VyTextConv.h"
-#include "VyTextIterator.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/entities/text/VyMTextCodes.h"
+#include "kit/runtime/VyTextConv.h"
+#include "kit/fonts/VyTextIterator.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "VyDbMTextFragment.h"
+#include "kit/entities/text/VyDbMTextFragment.h"
 
 #include <cmath>
 
-#include "VyDoubleText.h"
-#include "VyError.h"
-#include "VyMTextCodes.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/entities/text/VyMTextCodes.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // the parser keeps one of per paragraph.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyCmEntityColor.h"
-#include "VyCodePage.h"
-#include "VyGePoint3d.h"
-#include "VyGiTextStyle.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
 

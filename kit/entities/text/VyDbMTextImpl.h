@@ -3,12 +3,12 @@
 // the background settings and the cache of the last layout.
 #include <cstdint>
 
-#include "TextStyleRef.h"
-#include "VyCmColor.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbMTextData.h"
-#include "VyDbObjectId.h"
-#include "VyString.h"
+#include "kit/entities/text/TextStyleRef.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/entities/text/VyDbMTextData.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbMText;
 class VyDbMTextObjectContextData;

@@ -1,19 +1,19 @@
 // The per-annotation-scale data of a multiline text.
-#include "VyDbMTextObjectContextData.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
 
 #include <cmath>
 
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbObjectContext.h"
-#include "VyDbObjectContextDataImpl.h"
-#include "VyDbRxMembers.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbObjectContextDataImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 class VyDbMTextObjectContextDataImpl : public VyDbAnnotScaleObjectContextDataImpl {
 public:

@@ -5,10 +5,10 @@
 // drawing the record is an object of its own in the entity's extension dictionary.
 #include <cstdint>
 
-#include "VyArray.h"
-#include "VyDbObjectContextData.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyDbMText;
 class VyDbMTextObjectContextDataImpl;

@@ -1,23 +1,23 @@
 // The multiline text's transform, audit, annotation-context loading and after-load step.
-#include "VyDbMText.h"
+#include "kit/entities/text/VyDbMText.h"
 
 #include <cmath>
 
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbMTextObjectContextData.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbResultCodes.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyResBuf.h"
-#include "VyResultTable.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyResultTable.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 // record (VyDbTextImpl.h).
 #include <cstdint>
 
-#include "VyDbEntity.h"
-#include "VyDbObjectId.h"
-#include "VyGeArrays.h"
-#include "VyResult.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbTextImpl;
 class VyDbDwgFiler;

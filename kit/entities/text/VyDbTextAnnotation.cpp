@@ -2,14 +2,14 @@
 // in force, the scaled height and the transformation of every scale's data.
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbObjectContext.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbText.h"
-#include "VyDbTextImpl.h"
-#include "VyDbTextObjectContextData.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/entities/text/VyDbTextObjectContextData.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

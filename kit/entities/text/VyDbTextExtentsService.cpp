@@ -1,13 +1,13 @@
 // The text measuring service of the font layer, as the single-line text finds it.
-#include "VyDbTextExtentsService.h"
+#include "kit/entities/text/VyDbTextExtentsService.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyString.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbTextExtentsService, VyRxObject, nullptr)
 

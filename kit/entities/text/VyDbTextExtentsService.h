@@ -4,8 +4,8 @@
 // layer registers an implementation in the system's service dictionary under
 // vyDbTextExtentsServiceName(); until one is registered every measurement throws 3 "Not
 // implemented yet", so nothing is ever placed from a made-up width.
-#include "VyGePoint3d.h"
-#include "VyRxObject.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyRxObject.h"
 
 class VyDbDatabase;
 class VyGiTextStyle;

@@ -2,21 +2,21 @@
 // the release-12 DXF groups, with the repairs made while reading.
 #include <cmath>
 
-#include "VyAnsiString.h"
-#include "VyBigFontCodePage.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabase.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSymbolTableSupport.h"
-#include "VyDbText.h"
-#include "VyDbTextImpl.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDwgStream.h"
-#include "VyError.h"
-#include "VyTextIterator.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/fonts/VyTextIterator.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 // that keep mirrored text readable) and drawing.
 #include <cmath>
 
-#include "VyDbDatabase.h"
-#include "VyDbResultCodes.h"
-#include "VyDbText.h"
-#include "VyDbTextExtentsService.h"
-#include "VyDbTextImpl.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbTextStyleTableRecordImpl.h"
-#include "VyError.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiGeometry.h"
-#include "VyGiTextStyle.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextExtentsService.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyGiTextStyle.h"
 
 namespace {
 

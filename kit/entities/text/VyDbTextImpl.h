@@ -4,15 +4,15 @@
 // the position and the alignment point share one elevation, that of the point set last.
 #include <cstdint>
 
-#include "TextStyleRef.h"
-#include "VyDb2dEntityImpl.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbText.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VySmartPtr.h"
-#include "VyString.h"
+#include "kit/entities/text/TextStyleRef.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyString.h"
 
 class VyDbDwgFiler;
 class VyDbDxfFiler;

@@ -1,24 +1,24 @@
 // The per-annotation-scale data of a single-line text and of an attribute: fields, file forms,
 // copies from the owner and class records.
-#include "VyDbTextObjectContextData.h"
+#include "kit/entities/text/VyDbTextObjectContextData.h"
 
 #include <cmath>
 
-#include "VyDbAttribute.h"
-#include "VyDbAttributeDefinition.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbMText.h"
-#include "VyDbMTextObjectContextData.h"
-#include "VyDbObjectContext.h"
-#include "VyDbObjectContextDataImpl.h"
-#include "VyDbRxMembers.h"
-#include "VyDbText.h"
-#include "VyDbTextImpl.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbObjectContextDataImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 class VyDbTextObjectContextDataImpl : public VyDbAnnotScaleObjectContextDataImpl {
 public:

@@ -6,8 +6,8 @@
 // drawing, as objects of their own in the entity's extension dictionary.
 #include <cstdint>
 
-#include "VyDbObjectContextData.h"
-#include "VyGePoint2d.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyDbMTextObjectContextData;
 class VyDbText;

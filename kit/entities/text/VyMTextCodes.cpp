@@ -1,21 +1,21 @@
-#include "VyMTextCodes.h"
+#include "kit/entities/text/VyMTextCodes.h"
 
 #include <cmath>
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyBigFontCodePage.h"
-#include "VyDbDatabase.h"
-#include "VyDbMTextFragment.h"
-#include "VyDbObjectId.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDoubleText.h"
-#include "VyError.h"
-#include "VyFontCodePage.h"
-#include "VyMTextParser.h"
-#include "VyNumberConv.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/entities/text/VyDbMTextFragment.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFontCodePage.h"
+#include "kit/entities/text/VyMTextParser.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

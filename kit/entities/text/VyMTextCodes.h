@@ -5,7 +5,7 @@
 // TextProps (VyDbMTextFragment.h).
 #include <cstdint>
 
-#include "VyCodePage.h"
+#include "kit/runtime/VyCodePage.h"
 
 class VyAnsiString;
 class VyDbDatabase;

@@ -1,15 +1,15 @@
-#include "VyMTextParser.h"
+#include "kit/entities/text/VyMTextParser.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
-#include "VyError.h"
-#include "VyFontCodePage.h"
-#include "VyFontServices.h"
-#include "VyGiTextStyle.h"
-#include "VyNumberConv.h"
-#include "VyTextConv.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFontCodePage.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

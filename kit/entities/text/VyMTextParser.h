@@ -6,10 +6,10 @@
 #include <deque>
 #include <list>
 
-#include "VyCodePage.h"
-#include "VyDbMTextFragment.h"
-#include "VyString.h"
-#include "VyTextIterator.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/entities/text/VyDbMTextFragment.h"
+#include "kit/runtime/VyString.h"
+#include "kit/fonts/VyTextIterator.h"
 
 class VyDbDatabase;
 

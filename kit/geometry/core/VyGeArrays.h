@@ -1,6 +1,6 @@
 #pragma once
 // The shared arrays of geometry values.
-#include "VyArray.h"
+#include "kit/runtime/VyArray.h"
 
 class VyGePoint2d;
 class VyGePoint3d;

@@ -1,10 +1,10 @@
-#include "VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyGeBoundBlockImpl.h"
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeBoundBlockImpl.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeBoundBlock2dImpl)
 

@@ -1,7 +1,7 @@
 #pragma once
 // Public 2D bound block: an axis-aligned box, or a parallelogram after transforms that keep its
 // sides perpendicular. A default block is the box of the origin.
-#include "VyGeEntity2d.h"
+#include "kit/geometry/core/VyGeEntity2d.h"
 
 class VyGePoint2d;
 class VyGeVector2d;

@@ -1,11 +1,11 @@
-#include "VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeBoundBlockImpl.h"
-#include "VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlockImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeBoundBlock3dImpl)
 

@@ -1,8 +1,8 @@
 #pragma once
 // Public 3D bound block: an axis-aligned box, or an oriented parallelepiped after rotations and
 // general transforms. A default block is the empty box.
-#include "VyGeEntity3d.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGePoint3d;
 class VyGeVector3d;

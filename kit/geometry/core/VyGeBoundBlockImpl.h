@@ -1,12 +1,12 @@
 #pragma once
 // Implementations behind VyGeBoundBlock3d and VyGeBoundBlock2d.
-#include "VyGeEntity2dImpl.h"
-#include "VyGeEntity3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 // Box form: first = minimum, second = maximum, the directions are X, Y, Z.
 // Parallelepiped form: first = centre, second = half-lengths along dir[0..2]; the solid is

@@ -1,15 +1,15 @@
-#include "VyGeContext.h"
+#include "kit/geometry/core/VyGeContext.h"
 
 #include <cmath>
 
-#include "VyErrorContext.h"
-#include "VyGeNotImplementedAtErrorContext.h"
-#include "VyGeVector3d.h"
-#include "VyResultTable.h"
-#include "VyRxInit.h"
-#include "VyRxObject.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/geometry/core/VyGeNotImplementedAtErrorContext.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResultTable.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 thread_local constinit VyGeTolerance gTol{1e-10, 1e-10};
 

@@ -1,10 +1,10 @@
 #pragma once
 // The geometry context: the error callback through which every geometric failure is reported,
 // the orthogonal-vector callback, and the not-implemented report of the base implementations.
-#include "VyError.h"
-#include "VyGeEntityKind.h"
-#include "VyGeTol.h"
-#include "VyResult.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyResult.h"
 
 class VyGeVector3d;
 class VyString;

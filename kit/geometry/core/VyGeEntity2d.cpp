@@ -1,8 +1,8 @@
-#include "VyGeEntity2d.h"
+#include "kit/geometry/core/VyGeEntity2d.h"
 
-#include "VyGeEntity2dImpl.h"
-#include "VyGeMatrix2d.h"
-#include "VyMemory.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/runtime/VyMemory.h"
 
 VyGeEntity2d::VyGeEntity2d(const VyGeEntity2d& source) : m_pImpl(source.m_pImpl->copy()) {}
 

@@ -1,10 +1,10 @@
-#include "VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
 
-#include "VyGeContext.h"
-#include "VyGeMatrix2d.h"
-#include "VyMemory.h"
-#if __has_include("VyGeLine2d.h")
-#include "VyGeLine2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/runtime/VyMemory.h"
+#if __has_include("kit/geometry/curves/VyGeLine2d.h")
+#include "kit/geometry/curves/VyGeLine2d.h"
 #define VY_GE_ENTITY2D_HAS_LINE2D 1
 #endif
 

@@ -1,8 +1,8 @@
-#include "VyGeEntity3d.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
 
-#include "VyGeEntity3dImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyMemory.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyMemory.h"
 
 VyGeEntity3d::VyGeEntity3d(const VyGeEntity3d& source) : m_pImpl(source.m_pImpl->copy()) {}
 

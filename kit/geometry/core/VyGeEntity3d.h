@@ -4,8 +4,8 @@
 // implementation. See VyGeImplPool.h for writing a concrete handle.
 #include <cstddef>
 
-#include "VyGeEntityKind.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeEntity3dImpl;
 class VyGeMatrix3d;

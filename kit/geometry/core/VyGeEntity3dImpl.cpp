@@ -1,8 +1,8 @@
-#include "VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
 
-#include "VyGeContext.h"
-#include "VyGeMatrix3d.h"
-#include "VyMemory.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyMemory.h"
 
 VyGeEntity3dImpl::~VyGeEntity3dImpl() = default;
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <new>
 
-#include "VyGeEntityKind.h"
-#include "VyGeStaticImpl.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeStaticImpl.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeMatrix3d;
 class VyGeVector3d;

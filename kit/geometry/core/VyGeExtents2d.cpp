@@ -1,7 +1,7 @@
-#include "VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
 
-#include "VyGeExtentsRules.h"
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeExtentsRules.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 VyGeExtents2d& VyGeExtents2d::comparingSet(const VyGePoint2d& p1, const VyGePoint2d& p2) {
   m_min.set(p1.x < p2.x ? p1.x : p2.x, p1.y < p2.y ? p1.y : p2.y);

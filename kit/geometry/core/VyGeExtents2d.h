@@ -1,10 +1,10 @@
 #pragma once
 // Axis-aligned 2D box. The empty (invalid) box has min above max; the default one is
 // min (1e20, 1e20), max (-1e20, -1e20).
-#include "VyGeArrays.h"
-#include "VyGePoint2d.h"
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeMatrix2d;
 

@@ -1,11 +1,11 @@
-#include "VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyGeExtents2d.h"
-#include "VyGeExtentsRules.h"
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtentsRules.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 VyGeExtents3d& VyGeExtents3d::comparingSet(const VyGePoint3d& p1, const VyGePoint3d& p2) {
   m_min.set(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::min(p1.z, p2.z));

@@ -2,10 +2,10 @@
 // Axis-aligned 3D box with an explicit empty state: min (1e20, 1e20, 1e20), max (-1e20, -1e20,
 // -1e20). Valid when min <= max on every axis; a single point is a valid box. Comparisons use
 // equalPoint of the tolerance.
-#include "VyGeArrays.h"
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeMatrix3d;
 class VyGeExtents2d;

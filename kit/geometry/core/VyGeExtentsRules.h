@@ -1,7 +1,7 @@
 #pragma once
 // The per-coordinate rules shared by VyGeExtents2d and VyGeExtents3d. Included only by their .cpp
 // files; Pt is VyGePoint2d or VyGePoint3d, Ext the matching extents class.
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 namespace VyGeExtentsRules {
 

@@ -1,10 +1,10 @@
-#include "VyGeImplPool.h"
+#include "kit/geometry/core/VyGeImplPool.h"
 
 #include <cstdint>
 #include <new>
 
-#include "VyError.h"
-#include "VyMemory.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "VyGeInterval.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeMatrixRules.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrixRules.h"
 
 VyGeMatrix2d& VyGeMatrix2d::setToIdentity() {
   *this = kIdentity;

@@ -1,9 +1,9 @@
 #pragma once
 // 3x3 transformation matrix of the plane, row-major, acting on column vectors: columns 0 and 1
 // are the images of the axes, column 2 the translation, row 2 (0, 0, 1).
-#include "VyGePoint2d.h"
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeLinearEnt2d;
 

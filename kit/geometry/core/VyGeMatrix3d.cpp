@@ -1,11 +1,11 @@
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrixRules.h"
-#include "VyGeScale3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrixRules.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 VyGeMatrix3d& VyGeMatrix3d::setToIdentity() {
   *this = kIdentity;

@@ -1,9 +1,9 @@
 #pragma once
 // 4x4 transformation matrix, row-major, acting on column vectors: columns 0-2 are the images of
 // the axes, column 3 the translation, row 3 (0, 0, 0, 1) for an affine transform.
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeScale3d;
 class VyGeMatrix2d;

@@ -1,7 +1,7 @@
 #pragma once
 // The error context behind VyError_GeNotImplemted.
-#include "VyErrorContext.h"
-#include "VyString.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyString.h"
 
 class VyGeNotImplementedAtErrorContext : public VyErrorContext {
 public:

@@ -1,4 +1,4 @@
-#include "VyGeParam.h"
+#include "kit/geometry/core/VyGeParam.h"
 
 #include <cmath>
 

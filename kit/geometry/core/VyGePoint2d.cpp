@@ -1,8 +1,8 @@
-#include "VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 #include <cmath>
 
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 double VyGePoint2d::distanceTo(const VyGePoint2d& other) const {
   return std::sqrt(distSqrdTo(other));

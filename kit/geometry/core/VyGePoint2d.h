@@ -1,7 +1,7 @@
 #pragma once
 // 2D point value type.
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeMatrix2d;
 class VyGeLinearEnt2d;

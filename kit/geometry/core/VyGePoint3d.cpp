@@ -1,8 +1,8 @@
-#include "VyGePoint3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 #include <cmath>
 
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 double VyGePoint3d::distanceTo(const VyGePoint3d& other) const {
   return std::sqrt(distSqrdTo(other));

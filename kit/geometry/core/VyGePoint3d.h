@@ -1,7 +1,7 @@
 #pragma once
 // 3D point value type.
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeMatrix3d;
 class VyGePlanarEnt;

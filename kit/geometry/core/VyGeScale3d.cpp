@@ -1,9 +1,9 @@
-#include "VyGeScale3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 // A factor whose reciprocal is a finite number worth having.

@@ -1,6 +1,6 @@
 #pragma once
 // Scale factors along x, y and z.
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeMatrix3d;
 

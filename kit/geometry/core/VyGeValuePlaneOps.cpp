@@ -1,25 +1,25 @@
 // The operations of the value types that take a plane or a line. They need the entity classes,
 // which sit above the value types, so they live apart from the rest of each type.
-#if __has_include("VyGePlanarEnt.h") && __has_include("VyGeLinearEnt3d.h") &&                      \
-                                                      __has_include("VyGeLinearEnt2d.h") &&        \
-                                                                    __has_include("VyGePlane.h")
+#if __has_include("kit/geometry/handles/VyGePlanarEnt.h") && __has_include("kit/geometry/curves/VyGeLinearEnt3d.h") &&                      \
+                                                      __has_include("kit/geometry/curves/VyGeLinearEnt2d.h") &&        \
+                                                                    __has_include("kit/geometry/handles/VyGePlane.h")
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeLinearEnt2d.h"
-#include "VyGeLinearEnt3d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlanarEnt.h"
-#include "VyGePlane.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
-#if __has_include("VyGeLine3d.h")
-#include "VyGeLine3d.h"
+#if __has_include("kit/geometry/curves/VyGeLine3d.h")
+#include "kit/geometry/curves/VyGeLine3d.h"
 #endif
 
 namespace {
@@ -75,7 +75,7 @@ VyGePoint3d VyGePoint3d::orthoProject(const VyGePlanarEnt& plane) const {
   return plane.closestPointTo(*this, gTol);
 }
 
-#if __has_include("VyGeLine3d.h")
+#if __has_include("kit/geometry/curves/VyGeLine3d.h")
 VyGePoint3d VyGePoint3d::project(const VyGePlanarEnt& plane, const VyGeVector3d& direction) const {
   const VyGeLine3d line(*this, direction);
   VyGePoint3d result;

@@ -1,10 +1,10 @@
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "VyGeContext.h"
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 double VyGeVector2d::length() const {
   const double ax = std::fabs(x), ay = std::fabs(y);

@@ -1,8 +1,8 @@
 #pragma once
 // 2D vector value type. Unlike the 3D vector, equality is a distance and the direction tests
 // report zero vectors through the error callback.
-#include "VyGeEntityKind.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeMatrix2d;
 

@@ -1,9 +1,9 @@
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 double VyGeVector3d::length() const {
   // Scaled by the largest coordinate so that squaring can neither overflow nor underflow.

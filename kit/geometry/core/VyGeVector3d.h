@@ -1,7 +1,7 @@
 #pragma once
 // 3D vector value type.
-#include "VyGeEntityKind.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeMatrix3d;
 class VyGePlanarEnt;

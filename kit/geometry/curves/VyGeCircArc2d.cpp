@@ -1,12 +1,12 @@
-#include "VyGeCircArc2d.h"
+#include "kit/geometry/curves/VyGeCircArc2d.h"
 
 #include <cmath>
 
-#include "VyGeCircArc2dImpl.h"
-#include "VyGeExtents2d.h"
-#include "VyGeLine2d.h"
-#include "VyGeLinearEnt2d.h"
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
 namespace {
 constexpr double kCircArc2dHandlePi = 3.14159265358979323846;

@@ -2,9 +2,9 @@
 // VyGeCircArc2d: a circle or a circular arc in the plane, parameterized by angle in radians.
 // A positive sweep runs counter-clockwise; a clockwise arc measures its public angles clockwise
 // from the reference vector. The parameter grows from the start point to the end point.
-#include "VyGeCurve2d.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeCircArc2dImpl;
 class VyGeExtents2d;

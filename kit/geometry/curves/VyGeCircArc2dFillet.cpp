@@ -1,4 +1,4 @@
-#include "VyGeCircArc2dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
 
 // The fillet construction between two curves lives apart from the arc itself; until it is
 // written it reports not implemented and leaves the arc unchanged.

@@ -1,17 +1,17 @@
-#include "VyGeCircArc2dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeArcExtents.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeContext.h"
-#include "VyGeExtents2d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine2d.h"
-#include "VyGeLine2dImpl.h"
-#include "VyGeLinearEnt2dImpl.h"
-#include "VyGeMatrix2d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/util/VyGeArcExtents.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLine2dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeCircArc2dImpl)
 

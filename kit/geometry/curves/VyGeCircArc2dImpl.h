@@ -5,10 +5,10 @@
 // +pi/2. The stored sweep is signed (negative: clockwise). The parameter interval is
 // [startAngle, startAngle + |sweep|] for both senses; on a clockwise arc the angle at parameter t
 // is 2*startAngle - t, so the parameter always grows from the start point to the end point.
-#include "VyGeCurve2dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeLinearEnt2dImpl;
 class VyGeCurve2d;

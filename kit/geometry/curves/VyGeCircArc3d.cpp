@@ -1,13 +1,13 @@
-#include "VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 
-#include "VyGeCircArc3dImpl.h"
-#include "VyGeLine3d.h"
-#include "VyGeLinearEnt3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGePlanarEnt.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeReplay.h"
+#include "kit/geometry/curves/VyGeCircArc3dImpl.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 namespace {
 constexpr double kCircArc3dHandlePi = 3.14159265358979323846;

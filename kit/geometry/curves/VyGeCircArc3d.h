@@ -2,9 +2,9 @@
 // VyGeCircArc3d: a circle or a circular arc lying in a plane in space, parameterized by angle in
 // radians. The arc turns counter-clockwise about its unit normal, from refVec (angle 0) towards
 // normal x refVec; the parameter grows from the start point to the end point.
-#include "VyGeCurve3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCircArc3dImpl;
 class VyGeEllipArc3d;

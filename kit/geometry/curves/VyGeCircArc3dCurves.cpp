@@ -2,20 +2,20 @@
 // intersection and the closest points to an elliptic arc.
 #include <cmath>
 
-#include "VyGeCircArc3dImpl.h"
-#include "VyGeCurve3d.h"
-#include "VyGeInterval.h"
-#include "VyGePointOnCurve3d.h"
+#include "kit/geometry/curves/VyGeCircArc3dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
 
-#if __has_include("VyGeEllipArc3d.h")
-#include "VyGeEllipArc3d.h"
+#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
 #define VY_GE_CIRCARC3D_HAS_ELLIP 1
 #endif
 
-#if __has_include("VyGePolyline3dImpl.h")
-#include "VyGeLineSeg3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGePolyline3dImpl.h"
+#if __has_include("kit/geometry/curves/VyGePolyline3dImpl.h")
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGePolyline3dImpl.h"
 #define VY_GE_CIRCARC3D_HAS_POLYLINE 1
 #endif
 

@@ -1,24 +1,24 @@
-#include "VyGeCircArc3dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3dImpl.h"
 
 #include <cmath>
 #include <memory>
 
-#include "VyError.h"
-#include "VyGeArcExtents.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeCircArc2dImpl.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLinearEnt3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlanarEnt.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/util/VyGeArcExtents.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeCircArc3dImpl)
 

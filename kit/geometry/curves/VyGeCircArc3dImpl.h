@@ -6,10 +6,10 @@
 // setter). The parameter interval is [paramStart, paramStart + sweep]; the angle at parameter t
 // is t + (startAngle - paramStart). The offset is zero after every set; transforms and the
 // interval setters keep the parameters of the points.
-#include "VyGeCurve3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCircArc3d;
 class VyGeEllipArc3d;

@@ -1,13 +1,13 @@
-#include "VyGeCompositeCurve2d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve2d.h"
 
-#include "VyError.h"
-#include "VyGeCompositeCurve2dImpl.h"
-#include "VyGeCompositeCurveCore.inl"
-#include "VyGeContext.h"
-#include "VyGeExtents2d.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGePoint2d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCompositeCurve2dImpl.h"
+#include "kit/geometry/curves/VyGeCompositeCurveCore.inl"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeCompositeCurve2dImpl)
 

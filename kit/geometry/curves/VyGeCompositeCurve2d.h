@@ -1,8 +1,8 @@
 #pragma once
 // VyGeCompositeCurve2d: the public handle of a chain of 2D curves joined end to end and
 // parameterized by arc length as one curve (see VyGeCompositeCurve2dImpl.h).
-#include "VyGeCurve2d.h"
-#include "VySharedPtr.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/runtime/VySharedPtr.h"
 
 class VyGeCompositeCurve2dImpl;
 

@@ -4,9 +4,9 @@
 // interval, equality compares lengths and intervals within 1e-10, evaluate passes the component's
 // derivatives on unchanged, sampling keeps the repeated points at joints, and there is no
 // setInterval(), closest-point search or split of its own.
-#include "VyGeCompositeCurveCore.h"
-#include "VyGeCurve2dImpl.h"
-#include "VyGeImplPool.h"
+#include "kit/geometry/curves/VyGeCompositeCurveCore.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
 
 using VyGeCurve2dSharedArray = VyArray<VySharedPtr<VyGeCurve2d>>;
 

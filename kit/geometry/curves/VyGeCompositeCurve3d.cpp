@@ -1,16 +1,16 @@
-#include "VyGeCompositeCurve3d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve3d.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeCompositeCurve3dImpl.h"
-#include "VyGeCompositeCurveCore.inl"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCompositeCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeCompositeCurveCore.inl"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeCompositeCurve3dImpl)
 

@@ -1,8 +1,8 @@
 #pragma once
 // VyGeCompositeCurve3d: the public handle of a chain of 3D curves joined end to end and
 // parameterized by arc length as one curve (see VyGeCompositeCurve3dImpl.h).
-#include "VyGeCurve3d.h"
-#include "VySharedPtr.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/runtime/VySharedPtr.h"
 
 class VyGeCompositeCurve3dImpl;
 

@@ -3,9 +3,9 @@
 // arc length (see VyGeCompositeCurveCore.h). Components are public curve handles, so every call
 // on them goes through their public operations. Operations not listed here keep the base
 // behaviour: the generic algorithms, or the not-implemented report.
-#include "VyGeCompositeCurveCore.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeImplPool.h"
+#include "kit/geometry/curves/VyGeCompositeCurveCore.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
 
 using VyGeCurve3dSharedArray = VyArray<VySharedPtr<VyGeCurve3d>>;
 

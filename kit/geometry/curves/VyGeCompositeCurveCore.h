@@ -5,9 +5,9 @@
 // at the end of the last; every query maps it to a component index and a component parameter
 // through the stored lengths. The algorithms are in VyGeCompositeCurveCore.inl, included only by
 // the two implementation files.
-#include "VyArray.h"
-#include "VyGeInterval.h"
-#include "VySharedPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/runtime/VySharedPtr.h"
 
 class VyGeTolerance;
 

@@ -3,10 +3,10 @@
 // composite curves. Included by their implementation files only.
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeCompositeCurveCore.h"
-#include "VyGeContext.h"
-#include "VyGeTol.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCompositeCurveCore.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 template <class Curve> const Curve& VyGeCompositeChain<Curve>::component(uint32_t index) const {
   const CurvePtr& p = m_components[index];

@@ -1,13 +1,13 @@
-#include "VyGeCurve2d.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
 
-#include "VyError.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve2dImpl.h"
-#include "VyGeCurve3d.h"
-#include "VyGeExtents2d.h"
-#include "VyGePointOnCurve2d.h"
-#include "VyGeReplay.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/curves/VyGePointOnCurve2d.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // VyGeCurve2d: the public handle of any 2D curve; forwards to VyGeCurve2dImpl. The closest-point,
 // local-closest-point, bound-block and paramOf(point, tol) operations are wrapped by the replay
 // hook (see VyGeCurve3d.h); the 2D handle has no projected forms.
-#include "VyGeArrays.h"
-#include "VyGeEntity2d.h"
-#include "VyGeInterval.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeEntity2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
 class VyGeCurve2dImpl;
 class VyGeCurve3d;

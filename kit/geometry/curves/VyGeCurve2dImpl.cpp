@@ -1,17 +1,17 @@
-#include "VyGeCurve2dImpl.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve2d.h"
-#include "VyGeCurveImplCommon.h"
-#include "VyGeExtents2d.h"
-#include "VyGeInterval.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeParam.h"
-#include "VyGePointOnCurve2d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/curves/VyGeCurveImplCommon.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeParam.h"
+#include "kit/geometry/curves/VyGePointOnCurve2d.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // tests, range forms of sampling or intersectWith.
 //
 // The order of the virtual functions below is the order of the curve operation table; keep it.
-#include "VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
 
 class VyGeCurve2d;
 class VyGeCurve3d;
@@ -15,7 +15,7 @@ class VyGeBoundBlock2d;
 class VyGeExtents2d;
 class VyGePointOnCurve2d;
 
-#include "VyGeArrays.h"
+#include "kit/geometry/core/VyGeArrays.h"
 
 class VyGeCurve2dImpl : public VyGeEntity2dImpl {
 public:

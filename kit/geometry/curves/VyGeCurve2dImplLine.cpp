@@ -1,15 +1,15 @@
 // The 2D curve base defaults that answer with other curve classes: the line of isLinear and the
 // pieces of getSplitCurves.
-#include "VyGeCurve2dImpl.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
 
-#include "VyGeContext.h"
-#include "VyGeCurve2d.h"
-#include "VyGeInterval.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
-#if __has_include("VyGeLine2d.h")
-#include "VyGeLine2d.h"
+#if __has_include("kit/geometry/curves/VyGeLine2d.h")
+#include "kit/geometry/curves/VyGeLine2d.h"
 #define VY_GE_CURVE2D_HAS_LINE 1
 #endif
 

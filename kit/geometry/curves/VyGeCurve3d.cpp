@@ -1,12 +1,12 @@
-#include "VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
 
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve2d.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeReplay.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 namespace {
 

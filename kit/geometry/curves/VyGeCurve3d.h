@@ -4,9 +4,9 @@
 // projection, bound-block and paramOf(point, tol) operations are wrapped by a replay hook: when
 // the geometry operation recorder is switched on for them it records inputs and result around the
 // forwarded call; otherwise the hook only forwards.
-#include "VyGeArrays.h"
-#include "VyGeEntity3d.h"
-#include "VyGeInterval.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
 class VyGeCurve3dImpl;
 class VyGeCurve2d;

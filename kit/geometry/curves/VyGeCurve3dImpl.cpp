@@ -1,20 +1,20 @@
-#include "VyGeCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
 
 #include <cmath>
 #include <limits>
 
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurveImplCommon.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeParam.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurveImplCommon.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeParam.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

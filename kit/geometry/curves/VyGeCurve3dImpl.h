@@ -6,7 +6,7 @@
 //
 // The order of the virtual functions below is the order of the curve operation table; keep it.
 // Derived classes override by name and argument list.
-#include "VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
 
 class VyGeCurve3d;
 class VyGeCurve2d;
@@ -18,7 +18,7 @@ class VyGeBoundBlock3d;
 class VyGeExtents3d;
 class VyGePointOnCurve3d;
 
-#include "VyGeArrays.h"
+#include "kit/geometry/core/VyGeArrays.h"
 
 class VyGeCurve3dImpl : public VyGeEntity3dImpl {
 public:

@@ -3,17 +3,17 @@
 #include <cfloat>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLinearEnt3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGePointOnCurve3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
 
 namespace {
 

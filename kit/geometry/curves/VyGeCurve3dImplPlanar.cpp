@@ -1,13 +1,13 @@
 // Planarity tests of the 3D curve base: they answer with a plane, so they need the plane class.
-#include "VyGeCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
 
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurveImplCommon.h"
-#include "VyGeInterval.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurveImplCommon.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
-#if __has_include("VyGePlane.h")
-#include "VyGePlane.h"
+#if __has_include("kit/geometry/handles/VyGePlane.h")
+#include "kit/geometry/handles/VyGePlane.h"
 #define VY_GE_CURVE3D_HAS_PLANE 1
 #endif
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyArray.h"
-#include "VyGeArrays.h"
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace VyGeCurveImplCommon {
 

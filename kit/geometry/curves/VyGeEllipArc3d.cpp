@@ -1,13 +1,13 @@
-#include "VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeEllipArc3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGeLinearEnt3d.h"
-#include "VyGePlane.h"
-#include "VyGeReplay.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeEllipArc3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 // The constructors that run a set after the default implementation rely on the base destructor:
 // when the set throws, the implementation goes back to its pool.

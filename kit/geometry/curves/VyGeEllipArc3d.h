@@ -3,9 +3,9 @@
 //   point(t) = center + majorRadius*cos(t)*majorAxis + minorRadius*sin(t)*minorAxis,
 // over [startAngle, endAngle] with endAngle >= startAngle. A circular arc is the case of equal
 // radii and perpendicular axes.
-#include "VyGeCurve3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCircArc3d;
 class VyGeEllipArc3dImpl;

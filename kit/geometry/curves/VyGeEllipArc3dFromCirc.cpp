@@ -2,13 +2,13 @@
 // build without it reports the conversion as not implemented.
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeEllipArc3dImpl.h"
-#include "VyGeEllipArcMath.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3dImpl.h"
+#include "kit/geometry/curves/VyGeEllipArcMath.h"
 
-#if __has_include("VyGeCircArc3d.h")
-#include "VyGeCircArc3d.h"
+#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 
 VyGeEllipArc3dImpl& VyGeEllipArc3dImpl::set(const VyGeCircArc3d& arc) {
   VyGeVector3d major = arc.refVec();

@@ -1,22 +1,22 @@
-#include "VyGeEllipArc3dImpl.h"
+#include "kit/geometry/curves/VyGeEllipArc3dImpl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeArcLength.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeParam.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/nurbs/VyGeArcLength.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeParam.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
 
-#include "VyGeEllipArcTemplate.inl"
+#include "kit/geometry/curves/VyGeEllipArcTemplate.inl"
 
 template class EllipImpl<VyGeCurve3dImpl, VyGePoint3d, VyGeVector3d, VyGePoint3dArray,
                          VyGeEntity3dImpl, VyGeEllipArc3d, VyGeMatrix3d, VyGeExtents3d,

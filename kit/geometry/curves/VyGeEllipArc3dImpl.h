@@ -7,12 +7,12 @@
 //
 // Plane: through the centre, spanned by the two axes. Normal: majorAxis x minorAxis normalized,
 // or a vector perpendicular to the axes when they are parallel or zero.
-#include "VyGeCurve3dImpl.h"
-#include "VyGeEllipArcTemplate.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyResult.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeEllipArcTemplate.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResult.h"
 
 class VyGeCircArc3d;
 class VyGeCurve3d;

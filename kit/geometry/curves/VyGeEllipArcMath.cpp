@@ -1,4 +1,4 @@
-#include "VyGeEllipArcMath.h"
+#include "kit/geometry/curves/VyGeEllipArcMath.h"
 
 #include <algorithm>
 #include <cmath>

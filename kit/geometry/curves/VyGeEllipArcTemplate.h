@@ -11,8 +11,8 @@
 // implementation base, public elliptic arc handle (for split pieces), matrix, extents and public
 // curve handle types. The member definitions live in VyGeEllipArcTemplate.inl, included only by
 // the .cpp files that instantiate the template; everyone else sees just this declaration.
-#include "VyGeArrays.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGeInterval;
 

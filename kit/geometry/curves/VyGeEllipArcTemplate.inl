@@ -5,12 +5,12 @@
 #include <cmath>
 #include <new>
 
-#include "VyError.h"
-#include "VyGeArcExtents.h"
-#include "VyGeContext.h"
-#include "VyGeEllipArcMath.h"
-#include "VyGeEllipArcTemplate.h"
-#include "VyGeInterval.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/util/VyGeArcExtents.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeEllipArcMath.h"
+#include "kit/geometry/curves/VyGeEllipArcTemplate.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
 #define VY_GE_ELLIP_TEMPLATE                                                                       \
   template <class CurveBase, class Pt, class Vec, class PtArray, class EntityImplBase,             \

@@ -1,12 +1,12 @@
-#include "VyGeIsoparametricCurveImpl.h"
+#include "kit/geometry/curves/VyGeIsoparametricCurveImpl.h"
 
-#include "VyGeContext.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
-#if __has_include("VyGeSurface.h")
-#include "VyGeSurface.h"
+#if __has_include("kit/geometry/handles/VyGeSurface.h")
+#include "kit/geometry/handles/VyGeSurface.h"
 
 void VyGeIsoparametricCurveImpl::evaluate(double param, int numDeriv, VyGePoint3d* result) const {
   if (!m_pSurface) {

@@ -2,7 +2,7 @@
 // A 3D curve on a surface at a fixed first parameter: only evaluation is its own, everything
 // else is the curve base's default computed from it. Built in place by the sweep and
 // interpolation code; the surface must outlive it.
-#include "VyGeCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
 
 class VyGeSurface;
 

@@ -1,9 +1,9 @@
-#include "VyGeKnotVector.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 VyGeKnotVector::VyGeKnotVector(double tolerance) : m_tolerance(tolerance) {}
 

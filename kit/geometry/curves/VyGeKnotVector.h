@@ -2,7 +2,7 @@
 // VyGeKnotVector: the knot sequence of a spline or NURBS curve or surface, an ordered array of
 // parameter values plus the tolerance within which two knots are the same knot. A value: copies
 // share one copy-on-write block, so passing and returning knot vectors by value is cheap.
-#include "VyGeArrays.h"
+#include "kit/geometry/core/VyGeArrays.h"
 
 class VyGeKnotVector {
 public:

@@ -1,8 +1,8 @@
-#include "VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
 
-#include "VyGeInterval.h"
-#include "VyGeLine2dImpl.h"
-#include "VyGeStaticImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2dImpl.h"
+#include "kit/geometry/core/VyGeStaticImpl.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeLine2dImpl)
 

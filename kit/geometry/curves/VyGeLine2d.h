@@ -1,6 +1,6 @@
 #pragma once
 // VyGeLine2d: the unbounded 2D line through a point along a direction.
-#include "VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
 
 class VyGeLine2dImpl;
 

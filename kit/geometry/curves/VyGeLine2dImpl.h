@@ -1,6 +1,6 @@
 #pragma once
 // VyGeLine2dImpl: the unbounded 2D line.
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
 class VyGeLine2dImpl : public VyGeLinearEnt2dImpl {
 public:

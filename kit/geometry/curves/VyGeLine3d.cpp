@@ -1,9 +1,9 @@
-#include "VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
 
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3dImpl.h"
-#include "VyGeStaticImpl.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3dImpl.h"
+#include "kit/geometry/core/VyGeStaticImpl.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeLine3dImpl)
 

@@ -1,6 +1,6 @@
 #pragma once
 // VyGeLine3d: the unbounded 3D line through a point along a direction.
-#include "VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
 
 class VyGeLine3dImpl;
 

@@ -1,6 +1,6 @@
 #pragma once
 // VyGeLine3dImpl: the unbounded 3D line.
-#include "VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 
 class VyGeLine3dImpl : public VyGeLinearEnt3dImpl {
 public:

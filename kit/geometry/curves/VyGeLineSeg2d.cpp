@@ -1,9 +1,9 @@
-#include "VyGeLineSeg2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
 
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeLine2d.h"
-#include "VyGeLineSeg2dImpl.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2dImpl.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeLineSeg2dImpl)
 

@@ -1,7 +1,7 @@
 #pragma once
 // VyGeLineSeg2d: the bounded 2D line segment. Built from two points it has basePoint = start,
 // direction = end - start and the parameter interval [0, 1]; setInterval may give it another.
-#include "VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
 
 class VyGeLineSeg2dImpl;
 

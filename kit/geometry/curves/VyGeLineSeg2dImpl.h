@@ -2,7 +2,7 @@
 // VyGeLineSeg2dImpl: the bounded 2D line segment, the parameters [startParam, endParam] of
 // basePoint + t·direction. Built from two points it runs from the start (t = 0) to the end
 // (t = 1); setInterval may give it any other pair.
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
 class VyGeLineSeg2dImpl : public VyGeLinearEnt2dImpl {
 public:

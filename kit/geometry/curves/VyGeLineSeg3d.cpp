@@ -1,14 +1,14 @@
-#include "VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg3dImpl.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeReplay.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg3dImpl.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeLineSeg3dImpl)
 

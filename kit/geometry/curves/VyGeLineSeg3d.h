@@ -1,7 +1,7 @@
 #pragma once
 // VyGeLineSeg3d: the bounded 3D line segment. Built from two points it has basePoint = start,
 // direction = end - start and the parameter interval [0, 1].
-#include "VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
 
 class VyGeLineSeg3dImpl;
 

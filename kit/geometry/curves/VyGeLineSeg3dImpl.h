@@ -2,7 +2,7 @@
 // VyGeLineSeg3dImpl: the bounded 3D line segment, the parameters [startParam, endParam] of
 // basePoint + t·direction. Built from two points it runs from the start (t = 0) to the end
 // (t = 1); setInterval may give it any other pair.
-#include "VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 
 class VyGeLineSeg3dImpl : public VyGeLinearEnt3dImpl {
 public:

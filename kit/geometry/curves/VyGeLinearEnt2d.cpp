@@ -1,7 +1,7 @@
-#include "VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
 
-#include "VyGeLine2d.h"
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
 VyGeLinearEnt2d::VyGeLinearEnt2d(VyGeLinearEnt2dImpl* pImpl) : VyGeCurve2d(pImpl) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 // VyGeLinearEnt2d: the common handle of the 2D straight curves (VyGeLine2d, VyGeRay2d,
 // VyGeLineSeg2d). The entity is basePoint + t·direction over its parameter interval.
-#include "VyGeCurve2d.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeLinearEnt2dImpl;
 class VyGeLine2d;

@@ -2,10 +2,10 @@
 // VyGeLinearEnt2dImpl: the common implementation of the 2D straight curves (line, ray, segment).
 // Every linear entity is the point set {basePoint + t·direction} for the parameters t of its
 // interval; the direction is stored as given (never normalized, may be zero).
-#include "VyGeCurve2dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeLinearEnt2d;
 

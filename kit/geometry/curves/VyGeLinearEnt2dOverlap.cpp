@@ -1,10 +1,10 @@
 // The overlap of two 2D linear entities, computed by the 3D family on copies in the plane z = 0.
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
-#include "VyGeContext.h"
+#include "kit/geometry/core/VyGeContext.h"
 
-#if __has_include("VyGeLine3d.h") && __has_include("VyGeRay3dImpl.h")
-#if __has_include("VyGeLineSeg3dImpl.h")
+#if __has_include("kit/geometry/curves/VyGeLine3d.h") && __has_include("kit/geometry/curves/VyGeRay3dImpl.h")
+#if __has_include("kit/geometry/curves/VyGeLineSeg3dImpl.h")
 #define VY_GE_LINEAR2D_OVERLAP_IN_3D 1
 #endif
 #endif
@@ -13,17 +13,17 @@
 
 #include <memory>
 
-#include "VyGeInterval.h"
-#include "VyGeLine2d.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeLineSeg2dImpl.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLineSeg3dImpl.h"
-#include "VyGeRay2d.h"
-#include "VyGeRay2dImpl.h"
-#include "VyGeRay3d.h"
-#include "VyGeRay3dImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2dImpl.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3dImpl.h"
+#include "kit/geometry/curves/VyGeRay2d.h"
+#include "kit/geometry/curves/VyGeRay2dImpl.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
+#include "kit/geometry/curves/VyGeRay3dImpl.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
 
-#include "VyGeBoundBlock3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGePlanarEnt.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
 
 VyGeLinearEnt3d::VyGeLinearEnt3d(VyGeLinearEnt3dImpl* pImpl) : VyGeCurve3d(pImpl) {}
 

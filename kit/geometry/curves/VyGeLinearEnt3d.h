@@ -1,9 +1,9 @@
 #pragma once
 // VyGeLinearEnt3d: the common handle of the 3D straight curves (VyGeLine3d, VyGeRay3d,
 // VyGeLineSeg3d). The entity is basePoint + t·direction over its parameter interval.
-#include "VyGeCurve3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeLinearEnt3dImpl;
 class VyGeLine3d;

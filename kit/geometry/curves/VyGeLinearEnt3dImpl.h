@@ -2,10 +2,10 @@
 // VyGeLinearEnt3dImpl: the common implementation of the 3D straight curves (line, ray, segment).
 // Every linear entity is the point set {basePoint + t·direction} for the parameters t of its
 // interval; the direction is stored as given (never normalized, may be zero).
-#include "VyGeCurve3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeLinearEnt3d;
 class VyGePlanarEnt;

@@ -1,11 +1,11 @@
 // The public point-entity handles: each forwards to its implementation (VyGePointEntImpl.h).
-#include "VyGePointEnt2d.h"
-#include "VyGePointEnt3d.h"
-#include "VyGePointEntImpl.h"
-#include "VyGePointOnCurve2d.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGePosition2d.h"
-#include "VyGePosition3d.h"
+#include "kit/geometry/curves/VyGePointEnt2d.h"
+#include "kit/geometry/curves/VyGePointEnt3d.h"
+#include "kit/geometry/curves/VyGePointEntImpl.h"
+#include "kit/geometry/curves/VyGePointOnCurve2d.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/curves/VyGePosition2d.h"
+#include "kit/geometry/curves/VyGePosition3d.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Public handles of the 2D point entities (base of VyGePosition2d and VyGePointOnCurve2d).
-#include "VyGeEntity2d.h"
-#include "VyGePoint2d.h"
+#include "kit/geometry/core/VyGeEntity2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyGePointEnt2d : public VyGeEntity2d {
 public:

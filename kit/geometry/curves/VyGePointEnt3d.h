@@ -1,7 +1,7 @@
 #pragma once
 // Public handles of the 3D point entities (base of VyGePosition3d and VyGePointOnCurve3d).
-#include "VyGeEntity3d.h"
-#include "VyGePoint3d.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 class VyGePointEnt3d : public VyGeEntity3d {
 public:

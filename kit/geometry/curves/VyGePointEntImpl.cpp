@@ -1,10 +1,10 @@
-#include "VyGePointEntImpl.h"
+#include "kit/geometry/curves/VyGePointEntImpl.h"
 
 #include <cmath>
 
-#include "VyGeContext.h"
-#include "VyGeCurve2d.h"
-#include "VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGePosition3dImpl)
 VY_GE_DEFINE_POOLED_IMPL(VyGePointOnCurve3dImpl)

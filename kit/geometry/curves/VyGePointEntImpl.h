@@ -3,13 +3,13 @@
 // parameter on it. A point on a curve refers to its curve (not owned, not copied): the curve
 // handle must outlive every point bound to it. Position, derivatives and curvature are computed
 // on demand from the curve and never cached.
-#include "VyGeEntity2dImpl.h"
-#include "VyGeEntity3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCurve3d;
 class VyGeCurve2d;

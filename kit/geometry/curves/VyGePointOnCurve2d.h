@@ -1,8 +1,8 @@
 #pragma once
 // A point given by a 2D curve and a parameter on it; see VyGePointOnCurve3d.h.
-#include "VyGePointEnt2d.h"
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/curves/VyGePointEnt2d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 class VyGeCurve2d;
 

@@ -1,9 +1,9 @@
 #pragma once
 // A point given by a 3D curve and a parameter on it: the out-argument of the closest-point
 // operations. The curve is referenced, not owned or copied: it must outlive the point.
-#include "VyGePointEnt3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGePointEnt3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCurve3d;
 

@@ -1,7 +1,7 @@
-#include "VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
 
-#include "VyGePoint2d.h"
-#include "VyGePolyline2dImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/curves/VyGePolyline2dImpl.h"
 
 VyGePolyline2d::VyGePolyline2d() : VyGeCurve2d(new VyGePolyline2dImpl()) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // VyGePolyline2d: the public handle of the 2D polyline with bulges (see VyGePolyline2dImpl.h),
 // and the free routines on vertex and bulge arrays that the drawing database shares with it.
-#include "VyGeArrays.h"
-#include "VyGeCurve2d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
 
 class VyGePolyline2dImpl;
 class VyGePoint2d;

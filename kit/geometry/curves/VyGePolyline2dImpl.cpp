@@ -1,15 +1,15 @@
-#include "VyGePolyline2dImpl.h"
+#include "kit/geometry/curves/VyGePolyline2dImpl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeMatrix2d.h"
-#include "VyGePolyline2d.h"
-#include "VyGePolyline2dSampler.h"
-#include "VyGePolyline2dSegment.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGePolyline2dSampler.h"
+#include "kit/geometry/curves/VyGePolyline2dSegment.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGePolyline2dImpl)
 

@@ -10,10 +10,10 @@
 //
 // Repeated vertices (common in drawings) make zero-length segments whatever their bulge; a bulge
 // that is not finite counts as 0.
-#include "VyGeArrays.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGeSplineEnt2dImpl.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt2dImpl.h"
 
 struct VyGePolyline2dSegment;
 

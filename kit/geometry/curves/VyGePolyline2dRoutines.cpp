@@ -2,11 +2,11 @@
 // and the part between two parameters.
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeCircArc2d.h"
-#include "VyGeInterval.h"
-#include "VyGePolyline2d.h"
-#include "VyGePolyline2dSegment.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGePolyline2dSegment.h"
 
 namespace {
 

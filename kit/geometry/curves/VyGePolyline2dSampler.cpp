@@ -1,10 +1,10 @@
-#include "VyGePolyline2dSampler.h"
+#include "kit/geometry/curves/VyGePolyline2dSampler.h"
 
 #include <cmath>
 
-#include "VyGeInterval.h"
-#include "VyGePolyline2dImpl.h"
-#include "VyGePolyline2dSegment.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGePolyline2dImpl.h"
+#include "kit/geometry/curves/VyGePolyline2dSegment.h"
 
 VyGePolyline2dSampler::VyGePolyline2dSampler(const VyGePolyline2dImpl& polyline, bool closeChain)
     : m_polyline(&polyline), m_closeChain(closeChain), m_closed(polyline.isClosed(gTol)),

@@ -3,9 +3,9 @@
 // the segment chain. Built on the stack for one call; straight segments give their end points,
 // arc segments the samples of a scratch circular arc, with parameters converted to polyline
 // parameters (the arc length from the first vertex).
-#include "VyGeArrays.h"
-#include "VyGeCircArc2dImpl.h"
-#include "VyGePoint2d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyGePolyline2dImpl;
 struct VyGePolyline2dSegment;

@@ -1,4 +1,4 @@
-#include "VyGePolyline2dSegment.h"
+#include "kit/geometry/curves/VyGePolyline2dSegment.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // Degenerate input never produces an arc: a bulge that is not finite or not above the caller's
 // threshold, two equal end points (repeated vertices are common in drawings) and a bulge whose
 // circle cannot be represented all give a straight segment (of length 0 for equal end points).
-#include "VyGePoint2d.h"
-#include "VyGeTol.h"
-#include "VyGeVector2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 struct VyGePolyline2dSegment {
   VyGePoint2d start, end;

@@ -1,7 +1,7 @@
-#include "VyGePolyline3d.h"
+#include "kit/geometry/curves/VyGePolyline3d.h"
 
-#include "VyGePoint3d.h"
-#include "VyGePolyline3dImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/curves/VyGePolyline3dImpl.h"
 
 VyGePolyline3d::VyGePolyline3d(const VyGePoint3dArray& vertices)
     : VyGeCurve3d(new VyGePolyline3dImpl(vertices)) {}

@@ -1,8 +1,8 @@
 #pragma once
 // VyGePolyline3d: the public handle of the 3D polyline, a chain of straight segments through its
 // vertices, parameterized by arc length when built (see VyGePolyline3dImpl.h).
-#include "VyGeArrays.h"
-#include "VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
 
 class VyGePolyline3dImpl;
 class VyGePoint3d;

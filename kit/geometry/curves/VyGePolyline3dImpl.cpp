@@ -1,19 +1,19 @@
-#include "VyGePolyline3dImpl.h"
+#include "kit/geometry/curves/VyGePolyline3dImpl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePolyline3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePolyline3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGePolyline3dImpl)
 

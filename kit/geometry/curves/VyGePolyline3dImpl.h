@@ -6,10 +6,10 @@
 //
 // Segment i (1 <= i < n) runs from vertex i-1 to vertex i over [knot[i-1], knot[i]]; a segment
 // whose knot span is not longer than 1e-10 is empty for evaluation and splitting.
-#include "VyGeArrays.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint3d.h"
-#include "VyGeSplineEnt3dImpl.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt3dImpl.h"
 
 class VyGeCurve3d;
 

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLineSeg3dImpl.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGePolyline3dImpl.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGePolyline3dImpl.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

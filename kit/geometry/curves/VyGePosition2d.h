@@ -1,6 +1,6 @@
 #pragma once
 // A fixed 2D point as an entity (kind kPosition2d).
-#include "VyGePointEnt2d.h"
+#include "kit/geometry/curves/VyGePointEnt2d.h"
 
 class VyGePosition2d : public VyGePointEnt2d {
 public:

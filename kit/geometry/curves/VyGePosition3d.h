@@ -1,6 +1,6 @@
 #pragma once
 // A fixed 3D point as an entity (kind kPosition3d).
-#include "VyGePointEnt3d.h"
+#include "kit/geometry/curves/VyGePointEnt3d.h"
 
 class VyGePosition3d : public VyGePointEnt3d {
 public:

@@ -1,7 +1,7 @@
-#include "VyGeRay2d.h"
+#include "kit/geometry/curves/VyGeRay2d.h"
 
-#include "VyGeInterval.h"
-#include "VyGeRay2dImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeRay2dImpl.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeRay2dImpl)
 

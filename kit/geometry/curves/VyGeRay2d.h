@@ -1,7 +1,7 @@
 #pragma once
 // VyGeRay2d: the 2D half line from a point along a direction (parameters [0, +inf); after
 // reverseParam (-inf, 0] with the direction negated, the same points).
-#include "VyGeLinearEnt2d.h"
+#include "kit/geometry/curves/VyGeLinearEnt2d.h"
 
 class VyGeRay2dImpl;
 

@@ -1,7 +1,7 @@
 #pragma once
 // VyGeRay2dImpl: the 2D half line. Not reversed it covers the parameters [0, +inf), reversed
 // (-inf, 0]; reverseParam flips the flag and the direction, so the point set stays.
-#include "VyGeLinearEnt2dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt2dImpl.h"
 
 class VyGeRay2dImpl : public VyGeLinearEnt2dImpl {
 public:

@@ -1,11 +1,11 @@
-#include "VyGeRay3d.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
 
 #include <cmath>
 #include <memory>
 
-#include "VyGeInterval.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeRay3dImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeRay3dImpl.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeRay3dImpl)
 

@@ -1,7 +1,7 @@
 #pragma once
 // VyGeRay3d: the 3D half line from a point along a direction (parameters [0, +inf); after
 // reverseParam (-inf, 0] with the direction negated, the same points).
-#include "VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
 
 class VyGeRay3dImpl;
 

@@ -1,7 +1,7 @@
 #pragma once
 // VyGeRay3dImpl: the 3D half line. Not reversed it covers the parameters [0, +inf), reversed
 // (-inf, 0]; reverseParam flips the flag and the direction, so the point set stays.
-#include "VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 
 class VyGeRay3dImpl : public VyGeLinearEnt3dImpl {
 public:

@@ -1,6 +1,6 @@
-#include "VyGeSegmentChain2d.h"
+#include "kit/geometry/curves/VyGeSegmentChain2d.h"
 
-#include "VyGeSegmentChain2dImpl.h"
+#include "kit/geometry/curves/VyGeSegmentChain2dImpl.h"
 
 VyGeSegmentChain2d::VyGeSegmentChain2d() : VyGePolyline2d(new VyGeSegmentChain2dImpl()) {}
 

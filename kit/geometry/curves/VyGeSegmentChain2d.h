@@ -1,7 +1,7 @@
 #pragma once
 // VyGeSegmentChain2d: the public handle of the segment chain, a 2D polyline with an explicit
 // closed flag (see VyGeSegmentChain2dImpl.h).
-#include "VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
 
 class VyGeSegmentChain2dImpl;
 

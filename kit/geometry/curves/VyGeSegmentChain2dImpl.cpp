@@ -1,6 +1,6 @@
-#include "VyGeSegmentChain2dImpl.h"
+#include "kit/geometry/curves/VyGeSegmentChain2dImpl.h"
 
-#include "VyGePolyline2dSampler.h"
+#include "kit/geometry/curves/VyGePolyline2dSampler.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeSegmentChain2dImpl)
 

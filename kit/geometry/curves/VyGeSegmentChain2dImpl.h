@@ -2,7 +2,7 @@
 // VyGeSegmentChain2dImpl: a 2D polyline with an explicit closed flag. A closed chain has a
 // closing segment from its last vertex back to its first (with bulge n-1) unless the two are
 // equal; hatch boundary loops are kept in this form.
-#include "VyGePolyline2dImpl.h"
+#include "kit/geometry/curves/VyGePolyline2dImpl.h"
 
 // The kind of the segment chain; it has no name in the kind table.
 constexpr VyGeEntityKind kGeSegmentChain2d = static_cast<VyGeEntityKind>(82);

@@ -1,7 +1,7 @@
-#include "VyGeCachingCurve3d.h"
+#include "kit/geometry/handles/VyGeCachingCurve3d.h"
 
-#include "VyError.h"
-#include "VyGeContext.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
 
 // The caching curve's implementation is not part of the kit yet: a handle without one cannot
 // exist, so construction fails with "not implemented" whatever the error callback does.

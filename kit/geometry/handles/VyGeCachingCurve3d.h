@@ -1,7 +1,7 @@
 #pragma once
 // A 3D curve that keeps samples of the curve it wraps (the curve the linetype generator lays its
 // dashes along), at the deviation the view asks for. Kind kExternalCurve3d.
-#include "VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
 
 class VyGeCachingCurve3d : public VyGeCurve3d {
 public:

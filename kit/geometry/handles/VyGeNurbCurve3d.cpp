@@ -1,7 +1,7 @@
-#include "VyGeNurbCurve3d.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
 
-#include "VyGeKnotVector.h"
-#include "VyGeNurbCurve3dImpl.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/nurbs/VyGeNurbCurve3dImpl.h"
 
 VyGeNurbCurve3d::VyGeNurbCurve3d() : VyGeCurve3d(new VyGe_NurbCurve3dImpl(3)) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 // VyGeNurbCurve3d: the public handle of 3D NURBS curves (VyGe_NurbCurve3dImpl). Construction
 // from NURBS data or fit data, and the accessors and setters of both forms.
-#include "VyGeArrays.h"
-#include "VyGeCurve3d.h"
-#include "VyGeKnotParameterization.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/nurbs/VyGeKnotParameterization.h"
 
 class VyGe_NurbCurve3dImpl;
 class VyGeKnotVector;

@@ -1,7 +1,7 @@
 #pragma once
 // The offset of a 3D curve by a distance in the plane with a given normal. Kind kOffsetCurve3d.
-#include "VyGeCurve3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeOffsetCurve3d : public VyGeCurve3d {
 public:

@@ -1,7 +1,7 @@
-#include "VyGePlanarEnt.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
 
-#include "VyGeContext.h"
-#include "VyGePlanarEntImpl.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/surfaces/VyGePlanarEntImpl.h"
 
 VyGePlanarEnt::VyGePlanarEnt(VyGePlanarEntImpl* pImpl) : VyGeSurface(pImpl) {}
 
@@ -58,10 +58,10 @@ double VyGePlanarEnt::signedDistanceTo(const VyGePoint3d& point) const {
 
 // The operations with linear entities reach the entity's implementation; without the line
 // classes they report not implemented.
-#if __has_include("VyGeLinearEnt3dImpl.h")
+#if __has_include("kit/geometry/curves/VyGeLinearEnt3dImpl.h")
 
-#include "VyGeLinearEnt3d.h"
-#include "VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGeLinearEnt3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 
 namespace {
 const VyGeLinearEnt3dImpl& gePlanarEntLinearImpl(const VyGeLinearEnt3d& line) {

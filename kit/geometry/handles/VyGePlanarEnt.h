@@ -1,7 +1,7 @@
 #pragma once
 // VyGePlanarEnt: the public handle of flat surfaces: an origin, two in-plane axes (stored as the
 // plane was set) and a unit normal.
-#include "VyGeSurface.h"
+#include "kit/geometry/handles/VyGeSurface.h"
 
 class VyGeLinearEnt3d;
 class VyGePlanarEntImpl;

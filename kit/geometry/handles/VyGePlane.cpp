@@ -1,6 +1,6 @@
-#include "VyGePlane.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
-#include "VyGePlaneImpl.h"
+#include "kit/geometry/surfaces/VyGePlaneImpl.h"
 
 VyGePlane::VyGePlane() : VyGePlanarEnt(new VyGePlaneImpl()) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // VyGePlane: the unbounded plane. The default plane is the XY plane: origin (0, 0, 0), u axis
 // (1, 0, 0), v axis (0, 1, 0), normal (0, 0, 1).
-#include "VyGePlanarEnt.h"
+#include "kit/geometry/handles/VyGePlanarEnt.h"
 
 class VyGeLine3d;
 class VyGePlaneImpl;

@@ -1,10 +1,10 @@
-#include "VyGeSurface.h"
+#include "kit/geometry/handles/VyGeSurface.h"
 
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeReplay.h"
-#include "VyGeSurfaceImpl.h"
-#include "VyGeUvBox.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/util/VyGeReplay.h"
+#include "kit/geometry/surfaces/VyGeSurfaceImpl.h"
+#include "kit/geometry/surfaces/VyGeUvBox.h"
 
 namespace {
 // The replay hooks: the recorder is asked first; no replay operators exist in this kit, so even

@@ -5,11 +5,11 @@
 //
 // A surface parameter is a VyGePoint2d (u, v); the parameter range is a pair of intervals (a
 // VyGeUvBox, u first), the envelope.
-#include "VyGeArrays.h"
-#include "VyGeEntity3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGeCurve3d;
 class VyGeExtents3d;

@@ -1,10 +1,10 @@
-#include "VyGeArcLength.h"
+#include "kit/geometry/nurbs/VyGeArcLength.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGePoint3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 namespace {
 // 4-point Gauss-Legendre rule on [-1/2, 1/2].

@@ -1,15 +1,15 @@
-#include "VyGeNurbCurve3dImpl.h"
+#include "kit/geometry/nurbs/VyGeNurbCurve3dImpl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGePoint3d.h"
-#include "VyGePosition3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/curves/VyGePosition3d.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGe_NurbCurve3dImpl)
 

@@ -13,11 +13,11 @@
 // The order of the virtual functions below is the order of the NURBS operation table; keep it.
 #include <cstdint>
 
-#include "VyGeArrays.h"
-#include "VyGeImplPool.h"
-#include "VyGeKnotParameterization.h"
-#include "VyGeSplineEnt3dImpl.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/nurbs/VyGeKnotParameterization.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt3dImpl.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 // One piece of fit data with its own knots.
 struct VyGeNurbFitPiece {

@@ -1,6 +1,6 @@
-#include "VyGeSplineEnt2dImpl.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt2dImpl.h"
 
-#include "VyGeKnotVector.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
 
 bool VyGeSplineEnt2dImpl::isKindOf(VyGeEntityKind kind) const {
   return kind == kSplineEnt2d || VyGeCurve2dImpl::isKindOf(kind);

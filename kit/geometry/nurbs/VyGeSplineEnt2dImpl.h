@@ -5,8 +5,8 @@
 // sampler stays pure: every concrete 2D spline supplies its own.
 //
 // The order of the virtual functions below is the order of the spline operation table; keep it.
-#include "VyGeCurve2dImpl.h"
-#include "VyGePoint2d.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class VyGeKnotVector;
 

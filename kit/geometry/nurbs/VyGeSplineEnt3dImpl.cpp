@@ -1,6 +1,6 @@
-#include "VyGeSplineEnt3dImpl.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt3dImpl.h"
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 VyGeSplineEnt3dImpl::VyGeSplineEnt3dImpl() : m_knots(1e-9), m_interval(1e-12) {}
 

@@ -6,10 +6,10 @@
 // The order of the virtual functions below is the order of the spline operation table; keep it.
 #include <cstdint>
 
-#include "VyGeCurve3dImpl.h"
-#include "VyGeInterval.h"
-#include "VyGeKnotVector.h"
-#include "VyGePoint3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 class VyGeSplineEnt3dImpl : public VyGeCurve3dImpl {
 public:

@@ -1,12 +1,12 @@
-#include "VyGePlanarEntImpl.h"
+#include "kit/geometry/surfaces/VyGePlanarEntImpl.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeUvBox.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/surfaces/VyGeUvBox.h"
 
 VyGePlanarEntImpl::~VyGePlanarEntImpl() = default;
 

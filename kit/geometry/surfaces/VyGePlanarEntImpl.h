@@ -3,8 +3,8 @@
 // normal) and a parameter envelope; the surface point at (u, v) is origin + u·uAxis + v·vAxis.
 // The axes need be neither unit nor perpendicular (paramOf is exact only when they are
 // perpendicular); the normal is kept unit by the setters.
-#include "VyGeInterval.h"
-#include "VyGeSurfaceImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/surfaces/VyGeSurfaceImpl.h"
 
 class VyGeLinearEnt3dImpl;
 

@@ -1,9 +1,9 @@
-#include "VyGePlaneConicInt.h"
+#include "kit/geometry/surfaces/VyGePlaneConicInt.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "VyGePlanarEntImpl.h"
+#include "kit/geometry/surfaces/VyGePlanarEntImpl.h"
 
 namespace {
 

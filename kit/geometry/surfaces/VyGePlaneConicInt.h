@@ -3,11 +3,11 @@
 // only what they need of the quadric (cylinder: radius, a point on the axis, the axis; cone:
 // apex, axis, half angle) and describe each resulting curve as a plain record, which the caller
 // turns into curve entities.
-#include "VyArray.h"
-#include "VyGeArrays.h"
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 class VyGePlanarEntImpl;
 

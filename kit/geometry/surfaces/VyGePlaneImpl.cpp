@@ -1,6 +1,6 @@
-#include "VyGePlaneImpl.h"
+#include "kit/geometry/surfaces/VyGePlaneImpl.h"
 
-#include "VyGeContext.h"
+#include "kit/geometry/core/VyGeContext.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGePlaneImpl)
 

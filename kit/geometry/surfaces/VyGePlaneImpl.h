@@ -3,7 +3,7 @@
 // plane-line intersections and the dispatch of surface-surface intersections to the planar
 // entity. Objects live in the class's pool; the constant coordinate planes live in static
 // storage as VyGeStaticImpl<VyGePlaneImpl>.
-#include "VyGePlanarEntImpl.h"
+#include "kit/geometry/surfaces/VyGePlanarEntImpl.h"
 
 class VyGeLine3d;
 class VyGeLineSeg3d;

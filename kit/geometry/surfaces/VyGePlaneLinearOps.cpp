@@ -1,19 +1,19 @@
 // The operations of planar entities and planes that take or make straight curves. They need the
 // line classes, which may be absent from a partial build; without them each operation reports
 // not implemented.
-#include "VyGeContext.h"
-#include "VyGePlaneImpl.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/surfaces/VyGePlaneImpl.h"
 
-#if __has_include("VyGeLinearEnt3dImpl.h") && __has_include("VyGeLine3d.h") &&                     \
-                                                            __has_include("VyGeLineSeg3d.h")
+#if __has_include("kit/geometry/curves/VyGeLinearEnt3dImpl.h") && __has_include("kit/geometry/curves/VyGeLine3d.h") &&                     \
+                                                            __has_include("kit/geometry/curves/VyGeLineSeg3d.h")
 
 #include <cmath>
 
-#include "VyGeCurve3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 
 bool VyGePlanarEntImpl::intersectWith(const VyGeLinearEnt3dImpl& line, VyGePoint3d& point,
                                       const VyGeTolerance& tol) const {

@@ -1,13 +1,13 @@
-#include "VyGeSurfaceImpl.h"
+#include "kit/geometry/surfaces/VyGeSurfaceImpl.h"
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeUvBox.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/surfaces/VyGeUvBox.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGeSurfaceImpl)
 

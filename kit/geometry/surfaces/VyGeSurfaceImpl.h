@@ -10,15 +10,15 @@
 // Derivative buffer of evaluate(param, n, buffer, normal): (n + 1) x (n + 1) vectors, entry
 // i·(n + 1) + j holding d^(i+j)S / du^i dv^j; entry 0 is the point. Only entries with i + j <= n
 // are written; the caller clears the buffer first.
-#include "VyArray.h"
-#include "VyGeArrays.h"
-#include "VyGeEntity3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyResult.h"
-#include "VySharedPtr.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VySharedPtr.h"
 
 class VyGeCurve3d;
 class VyGeCurve3dImpl;

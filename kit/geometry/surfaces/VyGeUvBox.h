@@ -1,6 +1,6 @@
 #pragma once
 // A rectangle of surface parameter space: one interval per direction, u first.
-#include "VyGeInterval.h"
+#include "kit/geometry/core/VyGeInterval.h"
 
 class VyGeUvBox {
 public:

@@ -1,8 +1,8 @@
-#include "VyGeClipper.h"
+#include "kit/geometry/tess/VyGeClipper.h"
 
-#include "VyError.h"
-#include "VyMemory.h"
-#include "VyResult.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyResult.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,15 +1,15 @@
-#include "VyGeSelfIntersect.h"
+#include "kit/geometry/tess/VyGeSelfIntersect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeClipper.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/tess/VyGeClipper.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Self-crossing of closed polygons, and triangulation and intersection of simple polygons
 // through the polygon clipper. Polygons are point arrays closed implicitly (the last point joins
 // the first); 3D points are compared by x and y only.
-#include "VyGeArrays.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 class VyGePoint2d;
 class VyGePoint3d;

@@ -1,12 +1,12 @@
-#include "VyGeTess2.h"
+#include "kit/geometry/tess/VyGeTess2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 
-#include "VyGeTol.h"
-#include "VyMemory.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyMemory.h"
 
 namespace VyGeTess2 {
 

@@ -1,17 +1,17 @@
-#include "VyGeArcExtents.h"
+#include "kit/geometry/util/VyGeArcExtents.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "VyGeEllipArcMath.h"
-#include "VyGeExtents2d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeEllipArcMath.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

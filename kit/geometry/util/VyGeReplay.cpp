@@ -1,4 +1,4 @@
-#include "VyGeReplay.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 VyGeReplay& VyGeReplay::instance() {
   // Created once, on first use; the language makes the first use thread-safe.

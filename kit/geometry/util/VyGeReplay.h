@@ -3,7 +3,7 @@
 // operation asks isEnabled (operation name, qualifier) before it runs; only when the answer is
 // true would it record its inputs and result. Recording is switched on by the recorder's
 // settings; no settings exist in this kit, so every hook only forwards.
-#include "VyGeEntityKind.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
 
 class VyGeReplay {
 public:

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbClassDictionary.h"
-#include "VyDbClassesSection.h"
-#include "VyDbEntity.h"
-#include "VyDbProxyClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbClassDictionary.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbAnnotationScaleReactor.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScaleReactor.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

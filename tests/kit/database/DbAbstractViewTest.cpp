@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "DbViewportTestSupport.h"
-#include "VyDbAbstractViewTableRecordImpl.h"
-#include "VyDbAuditInfo.h"
+#include "tests/kit/database/DbViewportTestSupport.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <limits>
 
-#include "DbObjectTestSupport.h"
-#include "DbScaleListTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbObjectContext.h"
-#include "VyDbScale.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The AppInfo record of saved DWG files.
 #include <gtest/gtest.h>
 
-#include "VyDbAppInfo.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbProductInfo.h"
+#include "kit/database/services/VyDbAppInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbProductInfo.h"
 
 namespace {
 class AppInfoTestHost : public VyDbHostAppServices {

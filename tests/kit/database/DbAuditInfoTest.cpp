@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 
 namespace {
 

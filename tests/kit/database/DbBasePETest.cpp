@@ -2,11 +2,11 @@
 // layout reader and the plot-settings setters.
 #include <gtest/gtest.h>
 
-#include "DbDatabasePETestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbBlockPE.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbDatabasePETestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbBlockPE.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // DXF, the records its readers find or create, the block end's marker, extents and the audit.
 #include <gtest/gtest.h>
 
-#include "DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "DbBlockRecordTestSupport.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbStub.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // its iterators.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbClassDictionary.h"
-#include "VyDbProxyClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbClassDictionary.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // fields, and damaged sections (numbers out of bounds, truncated data).
 #include <gtest/gtest.h>
 
-#include "DbFilerTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyBitBuffer.h"
-#include "VyDbClassesSection.h"
-#include "VyDbEntity.h"
-#include "VyDbProxyClass.h"
-#include "VyDwgStream.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "DbLayerTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
+#include "tests/kit/database/DbLayerTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "DbIdMappingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbCloneFilers.h"
-#include "VyDbCopyFiler.h"
-#include "VyDbIdMapping.h"
-#include "VyDbStub.h"
+#include "tests/kit/database/DbIdMappingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyDbCloneFilers.h"
+#include "kit/database/filers/VyDbCopyFiler.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

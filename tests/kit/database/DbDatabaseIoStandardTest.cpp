@@ -2,17 +2,17 @@
 // standard dictionaries, with and without audit information and fixing.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbMlineStyle.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbTextStyleTableRecord.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseIo.h"
-#include "VyDbFilerController.h"
-#include "VyDbHostAppServices.h"
-#include "VyStreamBuf.h"
-#include "VyRxDynamicLinker.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbBlockTable.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbCoreModuleEvents.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDictionary.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyGePoint3d.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbCoreModuleEvents.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "DbDatabasePETestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDate.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbLayerPE.h"
-#include "VyDbVisualStyle.h"
-#include "VyGeExtents3d.h"
-#include "VyStreamBuf.h"
+#include "tests/kit/database/DbDatabasePETestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/services/VyDbLayerPE.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

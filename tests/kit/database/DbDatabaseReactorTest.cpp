@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbHeaderVars.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/core/VyDbHeaderVars.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

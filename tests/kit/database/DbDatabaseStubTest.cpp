@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFileDependencyManager.h"
-#include "VyDbStub.h"
-#include "VyDbStubMutexPool.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyDbStubMutexPool.h"
 
 using DbDatabaseStubTest = DbObjTestRuntime;
 

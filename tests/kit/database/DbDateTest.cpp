@@ -5,10 +5,10 @@
 #include <functional>
 #include <limits>
 
-#include "VyDbDate.h"
-#include "VyDwgStream.h"
-#include "VyRxObject.h"
-#include "VyTimeStamp.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 TEST(DbDateTest, AddingMillisecondsCarriesIntoTheDay) {
   struct Case {

@@ -1,10 +1,10 @@
 // Objects read on first use through load resolvers, and the multi-threaded mode switch.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDeferredLoading.h"
-#include "VyDbStub.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDeferredLoading.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbCloneFilers.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryImpl.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbIdMapping.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/filers/VyDbCloneFilers.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryImpl.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

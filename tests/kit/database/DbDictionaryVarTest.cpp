@@ -8,13 +8,13 @@
 #include <limits>
 #include <string>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryVar.h"
-#include "VyGePoint2d.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

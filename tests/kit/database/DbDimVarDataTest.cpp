@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDimVarData.h"
-#include "VyDbSymbolUtil.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbDimVarData.h"
+#include "kit/database/services/VyDbSymbolUtil.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "DbFilerTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyBitBuffer.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDwgHeaderSection.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgStream.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "DbFilerTestSupport.h"
-#include "VyCodePage.h"
-#include "VyDwgStream.h"
-#include "VyRxObject.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyRxObject.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "DbFilerTestSupport.h"
-#include "VyDbDxfFiler.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "VyDbDxfFiler.h"
-#include "VyDbObjectId.h"
-#include "VyGePoint3d.h"
-#include "VyString.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyString.h"
 
 struct DbDxfRecItem {
   int32_t code = 0;

@@ -2,9 +2,9 @@
 // and writer, and codes without a kind are refused.
 #include <gtest/gtest.h>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

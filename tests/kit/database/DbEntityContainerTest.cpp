@@ -8,15 +8,15 @@
 #include <limits>
 #include <vector>
 
-#include "DbEntityTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbStub.h"
-#include "VyEntityContainer.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

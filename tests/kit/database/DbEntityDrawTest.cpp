@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "DbEntityTestSupport.h"
-#include "VyDbEntityOverrule.h"
-#include "VyDbEntityPE.h"
-#include "VyDbGsPath.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyEntityContainer.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGiDrawableTraits.h"
-#include "VyGiSubEntityTraitsStore.h"
-#include "VyGsCache.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "kit/database/objects/VyDbEntityOverrule.h"
+#include "kit/database/objects/VyDbEntityPE.h"
+#include "kit/database/objects/VyDbGsPath.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/gi/VyGiSubEntityTraitsStore.h"
+#include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

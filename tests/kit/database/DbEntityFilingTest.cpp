@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "DbEntityTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbResultCodes.h"
-#include "VyDbXDataItems.h"
-#include "VyGeVector3d.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

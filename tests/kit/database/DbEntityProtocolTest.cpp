@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "DbEntityTestSupport.h"
-#include "VyDbEntityOverrule.h"
-#include "VyDbEntityPE.h"
-#include "VyEntityContainer.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "kit/database/objects/VyDbEntityOverrule.h"
+#include "kit/database/objects/VyDbEntityPE.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "DbEntityTestSupport.h"
-#include "VyDbEntityOverrule.h"
-#include "VyDbResultCodes.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "kit/database/objects/VyDbEntityOverrule.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyRxClass.h"
 
 using DbEntityTest = DbEntTestRuntime;
 

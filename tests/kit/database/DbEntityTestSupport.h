@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbEntity.h"
-#include "VyDbEntityImpl.h"
-#include "VyDwgStream.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 class DbEntTestRuntime : public DbObjTestRuntime {
 protected:

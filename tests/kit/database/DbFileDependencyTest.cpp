@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFileDependencyEntry.h"
-#include "VyDbFileDependencyManager.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbFileDependencyEntry.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
 
 namespace {
 

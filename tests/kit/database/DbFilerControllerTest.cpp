@@ -2,14 +2,14 @@
 // trailing fields of the DWG header variables.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFilerController.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgStream.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxModule.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxModule.h"
 
 namespace {
 

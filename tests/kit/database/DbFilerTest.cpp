@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "DbFilerTestSupport.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbFiler.h"
-#include "VyDwgStream.h"
-#include "VyRxClass.h"
-#include "VyRxObject.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxObject.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "VyArray.h"
-#include "VyError.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
 
 // The result code of the VyError that f throws, or -1 when it throws none.
 template <class F> int32_t dbFilerErrorCode(F f) {

@@ -1,13 +1,13 @@
 // The filter base and the place-holder object: class records and their DXF subclasses.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbFilter.h"
-#include "VyDbFilterImpl.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbPlaceHolder.h"
-#include "VyDbResultCodes.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/blocks/VyDbFilter.h"
+#include "kit/database/blocks/VyDbFilterImpl.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/blocks/VyDbPlaceHolder.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

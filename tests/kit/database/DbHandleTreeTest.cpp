@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbStub.h"
-#include "VyHandleTree.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyHandleTree.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <functional>
 
-#include "DbScaleListTestSupport.h"
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyCodePage.h"
-#include "VyDbHeaderVarConverters.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/core/VyDbHeaderVarConverters.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbHeaderIdCheck.h"
-#include "VyError_InvalidSysvarValue.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbHeaderIdCheck.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
 
 namespace {
 

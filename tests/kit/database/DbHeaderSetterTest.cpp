@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbCoreModuleEvents.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSymbolTables.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyResBuf.h"
-#include "VyRxDictionary.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/core/VyDbCoreModuleEvents.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

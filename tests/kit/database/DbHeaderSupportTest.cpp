@@ -4,17 +4,17 @@
 
 #include <vector>
 
-#include "DbLayerTestSupport.h"
-#include "DbSymbolUtilTestSupport.h"
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDimVarData.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHandle.h"
-#include "VyDbHeaderRaw.h"
-#include "VyGePoint2d.h"
+#include "tests/kit/database/DbLayerTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/services/VyDbDimVarData.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/core/VyDbHeaderRaw.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 namespace {
 

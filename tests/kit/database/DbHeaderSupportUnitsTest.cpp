@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "DbObjectTestSupport.h"
-#include "VyCmColorBaseImpl.h"
-#include "VyDbBaseUnitsFormatter.h"
-#include "VyRxObject.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColorBaseImpl.h"
+#include "kit/database/core/VyDbBaseUnitsFormatter.h"
+#include "kit/runtime/VyRxObject.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 
 #include <functional>
 
-#include "DbObjectTestSupport.h"
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyDbDatabase.h"
-#include "VyDbDate.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

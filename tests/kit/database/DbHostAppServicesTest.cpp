@@ -2,10 +2,10 @@
 // warnings and generated audit names.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyCmEntityColor.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbProductInfo.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbProductInfo.h"
 
 namespace {
 

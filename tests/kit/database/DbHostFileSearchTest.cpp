@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "PlFont.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbHostFileSearch.h"
-#include "VyRxInit.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "platform/PlFont.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbHostFileSearch.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbEntity.h"
-#include "VyDbHyperlink.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbXDataItems.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/services/VyDbHyperlink.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

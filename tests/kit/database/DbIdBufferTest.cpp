@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbIdBuffer.h"
-#include "VyDbIdBufferImpl.h"
-#include "VyDbIdLinkedArray.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbIdBuffer.h"
+#include "kit/database/objects/VyDbIdBufferImpl.h"
+#include "kit/database/objects/VyDbIdLinkedArray.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "DbIdMappingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbIdMapping.h"
-#include "VyDbStub.h"
+#include "tests/kit/database/DbIdMappingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

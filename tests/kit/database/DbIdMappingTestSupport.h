@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbIdMapping.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 
 class DbIdMapTestRuntime : public DbObjTestRuntime {
 protected:

@@ -2,15 +2,15 @@
 // filters to a reference and the block change record.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbFilterImpl.h"
-#include "VyDbIndex.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSpatialFilter.h"
-#include "VyDbStub.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/blocks/VyDbFilterImpl.h"
+#include "kit/database/blocks/VyDbIndex.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

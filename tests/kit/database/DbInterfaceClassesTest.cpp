@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyFlatMemStream.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "DbDatabasePETestSupport.h"
-#include "VyDbBlockPE.h"
-#include "VyDbBlockReference.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLayerPE.h"
-#include "VyDbMaterial.h"
-#include "VyDbVisualStyle.h"
+#include "tests/kit/database/DbDatabasePETestSupport.h"
+#include "kit/database/services/VyDbBlockPE.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/services/VyDbLayerPE.h"
+#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // report a chosen version, filer kind and database, as the file filers of a load do.
 #include <cstdint>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "VyDbDatabase.h"
-#include "VyDwgStream.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 class DbLayerTestDwgStream : public VyDwgStream {
 public:

@@ -1,8 +1,8 @@
-#include "VyDbLineWeight.h"
+#include "kit/database/styles/VyDbLineWeight.h"
 
 #include <gtest/gtest.h>
 
-#include "../runtime/RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <limits>
 #include <string>
 
-#include "DbLinetypeTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbXrecord.h"
-#include "VyGeVector2d.h"
-#include "VyGiDrawableTraits.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbLinetypeTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

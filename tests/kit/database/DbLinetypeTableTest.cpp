@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "DbLinetypeTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbXrecord.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbLinetypeTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

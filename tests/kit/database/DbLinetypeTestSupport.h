@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLinetypeTable.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbLinetypeTableRecordImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/runtime/VyRxClass.h"
 
 inline std::string dbLinetypeUtf8(const VyString& s) { return s.toUtf8(); }
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "DbBlockRecordTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbEntityImpl.h"
-#include "VyDbFilerController.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyEntityContainer.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/objects/VyEntityContainer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // After a read in another code page than the system's, the symbol tables order their names anew.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFilerController.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

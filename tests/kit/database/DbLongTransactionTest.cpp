@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "DbBlockRecordTestSupport.h"
-#include "VyApLongTransactionManager.h"
-#include "VyDbBlockReference.h"
-#include "VyDbFilter.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLongTransaction.h"
-#include "VyDbLongTransactionPE.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbSpatialFilter.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "kit/database/core/VyApLongTransactionManager.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbFilter.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/core/VyDbLongTransaction.h"
+#include "kit/database/services/VyDbLongTransactionPE.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "DbMaterialTestSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbMaterialFiling.h"
-#include "VyDbMaterialImpl.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbXrecord.h"
-#include "VyGiVariant.h"
+#include "tests/kit/database/DbMaterialTestSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/styles/VyDbMaterialFiling.h"
+#include "kit/database/styles/VyDbMaterialImpl.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyGiVariant.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "DbMaterialTestSupport.h"
-#include "VyDbResultCodes.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbMaterialTestSupport.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

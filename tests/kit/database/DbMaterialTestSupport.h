@@ -3,11 +3,11 @@
 // class registered, and short ways to make, open and file materials.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbMaterial.h"
-#include "VyDbMaterialImpl.h"
-#include "VyGiMaterialTexture.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/styles/VyDbMaterialImpl.h"
+#include "kit/runtime/VyGiMaterialTexture.h"
 
 class DbMaterialTestBase : public DbObjTestRuntime {
 protected:

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbMlineStyle.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
 
 namespace {
 

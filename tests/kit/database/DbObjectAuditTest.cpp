@@ -7,15 +7,15 @@
 #include <initializer_list>
 #include <limits>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbObjectXDataAudit.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyDbXrecord.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbObjectXDataAudit.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 
 namespace {
 

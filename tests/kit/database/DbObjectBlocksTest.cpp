@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "VyDbObjectBlocks.h"
+#include "kit/database/objects/VyDbObjectBlocks.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbIdMapping.h"
-#include "VyDbObjectOverrule.h"
-#include "VyDbObjectReactor.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbXDataBuffer.h"
-#include "VyErrorContext.h"
-#include "VyGsCache.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbObjectOverrule.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyRxClass.h"
 
 // A node that files a value, a name and one reference of each kind (owned ones in a list).
 class DbCloneTestNode : public VyDbObject {

@@ -5,17 +5,17 @@
 #include <functional>
 #include <memory>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbScaleListTestSupport.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbObjectContextPE.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiContext.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiContext.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbScaleListTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbObjectContext.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbScale.h"
-#include "VyGeScale3d.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

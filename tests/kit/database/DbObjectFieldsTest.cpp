@@ -2,10 +2,10 @@
 // database, and moving in-memory fields into the resident extension dictionary.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbStub.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbObjectImpl.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // recorder, and a plain resident object.
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbStub.h"
-#include "VyDwgStream.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/filers/VyDwgStream.h"
 
 class DbFilingTestStreamBase : public VyDwgStream {
 public:

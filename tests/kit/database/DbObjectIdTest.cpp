@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbHandle.h"
-#include "VyDbObjectId.h"
-#include "VyDbStub.h"
-#include "VyError_WithId.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbHandle.h"
+#include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "DbEntityTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbObjectIteratorImpl.h"
-#include "VyDbStub.h"
-#include "VyEntityContainer.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

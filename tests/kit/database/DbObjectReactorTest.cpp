@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbObjectOverrule.h"
-#include "VyDbObjectReactor.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbObjectOverrule.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "VyDbDatabase.h"
-#include "VyDbObject.h"
-#include "VyDbObjectImpl.h"
-#include "VyError.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 // The result code of the VyError that f throws, or -1 when it throws none.
 template <class F> int32_t dbObjTestErrorCode(F f) {

@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbObjectImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyDbXDataBuffer.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // extension dictionaries.
 #include <gtest/gtest.h>
 
-#include "DbScaleListTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObjectExtDict.h"
-#include "VyDbObjectOlderFormats.h"
-#include "VyDbResultCodes.h"
-#include "VyDbStub.h"
-#include "VyDbXDataBuffer.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
+#include "kit/database/objects/VyDbObjectOlderFormats.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "VyDbHostAppServices.h"
-#include "VyDbPasswordCache.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/services/VyDbPasswordCache.h"
 
 namespace {
 std::vector<VyString> pwdCacheTestAll(VyPwdCache* cache) {

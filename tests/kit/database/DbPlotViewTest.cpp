@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "VyDbLayoutPE.h"
-#include "VyDbPlotViewSetup.h"
-#include "VyGeExtents3d.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/database/services/VyDbPlotViewSetup.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
 
 namespace {
 

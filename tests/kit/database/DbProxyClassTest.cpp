@@ -1,10 +1,10 @@
 // Proxy class records: copying a class, the entity flag and item class id, creation of instances.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbEntity.h"
-#include "VyDbProxyClass.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // DXF filer by the kind of their group code.
 #include <gtest/gtest.h>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbRecomposeData.h"
-#include "VyDbXrecord.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/services/VyDbRecomposeData.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // long external-reference names, the steps after loading older files and the round-trip chain.
 #include <string>
 
-#include "DbSymbolTableTestSupport.h"
-#include "VyCodePage.h"
-#include "VyDbDictionary.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbSymbolTableOlderFormats.h"
-#include "VyDbXrecord.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbSymbolTableOlderFormats.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 
 namespace {
 

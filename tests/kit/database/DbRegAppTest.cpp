@@ -1,8 +1,8 @@
 // Registered applications: the "ACAD" record that cannot be erased and must come first, the
 // DWG-only value, the DXF readers, and the registration of application names.
-#include "DbObjectFilingTestSupport.h"
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbXDataItems.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 namespace {
 

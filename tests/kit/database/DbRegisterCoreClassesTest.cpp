@@ -1,15 +1,15 @@
 // The database core class group and the evaluation watcher dispatch.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbEvalWatcherPE.h"
-#include "VyDbObject.h"
-#include "VyDbScale.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/objects/VyDbEvalWatcherPE.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 namespace {
 

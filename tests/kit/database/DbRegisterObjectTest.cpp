@@ -4,18 +4,18 @@
 
 #include <cstdint>
 
-#include "DbObjectTestSupport.h"
-#include "DbScaleListTestSupport.h"
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbIdMapping.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTables.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

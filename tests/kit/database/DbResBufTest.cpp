@@ -2,10 +2,10 @@
 // copying, value equality and chains.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyCmColor.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <functional>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbRootModule.h"
-#include "VyDbRootModuleClasses.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxValueType.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbRootModule.h"
+#include "kit/database/core/VyDbRootModuleClasses.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxValueType.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // the scale list of a drawing.
 #include <gtest/gtest.h>
 
-#include "DbScaleListTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbResultCodes.h"
-#include "VyDbScaleList.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/scales/VyDbScaleList.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // save and load steps need.
 #include <gtest/gtest.h>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbDictionary.h"
-#include "VyDbObjectContext.h"
-#include "VyDbScale.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 // Registers the scale object, the context interfaces and the annotation-scale context classes,
 // parents first; the uninit undoes it in reverse order.

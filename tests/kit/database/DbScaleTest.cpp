@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbScaleListTestSupport.h"
-#include "VyDbIdMapping.h"
-#include "VyDbResultCodes.h"
-#include "VyDbScale.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // common entity properties only.
 #include <gtest/gtest.h>
 
-#include "DbEntityTestSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbSequenceEnd.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 class DbSeqEndTest : public DbEntTestRuntime {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbServiceRoutines.h"
-#include "VyDbSmallRoutines.h"
-#include "VyDbUndoFiler.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbServiceRoutines.h"
+#include "kit/database/services/VyDbSmallRoutines.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 TEST(DbServiceRoutineTest, UnitsConversionFactorUsesMetresPerInsunitsCode) {
   const struct {

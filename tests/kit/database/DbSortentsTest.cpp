@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "DbBlockRecordTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbIndex.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSortentsTable.h"
-#include "VyDbSortentsTableImpl.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/blocks/VyDbIndex.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
+#include "kit/database/blocks/VyDbSortentsTableImpl.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSpatialFilter.h"
-#include "VyDbSpatialFilterImpl.h"
-#include "VyDbXrecord.h"
-#include "VyGeExtents3d.h"
-#include "VyGiClipBoundary.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/database/blocks/VyDbSpatialFilterImpl.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

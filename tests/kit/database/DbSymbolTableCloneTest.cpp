@@ -2,7 +2,7 @@
 // references, mangled and unmangled names, and names that are taken.
 #include <memory>
 
-#include "DbSymbolTableTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
 
 namespace {
 

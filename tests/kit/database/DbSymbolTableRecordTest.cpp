@@ -1,6 +1,6 @@
 // The symbol table record base: name validity, renaming through the table's index, un-erasing,
 // the DWG and DXF fields, and the audits of name and external-reference dependency.
-#include "DbSymbolTableTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // style tables.
 #include <algorithm>
 
-#include "DbSymbolTableTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 
 #include <vector>
 
-#include "DbLayerTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbIdMapping.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbSymbolTableRecordImpl.h"
-#include "VyDbSymbolTables.h"
-#include "VyDwgStream.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbLayerTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 // A record data part whose block path and flags a test sets (stands for block records).
 class DbSymTabTestRecordImpl : public VyDbSymbolTableRecordImpl {

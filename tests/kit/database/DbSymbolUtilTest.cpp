@@ -2,8 +2,8 @@
 // style and dimension style records; layers found or made by name.
 #include <gtest/gtest.h>
 
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbSymbolUtil.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/services/VyDbSymbolUtil.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 // a stand-in record class for dimension styles.
 #include <gtest/gtest.h>
 
-#include "DbEntityTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbBlockBegin.h"
-#include "VyDbBlockEnd.h"
-#include "VyDbBlockTable.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDictionary.h"
-#include "VyDbIdMapping.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbRegAppTableRecord.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyResBuf.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/blocks/VyDbBlockBegin.h"
+#include "kit/database/blocks/VyDbBlockEnd.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 using DbSvcDimStyleRecord = DbSymTabTestRecord<7>;
 

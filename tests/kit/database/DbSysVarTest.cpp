@@ -6,18 +6,18 @@
 #include <functional>
 #include <vector>
 
-#include "DbSymbolTableTestSupport.h"
-#include "VyCmColor.h"
-#include "VyCmTransparency.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbSysVarAccessors.h"
-#include "VyDbSysVarByName.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyResBuf.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VySysVarRegistry.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/services/VyDbSysVarAccessors.h"
+#include "kit/database/services/VyDbSysVarByName.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/database/services/VySysVarRegistry.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbTableIndex.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/core/VyDbTableIndex.h"
 
 namespace {
 

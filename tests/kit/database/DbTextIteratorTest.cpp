@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbTextIterator.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbTextIterator.h"
 
 namespace {
 

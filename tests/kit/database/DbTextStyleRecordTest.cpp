@@ -8,22 +8,22 @@
 #include <utility>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbFileDependencyManager.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbIdMapping.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbTextStyleTableRecordImpl.h"
-#include "VyDbXDataItems.h"
-#include "VyFontServices.h"
-#include "VyGiTextStyle.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

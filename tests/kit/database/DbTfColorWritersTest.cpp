@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "VyCmColor.h"
-#include "VyCmEntityColor.h"
-#include "VyString.h"
-#include "VyTfColorWriters.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyString.h"
+#include "kit/database/styles/VyTfColorWriters.h"
 
 namespace {
 

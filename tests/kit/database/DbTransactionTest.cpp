@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDictionary.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbTransaction.h"
-#include "VyDbUndoFiler.h"
-#include "VyError_WithId.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/core/VyDbTransaction.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbDwgFiler.h"
-#include "VyDbObjectReactor.h"
-#include "VyDbTransaction.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/database/core/VyDbTransaction.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

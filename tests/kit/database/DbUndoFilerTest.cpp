@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbFiler.h"
-#include "VyDbStub.h"
-#include "VyDbUndoFiler.h"
-#include "VyMemoryStream.h"
-#include "VyRxClass.h"
-#include "VyStreamBuf.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 namespace {
 

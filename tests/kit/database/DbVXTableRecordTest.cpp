@@ -1,8 +1,8 @@
 // Viewport-entity (VX) table records: the class record, the on flag and ids, names without
 // validation, the DWG and DXF fields, the save step and the rebuild that needs viewports.
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbVXTableRecord.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbVXTableRecord.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "VyDbVersionNames.h"
+#include "kit/database/services/VyDbVersionNames.h"
 
 namespace {
 struct VersionNamesFromTextCase {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "DbLayerTestSupport.h"
-#include "DbViewportTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbViewportTableRecordImpl.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbLayerTestSupport.h"
+#include "tests/kit/database/DbViewportTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/tables/VyDbViewportTableRecordImpl.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <limits>
 #include <string>
 
-#include "DbViewportTestSupport.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableImpl.h"
-#include "VyDbViewportTable.h"
-#include "VyDbXrecord.h"
+#include "tests/kit/database/DbViewportTestSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbViewportTable.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 
 namespace {
 

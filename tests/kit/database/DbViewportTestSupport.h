@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbAbstractViewTableRecord.h"
-#include "VyDbDictionary.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbViewportTableRecord.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
 
 class DbViewportFixture : public DbObjTestRuntime {
 protected:

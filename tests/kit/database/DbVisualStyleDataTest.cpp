@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "VyCmColor.h"
-#include "VyDbVisualStyleData.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyDbVisualStyleData.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <limits>
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbDictionary.h"
-#include "VyDbResultCodes.h"
-#include "VyDbVisualStyle.h"
-#include "VyDbVisualStyleData.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
+#include "kit/database/styles/VyDbVisualStyleData.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

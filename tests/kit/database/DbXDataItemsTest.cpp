@@ -1,4 +1,4 @@
-#include "VyDbXDataItems.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/RuntimeTestSupport.h"
-#include "DbDxfRecorderTestSupport.h"
-#include "VyCodePage.h"
-#include "VyDbDxfFiler.h"
-#include "VyGePoint3d.h"
-#include "VyString.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

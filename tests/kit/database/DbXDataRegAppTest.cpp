@@ -2,13 +2,13 @@
 // handle has no object, the audit of a group's application, and the size check of DXF groups.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "DbSymbolTableTestSupport.h"
-#include "VyDbDxfFiler.h"
-#include "VyDbObjectImpl.h"
-#include "VyDbObjectXDataAudit.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbSymbolTableTestSupport.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbObjectXDataAudit.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 
 namespace {
 

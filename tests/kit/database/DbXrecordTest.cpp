@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbXrecord.h"
-#include "VyDbXrecordImpl.h"
-#include "VyResBuf.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecordImpl.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

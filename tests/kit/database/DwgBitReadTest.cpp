@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "VyDwgStream.h"
-#include "VyError.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "DbScaleListTestSupport.h"
-#include "DbSymbolUtilTestSupport.h"
-#include "VyCmTransparency.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbAnnotationScaleReactor.h"
-#include "VyDbCoreModuleEvents.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbResultCodes.h"
-#include "VyDbUndoFiler.h"
-#include "VyError_InvalidSysvarValue.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbAnnotationScaleReactor.h"
+#include "kit/database/core/VyDbCoreModuleEvents.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

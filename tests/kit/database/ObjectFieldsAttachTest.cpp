@@ -3,11 +3,11 @@
 // stored forms.
 #include <gtest/gtest.h>
 
-#include "DbObjectFilingTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbFieldList.h"
-#include "VyDbStub.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbFieldList.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "VyDbAuditController.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockReference.h"
-#include "VyDbDictionary.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbXrecord.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/services/VyDbAuditController.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

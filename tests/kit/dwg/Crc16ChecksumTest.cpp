@@ -1,9 +1,9 @@
 // The CRC-16 of the DWG containers and the stream that keeps it while bytes pass.
 #include <gtest/gtest.h>
 
-#include "DwgIoTestSupport.h"
-#include "VyDwgCrc16.h"
-#include "VyStreamWithCrc.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "VyDbDataStorage.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDsFileController.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
 
 namespace {
 

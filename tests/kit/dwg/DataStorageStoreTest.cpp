@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "DwgIoTestSupport.h"
-#include "DxfFilerTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDbDataStorage.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyDsFileController.h"
-#include "VyDsSchema.h"
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyMemoryStream.h"
-#include "VyResBuf.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
+#include "kit/dwg/datastorage/VyDsSchema.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 

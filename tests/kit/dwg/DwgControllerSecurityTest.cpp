@@ -4,16 +4,16 @@
 #include <cstring>
 #include <deque>
 
-#include "DwgIoTestSupport.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseIo.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbObject.h"
-#include "VyDbPasswordCache.h"
-#include "VyDwgCryptService.h"
-#include "VyDwgFileController.h"
-#include "VyDwgFileSecurity.h"
-#include "VyRxClass.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbDatabaseIo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/services/VyDbPasswordCache.h"
+#include "kit/dwg/controller/VyDwgCryptService.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

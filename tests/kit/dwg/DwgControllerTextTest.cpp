@@ -1,9 +1,9 @@
 // The raw text readers and writers of the DWG file controller and its section locator table.
 #include <gtest/gtest.h>
 
-#include "DwgIoTestSupport.h"
-#include "VyDwgFileController.h"
-#include "VyDwgStreamIo.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
 
 namespace {
 

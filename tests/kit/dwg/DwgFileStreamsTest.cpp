@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "../database/DbObjectTestSupport.h"
-#include "VyDbFilerController.h"
-#include "VyDbStub.h"
-#include "VyDwgFileStreams.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
 
 namespace {
 

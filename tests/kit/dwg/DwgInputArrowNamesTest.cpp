@@ -1,9 +1,9 @@
 // The dimension arrow names of older headers turned into block ids.
 #include <gtest/gtest.h>
 
-#include "DwgIoTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDwgInController.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/dwg/controller/VyDwgInController.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The input controller of the DWG loaders: modular numbers, checked byte blocks and the preview.
 #include <gtest/gtest.h>
 
-#include "DwgIoTestSupport.h"
-#include "VyDwgInController.h"
-#include "VyThumbnailImage.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/dwg/controller/VyThumbnailImage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "VyDbIoReadEntry.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "DwgIoTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDbCoreModule.h"
-#include "VyDbIoModules.h"
-#include "VyDwgFileController.h"
-#include "VyDwgInController.h"
-#include "VyRxDictionary.h"
-#include "VyStreamWithCrc.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/core/VyDbCoreModule.h"
+#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
 
 namespace {
 

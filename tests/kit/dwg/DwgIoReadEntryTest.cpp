@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "DwgIoTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbIoModules.h"
-#include "VyDbIoReadEntry.h"
-#include "VyDwgInController.h"
-#include "VyStreamWithCrc.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/dwg/controller/VyStreamWithCrc.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 using DwgIoBytes = std::vector<uint8_t>;
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyDbFilerController.h"
-#include "VyDbIoReadEntry.h"
-#include "VyDwgFileLoader.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyString.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

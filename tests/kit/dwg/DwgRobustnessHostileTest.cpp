@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyDwgCrc16.h"
-#include "VyDwgFileController.h"
-#include "VyDwgFileLoader.h"
-#include "VyDwgInController.h"
-#include "VyDwgR18Checksums.h"
-#include "VyDwgR18FileInfo.h"
-#include "VyDwgR18FileLoader.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyString.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/dwg/controller/VyDwgInController.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

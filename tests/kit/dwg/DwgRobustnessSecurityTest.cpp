@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDwgR18FileLoader.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyString.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

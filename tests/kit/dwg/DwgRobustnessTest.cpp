@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "RobustnessTestSupport.h"
-#include "VyDbDatabase.h"
-#include "VyDbHostAppServices.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyString.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "tests/kit/dxf/RobustnessTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

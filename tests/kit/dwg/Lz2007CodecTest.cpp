@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "VyError.h"
-#include "VyR21LzCodec.h"
+#include "kit/runtime/VyError.h"
+#include "kit/dwg/r2007/VyR21LzCodec.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18Lz77Codec.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18Lz77Codec.h"
 
 namespace {
 

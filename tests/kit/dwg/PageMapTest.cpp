@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18FileController.h"
-#include "VyDwgR18FileInfo.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
 
 namespace {
 

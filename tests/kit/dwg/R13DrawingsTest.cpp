@@ -9,14 +9,14 @@
 #include <set>
 #include <string>
 
-#include "R13LoaderTestSupport.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbCircle.h"
-#include "VyDbLine.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
+#include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 namespace {
 

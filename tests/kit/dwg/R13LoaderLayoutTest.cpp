@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "R13LoaderTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbStub.h"
+#include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "DwgIoTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDbIoModules.h"
-#include "VyDbIoReadEntry.h"
-#include "VyDwgCrc16.h"
-#include "VyDwgFileController.h"
-#include "VyDwgFileLoader.h"
-#include "VyDwgFileStreams.h"
-#include "VyDwgInController.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dwg/controller/VyDwgCrc16.h"
+#include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/r13/VyDwgFileLoader.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
+#include "kit/dwg/controller/VyDwgInController.h"
 
 // The loader with its protected steps in reach.
 class R13TestLoader : public VyDwgFileLoader {

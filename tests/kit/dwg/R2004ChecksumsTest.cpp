@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18Checksums.h"
-#include "VyStreamWithCrc32.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyStreamWithCrc32.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18Checksums.h"
-#include "VyDwgR18FileInfo.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

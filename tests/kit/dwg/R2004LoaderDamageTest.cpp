@@ -1,8 +1,8 @@
 // Damaged paged files: cut short, with broken pages or a broken header block. Each fails with
 // 169 ".dwg file needs recovery", or 81 "CRC does not match" for the header block, never with a
 // crash or an endless walk.
-#include "R2004LoaderTestSupport.h"
-#include "VyDwgR18PagedStream.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the loader of its release, and holds what the same drawing saved by release 2000 holds (layers,
 // model-space entities per class, the geometry of its lines and circles), and what its DXF twin
 // holds where there is one.
-#include "R2004LoaderTestSupport.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
 
 namespace {
 

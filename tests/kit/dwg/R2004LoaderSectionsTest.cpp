@@ -1,9 +1,9 @@
 // The section order of the paged loaders: optional sections may be missing, a missing required
 // section needs recovery (and fails a recovery with one reported error), and a section whose
 // reader fails is reported and passed over in recovery.
-#include "R2004LoaderTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

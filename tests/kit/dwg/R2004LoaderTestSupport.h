@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "R13LoaderTestSupport.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbCircle.h"
-#include "VyDbLine.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDwgR18FileLoader.h"
-#include "VyDwgR24FileLoader.h"
+#include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
+#include "kit/dwg/r2004/VyDwgR24FileLoader.h"
 
 class PagedLoaderRuntime : public R13LoaderRuntime {
 protected:

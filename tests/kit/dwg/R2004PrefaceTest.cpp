@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18FilePreface.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18FilePreface.h"
 
 TEST(R2004PrefaceTest, WriterLaysOutEveryByte) {
   VyDwgR18FilePreface p;

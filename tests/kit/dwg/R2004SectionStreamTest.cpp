@@ -6,11 +6,11 @@
 #include <cstring>
 #include <functional>
 
-#include "R2004TestSupport.h"
-#include "VyDwgR18FileController.h"
-#include "VyDwgR18FileInfo.h"
-#include "VyDwgR18PagedStream.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/dwg/R2004TestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
+#include "kit/dwg/r2004/VyDwgR18PagedStream.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 using R2004Bytes = std::vector<uint8_t>;
 
@@ -124,9 +124,9 @@ inline uint32_t r2004Get32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-#include "VyDwgR18Checksums.h"
-#include "VyDwgR18FileController.h"
-#include "VyDwgR18Lz77Codec.h"
+#include "kit/dwg/r2004/VyDwgR18Checksums.h"
+#include "kit/dwg/r2004/VyDwgR18FileController.h"
+#include "kit/dwg/r2004/VyDwgR18Lz77Codec.h"
 
 // A system page as the writers lay it out: header, compressed body, checksum over both.
 inline R2004Bytes r2004SystemPage(uint32_t type, const R2004Bytes& body) {

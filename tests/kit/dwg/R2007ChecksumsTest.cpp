@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "VyR21Checksums.h"
+#include "kit/dwg/r2007/VyR21Checksums.h"
 
 namespace {
 

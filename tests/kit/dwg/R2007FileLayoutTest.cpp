@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "VyDwgR21FileController.h"
-#include "VyDwgR21PagedStream.h"
-#include "VyError.h"
-#include "VyMemoryStream.h"
-#include "VyR21Checksums.h"
-#include "VyRsCodec.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "kit/dwg/r2007/VyDwgR21FileController.h"
+#include "kit/dwg/r2007/VyDwgR21PagedStream.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/dwg/r2007/VyR21Checksums.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 namespace {
 

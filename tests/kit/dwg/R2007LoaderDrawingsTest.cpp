@@ -2,9 +2,9 @@
 // 2007 loader and holds what the same drawing saved by release 2000 holds (layers, model-space
 // entities per class, the geometry of its lines and circles), and what its DXF twin holds. Loading
 // on demand gives the same objects as the full load.
-#include "R2004LoaderTestSupport.h"
-#include "VyDwgR21FileLoader.h"
-#include "VyThumbnailImage.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
+#include "kit/dwg/r2007/VyDwgR21FileLoader.h"
+#include "kit/dwg/controller/VyThumbnailImage.h"
 
 namespace {
 

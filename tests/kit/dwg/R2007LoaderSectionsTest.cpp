@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "R2004LoaderTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDwgR21FileController.h"
-#include "VyDwgR21FileLoader.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/dwg/r2007/VyDwgR21FileController.h"
+#include "kit/dwg/r2007/VyDwgR21FileLoader.h"
 
 namespace {
 

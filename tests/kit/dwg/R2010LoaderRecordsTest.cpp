@@ -1,7 +1,7 @@
 // The file-level records of the paged loaders read from bytes: the texts of releases 2010 and
 // later, the free-space record, the application-info records and the revision history.
-#include "R2004LoaderTestSupport.h"
-#include "VyDwgR18FileInfo.h"
+#include "tests/kit/dwg/R2004LoaderTestSupport.h"
+#include "kit/dwg/r2004/VyDwgR18FileInfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "VyRsCodec.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "R13LoaderTestSupport.h"
-#include "VyDwgStreamIo.h"
-#include "VyDwgSummaryInfo.h"
+#include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/dwg/r13/VyDwgSummaryInfo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DwgIoTestSupport.h"
-#include "VyDwgWriterMarker.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "kit/dwg/r13/VyDwgWriterMarker.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "DwgIoTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyDbDatabase.h"
-#include "VyDbXDataItems.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyXDataBlock.h"
-#include "VyXDataR12Iterator.h"
+#include "tests/kit/dwg/DwgIoTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/dwg/records/VyXDataBlock.h"
+#include "kit/dwg/records/VyXDataR12Iterator.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "RoundTripHooksTestSupport.h"
-#include "VyArray.h"
-#include "VyCmColor.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDim2007Vars.h"
+#include "tests/kit/dxf/RoundTripHooksTestSupport.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/dxf/roundtrip/VyDbDim2007Vars.h"
 
 namespace {
 

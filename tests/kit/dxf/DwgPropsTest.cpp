@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "RoundTripHooksTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDwgProps.h"
+#include "tests/kit/dxf/RoundTripHooksTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/dxf/roundtrip/VyDbDwgProps.h"
 
 namespace {
 

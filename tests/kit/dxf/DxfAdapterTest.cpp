@@ -1,10 +1,10 @@
 // The DXF adapters: the class decision of "VERTEX", "POLYLINE", "INSERT" and "DIMENSION" records
 // in both file forms, the real entity made from it, and the adapters inside a load.
-#include "DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
 
-#include "VyDb2dPolyline.h"
-#include "VyDb2dVertex.h"
-#include "VyDbBlockReference.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

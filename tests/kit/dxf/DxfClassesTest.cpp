@@ -1,8 +1,8 @@
 // The CLASSES section: class records in the loader's name map, records that override a built-in
 // name, damaged sections, and the wrapper and zombie classes.
-#include "DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
 
-#include "VyDbProxyClass.h"
+#include "kit/database/services/VyDbProxyClass.h"
 
 namespace {
 

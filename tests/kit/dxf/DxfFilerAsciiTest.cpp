@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "DxfFilerTestSupport.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyString.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "DxfFilerTestSupport.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyResBuf.h"
-#include "VyString.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "DxfFilerTestSupport.h"
-#include "VyDbDatabase.h"
-#include "VyDbDxfFilerImpl.h"
-#include "VyDbFilerController.h"
-#include "VyDbStub.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

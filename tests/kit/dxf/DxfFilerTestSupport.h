@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyStreamBuf.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 // A byte stream over a vector; reading past the end throws 46 as the file streams do.
 class DxfFilerTestStreamBase : public VyStreamBuf {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DxfFilerTestSupport.h"
-#include "DxfLoaderTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDxfHeader.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbViewportTableRecord.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/dxf/VyDbDxfHeader.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
 
 namespace {
 

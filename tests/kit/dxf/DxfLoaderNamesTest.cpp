@@ -3,10 +3,10 @@
 // back to ByLayer. Written back, the names come out again.
 #include <gtest/gtest.h>
 
-#include "DxfLoaderTestSupport.h"
-#include "VyDbLine.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
 // The DXF loader: release-12 and later files with tables, blocks and model-space entities, the
 // release decision for files without a header, and damaged or truncated files.
-#include "DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
 
 #include <cstring>
 
-#include "VyDb2dPolyline.h"
-#include "VyDbArc.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockReference.h"
-#include "VyDbBlockTable.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbCircle.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLine.h"
-#include "VyDbPolyline.h"
-#include "VyDbStub.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbText.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/curves/VyDbArc.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockTable.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/entities/text/VyDbText.h"
 
 namespace {
 

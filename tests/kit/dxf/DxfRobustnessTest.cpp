@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "RobustnessTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/RobustnessTestSupport.h"
 
 namespace {
 

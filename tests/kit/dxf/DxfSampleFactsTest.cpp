@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDbBlockReference.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbCircle.h"
-#include "VyDbDatabase.h"
-#include "VyDbEntity.h"
-#include "VyDbLine.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbPolyline.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbSymbolTableRecord.h"
-#include "VyDbText.h"
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "VyDbSymbolTable.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbDatabase.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryVar.h"
-#include "VyDbHeaderRoundTripXrecord.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyGePoint3d.h"
-#include "VyResBuf.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "RoundTripHooksTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionaryVar.h"
-#include "VyDbDwgProps.h"
-#include "VyDbLayoutDataPEImpl.h"
-#include "VyDbLayoutPE.h"
-#include "VyDbPreSaveConversion.h"
-#include "VyDbStub.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "tests/kit/dxf/RoundTripHooksTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/dxf/roundtrip/VyDbDwgProps.h"
+#include "kit/layouts/VyDbLayoutDataPEImpl.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/dxf/roundtrip/VyDbPreSaveConversion.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "DxfLoaderTestSupport.h"
-#include "VyCodePage.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbInterfaceClasses.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLinetypeTableRecord.h"
-#include "VyDbLinetypeTableRecordImpl.h"
-#include "VyDbSymbolTable.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyDbVXTableRecord.h"
-#include "VyDbViewportTableRecord.h"
-#include "VyDwgR12TableRecords.h"
-#include "VyMemoryStream.h"
+#include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/services/VyDbInterfaceClasses.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbVXTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/dxf/r12/VyDwgR12TableRecords.h"
+#include "kit/runtime/VyMemoryStream.h"
 
 namespace {
 

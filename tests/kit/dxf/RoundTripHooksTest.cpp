@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "RoundTripHooksTestSupport.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbRoundTripHooks.h"
-#include "VyDbServiceRoutines.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyRxClass.h"
+#include "tests/kit/dxf/RoundTripHooksTestSupport.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
+#include "kit/database/services/VyDbServiceRoutines.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

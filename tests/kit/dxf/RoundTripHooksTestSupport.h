@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbDatabase.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbXrecord.h"
-#include "VyError.h"
-#include "VyResBuf.h"
-#include "VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyError.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyString.h"
 
 class RtHooksDbTest : public ::testing::Test {
 protected:

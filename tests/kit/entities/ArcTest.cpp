@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "CurveTestSupport.h"
-#include "GiRecorder.h"
-#include "VyDbArcImpl.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "kit/entities/curves/VyDbArcImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 namespace {
 

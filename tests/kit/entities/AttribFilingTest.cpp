@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "AttribTestSupport.h"
-#include "GiRecorder.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
-#include "VyError.h"
-#include "VyGePoint3d.h"
+#include "tests/kit/entities/AttribTestSupport.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 namespace {
 

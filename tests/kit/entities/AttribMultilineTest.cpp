@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "AttribTestSupport.h"
-#include "GiRecorder.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector3d.h"
+#include "tests/kit/entities/AttribTestSupport.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

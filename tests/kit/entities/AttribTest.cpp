@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "AttribTestSupport.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyError.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyRxClass.h"
+#include "tests/kit/entities/AttribTestSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

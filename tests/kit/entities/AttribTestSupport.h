@@ -3,13 +3,13 @@
 // attribute definition classes registered, and makers of free attributes and definitions.
 #include <gtest/gtest.h>
 
-#include "DbEntityTestSupport.h"
-#include "TextTestSupport.h"
-#include "VyDbAttribute.h"
-#include "VyDbAttributeDefinition.h"
-#include "VyDbAttributeImpl.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/entities/TextTestSupport.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbAttributeImpl.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
 
 class AttribTestBase : public TextTestBase {
 protected:

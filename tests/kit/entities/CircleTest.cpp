@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "CurveTestSupport.h"
-#include "GiRecorder.h"
-#include "VyDbCircleImpl.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "kit/entities/curves/VyDbCircleImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyDbMTextObjectContextData.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbTextObjectContextData.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/entities/text/VyDbTextObjectContextData.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "DbScaleListTestSupport.h"
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbDictionary.h"
-#include "VyDbLine.h"
-#include "VyDbMText.h"
-#include "VyDbMTextObjectContextData.h"
-#include "VyDbObjectContextData.h"
-#include "VyDbObjectContextDataImpl.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbText.h"
-#include "VyDbTextImpl.h"
-#include "VyDbTextObjectContextData.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextDataImpl.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/entities/text/VyDbTextObjectContextData.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

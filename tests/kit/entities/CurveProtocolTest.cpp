@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "CurveTestSupport.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "DbEntityTestSupport.h"
-#include "DbFilerTestSupport.h"
-#include "VyDbArc.h"
-#include "VyDbCircle.h"
-#include "VyDbCurve.h"
-#include "VyDbCurvePE.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLine.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "kit/entities/curves/VyDbArc.h"
+#include "kit/entities/curves/VyDbCircle.h"
+#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/entities/curves/VyDbCurvePE.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/curves/VyDbLine.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 constexpr double kCurveTestPi = std::numbers::pi;
 

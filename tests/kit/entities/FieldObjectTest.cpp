@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FieldTestSupport.h"
-#include "VyFieldValue.h"
+#include "tests/kit/entities/FieldTestSupport.h"
+#include "kit/entities/fields/VyFieldValue.h"
 
 namespace {
 

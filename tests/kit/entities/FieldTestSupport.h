@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "DbObjectFilingTestSupport.h"
-#include "MTextTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbField.h"
-#include "VyDbFieldImpl.h"
-#include "VyDbFieldList.h"
-#include "VyDbText.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/entities/MTextTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/entities/fields/VyDbField.h"
+#include "kit/entities/fields/VyDbFieldImpl.h"
+#include "kit/database/dictionaries/VyDbFieldList.h"
+#include "kit/entities/text/VyDbText.h"
 
 class FieldTestFixture : public MTextTestFixture {
 protected:

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "FieldTestSupport.h"
+#include "tests/kit/entities/FieldTestSupport.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "FieldTestSupport.h"
-#include "VyFieldValue.h"
-#include "VyTimeStamp.h"
+#include "tests/kit/entities/FieldTestSupport.h"
+#include "kit/entities/fields/VyFieldValue.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

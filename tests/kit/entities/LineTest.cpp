@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "CurveTestSupport.h"
-#include "GiRecorder.h"
-#include "VyDbLineImpl.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "kit/entities/curves/VyDbLineImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 namespace {
 

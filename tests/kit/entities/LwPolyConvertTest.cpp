@@ -5,16 +5,16 @@
 #include <cmath>
 #include <memory>
 
-#include "LwPolyTestSupport.h"
-#include "Poly2dTestSupport.h"
-#include "VyDbDictionary.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbXrecord.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGePlane.h"
-#include "VyGePolyline3d.h"
+#include "tests/kit/entities/LwPolyTestSupport.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePolyline3d.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "GiRecorder.h"
-#include "LwPolyTestSupport.h"
-#include "VyDbPolylineGi.h"
-#include "VyGeCircArc2d.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGiContext.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "tests/kit/entities/LwPolyTestSupport.h"
+#include "kit/entities/polylines/VyDbPolylineGi.h"
+#include "kit/geometry/curves/VyGeCircArc2d.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyGiContext.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "DbDxfRecorderTestSupport.h"
-#include "LwPolyTestSupport.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/entities/LwPolyTestSupport.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // accessors and their checks, reset, and the audit.
 #include <gtest/gtest.h>
 
-#include "LwPolyTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyGeMatrix3d.h"
-#include "VyRxClass.h"
+#include "tests/kit/entities/LwPolyTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

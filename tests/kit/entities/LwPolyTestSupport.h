@@ -5,10 +5,10 @@
 
 #include <initializer_list>
 
-#include "CurveTestSupport.h"
-#include "VyDbPolyline.h"
-#include "VyDbPolylineImpl.h"
-#include "VyGePoint2d.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/entities/polylines/VyDbPolylineImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 class LwPolyTestRuntime : public CurveTestRuntime {
 protected:

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "DbScaleListTestSupport.h"
-#include "MTextTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbObjectContextPE.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyGeMatrix3d.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/entities/MTextTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "DbObjectTestSupport.h"
-#include "VyAnsiString.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyFontServices.h"
-#include "VyGiTextStyle.h"
-#include "VyMTextCodes.h"
-#include "VyMTextParser.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/entities/text/VyMTextCodes.h"
+#include "kit/entities/text/VyMTextParser.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "DbEntityTestSupport.h"
-#include "DbObjectTestSupport.h"
-#include "VyAnsiString.h"
-#include "VyBigFontCodePage.h"
-#include "VyCodePage.h"
-#include "VyDbFrame.h"
-#include "VyFontCodePage.h"
-#include "VyMTextCodes.h"
-#include "VyMTextParser.h"
-#include "VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/entities/text/VyDbFrame.h"
+#include "kit/runtime/VyFontCodePage.h"
+#include "kit/entities/text/VyMTextCodes.h"
+#include "kit/entities/text/VyMTextParser.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "MTextTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbAuditInfo.h"
+#include "tests/kit/entities/MTextTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 
 class MTextFilingTest : public MTextTestFixture {
 protected:

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "DbObjectTestSupport.h"
-#include "VyCodePage.h"
-#include "VyFontServices.h"
-#include "VyMTextParser.h"
-#include "VyRxObject.h"
-#include "VyTextConv.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/entities/text/VyMTextParser.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "MTextTestSupport.h"
-#include "VyCmColor.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/MTextTestSupport.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 class MTextPropsTest : public MTextTestFixture {};
 

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "DbFilerTestSupport.h"
-#include "DbSymbolUtilTestSupport.h"
-#include "VyDbMText.h"
-#include "VyDbMTextImpl.h"
-#include "VyDbMTextObjectContextData.h"
-#include "VyDbObjectContextData.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
 
 class MTextTestFixture : public DbSvcFixture {
 protected:

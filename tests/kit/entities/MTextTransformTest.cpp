@@ -1,12 +1,12 @@
 // The multiline text's transform, audit, context-data loading and drawing answer.
 #include <gtest/gtest.h>
 
-#include "GiRecorder.h"
-#include "MTextTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbXrecord.h"
-#include "VyGeMatrix3d.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "tests/kit/entities/MTextTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 class MTextXformTest : public MTextTestFixture {};
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "DbFilerTestSupport.h"
-#include "VyDb2dEntityImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
+#include "tests/kit/database/DbFilerTestSupport.h"
+#include "kit/entities/text/VyDb2dEntityImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // host asks for it.
 #include <gtest/gtest.h>
 
-#include "Poly2dTestSupport.h"
-#include "VyDb2dPolylineCache.h"
-#include "VyDbDictionary.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbRoundTripXrecord.h"
-#include "VyDbXrecord.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/entities/polylines/VyDb2dPolylineCache.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 
 namespace {
 

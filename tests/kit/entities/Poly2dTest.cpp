@@ -7,13 +7,13 @@
 #include <limits>
 #include <numbers>
 
-#include "GiRecorder.h"
-#include "Poly2dTestSupport.h"
-#include "VyDb2dPolylineCache.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbStub.h"
-#include "VyGeMatrix3d.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/entities/polylines/VyDb2dPolylineCache.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <initializer_list>
 #include <vector>
 
-#include "CurveTestSupport.h"
-#include "DbObjectFilingTestSupport.h"
-#include "VyDb2dPolyline.h"
-#include "VyDb2dPolylineImpl.h"
-#include "VyDb2dVertex.h"
-#include "VyDb2dVertexImpl.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSequenceEnd.h"
-#include "VyDbVertex.h"
-#include "VyPolylineBaseImpl.h"
+#include "tests/kit/entities/CurveTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dPolylineImpl.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/entities/polylines/VyDb2dVertexImpl.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/entities/polylines/VyDbVertex.h"
+#include "kit/entities/polylines/VyPolylineBaseImpl.h"
 
 class Poly2dTestRuntime : public CurveTestRuntime {
 protected:

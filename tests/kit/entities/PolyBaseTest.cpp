@@ -3,10 +3,10 @@
 // polyline, and the bag filer's end of a vertex list.
 #include <gtest/gtest.h>
 
-#include "Poly2dTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbObjectReactor.h"
-#include "VyDbStub.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/database/objects/VyDbStub.h"
 
 namespace {
 

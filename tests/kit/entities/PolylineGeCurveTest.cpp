@@ -6,13 +6,13 @@
 #include <cmath>
 #include <memory>
 
-#include "LwPolyTestSupport.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeCompositeCurve3d.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePolyline3d.h"
+#include "tests/kit/entities/LwPolyTestSupport.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/curves/VyGePolyline3d.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "TextTestSupport.h"
+#include "tests/kit/entities/TextTestSupport.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // own fields written only at the default scale, and the transformation of every scale's data.
 #include <gtest/gtest.h>
 
-#include "DbScaleListTestSupport.h"
-#include "DbSymbolUtilTestSupport.h"
-#include "TextTestSupport.h"
-#include "VyDbAnnotationScale.h"
-#include "VyDbObjectContextDataManager.h"
-#include "VyDbObjectContextPE.h"
-#include "VyDbTextObjectContextData.h"
-#include "VyDbXDataBuffer.h"
-#include "VyDbXDataItems.h"
-#include "VyGeMatrix3d.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
+#include "tests/kit/entities/TextTestSupport.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
+#include "kit/entities/text/VyDbTextObjectContextData.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

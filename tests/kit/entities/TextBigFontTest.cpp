@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AttribTestSupport.h"
-#include "VyTextConv.h"
+#include "tests/kit/entities/AttribTestSupport.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
-#include "TextTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbHostAppServices.h"
-#include "VyGePlane.h"
+#include "tests/kit/entities/TextTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/geometry/handles/VyGePlane.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DbEntityTestSupport.h"
-#include "TextTestSupport.h"
-#include "VyDbFilingSupport.h"
-#include "VyDbHostAppServices.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
+#include "tests/kit/entities/TextTestSupport.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "GiRecorder.h"
-#include "TextTestSupport.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGeScale3d.h"
+#include "tests/kit/entities/GiRecorder.h"
+#include "tests/kit/entities/TextTestSupport.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <cmath>
 #include <cstdint>
 
-#include "DbObjectTestSupport.h"
-#include "VyDbEntity.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbText.h"
-#include "VyDbTextExtentsService.h"
-#include "VyDbTextImpl.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyFontServices.h"
-#include "VyGiTextStyle.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/entities/text/VyDbText.h"
+#include "kit/entities/text/VyDbTextExtentsService.h"
+#include "kit/entities/text/VyDbTextImpl.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 constexpr double kTextTestPi = 3.14159265358979323846;
 constexpr double kTextTestDeg = kTextTestPi / 180.0;

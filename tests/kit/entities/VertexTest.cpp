@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "Poly2dTestSupport.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

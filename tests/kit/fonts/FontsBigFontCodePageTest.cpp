@@ -2,8 +2,8 @@
 // without extension or in another case, and names registered at run time.
 #include <gtest/gtest.h>
 
-#include "VyBigFontCodePage.h"
-#include "VyString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "VyError.h"
-#include "VyFlatMemStream.h"
-#include "VyShxBigFont.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFlatMemStream.h"
+#include "kit/fonts/VyShxBigFont.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "VyFontBase.h"
-#include "VyRxObject.h"
-#include "VySmartPtr.h"
+#include "kit/fonts/VyFontBase.h"
+#include "kit/runtime/VyRxObject.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class FontsTestFont : public VyFontBase {
 public:

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "FontsTestSupport.h"
-#include "VyDbTextIterator.h"
-#include "VyFontTextChars.h"
-#include "VyGiTextStyle.h"
+#include "tests/kit/fonts/FontsTestSupport.h"
+#include "kit/database/services/VyDbTextIterator.h"
+#include "kit/fonts/VyFontTextChars.h"
+#include "kit/runtime/VyGiTextStyle.h"
 
 namespace {
 

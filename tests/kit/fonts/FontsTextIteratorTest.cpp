@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "FontsTestSupport.h"
-#include "VyString.h"
-#include "VyTextConv.h"
-#include "VyTextIterator.h"
+#include "tests/kit/fonts/FontsTestSupport.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyTextConv.h"
+#include "kit/fonts/VyTextIterator.h"
 
 namespace {
 

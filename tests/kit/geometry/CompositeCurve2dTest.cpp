@@ -5,15 +5,15 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "VyError.h"
-#include "VyGeCircArc2d.h"
-#include "VyGeCompositeCurve2d.h"
-#include "VyGeExtents2d.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc2d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve2d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 namespace {
 

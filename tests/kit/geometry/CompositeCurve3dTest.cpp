@@ -7,18 +7,18 @@
 #include <initializer_list>
 #include <utility>
 
-#include "VyError.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeCompositeCurve3d.h"
-#include "VyGeCompositeCurve3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve3d.h"
+#include "kit/geometry/curves/VyGeCompositeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

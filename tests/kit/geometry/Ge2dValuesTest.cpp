@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "GeValueTestSupport.h"
-#include "VyGeMatrix2d.h"
-#include "VyGePoint2d.h"
-#include "VyGeVector2d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
 
 namespace {
 

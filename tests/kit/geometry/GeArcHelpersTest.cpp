@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "VyGeArcExtents.h"
-#include "VyGeCircArc2dImpl.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeExtents2d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/geometry/util/VyGeArcExtents.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "VyError.h"
-#include "VyGeArcLength.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGePoint3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/nurbs/VyGeArcLength.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 namespace {
 

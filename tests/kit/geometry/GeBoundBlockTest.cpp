@@ -3,12 +3,12 @@
 #include <cmath>
 #include <functional>
 
-#include "VyError.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeBoundBlockImpl.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeBoundBlockImpl.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

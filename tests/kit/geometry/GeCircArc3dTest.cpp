@@ -5,28 +5,28 @@
 #include <memory>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeCircArc2dImpl.h"
-#include "VyGeCircArc3d.h"
-#include "VyGeCircArc3dImpl.h"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeNurbCurve3d.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#if __has_include("VyGePolyline3d.h")
-#include "VyGePolyline3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/curves/VyGeCircArc2dImpl.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCircArc3dImpl.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#if __has_include("kit/geometry/curves/VyGePolyline3d.h")
+#include "kit/geometry/curves/VyGePolyline3d.h"
 #endif
-#if __has_include("VyGeEllipArc3d.h")
-#include "VyGeEllipArc3d.h"
+#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
 #endif
-#include "VyGeRay3d.h"
-#include "VyGeScale3d.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 namespace {
 
@@ -788,7 +788,7 @@ TEST(GeCircArc3d, CurveIntersectionReportsParametersOfBothCurves) {
   EXPECT_EQ(points.length(), 3u);
 }
 
-#if __has_include("VyGePolyline3d.h")
+#if __has_include("kit/geometry/curves/VyGePolyline3d.h")
 TEST(GeCircArc3d, PolylineIntersectionCountsLengthAlongThePolyline) {
   const VyGeCircArc3d unit;
   VyGePoint3dArray points;
@@ -915,7 +915,7 @@ TEST(GeCircArc3d, GetClosestPointToArcUsesTheGeneralSearch) {
   a.getClosestPointTo(b, onA, onB);
   geArc3dExpectNear(a.pointAtParam(onA.parameter()), VyGePoint3d(1, 0, 0), 1e-6);
   geArc3dExpectNear(b.pointAtParam(onB.parameter()), VyGePoint3d(2, 0, 1), 1e-6);
-#if __has_include("VyGeEllipArc3d.h")
+#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
   const VyGeEllipArc3d ellip(b);
   a.getClosestPointTo(ellip, onA, onB);
   geArc3dExpectNear(a.pointAtParam(onA.parameter()), VyGePoint3d(1, 0, 0), 1e-6);

@@ -1,6 +1,6 @@
-#include "VyGeClipper.h"
+#include "kit/geometry/tess/VyGeClipper.h"
 
-#include "VyMemory.h"
+#include "kit/runtime/VyMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "GeValueTestSupport.h"
-#include "VyGeContext.h"
-#include "VyGeEntityKind.h"
-#include "VyGePoint3d.h"
-#include "VyGeTol.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeEntityKind.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

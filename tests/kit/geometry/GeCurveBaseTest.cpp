@@ -5,18 +5,18 @@
 #include <limits>
 #include <string>
 
-#include "GeCurveTestSupport.h"
-#include "GeValueTestSupport.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeExtents2d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeIsoparametricCurveImpl.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyString.h"
+#include "tests/kit/geometry/GeCurveTestSupport.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/curves/VyGeIsoparametricCurveImpl.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

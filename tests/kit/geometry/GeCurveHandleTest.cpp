@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "GeCurveTestSupport.h"
-#include "GeValueTestSupport.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeCachingCurve3d.h"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeOffsetCurve3d.h"
-#include "VyGePointOnCurve2d.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeReplay.h"
+#include "tests/kit/geometry/GeCurveTestSupport.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/handles/VyGeCachingCurve3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/handles/VyGeOffsetCurve3d.h"
+#include "kit/geometry/curves/VyGePointOnCurve2d.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/util/VyGeReplay.h"
 
 namespace {
 

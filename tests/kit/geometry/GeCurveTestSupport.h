@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VyError.h"
-#include "VyGeCurve2d.h"
-#include "VyGeCurve2dImpl.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeInterval.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeCurve2d.h"
+#include "kit/geometry/curves/VyGeCurve2dImpl.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 constexpr double kGeCurveTestPi = 3.14159265358979323846;
 

@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "GeValueTestSupport.h"
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeEllipArc3d.h"
-#include "VyGeEllipArc3dImpl.h"
-#include "VyGeEllipArcMath.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeScale3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3dImpl.h"
+#include "kit/geometry/curves/VyGeEllipArcMath.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
-#if __has_include("VyGeCircArc3d.h")
-#include "VyGeCircArc3d.h"
+#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 #define GE_ELLIP_TEST_HAS_CIRC_ARC 1
 #endif
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeEntity2d.h"
-#include "VyGeEntity2dImpl.h"
-#include "VyGeEntity3d.h"
-#include "VyGeEntity3dImpl.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeStaticImpl.h"
-#include "VyGeVector2d.h"
-#include "VyGeVector3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeEntity2d.h"
+#include "kit/geometry/core/VyGeEntity2dImpl.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeStaticImpl.h"
+#include "kit/geometry/core/VyGeVector2d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "VyGeArrays.h"
-#include "VyGeExtents2d.h"
-#include "VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeArrays.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
 
 namespace {
 

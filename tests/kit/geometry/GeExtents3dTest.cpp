@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "VyGeExtents2d.h"
-#include "VyGeExtents3d.h"
-#include "VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
 
 namespace {
 

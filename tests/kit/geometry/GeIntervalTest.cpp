@@ -4,8 +4,8 @@
 #include <limits>
 #include <numbers>
 
-#include "VyGeInterval.h"
-#include "VyGeParam.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/core/VyGeParam.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeKnotVector.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
 
 namespace {
 

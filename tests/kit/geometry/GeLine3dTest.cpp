@@ -3,20 +3,20 @@
 #include <cmath>
 #include <memory>
 
-#include "GeValueTestSupport.h"
-#include "VyError.h"
-#include "VyGeBoundBlock3d.h"
-#include "VyGeContext.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLine3dImpl.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeRay3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLine3dImpl.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
 
 namespace {
 

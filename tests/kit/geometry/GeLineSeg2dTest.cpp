@@ -3,17 +3,17 @@
 #include <cmath>
 #include <memory>
 
-#include "GeValueTestSupport.h"
-#include "VyError.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeContext.h"
-#include "VyGeExtents2d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine2d.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeLineSeg2dImpl.h"
-#include "VyGeRay2d.h"
-#include "VyString.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeExtents2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/curves/VyGeLineSeg2dImpl.h"
+#include "kit/geometry/curves/VyGeRay2d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

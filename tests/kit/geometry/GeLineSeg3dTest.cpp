@@ -3,15 +3,15 @@
 #include <cmath>
 #include <memory>
 
-#include "GeValueTestSupport.h"
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLineSeg3dImpl.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGeRay3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3dImpl.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "GeValueTestSupport.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeScale3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeEntity3d.h"
-#include "VyGeInterval.h"
-#include "VyGeKnotVector.h"
-#include "VyGeNurbCurve3d.h"
-#include "VyGeNurbCurve3dImpl.h"
-#include "VyGePoint3d.h"
-#include "VyGePosition3d.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeEntity3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
+#include "kit/geometry/nurbs/VyGeNurbCurve3dImpl.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/curves/VyGePosition3d.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

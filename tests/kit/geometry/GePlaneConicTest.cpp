@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "VyGePlaneConicInt.h"
-#include "VyGePlaneImpl.h"
+#include "kit/geometry/surfaces/VyGePlaneConicInt.h"
+#include "kit/geometry/surfaces/VyGePlaneImpl.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <numbers>
 #include <string>
 
-#include "GeValueTestSupport.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeLinearEnt3dImpl.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePlaneImpl.h"
-#include "VyGeRay3d.h"
-#include "VyGeUvBox.h"
-#include "VyString.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/surfaces/VyGePlaneImpl.h"
+#include "kit/geometry/curves/VyGeRay3d.h"
+#include "kit/geometry/surfaces/VyGeUvBox.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

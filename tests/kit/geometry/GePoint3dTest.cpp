@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "GeValueTestSupport.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint3d.h"
-#include "VyGeScale3d.h"
-#include "VyGeVector3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "GeCurveTestSupport.h"
-#include "GeValueTestSupport.h"
-#include "VyGeContext.h"
-#include "VyGePointEntImpl.h"
-#include "VyGePointOnCurve2d.h"
-#include "VyGePointOnCurve3d.h"
-#include "VyGePosition2d.h"
-#include "VyGePosition3d.h"
+#include "tests/kit/geometry/GeCurveTestSupport.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGePointEntImpl.h"
+#include "kit/geometry/curves/VyGePointOnCurve2d.h"
+#include "kit/geometry/curves/VyGePointOnCurve3d.h"
+#include "kit/geometry/curves/VyGePosition2d.h"
+#include "kit/geometry/curves/VyGePosition3d.h"
 
 TEST(GePointEntTest, NewPointOnCurveIsUnbound) {
   VyGePointOnCurve3d pnt;

@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "GeValueTestSupport.h"
-#include "VyGeBoundBlock2d.h"
-#include "VyGeCircArc2d.h"
-#include "VyGeInterval.h"
-#include "VyGeLineSeg2d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGePolyline2d.h"
-#include "VyGePolyline2dImpl.h"
-#include "VyGeSegmentChain2d.h"
-#include "VyGeSegmentChain2dImpl.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeBoundBlock2d.h"
+#include "kit/geometry/curves/VyGeCircArc2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGePolyline2dImpl.h"
+#include "kit/geometry/curves/VyGeSegmentChain2d.h"
+#include "kit/geometry/curves/VyGeSegmentChain2dImpl.h"
 
 namespace {
 

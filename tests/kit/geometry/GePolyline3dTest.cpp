@@ -4,21 +4,21 @@
 
 #include <cmath>
 
-#include "GeValueTestSupport.h"
-#include "VyGeBoundBlock3d.h"
-#if __has_include("VyGeCircArc3d.h")
-#include "VyGeCircArc3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeBoundBlock3d.h"
+#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 #define GE_POLYLINE3D_TEST_HAS_ARC 1
 #endif
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeLineSeg3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeNurbCurve3d.h"
-#include "VyGePlane.h"
-#include "VyGePolyline3d.h"
-#include "VyGePolyline3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/curves/VyGePolyline3d.h"
+#include "kit/geometry/curves/VyGePolyline3dImpl.h"
 
 namespace {
 

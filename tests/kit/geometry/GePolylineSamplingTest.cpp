@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "VyGeInterval.h"
-#include "VyGeLine2d.h"
-#include "VyGePolyline2d.h"
-#include "VyGeSegmentChain2d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGePolyline2d.h"
+#include "kit/geometry/curves/VyGeSegmentChain2d.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeEntity3dImpl.h"
-#include "VyGeImplPool.h"
-#include "VyGeStaticImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeEntity3dImpl.h"
+#include "kit/geometry/core/VyGeImplPool.h"
+#include "kit/geometry/core/VyGeStaticImpl.h"
 
 namespace gepooltest {
 

@@ -5,12 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "../runtime/RuntimeTestSupport.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeSelfIntersect.h"
-#include "VyGeVector3d.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/tess/VyGeSelfIntersect.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

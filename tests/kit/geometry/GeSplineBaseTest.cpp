@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeContext.h"
-#include "VyGeInterval.h"
-#include "VyGeKnotVector.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeSplineEnt2dImpl.h"
-#include "VyGeSplineEnt3dImpl.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt2dImpl.h"
+#include "kit/geometry/nurbs/VyGeSplineEnt3dImpl.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "GeValueTestSupport.h"
-#include "VyGeContext.h"
-#include "VyGeCurve3d.h"
-#include "VyGeCurve3dImpl.h"
-#include "VyGeExtents3d.h"
-#include "VyGeInterval.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGeSurface.h"
-#include "VyGeSurfaceImpl.h"
-#include "VyGeUvBox.h"
-#include "VyString.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/core/VyGeContext.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/geometry/curves/VyGeCurve3dImpl.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/geometry/core/VyGeInterval.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGeSurface.h"
+#include "kit/geometry/surfaces/VyGeSurfaceImpl.h"
+#include "kit/geometry/surfaces/VyGeUvBox.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeTess2.h"
-#include "VyGeTol.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/tess/VyGeTess2.h"
+#include "kit/geometry/core/VyGeTol.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "GeValueTestSupport.h"
-#include "VyGeLine2d.h"
-#include "VyGeLine3d.h"
-#include "VyGeMatrix2d.h"
-#include "VyGeMatrix3d.h"
-#include "VyGePlane.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
+#include "tests/kit/geometry/GeValueTestSupport.h"
+#include "kit/geometry/curves/VyGeLine2d.h"
+#include "kit/geometry/curves/VyGeLine3d.h"
+#include "kit/geometry/core/VyGeMatrix2d.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
 
 namespace {
 

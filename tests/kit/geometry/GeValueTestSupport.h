@@ -3,8 +3,8 @@
 // VyError.
 #include <vector>
 
-#include "VyError.h"
-#include "VyGeContext.h"
+#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeContext.h"
 
 // While alive, the context's error callback records each code and returns, so that the fallback
 // results of the operations can be observed.

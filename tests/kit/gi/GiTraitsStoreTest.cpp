@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
-#include "VyGiGeometry.h"
-#include "VyGiNullWorldGeometry.h"
-#include "VyGiSubEntityTraitsStore.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/gi/VyGiNullWorldGeometry.h"
+#include "kit/gi/VyGiSubEntityTraitsStore.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDatabaseImpl.h"
-#include "VyDbDictionary.h"
-#include "VyDbDictionaryWithDefault.h"
-#include "VyDbHostAppServices.h"
-#include "VyDbLayerTableRecord.h"
-#include "VyDbLayoutManager.h"
-#include "VyDbObjectIterator.h"
-#include "VyDbSymbolTables.h"
-#include "VyDbTextStyleTableRecord.h"
-#include "VyGePoint2d.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/core/VyDbLayoutManager.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDatabaseReactor.h"
-#include "VyDbLayoutManager.h"
-#include "VyDbObjectIterator.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/core/VyDbLayoutManager.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 
 namespace {
 

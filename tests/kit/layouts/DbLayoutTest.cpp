@@ -4,16 +4,16 @@
 
 #include <vector>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbAuditInfo.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDictionary.h"
-#include "VyDbFixedTypeClassMap.h"
-#include "VyDbLayoutImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyGePoint2d.h"
-#include "VyGePoint3d.h"
-#include "VyGeVector3d.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 namespace {
 

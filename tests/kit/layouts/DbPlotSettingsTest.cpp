@@ -2,11 +2,11 @@
 // DXF records.
 #include <gtest/gtest.h>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyDbResultCodes.h"
-#include "VyDbSymbolTables.h"
-#include "VyGePoint2d.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/geometry/core/VyGePoint2d.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 // file dependencies, and the class records registered without placeholders.
 #include <gtest/gtest.h>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbBasePE.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbDictionary.h"
-#include "VyDbFileDependencyManager.h"
-#include "VyDbLayoutImpl.h"
-#include "VyDbLayoutPE.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyGePoint2d.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/database/services/VyDbBasePE.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 

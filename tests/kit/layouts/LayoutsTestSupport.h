@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "../database/DbObjectFilingTestSupport.h"
-#include "VyDbCoreClasses.h"
-#include "VyDbDatabase.h"
-#include "VyDbLayout.h"
-#include "VyDbLayoutsModule.h"
-#include "VyDbPlotSettings.h"
-#include "VyError.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/core/VyDbCoreClasses.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/layouts/VyDbLayout.h"
+#include "kit/layouts/VyDbLayoutsModule.h"
+#include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 class LayoutsTestRuntime : public ::testing::Test {
 protected:

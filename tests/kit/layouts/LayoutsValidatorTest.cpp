@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "LayoutsTestSupport.h"
-#include "VyDbBlockTableRecord.h"
-#include "VyDbDatabaseCreate.h"
-#include "VyDbPlotSettingsImpl.h"
-#include "VyDbPlotSettingsValidator.h"
-#include "VyRxClass.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/core/VyDbDatabaseCreate.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/layouts/VyDbPlotSettingsValidator.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "VyAllocator.h"
-#include "VyError.h"
-#include "VyMutex.h"
+#include "kit/runtime/VyAllocator.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
 
 void vyTestFailNextAllocations(int n);
 

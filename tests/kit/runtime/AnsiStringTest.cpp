@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

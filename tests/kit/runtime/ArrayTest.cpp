@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "VyArray.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 // Defined with this binary's memory functions: makes the next n allocations fail on this thread.
 void vyTestFailNextAllocations(int n);

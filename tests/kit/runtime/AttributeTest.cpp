@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "RxReflectionTestSupport.h"
-#include "VyError.h"
-#include "VyRxAttribute.h"
-#include "VyRxClass.h"
-#include "VyRxMember.h"
-#include "VyRxProperty.h"
-#include "VyRxValueType.h"
+#include "tests/kit/runtime/RxReflectionTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxAttribute.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValueType.h"
 
 // Classes with records of their own live outside the anonymous namespace, where the unused parts
 // of the record macros stay quiet.

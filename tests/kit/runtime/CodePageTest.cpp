@@ -1,10 +1,10 @@
-#include "VyCodePage.h"
+#include "kit/runtime/VyCodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "PlText.h"
+#include "platform/PlText.h"
 
 namespace {
 

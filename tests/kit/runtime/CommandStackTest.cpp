@@ -1,7 +1,7 @@
 // The command stack: groups, lookup, running with notifications, removal and iteration.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "VyEdCommandStack.h"
-#include "VyError.h"
-#include "VyErrorContext.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyRxIterator.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyEdCommandStack.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxIterator.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "PlCrypto.h"
-#include "PlSystem.h"
-#include "VyCryptoServices.h"
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VySharedPtr.h"
+#include "platform/PlCrypto.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyCryptoServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VySharedPtr.h"
 
 void vyTestFailNextAllocations(int n);
 

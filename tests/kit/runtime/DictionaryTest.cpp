@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "VyError.h"
-#include "VyMutex.h"
-#include "VyRxClass.h"
-#include "VyRxDictionaryImpl.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionaryImpl.h"
 
 namespace {
 

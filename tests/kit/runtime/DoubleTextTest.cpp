@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "VyDoubleText.h"
-#include "VyString.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // defaults, and the cache node of the default implementation.
 #include <cstring>
 
-#include "DrawableTestSupport.h"
-#include "VyGsCache.h"
+#include "tests/kit/runtime/DrawableTestSupport.h"
+#include "kit/runtime/VyGsCache.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "VyGiDrawable.h"
-#include "VyGiInterfaces.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxOverrule.h"
+#include "kit/runtime/VyGiDrawable.h"
+#include "kit/runtime/VyGiInterfaces.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxOverrule.h"
 
 // A thread-safe list of events.
 class DrawTestLog {

@@ -1,18 +1,18 @@
 // Editor and selection interface records, and the editor's input errors.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <string>
 
-#include "VyEdCommandStack.h"
-#include "VyEdInterfaces.h"
-#include "VyError.h"
-#include "VyErrorContext.h"
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxModule.h"
-#include "VyString.h"
+#include "kit/runtime/VyEdCommandStack.h"
+#include "kit/runtime/VyEdInterfaces.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

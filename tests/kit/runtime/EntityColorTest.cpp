@@ -2,9 +2,9 @@
 // index of a colour.
 #include <gtest/gtest.h>
 
-#include "VyCmEntityColor.h"
-#include "VyError.h"
-#include "VyPalette.h"
+#include "kit/runtime/VyCmEntityColor.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyPalette.h"
 
 namespace {
 

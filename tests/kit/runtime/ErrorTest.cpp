@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "VyError.h"
-#include "VyErrorContext.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyErrorContext.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

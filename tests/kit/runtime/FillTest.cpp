@@ -2,16 +2,16 @@
 // including byte forms that lie about their counts.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGiFill.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiFill.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyBigFontCodePage.h"
-#include "VyFontCodePage.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/runtime/VyFontCodePage.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Class records of the drawing interfaces, the drawing context's neutral answers, the dummy
 // context and the common draw's display option bit.
-#include "DrawableTestSupport.h"
-#include "VyError.h"
-#include "VyGiCommonDraw.h"
-#include "VyGiContext.h"
-#include "VyGiDrawableTraits.h"
-#include "VyGiGeometry.h"
-#include "VyGiViewport.h"
-#include "VyGsCache.h"
-#include "VyString.h"
+#include "tests/kit/runtime/DrawableTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiCommonDraw.h"
+#include "kit/runtime/VyGiContext.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyGiViewport.h"
+#include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // exact keys, equality, and copies between a table and its own elements.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <functional>
 #include <new>
 
-#include "VyError.h"
-#include "VyGiVariant.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiVariant.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

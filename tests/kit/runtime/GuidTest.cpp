@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "VyError.h"
-#include "VyGUID.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGUID.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

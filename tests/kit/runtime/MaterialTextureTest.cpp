@@ -2,18 +2,18 @@
 // equality within a class only, whole copies, accepted ranges and the brightness-exposure curve.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "VyError.h"
-#include "VyGiMaterialTexture.h"
-#include "VyGiRasterImage.h"
-#include "VyGiVariant.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiMaterialTexture.h"
+#include "kit/runtime/VyGiRasterImage.h"
+#include "kit/runtime/VyGiVariant.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "RxReflectionTestSupport.h"
-#include "VyRxMember.h"
-#include "VyRxMemberQuery.h"
-#include "VyRxProperty.h"
-#include "VyRxValue.h"
-#include "VyRxValueType.h"
+#include "tests/kit/runtime/RxReflectionTestSupport.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxMemberQuery.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyRxValueType.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "RxReflectionTestSupport.h"
-#include "VyError.h"
-#include "VyRxAttribute.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyRxMember.h"
-#include "VyRxMemberQuery.h"
-#include "VyRxSystemServices.h"
-#include "VyRxValueType.h"
+#include "tests/kit/runtime/RxReflectionTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxAttribute.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxMemberQuery.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyRxValueType.h"
 
 // Defined with this binary's memory functions: makes the next n allocations fail on this thread.
 void vyTestFailNextAllocations(int n);

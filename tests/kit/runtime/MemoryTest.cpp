@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "VyMemory.h"
-#include "VyRxClass.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyMemory.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxObject.h"
 
 namespace {
 thread_local int g_memFailAllocations = 0;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxModule.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

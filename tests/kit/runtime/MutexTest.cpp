@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "VyError.h"
-#include "VyMutex.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
 
 namespace {
 

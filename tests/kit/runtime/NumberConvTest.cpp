@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "VyAnsiString.h"
-#include "VyDoubleText.h"
-#include "VyNumberConv.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyDoubleText.h"
+#include "kit/runtime/VyNumberConv.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

@@ -4,8 +4,8 @@
 #include <barrier>
 #include <thread>
 
-#include "DrawableTestSupport.h"
-#include "VyError.h"
+#include "tests/kit/runtime/DrawableTestSupport.h"
+#include "kit/runtime/VyError.h"
 
 void vyTestFailNextAllocations(int n);
 

@@ -1,7 +1,7 @@
 // The two default palettes and the choice between them.
 #include <gtest/gtest.h>
 
-#include "VyPalette.h"
+#include "kit/runtime/VyPalette.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VyPerfTimer.h"
+#include "kit/runtime/VyPerfTimer.h"
 
 namespace {
 

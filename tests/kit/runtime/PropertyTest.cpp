@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "RxReflectionTestSupport.h"
-#include "VyError.h"
-#include "VyRxMember.h"
-#include "VyRxProperty.h"
-#include "VyRxValue.h"
-#include "VyRxValueType.h"
+#include "tests/kit/runtime/RxReflectionTestSupport.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyRxValueType.h"
 
 namespace {
 

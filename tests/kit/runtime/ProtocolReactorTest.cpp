@@ -1,18 +1,18 @@
 // Protocol reactors: managers per class record, lists per reactor class, and their iterators.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <functional>
 #include <vector>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyRxProtocolReactor.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxProtocolReactor.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 // A reactor class with a record of its own, so that lists can be made for it.
 class ProtoTestReactor : public VyRxProtocolReactor {

@@ -2,19 +2,19 @@
 // wrappers, source changes and the conversion entry.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGiRasterImage.h"
-#include "VyRxClass.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiRasterImage.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyString.h"
 
 void vyTestFailNextAllocations(int n);
 

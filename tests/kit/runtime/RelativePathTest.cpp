@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "VyRelativePath.h"
-#include "VyString.h"
+#include "kit/runtime/VyRelativePath.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "VyResult.h"
-#include "VyResultTable.h"
-#include "VyString.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyResultTable.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

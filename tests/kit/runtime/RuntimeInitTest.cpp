@@ -1,15 +1,15 @@
 // Start and stop of the runtime and the accessors of the system registry.
 #include <gtest/gtest.h>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxModule.h"
-#include "VyRxSystemServices.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the runtime's tests.
 #include <cstdint>
 
-#include "VyError.h"
+#include "kit/runtime/VyError.h"
 
 // The result code of the VyError that f throws, or -1 when it throws none.
 template <class F> int32_t vyTestErrorCode(F f) {

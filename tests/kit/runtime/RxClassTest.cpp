@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "VyError.h"
-#include "VyRxClass.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 
@@ -128,11 +128,11 @@ TEST(RxClassRecord, MembersWithoutBuilderAreNull) {
 } // namespace
 
 // Class records inside a started runtime: the class dictionary and modules.
-#include "VyRxDictionary.h"
-#include "VyRxDynamicLinker.h"
-#include "VyRxInit.h"
-#include "VyRxModule.h"
-#include "VyRxSystemServices.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxDynamicLinker.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 namespace {
 

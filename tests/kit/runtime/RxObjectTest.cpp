@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxObject.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxObject.h"
 
 namespace {
 

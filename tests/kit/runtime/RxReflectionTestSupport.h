@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxMember.h"
-#include "VyRxProperty.h"
-#include "VyRxValue.h"
-#include "VyRxValueType.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxMember.h"
+#include "kit/runtime/VyRxProperty.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyRxValueType.h"
+#include "kit/runtime/VyString.h"
 
 inline std::string rxReflTestUtf8(const VyString& s) { return s.toUtf8(); }
 

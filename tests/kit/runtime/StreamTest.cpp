@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <cstring>
 #include <filesystem>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "PlFiles.h"
-#include "PlSystem.h"
-#include "VyError.h"
-#include "VyFileBuf.h"
-#include "VyMemoryStream.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "platform/PlFiles.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFileBuf.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

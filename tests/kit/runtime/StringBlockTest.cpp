@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "VyAnsiString.h"
-#include "VyCodePage.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyString.h"
 
 // A block holds its text in the same heap block; a narrow-only block builds its wide text later
 // on its own. Every path of making, sharing, growing and freeing keeps the text.

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "VyAnsiString.h"
-#include "VyError.h"
-#include "VyString.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <chrono>
 #include <filesystem>
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "PlFiles.h"
-#include "PlSystem.h"
-#include "VyCodePage.h"
-#include "VyError.h"
-#include "VyFileBuf.h"
-#include "VyMemoryStream.h"
-#include "VyRxModule.h"
-#include "VyRxSystemServices.h"
-#include "VyStreamBuf.h"
-#include "VyString.h"
+#include "platform/PlFiles.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFileBuf.h"
+#include "kit/runtime/VyMemoryStream.h"
+#include "kit/runtime/VyRxModule.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyStreamBuf.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

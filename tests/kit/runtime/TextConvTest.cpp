@@ -1,4 +1,4 @@
-#include "VyTextConv.h"
+#include "kit/runtime/VyTextConv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "PlText.h"
-#include "VyCodePage.h"
-#include "VyString.h"
+#include "platform/PlText.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "VyError.h"
-#include "VyFontServices.h"
-#include "VyGiTextStyle.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxInit.h"
-#include "VyRxSystemServices.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyFontServices.h"
+#include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "PlSystem.h"
-#include "VyError.h"
-#include "VyString.h"
-#include "VyTimeStamp.h"
+#include "platform/PlSystem.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <locale>
 #include <string>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyString.h"
-#include "VyUnitsFormatter.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
+#include "kit/runtime/VyUnitsFormatter.h"
 
 namespace {
 

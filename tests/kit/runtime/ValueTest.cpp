@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "VyError.h"
-#include "VyRxClass.h"
-#include "VyRxDictionary.h"
-#include "VyRxValue.h"
-#include "VyRxValueType.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxValue.h"
+#include "kit/runtime/VyRxValueType.h"
+#include "kit/runtime/VyString.h"
 
 // Defined with this binary's memory functions: makes the next n allocations fail on this thread.
 void vyTestFailNextAllocations(int n);

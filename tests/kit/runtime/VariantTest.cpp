@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VyVariant.h"
+#include "kit/runtime/VyVariant.h"
 
 namespace {
 

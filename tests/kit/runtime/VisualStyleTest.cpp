@@ -2,18 +2,18 @@
 // type, typed and flag setters, the sub-style views, and copying and comparing whole styles.
 #include <gtest/gtest.h>
 
-#include "RuntimeTestSupport.h"
+#include "tests/kit/runtime/RuntimeTestSupport.h"
 
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
 
-#include "VyError.h"
-#include "VyGiVariant.h"
-#include "VyGiVisualStyle.h"
-#include "VyRxClass.h"
-#include "VyString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiVariant.h"
+#include "kit/runtime/VyGiVisualStyle.h"
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyString.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "VySmartPtr.h"
+#include "kit/runtime/VySmartPtr.h"
 
 class VyDbDatabase;
 class VyDbHostAppServices;

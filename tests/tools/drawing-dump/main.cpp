@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "PlSystem.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "platform/PlSystem.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "DrawingDump.h"
-#include "VyDbDatabase.h"
-#include "VyError.h"
-#include "VyNumberConv.h"
+#include "tests/tools/drawing-dump/DrawingDump.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyNumberConv.h"
 
 namespace {
 

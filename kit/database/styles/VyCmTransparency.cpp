@@ -1,0 +1,12 @@
+#include "kit/database/styles/VyCmTransparency.h"
+
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/runtime/VyError.h"
+
+VyCmTransparency VyCmTransparency::readFromFiler(VyDbDwgFiler* filer) {
+  if (!filer)
+    throw VyError(static_cast<VyResult>(20)); // "Null object pointer"
+  VyCmTransparency value;
+  value.serializeIn(static_cast<uint32_t>(filer->readInt32()));
+  return value;
+}
