@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CDrawingProbe.h"
+#include "tests/support/FixtureDrawings.h"
 
 namespace {
 
@@ -51,18 +52,13 @@ TEST(DrawingProbe, TableOfHeads) {
   }
 }
 
-// Every real drawing of the shared test data: releases before 12 are refused, the rest accepted.
-TEST(DrawingProbe, SharedTestDrawings) {
+// Every real fixture drawing: releases before 12 are refused, the rest accepted.
+TEST(DrawingProbe, FixtureDrawings) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-  if (!fs::is_directory(root))
-    GTEST_SKIP() << "no shared test drawings at " << root;
   int seen = 0;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file())
-      continue;
-    const std::string folder = e.path().parent_path().filename().string();
-    std::ifstream in(e.path(), std::ios::binary);
+  for (const fs::path& file : fixtureDrawingsAll()) {
+    const std::string folder = file.parent_path().filename().string();
+    std::ifstream in(file, std::ios::binary);
     std::string head(65536, '\0');
     in.read(head.data(), head.size());
     head.resize(static_cast<size_t>(in.gcount()));
@@ -70,7 +66,7 @@ TEST(DrawingProbe, SharedTestDrawings) {
     const bool old = folder.size() > 1 && folder[0] == 'r' &&
                      (folder == "r1.4" || folder == "r2.10" || folder == "r2.6" ||
                       folder == "r9" || folder == "r10");
-    SCOPED_TRACE(e.path().string());
+    SCOPED_TRACE(file.string());
     if (old) {
       // Some of these are not even DXF (older interchange files): refused or unknown either way.
       if (!p.versionString.empty()) {

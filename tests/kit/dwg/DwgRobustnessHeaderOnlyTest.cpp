@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/FixtureDrawings.h"
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/services/VyDbFilerController.h"
@@ -19,10 +20,6 @@
 #include "kit/runtime/VyString.h"
 
 namespace {
-
-std::filesystem::path dwgHeaderOnlyRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 std::string dwgHeaderOnlyRead(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,10 +50,8 @@ protected:
 };
 
 TEST_P(DwgRobustnessHeaderOnlyTest, HeaderVariablesMatchAFullReadWithoutObjects) {
-  const std::filesystem::path path = dwgHeaderOnlyRoot() / GetParam();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing(GetParam());
+  ASSERT_FALSE(path.empty());
   const std::string bytes = dwgHeaderOnlyRead(path);
   VySmartPtr<VyDbDatabase> full = drawingDumpLoadBytes(bytes);
   VySmartPtr<VyDbDatabase> header;
@@ -78,10 +73,8 @@ TEST_P(DwgRobustnessHeaderOnlyTest, HeaderVariablesMatchAFullReadWithoutObjects)
 }
 
 TEST_P(DwgRobustnessHeaderOnlyTest, CutShortFileFailsWithAKitError) {
-  const std::filesystem::path path = dwgHeaderOnlyRoot() / GetParam();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing(GetParam());
+  ASSERT_FALSE(path.empty());
   const std::string bytes = dwgHeaderOnlyRead(path);
   int32_t code = -1;
   try {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FixtureDrawings.h"
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -29,10 +30,6 @@
 namespace {
 
 using DwgHostileBytes = std::string;
-
-std::filesystem::path dwgHostileRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 DwgHostileBytes dwgHostileRead(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -200,16 +197,11 @@ protected:
 };
 
 TEST_F(DwgRobustnessHostileTest, SizesBeyondTheFileFailWithTheExpectedError) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dwgHostileRoot(), ec))
-    GTEST_SKIP() << "no shared test drawings under " << dwgHostileRoot().string();
   for (const DwgHostileCase& c : dwgHostileCases()) {
     SCOPED_TRACE(std::string(c.what) + " in " + c.file);
-    const std::filesystem::path path = dwgHostileRoot() / c.file;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      ADD_FAILURE() << "missing drawing " << path.string();
+    const std::filesystem::path path = fixtureDrawing(c.file);
+    if (path.empty())
       continue;
-    }
     const DwgHostileBytes original = dwgHostileRead(path);
     // The undamaged file loads: the failure below is the damage's.
     EXPECT_NO_THROW(drawingDumpLoadBytes(original));
@@ -240,10 +232,8 @@ public:
 // found a release 2000 file whose records named other handles, and a read of one of them that
 // closed an object while its stub held a placeholder).
 TEST_F(DwgRobustnessHostileTest, RecordNamingAnotherHandleNeedsRecovery) {
-  const std::filesystem::path path = dwgHostileRoot() / "2000/Line.dwg";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing("2000/Line.dwg");
+  ASSERT_FALSE(path.empty());
   const DwgHostileBytes bytes = dwgHostileRead(path);
   VySmartPtr<VyMemoryStream> s = VyMemoryStream::createNew();
   s->writeBytes(bytes.data(), uint32_t(bytes.size()));

@@ -20,6 +20,7 @@
 
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "tests/kit/dxf/RobustnessTestSupport.h"
+#include "tests/support/FixtureDrawings.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/runtime/VyError.h"
@@ -79,35 +80,23 @@ RobustTestOutcome dwgRobustRecover(VyDbHostAppServices* host, const std::string&
   return out;
 }
 
-std::filesystem::path dwgRobustRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
-
 std::string dwgRobustReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The samples of one release folder: the three smallest and the largest. The full set of every
-// release under the sanitizers takes minutes; these cover each release's layout and the spread
-// of sizes while the whole test stays near half a minute. PLOTMELD_DWG_SAMPLE narrows the run to
-// the paths that contain its text (and then takes every matching file).
+// The samples of one release folder: the three smallest and the largest. These cover each
+// release's layout and the spread of sizes while the whole test stays near half a minute under
+// the sanitizers. PLOTMELD_DWG_SAMPLE narrows the run to the paths that contain its text (and
+// then takes every matching file).
 std::vector<std::filesystem::path> dwgRobustSamples(const char* release) {
   std::vector<std::pair<uintmax_t, std::filesystem::path>> sized;
   std::error_code ec;
-  const std::filesystem::path dir = dwgRobustRoot() / release;
-  if (!std::filesystem::is_directory(dir, ec))
-    return {};
   const char* only = std::getenv("PLOTMELD_DWG_SAMPLE");
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (!entry.is_regular_file() || ext != ".dwg")
+  for (const std::filesystem::path& file : fixtureDrawingsIn(release, ".dwg")) {
+    if (only && file.string().find(only) == std::string::npos)
       continue;
-    if (only && entry.path().string().find(only) == std::string::npos)
-      continue;
-    sized.emplace_back(entry.file_size(ec), entry.path());
+    sized.emplace_back(std::filesystem::file_size(file, ec), file);
   }
   std::sort(sized.begin(), sized.end());
   std::vector<std::filesystem::path> out;
@@ -134,9 +123,9 @@ class DwgRobustnessReleaseTest : public DwgRobustnessTest,
 
 TEST_P(DwgRobustnessReleaseTest, DamagedSamplesLoadOrFailWithAKitError) {
   const std::vector<std::filesystem::path> files = dwgRobustSamples(GetParam());
-  if (files.empty())
-    GTEST_SKIP() << "no shared test drawings of release " << GetParam() << " under "
-                 << dwgRobustRoot().string();
+  if (files.empty() && std::getenv("PLOTMELD_DWG_SAMPLE"))
+    GTEST_SKIP() << "PLOTMELD_DWG_SAMPLE matches no sample of release " << GetParam();
+  ASSERT_FALSE(files.empty()) << "no samples of release " << GetParam();
   for (const auto& file : files) {
     const std::string original = dwgRobustReadFile(file);
     ASSERT_GT(original.size(), 64u) << file;
@@ -177,9 +166,9 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesLoadOrFailWithAKitError) {
 // slower).
 TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
   const std::vector<std::filesystem::path> files = dwgRobustSamples(GetParam());
-  if (files.empty())
-    GTEST_SKIP() << "no shared test drawings of release " << GetParam() << " under "
-                 << dwgRobustRoot().string();
+  if (files.empty() && std::getenv("PLOTMELD_DWG_SAMPLE"))
+    GTEST_SKIP() << "PLOTMELD_DWG_SAMPLE matches no sample of release " << GetParam();
+  ASSERT_FALSE(files.empty()) << "no samples of release " << GetParam();
   const std::filesystem::path& file = files.front();
   const std::string original = dwgRobustReadFile(file);
   ASSERT_GT(original.size(), 64u) << file;
@@ -209,8 +198,9 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
   std::printf("%s: %d recovered, %d failed with a kit error\n", name.c_str(), recovered, failed);
 }
 
+// No release 13 DWG file is among the samples; release 14 has the same layout.
 INSTANTIATE_TEST_SUITE_P(DwgReleases, DwgRobustnessReleaseTest,
-                         ::testing::Values("r13", "r14", "2000", "2004", "2007", "2010", "2013",
+                         ::testing::Values("r14", "2000", "2004", "2007", "2010", "2013",
                                            "2018"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string("R") + info.param;

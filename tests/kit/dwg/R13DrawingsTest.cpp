@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "tests/support/FixtureDrawings.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/entities/curves/VyDbCircle.h"
 #include "kit/entities/curves/VyDbLine.h"
@@ -19,10 +20,6 @@
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 
 namespace {
-
-std::filesystem::path r13DrawingsRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 DwgIoBytes r13DrawingsReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -86,21 +83,15 @@ protected:
 
 TEST_F(R13DrawingsTest, EveryDrawingLoadsAndMatchesItsTwin) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(r13DrawingsRoot(), ec))
-    GTEST_SKIP() << "no shared test drawings at " << r13DrawingsRoot().string();
   int loaded = 0;
   int compared = 0;
   size_t geometryCompared = 0;
-  for (const char* folder : {"r13", "r14", "2000"}) {
-    const std::filesystem::path dir = r13DrawingsRoot() / folder;
-    if (!std::filesystem::is_directory(dir, ec))
-      continue;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.path().extension() != ".dwg")
-        continue;
-      SCOPED_TRACE(entry.path().string());
+  // No release 13 DWG file is among the samples; release 14 and 2000 use the same layout.
+  for (const char* folder : {"r14", "2000"}) {
+    for (const std::filesystem::path& file : fixtureDrawingsIn(folder, ".dwg")) {
+      SCOPED_TRACE(file.string());
       std::string error;
-      VySmartPtr<VyDbDatabase> dwg = load(entry.path(), &error);
+      VySmartPtr<VyDbDatabase> dwg = load(file, &error);
       ASSERT_TRUE(dwg) << error;
       ++loaded;
       const R13DrawingFacts facts = r13DrawingsFacts(dwg.get());
@@ -108,7 +99,7 @@ TEST_F(R13DrawingsTest, EveryDrawingLoadsAndMatchesItsTwin) {
       // Drawings whose entities are all of classes not built yet have an empty model space.
       EXPECT_TRUE(facts.layers.count("0"));
 
-      std::filesystem::path twin = entry.path();
+      std::filesystem::path twin = file;
       twin.replace_extension(".dxf");
       if (!std::filesystem::is_regular_file(twin, ec))
         continue;
@@ -130,17 +121,14 @@ TEST_F(R13DrawingsTest, EveryDrawingLoadsAndMatchesItsTwin) {
       }
     }
   }
-  if (loaded == 0)
-    GTEST_SKIP() << "no drawings of releases 13 to 2000";
+  EXPECT_GT(loaded, 0);
   EXPECT_GT(compared, 0);
   EXPECT_GT(geometryCompared, 0u);
 }
 
 TEST_F(R13DrawingsTest, PartialLoadReadsObjectsOnDemand) {
-  const std::filesystem::path path = r13DrawingsRoot() / "2000" / "entities-3d.dwg";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing("2000/entities-3d.dwg");
+  ASSERT_FALSE(path.empty());
   std::string error;
   VySmartPtr<VyDbDatabase> full = load(path, &error);
   ASSERT_TRUE(full) << error;

@@ -53,10 +53,8 @@ class R2004LoaderDamageTest : public PagedLoaderRuntime,
                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(R2004LoaderDamageTest, DamagedFilesNeedRecovery) {
-  std::error_code ec;
-  const std::filesystem::path path = pagedDrawingsRoot() / GetParam() / "Line.dwg";
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing(std::string(GetParam()) + "/Line.dwg");
+  ASSERT_FALSE(path.empty());
   const DwgIoBytes whole = pagedReadFile(path);
   for (const PagedDamageCase& c : kPagedDamageCases) {
     SCOPED_TRACE(c.what);

@@ -24,19 +24,16 @@ class R2004LoaderDrawingsTest : public PagedLoaderRuntime,
 
 TEST_P(R2004LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSave) {
   std::error_code ec;
-  const std::filesystem::path dir = pagedDrawingsRoot() / GetParam();
-  if (!std::filesystem::is_directory(dir, ec))
-    GTEST_SKIP() << "no shared test drawings at " << dir.string();
+  const std::vector<std::filesystem::path> files = fixtureDrawingsIn(GetParam(), ".dwg");
+  ASSERT_FALSE(files.empty());
   const char16_t* expectedLoader =
       std::string(GetParam()) == "2004" ? u"VyDwgR18FileLoader" : u"VyDwgR24FileLoader";
   int loaded = 0;
   int compared = 0;
   size_t geometryCompared = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".dwg")
-      continue;
-    SCOPED_TRACE(entry.path().string());
-    const DwgIoBytes bytes = pagedReadFile(entry.path());
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const DwgIoBytes bytes = pagedReadFile(file);
     {
       VySmartPtr<VyMemoryStream> s = dwgIoStream(bytes);
       VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(s.get(), false);
@@ -51,7 +48,7 @@ TEST_P(R2004LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSave) {
     EXPECT_TRUE(facts.layers.count("0"));
 
     // The same drawing saved by release 2000 keeps its handles.
-    const std::filesystem::path older = pagedDrawingsRoot() / "2000" / entry.path().filename();
+    const std::filesystem::path older = fixtureDrawingsRoot() / "2000" / file.filename();
     if (std::filesystem::is_regular_file(older, ec)) {
       VySmartPtr<VyDbDatabase> r2000 = pagedLoad(pagedReadFile(older), &error);
       ASSERT_TRUE(r2000) << error;
@@ -60,7 +57,7 @@ TEST_P(R2004LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSave) {
       geometryCompared += expected.geometry.size();
       ++compared;
     }
-    std::filesystem::path twin = entry.path();
+    std::filesystem::path twin = file;
     twin.replace_extension(".dxf");
     if (std::filesystem::is_regular_file(twin, ec)) {
       VySmartPtr<VyDbDatabase> dxf = pagedLoad(pagedReadFile(twin), &error);
@@ -71,11 +68,10 @@ TEST_P(R2004LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSave) {
       ++compared;
     }
   }
-  if (loaded == 0)
-    GTEST_SKIP() << "no drawings in " << dir.string();
-  if (compared > 0) {
-    EXPECT_GT(geometryCompared, 0u);
-  }
+  EXPECT_EQ(loaded, int(files.size()));
+  // Each release holds drawings whose release 2000 save is there too, with lines and circles.
+  EXPECT_GT(compared, 0);
+  EXPECT_GT(geometryCompared, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PagedReleases, R2004LoaderDrawingsTest,
@@ -90,10 +86,8 @@ class R2004LoaderDateTest : public PagedLoaderRuntime,
 
 // The saved date comes from the summary information of each release's own text form.
 TEST_P(R2004LoaderDateTest, SavedDateIsPlausible) {
-  std::error_code ec;
-  const std::filesystem::path path = pagedDrawingsRoot() / GetParam() / "Line.dwg";
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing(std::string(GetParam()) + "/Line.dwg");
+  ASSERT_FALSE(path.empty());
   VySmartPtr<VyMemoryStream> s = dwgIoStream(pagedReadFile(path));
   VySmartPtr<VyDbFilerController> made = vyDbIoCreateLoader(s.get(), false);
   VyDwgR18FileLoader* loader = VyDwgR18FileLoader::cast(made.get());
@@ -122,10 +116,8 @@ class R2004LoaderOnRequestTest : public PagedLoaderRuntime,
 
 // Sections read only on request: the VBA project and the signature of a plain drawing.
 TEST_P(R2004LoaderOnRequestTest, PlainDrawingHasNoProjectOrSignature) {
-  std::error_code ec;
-  const std::filesystem::path path = pagedDrawingsRoot() / GetParam() / "Line.dwg";
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing(std::string(GetParam()) + "/Line.dwg");
+  ASSERT_FALSE(path.empty());
   VySmartPtr<VyMemoryStream> s = dwgIoStream(pagedReadFile(path));
   VySmartPtr<VyDbFilerController> made = vyDbIoCreateLoader(s.get(), false);
   VyDwgR18FileLoader* loader = VyDwgR18FileLoader::cast(made.get());

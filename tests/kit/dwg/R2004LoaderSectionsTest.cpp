@@ -67,10 +67,8 @@ protected:
   }
   void SetUp() override {
     PagedLoaderRuntime::SetUp();
-    std::error_code ec;
-    const std::filesystem::path path = pagedDrawingsRoot() / GetParam() / "Line.dwg";
-    if (!std::filesystem::is_regular_file(path, ec))
-      GTEST_SKIP() << "no shared test drawing " << path.string();
+    const std::filesystem::path path = fixtureDrawing(std::string(GetParam()) + "/Line.dwg");
+    ASSERT_FALSE(path.empty());
     m_bytes = pagedReadFile(path);
   }
   DwgIoBytes m_bytes;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/kit/dwg/R13LoaderTestSupport.h"
+#include "tests/support/FixtureDrawings.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/entities/curves/VyDbCircle.h"
 #include "kit/entities/curves/VyDbLine.h"
@@ -59,10 +60,6 @@ protected:
   bool m_ownR24 = false;
   int32_t m_lastCode = 0;
 };
-
-inline std::filesystem::path pagedDrawingsRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 inline DwgIoBytes pagedReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,25 +22,19 @@ void r2007DrawingsExpectSame(const PagedDrawingFacts& facts, const PagedDrawingF
 
 class R2007LoaderDrawingsTest : public PagedLoaderRuntime {
 protected:
-  void SetUp() override {
-    PagedLoaderRuntime::SetUp();
-    std::error_code ec;
-    m_dir = pagedDrawingsRoot() / "2007";
-    if (!std::filesystem::is_directory(m_dir, ec))
-      GTEST_SKIP() << "no shared test drawings at " << m_dir.string();
-  }
-  std::filesystem::path m_dir;
 };
 
 TEST_F(R2007LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSaveAndTwin) {
   std::error_code ec;
+  const std::vector<std::filesystem::path> files = fixtureDrawingsIn("2007", ".dwg");
+  ASSERT_FALSE(files.empty());
   int loaded = 0;
+  int olderCompared = 0;
+  int twinsCompared = 0;
   size_t geometryCompared = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
-    if (entry.path().extension() != ".dwg")
-      continue;
-    SCOPED_TRACE(entry.path().string());
-    const DwgIoBytes bytes = pagedReadFile(entry.path());
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const DwgIoBytes bytes = pagedReadFile(file);
     {
       VySmartPtr<VyMemoryStream> s = dwgIoStream(bytes);
       VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(s.get(), false);
@@ -57,19 +51,20 @@ TEST_F(R2007LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSaveAndTwin) 
     EXPECT_TRUE(facts.layers.count("0"));
 
     // The same drawing saved by release 2000 keeps its handles.
-    const std::filesystem::path older = pagedDrawingsRoot() / "2000" / entry.path().filename();
+    const std::filesystem::path older = fixtureDrawingsRoot() / "2000" / file.filename();
     if (std::filesystem::is_regular_file(older, ec)) {
       VySmartPtr<VyDbDatabase> r2000 = pagedLoad(pagedReadFile(older), &error);
       ASSERT_TRUE(r2000) << error;
       const PagedDrawingFacts expected = pagedDrawingFacts(r2000.get());
       r2007DrawingsExpectSame(facts, expected);
       geometryCompared += expected.geometry.size();
+      ++olderCompared;
       // Header variables come through the release 2007 split stream.
       EXPECT_EQ(dwg->getEXTMAX().x, r2000->getEXTMAX().x);
       EXPECT_EQ(dwg->getEXTMAX().y, r2000->getEXTMAX().y);
       EXPECT_EQ(dwg->getEXTMIN().z, r2000->getEXTMIN().z);
     }
-    std::filesystem::path twin = entry.path();
+    std::filesystem::path twin = file;
     twin.replace_extension(".dxf");
     if (std::filesystem::is_regular_file(twin, ec)) {
       VySmartPtr<VyDbDatabase> dxf = pagedLoad(pagedReadFile(twin), &error);
@@ -77,18 +72,18 @@ TEST_F(R2007LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSaveAndTwin) 
       const PagedDrawingFacts expected = pagedDrawingFacts(dxf.get());
       r2007DrawingsExpectSame(facts, expected);
       geometryCompared += expected.geometry.size();
+      ++twinsCompared;
     }
   }
-  if (loaded == 0)
-    GTEST_SKIP() << "no drawings in " << m_dir.string();
+  EXPECT_EQ(loaded, int(files.size()));
+  EXPECT_GT(olderCompared, 0);
+  EXPECT_GT(twinsCompared, 0);
   EXPECT_GT(geometryCompared, 0u);
 }
 
 TEST_F(R2007LoaderDrawingsTest, ObjectsLoadOnDemandAsInTheFullLoad) {
-  std::error_code ec;
-  const std::filesystem::path path = m_dir / "Text.dwg";
-  if (!std::filesystem::is_regular_file(path, ec))
-    GTEST_SKIP() << "no shared test drawing " << path.string();
+  const std::filesystem::path path = fixtureDrawing("2007/Text.dwg");
+  ASSERT_FALSE(path.empty());
   const DwgIoBytes bytes = pagedReadFile(path);
   std::string error;
   VySmartPtr<VyDbDatabase> full = pagedLoad(bytes, &error);

@@ -80,10 +80,8 @@ class R2007LoaderSectionsTest : public PagedLoaderRuntime {
 protected:
   void SetUp() override {
     PagedLoaderRuntime::SetUp();
-    std::error_code ec;
-    const std::filesystem::path path = pagedDrawingsRoot() / "2007" / "Line.dwg";
-    if (!std::filesystem::is_regular_file(path, ec))
-      GTEST_SKIP() << "no shared test drawing " << path.string();
+    const std::filesystem::path path = fixtureDrawing("2007/Line.dwg");
+    ASSERT_FALSE(path.empty());
     m_bytes = pagedReadFile(path);
   }
   VySmartPtr<VyDwgR21FileLoader> newR21Loader(const R2007SecBytes& bytes) {

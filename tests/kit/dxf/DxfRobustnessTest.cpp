@@ -17,6 +17,7 @@
 
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "tests/kit/dxf/RobustnessTestSupport.h"
+#include "tests/support/FixtureDrawings.h"
 
 namespace {
 
@@ -64,25 +65,14 @@ protected:
   }
 };
 
+// Every DXF fixture drawing; PLOTMELD_DXF_SAMPLE narrows the run to the paths that contain its
+// text.
 std::vector<std::filesystem::path> dxfRobustSampleFiles() {
   std::vector<std::filesystem::path> files;
-  const std::filesystem::path root =
-      std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec))
-    return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    // PLOTMELD_DXF_SAMPLE narrows the run to the paths that contain its text.
-    const char* only = std::getenv("PLOTMELD_DXF_SAMPLE");
-    if (only && entry.path().string().find(only) == std::string::npos)
-      continue;
-    if (entry.is_regular_file() && ext == ".dxf")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+  const char* only = std::getenv("PLOTMELD_DXF_SAMPLE");
+  for (const std::filesystem::path& file : fixtureDrawingsAll(".dxf"))
+    if (!only || file.string().find(only) != std::string::npos)
+      files.push_back(file);
   return files;
 }
 
@@ -105,8 +95,9 @@ constexpr int kDxfRobustChangesPerLargeCopy = 5;
 
 TEST_F(DxfRobustnessTest, DamagedSampleDrawingsLoadOrFailWithAKitError) {
   const std::vector<std::filesystem::path> files = dxfRobustSampleFiles();
-  if (files.empty())
-    GTEST_SKIP() << "no shared test drawings";
+  if (files.empty() && std::getenv("PLOTMELD_DXF_SAMPLE"))
+    GTEST_SKIP() << "PLOTMELD_DXF_SAMPLE matches no fixture drawing";
+  ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
     const std::string original((std::istreambuf_iterator<char>(in)),

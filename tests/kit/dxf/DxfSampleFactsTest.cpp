@@ -1,6 +1,6 @@
-// Facts read by hand from a few of the shared real drawings (their layer names, how many entities
-// of each class model space holds, one entity's coordinates), checked through the loaded database
-// and through the canonical dump. Skipped when the shared folder is not there.
+// Facts read by hand from a few real fixture drawings (their layer names, how many entities of
+// each class model space holds, one entity's coordinates), checked through the loaded database
+// and through the canonical dump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FixtureDrawings.h"
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
@@ -28,10 +29,6 @@
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-std::filesystem::path dxfSampleFactsRoot() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 void dxfSampleFactsNear(const VyGePoint3d& p, double x, double y, double z) {
   EXPECT_NEAR(p.x, x, 1e-9);
@@ -78,7 +75,7 @@ void dxfSampleFactsPolyline2000(VyDbObject* obj) {
 }
 
 struct DxfSampleFactsCase {
-  const char* file; // below the shared drawings folder
+  const char* file; // below the fixture drawings folder
   const char* release;
   std::set<std::string> layers;
   // Model-space entities per class; with `allClasses` these are all of them.
@@ -163,16 +160,11 @@ protected:
 };
 
 TEST_F(DxfSampleFactsTest, DrawingsHoldWhatTheirFilesSay) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dxfSampleFactsRoot(), ec))
-    GTEST_SKIP() << "no shared test drawings at " << dxfSampleFactsRoot().string();
   for (const DxfSampleFactsCase& c : dxfSampleFactsCases()) {
     SCOPED_TRACE(c.file);
-    const std::filesystem::path path = dxfSampleFactsRoot() / c.file;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      ADD_FAILURE() << "missing drawing " << path.string();
+    const std::filesystem::path path = fixtureDrawing(c.file);
+    if (path.empty())
       continue;
-    }
     VySmartPtr<VyDbDatabase> db;
     try {
       db = drawingDumpLoad(path.string());

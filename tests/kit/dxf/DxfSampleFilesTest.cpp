@@ -1,5 +1,5 @@
-// The real drawings of the shared test data: every DXF file loads, or is refused with a message
-// that names its release; none crashes or hangs the loader. Skipped when the folder is not there.
+// The real fixture drawings: every DXF file loads, or is refused with a message that names its
+// release; none crashes or hangs the loader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,37 +9,28 @@
 #include <iterator>
 
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "tests/support/FixtureDrawings.h"
 
 namespace {
 
 class DxfSampleFilesTest : public DxfLoaderTestRuntime {};
 
+// Every DXF fixture drawing; PLOTMELD_DXF_SAMPLE narrows the run to the paths that contain its
+// text.
 std::vector<std::filesystem::path> dxfSampleFiles() {
   std::vector<std::filesystem::path> files;
-  const std::filesystem::path root =
-      std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec))
-    return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    // PLOTMELD_DXF_SAMPLE narrows the run to the paths that contain its text.
-    const char* only = std::getenv("PLOTMELD_DXF_SAMPLE");
-    if (only && entry.path().string().find(only) == std::string::npos)
-      continue;
-    if (entry.is_regular_file() && ext == ".dxf")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+  const char* only = std::getenv("PLOTMELD_DXF_SAMPLE");
+  for (const std::filesystem::path& file : fixtureDrawingsAll(".dxf"))
+    if (!only || file.string().find(only) != std::string::npos)
+      files.push_back(file);
   return files;
 }
 
 TEST_F(DxfSampleFilesTest, EveryDrawingLoadsOrIsRefusedForItsRelease) {
   const std::vector<std::filesystem::path> files = dxfSampleFiles();
-  if (files.empty())
-    GTEST_SKIP() << "no shared test drawings";
+  if (files.empty() && std::getenv("PLOTMELD_DXF_SAMPLE"))
+    GTEST_SKIP() << "PLOTMELD_DXF_SAMPLE matches no fixture drawing";
+  ASSERT_FALSE(files.empty());
   int loaded = 0;
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);

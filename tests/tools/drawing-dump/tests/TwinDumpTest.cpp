@@ -16,16 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FixtureDrawings.h"
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyNumberConv.h"
 
 namespace {
-
-std::filesystem::path twinDumpDataFolder() {
-  return std::filesystem::path(PLOTMELD_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
 
 // ---- Lines split into their fields ----
 
@@ -220,10 +217,14 @@ struct TwinDumpCase {
   // A file of the pair that this kit does not read at all, with the error it gives and why.
   int32_t dxfError = 0;
   const char* dxfErrorReason = nullptr;
+  int32_t dwgError = 0;
+  const char* dwgErrorReason = nullptr;
 };
 
 const std::vector<TwinDumpCase>& twinDumpCases() {
   static const char* kRelease1 = "release 1 interchange files (\"NAME,count\" lines) are not read";
+  // The pair is compared as soon as the loader is there: the test then asks to drop the error.
+  static const char* kOldDwg = "no loader for DWG files of release 12 and older yet";
   static const std::vector<TwinDumpCase> list = {
       {"2000/PolyLine2D"},
       {"2000/PolyLine3D"},
@@ -240,15 +241,15 @@ const std::vector<TwinDumpCase>& twinDumpCases() {
       {"2007/RAY"},
       {"2007/Text"},
       {"2007/circle"},
-      {"r11/entities-2d"},
-      {"r11/entities-3d"},
-      {"r10/entities"},
-      {"r10/tmp_line"},
-      {"r9/entities"},
-      {"r2.10/block"},
-      {"r2.10/entities"},
-      {"r2.6/dim"},
-      {"r2.6/entities"},
+      {"r11/entities-2d", 0, nullptr, 255, kOldDwg},
+      {"r11/entities-3d", 0, nullptr, 255, kOldDwg},
+      {"r10/entities", 0, nullptr, 255, kOldDwg},
+      {"r10/tmp_line", 0, nullptr, 255, kOldDwg},
+      {"r9/entities", 0, nullptr, 255, kOldDwg},
+      {"r2.10/block", 0, nullptr, 255, kOldDwg},
+      {"r2.10/entities", 0, nullptr, 255, kOldDwg},
+      {"r2.6/dim", 0, nullptr, 255, kOldDwg},
+      {"r2.6/entities", 0, nullptr, 255, kOldDwg},
       {"r1.4/entities", 42, kRelease1},
   };
   return list;
@@ -277,14 +278,9 @@ protected:
 
 TEST_P(TwinDumpTest, DwgAndDxfDumpAlike) {
   const TwinDumpCase& c = GetParam();
-  const std::filesystem::path folder = twinDumpDataFolder();
-  if (!std::filesystem::is_directory(folder))
-    GTEST_SKIP() << "no shared drawings at " << folder.string();
-  const std::filesystem::path base = folder / c.twin;
-  const std::filesystem::path dwgPath = base.string() + ".dwg";
-  const std::filesystem::path dxfPath = base.string() + ".dxf";
-  ASSERT_TRUE(std::filesystem::is_regular_file(dwgPath)) << dwgPath.string();
-  ASSERT_TRUE(std::filesystem::is_regular_file(dxfPath)) << dxfPath.string();
+  const std::filesystem::path dwgPath = fixtureDrawing(std::string(c.twin) + ".dwg");
+  const std::filesystem::path dxfPath = fixtureDrawing(std::string(c.twin) + ".dxf");
+  ASSERT_FALSE(dwgPath.empty() || dxfPath.empty());
 
   std::string dxfText;
   try {
@@ -300,11 +296,11 @@ TEST_P(TwinDumpTest, DwgAndDxfDumpAlike) {
   try {
     VySmartPtr<VyDbDatabase> db = drawingDumpLoad(dwgPath.string());
     dwgText = drawingDumpText(db.get());
+    EXPECT_EQ(c.dwgError, 0) << "the DWG now loads: drop its expected error";
   } catch (const VyError& e) {
-    // The one error accepted: no loader for the DWG file's release yet. The pair is compared as
-    // soon as one is there.
-    ASSERT_EQ(e.code(), 255) << e.description().toUtf8();
-    GTEST_SKIP() << c.twin << ".dwg: no loader for its release yet: " << e.description().toUtf8();
+    ASSERT_EQ(e.code(), c.dwgError) << e.description().toUtf8();
+    std::cout << "[ NOTE     ] " << c.twin << ".dwg not compared: " << c.dwgErrorReason << "\n";
+    return;
   }
 
   const std::vector<std::string> dwgLines = twinDumpSplit(dwgText);
@@ -357,28 +353,20 @@ std::string twinDumpCaseName(const ::testing::TestParamInfo<TwinDumpCase>& info)
 INSTANTIATE_TEST_SUITE_P(Drawings, TwinDumpTest, ::testing::ValuesIn(twinDumpCases()),
                          twinDumpCaseName);
 
-// Every pair in the shared folders is in the table, so that a new twin is compared too.
-TEST(TwinDumpTableTest, ListsEveryTwinOfTheSharedDrawings) {
-  const std::filesystem::path folder = twinDumpDataFolder();
-  if (!std::filesystem::is_directory(folder))
-    GTEST_SKIP() << "no shared drawings at " << folder.string();
+// Every pair in the fixture folders is in the table, so that a new twin is compared too.
+TEST(TwinDumpTableTest, ListsEveryTwinOfTheFixtureDrawings) {
   std::set<std::string> listed;
   for (const TwinDumpCase& c : twinDumpCases())
     listed.insert(c.twin);
-  for (const auto& release : std::filesystem::directory_iterator(folder)) {
-    if (!release.is_directory())
+  for (const std::filesystem::path& file : fixtureDrawingsAll(".dxf")) {
+    std::filesystem::path dwg = file;
+    dwg.replace_extension(".dwg");
+    if (!std::filesystem::is_regular_file(dwg))
       continue;
-    for (const auto& file : std::filesystem::directory_iterator(release.path())) {
-      if (file.path().extension() != ".dxf")
-        continue;
-      std::filesystem::path dwg = file.path();
-      dwg.replace_extension(".dwg");
-      if (!std::filesystem::is_regular_file(dwg))
-        continue;
-      const std::string twin =
-          release.path().filename().string() + "/" + file.path().stem().string();
-      EXPECT_TRUE(listed.count(twin)) << twin << " is a twin the table does not list";
-    }
+    const std::string twin = std::filesystem::relative(file, fixtureDrawingsRoot())
+                                 .replace_extension()
+                                 .generic_string();
+    EXPECT_TRUE(listed.count(twin)) << twin << " is a twin the table does not list";
   }
 }
 
