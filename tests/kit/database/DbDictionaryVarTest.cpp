@@ -11,6 +11,7 @@
 #include "tests/kit/database/DbDxfRecorderTestSupport.h"
 #include "tests/kit/database/DbObjectFilingTestSupport.h"
 #include "tests/kit/database/DbObjectTestSupport.h"
+#include "tests/support/CommaLocale.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/geometry/core/VyGePoint2d.h"
@@ -123,19 +124,17 @@ TEST_F(DbDictionaryVarTest, RealsReadBackExactly) {
 }
 
 TEST_F(DbDictionaryVarTest, TextFormsIgnoreTheProcessLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  // A decimal-comma locale, when the machine has one.
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-    if (std::setlocale(LC_NUMERIC, name))
-      break;
+  CommaLocale comma(LC_NUMERIC);
+  if (!comma.active())
+    GTEST_SKIP() << kCommaLocaleMissing;
+  SCOPED_TRACE(comma.name());
   VySmartPtr<VyDbDictionaryVar> v = newVar();
   v->setPoint2dValue(VyGePoint2d(0.5, 1.25));
   const std::string written = dbDictVarUtf8(v->value());
   v->setValue(VyString(u"2.75"));
   double back = 0.0;
   const bool read = v->doubleValue(back);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  comma.restore();
   EXPECT_EQ(written, "0.5;1.25");
   EXPECT_TRUE(read);
   EXPECT_EQ(back, 2.75);

@@ -19,6 +19,7 @@
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/gi/VyGiSubEntityTraitsStore.h"
 #include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -732,11 +733,33 @@ TEST_F(DbEntityDrawTest, DamagedMapperDataGiveNoMapper) {
 
 // ---- Highlighting -------------------------------------------------------------------------------
 
+// Without a graphics node there is nobody to tell: the call ends before it looks at the path.
 TEST_F(DbEntityDrawTest, HighlightWithoutNodeDoesNothing) {
   auto e = DbEntTestEntity::make();
-  e->highlight(nullptr, true);
   VyDbFullSubentPath empty;
-  e->highlight(&empty, true);
+  EXPECT_NO_THROW(e->highlight(nullptr, true));
+  EXPECT_NO_THROW(e->highlight(&empty, true));
+
+  // With a node, the same empty path is refused and nothing reaches the node.
+  VyStaticRxObject<DbEntDrawNode> node;
+  e->attachCacheNode(&node);
+  int32_t code = 0;
+  try {
+    e->highlight(&empty, true);
+  } catch (const VyError& error) {
+    code = error.code();
+  }
+  EXPECT_EQ(code, int32_t(eInvalidInput));
+  EXPECT_TRUE(node.seen.empty());
+  e->attachCacheNode(nullptr);
+
+  // A database entity open for write, still without a node, is open for write afterwards.
+  auto db = newDatabase();
+  auto resident = DbEntTestEntity::make();
+  db->registerObject(resident.get(), newId(db.get()));
+  ASSERT_TRUE(resident->isWriteEnabled());
+  EXPECT_NO_THROW(resident->highlight(nullptr, true));
+  EXPECT_TRUE(resident->isWriteEnabled());
 }
 
 TEST_F(DbEntityDrawTest, HighlightPathOfTheEntityAlone) {

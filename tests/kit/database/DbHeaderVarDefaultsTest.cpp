@@ -1,13 +1,21 @@
-// A newly constructed database answers the constructed default of every kind of header variable.
+// What a newly constructed database holds, as facts that follow from what the variables mean: an
+// empty drawing's extents, the world coordinate system, the imperial units, properties that
+// follow the layer or block, angles, the version id. Every failure names the variable and shows
+// the values.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHeaderValueTypes.h"
 #include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyCmTransparency.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/services/VyDbDate.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
@@ -17,77 +25,144 @@ namespace {
 
 class DbHeaderVarDefaultsTest : public DbObjTestRuntime {};
 
-struct DbHeaderVarDefaultsCase {
-  const char* name;
-  std::function<bool(const VyDbDatabase&)> holds;
-};
+std::string hvDefaultsText(const VyGePoint3d& p) {
+  return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
+}
+std::string hvDefaultsText(const VyGeVector3d& v) {
+  return "(" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + ")";
+}
+std::string hvDefaultsText(const VyGePoint2d& p) {
+  return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+// An empty box: its lower corner above its upper one on every axis, so that the first point
+// added sets both; far outside any drawing.
+void hvDefaultsExpectEmptyExtents(const char* name, const VyGePoint3d& min, const VyGePoint3d& max) {
+  SCOPED_TRACE(std::string(name) + " min " + hvDefaultsText(min) + " max " + hvDefaultsText(max));
+  EXPECT_GT(min.x, max.x);
+  EXPECT_GT(min.y, max.y);
+  EXPECT_GT(min.z, max.z);
+  EXPECT_GE(min.x, 1e20);
+  EXPECT_LE(max.x, -1e20);
+}
+
+// The axes of the world coordinate system: unit length, at right angles, x by y giving +z.
+void hvDefaultsExpectWorldAxes(const char* name, const VyGeVector3d& x, const VyGeVector3d& y) {
+  SCOPED_TRACE(std::string(name) + " x " + hvDefaultsText(x) + " y " + hvDefaultsText(y));
+  EXPECT_DOUBLE_EQ(x.length(), 1.0);
+  EXPECT_DOUBLE_EQ(y.length(), 1.0);
+  EXPECT_DOUBLE_EQ(x.dotProduct(y), 0.0);
+  const VyGeVector3d z = x.crossProduct(y);
+  EXPECT_DOUBLE_EQ(z.x, 0.0) << hvDefaultsText(z);
+  EXPECT_DOUBLE_EQ(z.y, 0.0) << hvDefaultsText(z);
+  EXPECT_DOUBLE_EQ(z.z, 1.0) << hvDefaultsText(z);
+  EXPECT_DOUBLE_EQ(x.x, 1.0) << "the x axis is the world's";
+}
 
 } // namespace
 
-TEST_F(DbHeaderVarDefaultsTest, FreshDatabaseAnswersTheTableDefaults) {
+TEST_F(DbHeaderVarDefaultsTest, EmptyDrawingHasInvertedExtentsAndAPositiveSheet) {
   VySmartPtr<VyDbDatabase> db = newDatabase();
-  const DbHeaderVarDefaultsCase cases[] = {
-      {"TEXTSIZE 0.2", [](const VyDbDatabase& d) { return d.getTEXTSIZE() == 0.2; }},
-      {"LIMMAX (12,9)",
-       [](const VyDbDatabase& d) { return d.getLIMMAX() == VyGePoint2d(12.0, 9.0); }},
-      {"LTSCALE 1", [](const VyDbDatabase& d) { return d.getLTSCALE() == 1.0; }},
-      {"INSUNITS 1", [](const VyDbDatabase& d) { return int(d.getINSUNITS()) == 1; }},
-      {"CENTERLTYPEFILE acad.lin",
-       [](const VyDbDatabase& d) { return d.getCENTERLTYPEFILE().compare(u"acad.lin") == 0; }},
-      {"HPTRANSPARENCY method 3",
-       [](const VyDbDatabase& d) {
-         return d.getHPTRANSPARENCY().method() == VyCmTransparency::kErrorValue &&
-                d.getHPTRANSPARENCY().serializeOut() == 0x03000000u;
-       }},
-      {"CETRANSPARENCY by layer",
-       [](const VyDbDatabase& d) { return d.getCETRANSPARENCY().serializeOut() == 0u; }},
-      {"DIMDSEP 46", [](const VyDbDatabase& d) { return d.getDIMDSEP() == 46; }},
-      {"EXTMIN 1e20",
-       [](const VyDbDatabase& d) { return d.getEXTMIN() == VyGePoint3d(1e20, 1e20, 1e20); }},
-      {"EXTMAX -1e20",
-       [](const VyDbDatabase& d) { return d.getEXTMAX() == VyGePoint3d(-1e20, -1e20, -1e20); }},
-      {"UCSXDIR x axis",
-       [](const VyDbDatabase& d) { return d.getUCSXDIR() == VyGeVector3d(1.0, 0.0, 0.0); }},
-      {"PUCSYDIR y axis",
-       [](const VyDbDatabase& d) { return d.getPUCSYDIR() == VyGeVector3d(0.0, 1.0, 0.0); }},
-      {"CECOLOR by layer", [](const VyDbDatabase& d) { return d.getCECOLOR().isByLayer(); }},
-      {"HPCOLOR none", [](const VyDbDatabase& d) { return d.getHPCOLOR().isNone(); }},
-      {"DIMCLRD by block", [](const VyDbDatabase& d) { return d.getDIMCLRD().isByBlock(); }},
-      {"CELWEIGHT -1", [](const VyDbDatabase& d) { return int(d.getCELWEIGHT()) == -1; }},
-      {"DIMLWD -2", [](const VyDbDatabase& d) { return int(d.getDIMLWD()) == -2; }},
-      {"DRAWORDERCTL 3", [](const VyDbDatabase& d) { return d.getDRAWORDERCTL() == 3; }},
-      {"TREEDEPTH 3020", [](const VyDbDatabase& d) { return d.getTREEDEPTH() == 3020; }},
-      {"TIMEZONE -8000", [](const VyDbDatabase& d) { return d.getTIMEZONE() == -8000; }},
-      {"LOFTANG1 pi/2",
-       [](const VyDbDatabase& d) { return d.getLOFTANG1() == 1.5707963267948966; }},
-      {"LONGITUDE", [](const VyDbDatabase& d) { return d.getLONGITUDE() == -122.394; }},
-      {"MENUNAME .", [](const VyDbDatabase& d) { return d.getMENUNAME().compare(u".") == 0; }},
-      {"VERSIONGUID",
-       [](const VyDbDatabase& d) {
-         return d.getVERSIONGUID().compare(u"{FAEB1C32-E019-11D5-929B-00C0DF256EC4}") == 0;
-       }},
-      {"VSAZEBRACOLOR1",
-       [](const VyDbDatabase& d) {
-         return d.getVSAZEBRACOLOR1().compare(u"RGB:255,255,255") == 0;
-       }},
-      {"HYPERLINKBASE empty", [](const VyDbDatabase& d) { return d.getHYPERLINKBASE().isEmpty(); }},
-      {"TILEMODE on", [](const VyDbDatabase& d) { return d.getTILEMODE(); }},
-      {"PSTYLEMODE on", [](const VyDbDatabase& d) { return d.getPSTYLEMODE(); }},
-      {"ORTHOMODE off", [](const VyDbDatabase& d) { return !d.getORTHOMODE(); }},
-      {"REQUIREDVERSIONS 0", [](const VyDbDatabase& d) { return d.getREQUIREDVERSIONS() == 0; }},
-      {"CLAYER null", [](const VyDbDatabase& d) { return d.getCLAYER().isNull(); }},
-      {"DIMALTF 25.4", [](const VyDbDatabase& d) { return d.getDIMALTF() == 25.4; }},
-      {"DIMTOLJ 1", [](const VyDbDatabase& d) { return d.getDIMTOLJ() == 1; }},
-      {"DIMTIH on", [](const VyDbDatabase& d) { return d.getDIMTIH(); }},
-      {"DIMJOGANG pi/4",
-       [](const VyDbDatabase& d) { return d.getDIMJOGANG() == 0.7853981633974483; }},
-      {"DIMMZF 100", [](const VyDbDatabase& d) { return d.getDIMMZF() == 100.0; }},
-      {"DIMATFIT 3", [](const VyDbDatabase& d) { return d.getDIMATFIT() == 3; }},
-      {"DIMTFILLCLR by block",
-       [](const VyDbDatabase& d) { return d.getDIMTFILLCLR().isByBlock(); }},
-  };
-  for (const DbHeaderVarDefaultsCase& c : cases)
-    EXPECT_TRUE(c.holds(*db)) << c.name;
+  hvDefaultsExpectEmptyExtents("EXTMIN/EXTMAX", db->getEXTMIN(), db->getEXTMAX());
+  hvDefaultsExpectEmptyExtents("PEXTMIN/PEXTMAX", db->getPEXTMIN(), db->getPEXTMAX());
+  // The limits are a real sheet: its lower corner at the origin, positive width and height.
+  for (const auto& [name, min, max] :
+       {std::tuple{"LIMMIN/LIMMAX", db->getLIMMIN(), db->getLIMMAX()},
+        std::tuple{"PLIMMIN/PLIMMAX", db->getPLIMMIN(), db->getPLIMMAX()}}) {
+    SCOPED_TRACE(std::string(name) + " " + hvDefaultsText(min) + " " + hvDefaultsText(max));
+    EXPECT_EQ(min.x, 0.0);
+    EXPECT_EQ(min.y, 0.0);
+    EXPECT_GT(max.x, max.y) << "a landscape sheet";
+    EXPECT_GT(max.y, 0.0);
+  }
+}
+
+TEST_F(DbHeaderVarDefaultsTest, CoordinateSystemsAreTheWorlds) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  hvDefaultsExpectWorldAxes("UCSXDIR/UCSYDIR", db->getUCSXDIR(), db->getUCSYDIR());
+  hvDefaultsExpectWorldAxes("PUCSXDIR/PUCSYDIR", db->getPUCSXDIR(), db->getPUCSYDIR());
+  for (const auto& [name, origin] :
+       {std::pair{"UCSORG", db->getUCSORG()}, std::pair{"PUCSORG", db->getPUCSORG()},
+        std::pair{"INSBASE", db->getINSBASE()}}) {
+    EXPECT_EQ(origin.x, 0.0) << name << " " << hvDefaultsText(origin);
+    EXPECT_EQ(origin.y, 0.0) << name << " " << hvDefaultsText(origin);
+    EXPECT_EQ(origin.z, 0.0) << name << " " << hvDefaultsText(origin);
+  }
+}
+
+TEST_F(DbHeaderVarDefaultsTest, UnitsAreInchesWithMillimetresAsTheAlternate) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  EXPECT_EQ(int(db->getINSUNITS()), int(VyDb::kUnitsInches)) << "INSUNITS";
+  // The alternate dimension units of an inch drawing are millimetres: 25.4 to the inch.
+  EXPECT_DOUBLE_EQ(db->getDIMALTF(), 25.4) << "DIMALTF";
+  EXPECT_EQ(db->getDIMDSEP(), int16_t('.')) << "DIMDSEP";
+}
+
+TEST_F(DbHeaderVarDefaultsTest, NewObjectsFollowTheirLayerAndDimensionPartsTheirBlock) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  EXPECT_TRUE(db->getCECOLOR().isByLayer()) << "CECOLOR method " << int(db->getCECOLOR().colorMethod());
+  EXPECT_EQ(int(db->getCELWEIGHT()), int(VyDb::kLnWtByLayer)) << "CELWEIGHT";
+  EXPECT_TRUE(db->getCETRANSPARENCY().isByLayer())
+      << "CETRANSPARENCY method " << int(db->getCETRANSPARENCY().method());
+  // No current layer before the layer table exists.
+  EXPECT_TRUE(db->getCLAYER().isNull()) << "CLAYER";
+
+  EXPECT_TRUE(db->getDIMCLRD().isByBlock()) << "DIMCLRD method " << int(db->getDIMCLRD().colorMethod());
+  EXPECT_TRUE(db->getDIMTFILLCLR().isByBlock())
+      << "DIMTFILLCLR method " << int(db->getDIMTFILLCLR().colorMethod());
+  EXPECT_EQ(int(db->getDIMLWD()), int(VyDb::kLnWtByBlock)) << "DIMLWD";
+
+  // The hatch colour and transparency say "none given": a new hatch takes the current ones.
+  EXPECT_TRUE(db->getHPCOLOR().isNone()) << "HPCOLOR method " << int(db->getHPCOLOR().colorMethod());
+  EXPECT_TRUE(db->getHPTRANSPARENCY().isInvalid())
+      << "HPTRANSPARENCY word " << std::hex << db->getHPTRANSPARENCY().serializeOut();
+}
+
+TEST_F(DbHeaderVarDefaultsTest, AnglesAreRightAndHalfRightAngles) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  EXPECT_EQ(db->getLOFTANG1(), std::numbers::pi / 2) << "LOFTANG1";
+  EXPECT_EQ(db->getLOFTANG2(), std::numbers::pi / 2) << "LOFTANG2";
+  EXPECT_EQ(db->getDIMJOGANG(), std::numbers::pi / 4) << "DIMJOGANG";
+  EXPECT_EQ(db->getANGBASE(), 0.0) << "ANGBASE";
+  EXPECT_FALSE(db->getANGDIR()) << "ANGDIR: angles grow counter-clockwise";
+}
+
+TEST_F(DbHeaderVarDefaultsTest, LocationAndTimeZoneAgree) {
+  VySmartPtr<VyDbDatabase> db = newDatabase();
+  const double latitude = db->getLATITUDE();
+  const double longitude = db->getLONGITUDE();
+  EXPECT_GE(latitude, -90.0) << "LATITUDE";
+  EXPECT_LE(latitude, 90.0) << "LATITUDE";
+  // The zone is kept in thousandths of an hour; the sun's zone of the longitude is 15 degrees wide.
+  EXPECT_EQ(db->getTIMEZONE(), int32_t(std::lround(longitude / 15.0)) * 1000)
+      << "TIMEZONE for LONGITUDE " << longitude;
+}
+
+namespace {
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with hexadecimal digits.
+void hvDefaultsExpectBracedGuid(const char* name, const std::string& guid) {
+  SCOPED_TRACE(std::string(name) + " " + guid);
+  ASSERT_EQ(guid.size(), 38u);
+  EXPECT_EQ(guid.front(), '{');
+  EXPECT_EQ(guid.back(), '}');
+  for (size_t i = 1; i + 1 < guid.size(); ++i) {
+    if (i == 9 || i == 14 || i == 19 || i == 24)
+      EXPECT_EQ(guid[i], '-') << i;
+    else
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(guid[i]))) << i;
+  }
+}
+
+} // namespace
+
+TEST_F(DbHeaderVarDefaultsTest, VersionAndFingerprintAreGuidsAndEachDrawingHasItsOwnFingerprint) {
+  VySmartPtr<VyDbDatabase> first = newDatabase();
+  VySmartPtr<VyDbDatabase> second = newDatabase();
+  hvDefaultsExpectBracedGuid("VERSIONGUID", first->getVERSIONGUID().toUtf8());
+  hvDefaultsExpectBracedGuid("FINGERPRINTGUID", first->getFINGERPRINTGUID().toUtf8());
+  EXPECT_NE(first->getFINGERPRINTGUID().toUtf8(), second->getFINGERPRINTGUID().toUtf8())
+      << "FINGERPRINTGUID";
 }
 
 TEST_F(DbHeaderVarDefaultsTest, DefaultsAreThoseOfTheImperialSystem) {

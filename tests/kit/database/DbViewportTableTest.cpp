@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/kit/database/DbViewportTestSupport.h"
+#include "tests/support/CommaLocale.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
@@ -96,14 +97,12 @@ TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {
   VySmartPtr<VyDbViewportTableRecord> r = newVport();
   EXPECT_EQ(utf8(vyDbViewportRoundTripName(r.get())), "VTR_0.000_0.000_1.000_1.000_");
   r->setLowerLeftCorner(VyGePoint2d(0.5, 0.25));
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  // A decimal-comma locale, when the machine has one.
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE"})
-    if (std::setlocale(LC_NUMERIC, name))
-      break;
+  CommaLocale comma(LC_NUMERIC);
+  if (!comma.active())
+    GTEST_SKIP() << kCommaLocaleMissing;
+  SCOPED_TRACE(comma.name());
   const std::string got = utf8(vyDbViewportRoundTripName(r.get()));
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  comma.restore();
   EXPECT_EQ(got, "VTR_0.500_0.250_1.000_1.000_");
 }
 

@@ -306,8 +306,10 @@ TEST_F(HeaderSetterRulesTest, LaterVariablesAcceptTheirLimitsAndRefuseWhatLiesOu
 
   // Every 16-bit value of VSAZEBRASIZE, the method-3 word for HPTRANSPARENCY, and any real for
   // the unchecked ones.
-  for (int16_t v : {int16_t(-32768), int16_t(32767), int16_t(0)})
+  for (int16_t v : {int16_t(-32768), int16_t(32767), int16_t(0)}) {
     m_db->setVSAZEBRASIZE(v);
+    EXPECT_EQ(m_db->getVSAZEBRASIZE(), v);
+  }
   m_db->setHPTRANSPARENCY(VyCmTransparency(uint32_t(0x03000000)));
   EXPECT_EQ(m_db->getHPTRANSPARENCY().serializeOut(), 0x03000000u);
   m_db->setNORTHDIRECTION(-1e300);

@@ -572,7 +572,24 @@ TEST(NumberConvStrtod, StringsAreReadThroughTheirWideForm) {
   EXPECT_EQ(vyStringToDouble(VyString()), 0.0);
 }
 
-TEST(NumberConvPow5, TableIsInPlace) { EXPECT_NO_THROW(vyCheckPow5Table()); }
+// The exact routes scale by powers of five from a table of 5^4, 5^8, ..., 5^256: powers of ten
+// whose exponents need each entry (alone and together) read back and print to 60 digits as the
+// reference does. The start-up check passes on the table the program carries.
+TEST(NumberConvPow5, EveryTableEntryGivesExactPowersOfTen) {
+  EXPECT_NO_THROW(vyCheckPow5Table());
+  for (int k : {4, 8, 16, 32, 64, 128, 256, 300, 307, -4, -8, -16, -32, -64, -128, -256, -300,
+                -323}) {
+    const std::string text = "1e" + std::to_string(k);
+    SCOPED_TRACE(text);
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    EXPECT_EQ(numConvBits(vyStrtod(text.c_str())), numConvBits(expected));
+    const NumConvDigits exact = numConvDtoa(expected, 6, 60);
+    const NumConvDigits reference = numConvReferenceScientific(expected, 59);
+    EXPECT_EQ(exact.digits, reference.digits);
+    EXPECT_EQ(exact.decpt, reference.decpt);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Locales

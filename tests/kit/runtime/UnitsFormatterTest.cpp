@@ -7,6 +7,7 @@
 #include <locale>
 #include <string>
 
+#include "tests/support/CommaLocale.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
@@ -323,15 +324,11 @@ TEST(UnitsLocale, CommaDecimalLocalesChangeNothing) {
   unitsTestExpectLocaleFree();
   std::locale::global(previous);
 
-  std::string previousC = std::setlocale(LC_ALL, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-    if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-      SCOPED_TRACE(name);
-      unitsTestExpectLocaleFree();
-      break;
-    }
-  }
-  std::setlocale(LC_ALL, previousC.c_str());
+  CommaLocale comma;
+  if (!comma.active())
+    GTEST_SKIP() << kCommaLocaleMissing;
+  SCOPED_TRACE(comma.name());
+  unitsTestExpectLocaleFree();
 }
 
 } // namespace
