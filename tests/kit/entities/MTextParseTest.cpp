@@ -450,12 +450,12 @@ TEST_F(MTextParseTest, IteratorDecodesEscapes) {
   // A short or malformed escape is plain text.
   EXPECT_EQ(mtextParseDecoded(it), u'\\');
   EXPECT_EQ(mtextParseDecoded(it), u'U');
-  for (int i = 0; i < 4; ++i)
-    mtextParseDecoded(it);
+  for (char16_t c : std::u16string(u"+12x"))
+    EXPECT_EQ(mtextParseDecoded(it), c);
   EXPECT_EQ(mtextParseDecoded(it), u'\\');
   EXPECT_EQ(mtextParseDecoded(it), u'M');
-  mtextParseDecoded(it);
-  mtextParseDecoded(it);
+  EXPECT_EQ(mtextParseDecoded(it), u'+');
+  EXPECT_EQ(mtextParseDecoded(it), u'5');
   EXPECT_EQ(mtextParseDecoded(it), 0);
   EXPECT_EQ(mtextParseDecoded(it), 0);
   EXPECT_TRUE(it.atEnd());
