@@ -54,7 +54,8 @@ inline std::vector<std::filesystem::path> fixtureDrawingsIn(const std::string& f
 inline std::vector<std::filesystem::path> fixtureDrawingsAll(const std::string& extension = "") {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtureDrawingsRoot(), ec)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(fixtureDrawingsRoot(), ec)) {
     if (!entry.is_regular_file())
       continue;
     const std::string ext = fixtureDrawingsLower(entry.path().extension().string());

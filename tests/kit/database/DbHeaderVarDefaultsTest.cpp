@@ -37,7 +37,8 @@ std::string hvDefaultsText(const VyGePoint2d& p) {
 
 // An empty box: its lower corner above its upper one on every axis, so that the first point
 // added sets both; far outside any drawing.
-void hvDefaultsExpectEmptyExtents(const char* name, const VyGePoint3d& min, const VyGePoint3d& max) {
+void hvDefaultsExpectEmptyExtents(const char* name, const VyGePoint3d& min,
+                                  const VyGePoint3d& max) {
   SCOPED_TRACE(std::string(name) + " min " + hvDefaultsText(min) + " max " + hvDefaultsText(max));
   EXPECT_GT(min.x, max.x);
   EXPECT_GT(min.y, max.y);
@@ -100,20 +101,23 @@ TEST_F(DbHeaderVarDefaultsTest, UnitsAreInchesWithMillimetresAsTheAlternate) {
 
 TEST_F(DbHeaderVarDefaultsTest, NewObjectsFollowTheirLayerAndDimensionPartsTheirBlock) {
   VySmartPtr<VyDbDatabase> db = newDatabase();
-  EXPECT_TRUE(db->getCECOLOR().isByLayer()) << "CECOLOR method " << int(db->getCECOLOR().colorMethod());
+  EXPECT_TRUE(db->getCECOLOR().isByLayer())
+      << "CECOLOR method " << int(db->getCECOLOR().colorMethod());
   EXPECT_EQ(int(db->getCELWEIGHT()), int(VyDb::kLnWtByLayer)) << "CELWEIGHT";
   EXPECT_TRUE(db->getCETRANSPARENCY().isByLayer())
       << "CETRANSPARENCY method " << int(db->getCETRANSPARENCY().method());
   // No current layer before the layer table exists.
   EXPECT_TRUE(db->getCLAYER().isNull()) << "CLAYER";
 
-  EXPECT_TRUE(db->getDIMCLRD().isByBlock()) << "DIMCLRD method " << int(db->getDIMCLRD().colorMethod());
+  EXPECT_TRUE(db->getDIMCLRD().isByBlock())
+      << "DIMCLRD method " << int(db->getDIMCLRD().colorMethod());
   EXPECT_TRUE(db->getDIMTFILLCLR().isByBlock())
       << "DIMTFILLCLR method " << int(db->getDIMTFILLCLR().colorMethod());
   EXPECT_EQ(int(db->getDIMLWD()), int(VyDb::kLnWtByBlock)) << "DIMLWD";
 
   // The hatch colour and transparency say "none given": a new hatch takes the current ones.
-  EXPECT_TRUE(db->getHPCOLOR().isNone()) << "HPCOLOR method " << int(db->getHPCOLOR().colorMethod());
+  EXPECT_TRUE(db->getHPCOLOR().isNone())
+      << "HPCOLOR method " << int(db->getHPCOLOR().colorMethod());
   EXPECT_TRUE(db->getHPTRANSPARENCY().isInvalid())
       << "HPTRANSPARENCY word " << std::hex << db->getHPTRANSPARENCY().serializeOut();
 }

@@ -200,8 +200,7 @@ TEST_P(DwgRobustnessReleaseTest, DamagedSamplesRecoverOrFailWithAKitError) {
 
 // No release 13 DWG file is among the samples; release 14 has the same layout.
 INSTANTIATE_TEST_SUITE_P(DwgReleases, DwgRobustnessReleaseTest,
-                         ::testing::Values("r14", "2000", "2004", "2007", "2010", "2013",
-                                           "2018"),
+                         ::testing::Values("r14", "2000", "2004", "2007", "2010", "2013", "2018"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string("R") + info.param;
                          });

@@ -577,8 +577,8 @@ TEST(NumberConvStrtod, StringsAreReadThroughTheirWideForm) {
 // reference does. The start-up check passes on the table the program carries.
 TEST(NumberConvPow5, EveryTableEntryGivesExactPowersOfTen) {
   EXPECT_NO_THROW(vyCheckPow5Table());
-  for (int k : {4, 8, 16, 32, 64, 128, 256, 300, 307, -4, -8, -16, -32, -64, -128, -256, -300,
-                -323}) {
+  for (int k :
+       {4, 8, 16, 32, 64, 128, 256, 300, 307, -4, -8, -16, -32, -64, -128, -256, -300, -323}) {
     const std::string text = "1e" + std::to_string(k);
     SCOPED_TRACE(text);
     double expected = 0.0;

@@ -96,8 +96,7 @@ TEST_P(FuzzCorpusReplayTest, EveryInputLoadsOrFailsWithAKitError) {
 
 INSTANTIATE_TEST_SUITE_P(Corpora, FuzzCorpusReplayTest,
                          ::testing::Values(FuzzReplayCorpus{"corpus", FuzzReplayTarget::kDxf},
-                                           FuzzReplayCorpus{"corpus-dwg",
-                                                            FuzzReplayTarget::kDwg}),
+                                           FuzzReplayCorpus{"corpus-dwg", FuzzReplayTarget::kDwg}),
                          [](const ::testing::TestParamInfo<FuzzReplayCorpus>& info) {
                            return info.param.target == FuzzReplayTarget::kDxf ? std::string("Dxf")
                                                                               : std::string("Dwg");

@@ -363,9 +363,8 @@ TEST(TwinDumpTableTest, ListsEveryTwinOfTheFixtureDrawings) {
     dwg.replace_extension(".dwg");
     if (!std::filesystem::is_regular_file(dwg))
       continue;
-    const std::string twin = std::filesystem::relative(file, fixtureDrawingsRoot())
-                                 .replace_extension()
-                                 .generic_string();
+    const std::string twin =
+        std::filesystem::relative(file, fixtureDrawingsRoot()).replace_extension().generic_string();
     EXPECT_TRUE(listed.count(twin)) << twin << " is a twin the table does not list";
   }
 }
