@@ -48,6 +48,13 @@ VyString dlinkModuleFileName(const VyString& appName) {
   return name + u".nx";
 }
 
+bool dlinkContainsKey(const std::vector<VyString>& keys, const VyString& key) {
+  for (const VyString& k : keys)
+    if (k.iCompare(key) == 0)
+      return true;
+  return false;
+}
+
 void dlinkAppendDecimal(VyString& text, uint32_t value) {
   char16_t digits[10];
   int32_t n = 0;
@@ -336,16 +343,21 @@ bool VyRxDynamicLinkerImpl::unloadModule(const VyString& moduleName) {
 
 bool VyRxDynamicLinkerImpl::unloadUnreferenced() {
   Lock lock(m_lock);
-  bool unloadedOne = true;
-  while (unloadedOne) {
-    unloadedOne = false;
-    for (auto it = m_modules.begin(); it != m_modules.end(); ++it) {
-      const VyString key = it->first;
+  // No iterator is kept across unloadModule: a module that cannot let go is taken out of the map
+  // and put back, so its old node is gone even when the call fails.
+  std::vector<VyString> refused; // uninitModule failed: asked once per call, warned once
+  auto it = m_modules.begin();
+  while (it != m_modules.end()) {
+    const VyString key = it->first;
+    const bool held = it->second && it->second->referenceCount() != 0;
+    if (!held && !dlinkContainsKey(refused, key)) {
       if (unloadModule(key)) {
-        unloadedOne = true;
-        break; // the map has changed: walk again from the first key
+        it = m_modules.begin(); // the map has changed: walk again from the first key
+        continue;
       }
+      refused.push_back(key);
     }
+    it = m_modules.upper_bound(key);
   }
   return m_modules.empty();
 }

@@ -317,6 +317,25 @@ TEST_F(ModuleLinkerTest, FailedUninitKeepsTheModuleLoadedAndReportsFailure) {
   m_linker->removeReactor(reactor.get());
 }
 
+// The module that cannot let go sorts first: the walk must go on past it to the others.
+TEST_F(ModuleLinkerTest, UnloadUnreferencedGoesOnPastAModuleThatCannotLetGo) {
+  g_modTestBehaviours["FailUninit"].failUninit = true;
+  m_linker->loadModule(u"ModA", false);
+  m_linker->loadModule(u"FailUninit", false);
+  m_linker->loadModule(u"ModB", false);
+  g_modTestEvents.clear();
+
+  EXPECT_FALSE(m_linker->unloadUnreferenced());
+  EXPECT_EQ(g_modTestEvents, (std::vector<std::string>{"uninit FailUninit.nx", "uninit ModA.nx",
+                                                       "uninit ModB.nx"}));
+  EXPECT_EQ(list(), VyString(u"FailUninit.nx:0\n"));
+  EXPECT_EQ(m_services->warnings.size(), 1u);
+
+  g_modTestBehaviours["FailUninit"].failUninit = false;
+  EXPECT_TRUE(m_linker->unloadUnreferenced());
+  EXPECT_EQ(m_linker->numModules(), 0u);
+}
+
 TEST_F(ModuleLinkerTest, ModulesThatNeedThemselvesFailInsteadOfLoopingForever) {
   g_modTestBehaviours["ModA"].dependency = u"ModB";
   g_modTestBehaviours["ModB"].dependency = u"ModA";
