@@ -5,6 +5,7 @@
 # that a line tells where the file lives and the layering check can read the library from it.
 function(plotmeld_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SUBDIRS" ${ARGN})
+  plotmeld_check_deps(${name} LIBRARY ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(_sub IN LISTS ARG_SUBDIRS)
     list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${_sub})
@@ -31,6 +32,7 @@ endfunction()
 # plotmeld_test(name [DEPS libs...]): one GoogleTest binary from every .cpp of the folder.
 function(plotmeld_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  plotmeld_check_deps(${name} TEST ${ARG_DEPS})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()

@@ -2,6 +2,8 @@
 
 #include "kit/runtime/VyGiTextStyle.h"
 
+VyTextCharIterator::~VyTextCharIterator() = default;
+
 VyFontTextCharIterator::VyFontTextCharIterator(const char16_t* text, int32_t length, bool raw,
                                                VyCodePageId codePage, VyFont* font, VyFont* bigFont)
     : m_characters(text, length, raw, codePage, font, bigFont) {}

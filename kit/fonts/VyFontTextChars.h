@@ -1,23 +1,12 @@
 #pragma once
-// The font layer's character walker behind the database's text iterator. The database sits below
-// the font layer and knows the walker only through VyTextCharIterator.
+// The font layer's character walker behind the database's text iterator, which knows it only
+// through VyTextCharIterator.
 #include <cstdint>
 
-#include "kit/database/services/VyDbTextIterator.h"
+#include "kit/fonts/VyTextCharIterator.h"
 #include "kit/fonts/VyTextIterator.h"
 
 class VyGiTextStyle;
-
-// The character read last and the states the walker reported with it.
-struct VyTextCharProperties {
-  char16_t character = 0;
-  bool underline = false;
-  bool overline = false;
-  bool strikethrough = false;
-  bool lastCharacter = false;
-  bool fromBigFont = false;
-  bool eastAsian = false;
-};
 
 class VyFontTextCharIterator : public VyTextCharIterator {
 public:
@@ -34,7 +23,7 @@ private:
   VyTextCharProperties m_properties;
 };
 
-// A walker over the text with the style's font and big font (a null style: no fonts), for the
-// database's text iterator, which takes it over.
+// A walker over the text with the style's font and big font (a null style: no fonts); the caller
+// owns it (the database's text iterator takes it over).
 VyTextCharIterator* vyNewFontTextCharIterator(const char16_t* text, int32_t length, bool raw,
                                               int32_t codePage, const VyGiTextStyle* style);

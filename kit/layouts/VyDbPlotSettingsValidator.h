@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kit/runtime/VyArray.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxObject.h"

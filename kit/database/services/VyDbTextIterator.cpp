@@ -1,10 +1,11 @@
 #include "kit/database/services/VyDbTextIterator.h"
 
-#include <atomic>
-
+#include "kit/fonts/VyFontTextChars.h"
 #include "kit/runtime/VyError.h"
-
-VyTextCharIterator::~VyTextCharIterator() = default;
+#include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyString.h"
 
 VyDbTextIteratorImpl::VyDbTextIteratorImpl(VyTextCharIterator* characters)
     : m_pCharacters(characters), m_bDone(characters == nullptr) {}
@@ -39,19 +40,74 @@ VySmartPtr<VyDbTextIterator> vyDbCreateTextIterator(VyTextCharIterator* characte
   return VySmartPtr<VyDbTextIterator>(iterator, kVyRxObjAttach);
 }
 
+// ---- The character iterator service -------------------------------------------------------------
+
+VY_RX_DEFINE_MEMBERS(VyDbTextCharIteratorService, VyRxObject, nullptr)
+
+const VyString& vyDbTextCharIteratorServiceName() {
+  static const VyString name(u"VyDbTextCharIteratorService");
+  return name;
+}
+
+VySmartPtr<VyDbTextCharIteratorService> vyDbTextCharIteratorService() {
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+  if (!services || !VyDbTextCharIteratorService::desc())
+    return VySmartPtr<VyDbTextCharIteratorService>();
+  VySmartPtr<VyRxObject> entry = services->getByKey(vyDbTextCharIteratorServiceName());
+  return VySmartPtr<VyDbTextCharIteratorService>(VyDbTextCharIteratorService::cast(entry.get()));
+}
+
 namespace {
-std::atomic<VyDbTextCharIteratorMaker> g_dbTextCharIteratorMaker{nullptr};
+
+class VyDbFontTextCharIteratorService : public VyDbTextCharIteratorService {
+public:
+  VyTextCharIterator* newCharIterator(const char16_t* text, int32_t length, bool raw,
+                                      int32_t codePage, const VyGiTextStyle* style) const override {
+    return vyNewFontTextCharIterator(text, length, raw, codePage, style);
+  }
+};
+
+// What the registration did, so that the removal undoes only that.
+VyRxObject* g_pDbFontTextCharsRegistered = nullptr;
+bool g_dbFontTextCharsOwnsClass = false;
+
 } // namespace
 
-VyDbTextCharIteratorMaker vyDbSetTextCharIteratorMaker(VyDbTextCharIteratorMaker maker) {
-  return g_dbTextCharIteratorMaker.exchange(maker);
+void vyDbRegisterFontTextCharIterators() {
+  VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+  if (!services)
+    vyrxThrowNotInitialized();
+  if (!VyDbTextCharIteratorService::desc()) {
+    VyDbTextCharIteratorService::rxInit();
+    g_dbFontTextCharsOwnsClass = true;
+  }
+  VySmartPtr<VyRxObject> service(
+      static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbFontTextCharIteratorService>()),
+      kVyRxObjAttach);
+  services->putByKey(vyDbTextCharIteratorServiceName(), service.get());
+  g_pDbFontTextCharsRegistered = service.get();
+}
+
+void vyDbUnregisterFontTextCharIterators() {
+  VyRxObject* registered = g_pDbFontTextCharsRegistered;
+  g_pDbFontTextCharsRegistered = nullptr;
+  if (registered) {
+    VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
+    if (services && services->getByKey(vyDbTextCharIteratorServiceName()).get() == registered)
+      services->removeByKey(vyDbTextCharIteratorServiceName());
+  }
+  if (g_dbFontTextCharsOwnsClass) {
+    g_dbFontTextCharsOwnsClass = false;
+    if (VyDbTextCharIteratorService::desc())
+      VyDbTextCharIteratorService::rxUninit();
+  }
 }
 
 void vyDbCreateTextIterator(VySmartPtr<VyDbTextIterator>& out, const char16_t* text, int32_t length,
                             bool raw, int32_t codePage, const VyGiTextStyle* style) {
   out = VySmartPtr<VyDbTextIterator>();
-  const VyDbTextCharIteratorMaker maker = g_dbTextCharIteratorMaker.load();
-  if (!maker)
+  VySmartPtr<VyDbTextCharIteratorService> service = vyDbTextCharIteratorService();
+  if (!service)
     throw VyError(eNotImplementedYet, "text iterators need the font layer's character iterator");
-  out = vyDbCreateTextIterator(maker(text, length, raw, codePage, style));
+  out = vyDbCreateTextIterator(service->newCharIterator(text, length, raw, codePage, style));
 }

@@ -1,29 +1,15 @@
 #pragma once
 // The database's text iterator: hands out the characters of a text one at a time, with the
-// control sequences of text already interpreted. It adapts the character iterator of the font
-// subsystem, which does the work; that subsystem is not in this build, so the adapter is written
-// against the small interface below, which the font module's iterator is to implement.
+// control sequences of text already interpreted. It adapts a character iterator of the font
+// layer, which does the work.
 #include <cstdint>
 
+#include "kit/fonts/VyTextCharIterator.h"
 #include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VySmartPtr.h"
 
 class VyGiTextStyle;
-// The properties of the current character; its fields belong to the font subsystem.
-struct VyTextCharProperties;
-
-// What the adapter needs of the font subsystem's character iterator.
-class VyTextCharIterator {
-public:
-  virtual ~VyTextCharIterator();
-  // Advances to the next character (after control-sequence processing) and returns it; 0 at the
-  // end of the text.
-  virtual char16_t nextChar() = 0;
-  // The properties record of the current character, kept inside the iterator.
-  virtual const VyTextCharProperties* currentProperties() const = 0;
-  // The current position in the text.
-  virtual const char16_t* currentPosition() const = 0;
-};
+class VyString;
 
 // The graphics system's text iterator interface.
 class VyBaseTextIterator : public VyRxObject {
@@ -60,16 +46,32 @@ private:
 // reference.
 VySmartPtr<VyDbTextIterator> vyDbCreateTextIterator(VyTextCharIterator* characters);
 
-// Makes the character iterator over a text for the database: the font layer, which sits above
-// the database, registers its maker when it starts.
-using VyDbTextCharIteratorMaker = VyTextCharIterator* (*)(const char16_t* text, int32_t length,
-                                                          bool raw, int32_t codePage,
-                                                          const VyGiTextStyle* style);
-// Registers the maker (null removes it); the maker that was registered before.
-VyDbTextCharIteratorMaker vyDbSetTextCharIteratorMaker(VyDbTextCharIteratorMaker maker);
+// Makes the character iterators behind the text form below. The module that brings the text
+// entities registers one in the system's service dictionary under
+// vyDbTextCharIteratorServiceName() when it starts and removes it when it stops.
+class VyDbTextCharIteratorService : public VyRxObject {
+public:
+  VY_RX_DECLARE_MEMBERS(VyDbTextCharIteratorService);
+
+  // A new character iterator over the text, owned by the caller (see the text form below).
+  virtual VyTextCharIterator* newCharIterator(const char16_t* text, int32_t length, bool raw,
+                                              int32_t codePage,
+                                              const VyGiTextStyle* style) const = 0;
+};
+
+// "VyDbTextCharIteratorService".
+const VyString& vyDbTextCharIteratorServiceName();
+// The registered service, or null when none is registered.
+VySmartPtr<VyDbTextCharIteratorService> vyDbTextCharIteratorService();
+// Registers the service that walks texts with the font layer's walker (the class record too,
+// unless someone registered it before), replacing any registered one; 255 "Not initialized yet"
+// while the runtime is down. The removal takes out the service this registration put and the
+// class record it made; it does nothing when there was none.
+void vyDbRegisterFontTextCharIterators();
+void vyDbUnregisterFontTextCharIterators();
 
 // A counted iterator over the text (length -1: up to the terminating zero; raw: percent codes
 // passed on as plain characters) in the code page, with the style's fonts, through the
-// registered maker; 3 "Not implemented yet" while none is registered.
+// registered service; 3 "Not implemented yet" while none is registered.
 void vyDbCreateTextIterator(VySmartPtr<VyDbTextIterator>& out, const char16_t* text, int32_t length,
                             bool raw, int32_t codePage, const VyGiTextStyle* style);

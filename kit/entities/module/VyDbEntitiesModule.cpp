@@ -26,7 +26,6 @@
 #include "kit/database/services/VyDbTextIterator.h"
 #include "kit/entities/polylines/VyDbVertex.h"
 #include "kit/runtime/VyError.h"
-#include "kit/fonts/VyFontTextChars.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/runtime/VyMutex.h"
 #include "kit/runtime/VyRxClass.h"
@@ -147,9 +146,13 @@ void VyDbEntitiesModule::initModule() {
       entModRegisterRow(i);
     if (vyThreadsCounterAddReactor(&g_entModThreadsReactor))
       g_entModReactorAdded = true;
-    // The database walks texts through the font layer, which lies above it.
-    vyDbSetTextCharIteratorMaker(vyNewFontTextCharIterator);
+    // The database's text iterators walk texts with the font layer's walker from now on.
+    vyDbRegisterFontTextCharIterators();
   } catch (...) {
+    try {
+      vyDbUnregisterFontTextCharIterators();
+    } catch (...) {
+    }
     entModRollBack();
     throw;
   }
@@ -157,7 +160,7 @@ void VyDbEntitiesModule::initModule() {
 }
 
 void VyDbEntitiesModule::uninitModule() {
-  vyDbSetTextCharIteratorMaker(nullptr);
+  vyDbUnregisterFontTextCharIterators();
   if (g_entModReactorAdded) {
     g_entModReactorAdded = false;
     vyThreadsCounterRemoveReactor(&g_entModThreadsReactor);

@@ -3,10 +3,7 @@
 #include "kit/geometry/core/VyGeContext.h"
 #include "kit/geometry/core/VyGeMatrix2d.h"
 #include "kit/runtime/VyMemory.h"
-#if __has_include("kit/geometry/curves/VyGeLine2d.h")
 #include "kit/geometry/curves/VyGeLine2d.h"
-#define VY_GE_ENTITY2D_HAS_LINE2D 1
-#endif
 
 VyGeEntity2dImpl::~VyGeEntity2dImpl() = default;
 
@@ -41,13 +38,7 @@ VyGeEntity2dImpl& VyGeEntity2dImpl::rotateBy(double angle, const VyGePoint2d& ce
 }
 
 VyGeEntity2dImpl& VyGeEntity2dImpl::mirror(const VyGeLine2d& line) {
-#ifdef VY_GE_ENTITY2D_HAS_LINE2D
   return transformBy(VyGeMatrix2d().setToMirroring(line));
-#else
-  (void)line;
-  vyGeReportNotImplemented("VyGeEntity2dImpl::mirror", type());
-  return *this;
-#endif
 }
 
 VyGeEntity2dImpl& VyGeEntity2dImpl::scaleBy(double factor, const VyGePoint2d& centre) {

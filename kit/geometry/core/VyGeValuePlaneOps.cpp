@@ -1,8 +1,5 @@
 // The operations of the value types that take a plane or a line. They need the entity classes,
 // which sit above the value types, so they live apart from the rest of each type.
-#if __has_include("kit/geometry/handles/VyGePlanarEnt.h") && __has_include("kit/geometry/curves/VyGeLinearEnt3d.h") &&                      \
-                                                      __has_include("kit/geometry/curves/VyGeLinearEnt2d.h") &&        \
-                                                                    __has_include("kit/geometry/handles/VyGePlane.h")
 
 #include <cmath>
 
@@ -18,9 +15,7 @@
 #include "kit/geometry/core/VyGeVector2d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 
-#if __has_include("kit/geometry/curves/VyGeLine3d.h")
 #include "kit/geometry/curves/VyGeLine3d.h"
-#endif
 
 namespace {
 struct GePlaneOpsFrame {
@@ -75,7 +70,6 @@ VyGePoint3d VyGePoint3d::orthoProject(const VyGePlanarEnt& plane) const {
   return plane.closestPointTo(*this, gTol);
 }
 
-#if __has_include("kit/geometry/curves/VyGeLine3d.h")
 VyGePoint3d VyGePoint3d::project(const VyGePlanarEnt& plane, const VyGeVector3d& direction) const {
   const VyGeLine3d line(*this, direction);
   VyGePoint3d result;
@@ -85,7 +79,6 @@ VyGePoint3d VyGePoint3d::project(const VyGePlanarEnt& plane, const VyGeVector3d&
   }
   return result;
 }
-#endif
 
 // ---- VyGeMatrix3d
 
@@ -215,5 +208,3 @@ VyGeMatrix2d VyGeMatrix2d::makeMirroring(const VyGeLinearEnt2d& line) {
   VyGeMatrix2d m;
   return m.setToMirroring(line);
 }
-
-#endif

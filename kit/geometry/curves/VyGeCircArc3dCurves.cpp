@@ -7,37 +7,22 @@
 #include "kit/geometry/core/VyGeInterval.h"
 #include "kit/geometry/curves/VyGePointOnCurve3d.h"
 
-#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
 #include "kit/geometry/curves/VyGeEllipArc3d.h"
-#define VY_GE_CIRCARC3D_HAS_ELLIP 1
-#endif
 
-#if __has_include("kit/geometry/curves/VyGePolyline3dImpl.h")
 #include "kit/geometry/curves/VyGeLineSeg3d.h"
 #include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
 #include "kit/geometry/curves/VyGePolyline3dImpl.h"
-#define VY_GE_CIRCARC3D_HAS_POLYLINE 1
-#endif
 
 void VyGeCircArc3dImpl::getClosestPointTo(const VyGeEllipArc3d& arc, VyGePointOnCurve3d& pntOnThis,
                                           VyGePointOnCurve3d& pntOnOther,
                                           const VyGeTolerance& tol) const {
-#ifdef VY_GE_CIRCARC3D_HAS_ELLIP
   VyGeCurve3dImpl::getClosestPointTo(static_cast<const VyGeCurve3d&>(arc), pntOnThis, pntOnOther,
                                      tol);
-#else
-  (void)arc;
-  (void)pntOnThis;
-  (void)pntOnOther;
-  (void)tol;
-  reportNotImplemented("VyGeCircArc3dImpl::getClosestPointTo");
-#endif
 }
 
 bool vyGeCircArc3dIntersectPolyline(const VyGeCircArc3dImpl& arc, const VyGeCurve3d& polyline,
                                     VyGePoint3dArray& points, VyGeDoubleArray& paramsOnArc,
                                     VyGeDoubleArray& paramsOnPolyline, const VyGeTolerance& tol) {
-#ifdef VY_GE_CIRCARC3D_HAS_POLYLINE
   if (!polyline.isKindOf(kPolyline3d))
     return false;
   const auto* poly = static_cast<const VyGePolyline3dImpl*>(polyline.impl());
@@ -71,13 +56,4 @@ bool vyGeCircArc3dIntersectPolyline(const VyGeCircArc3dImpl& arc, const VyGeCurv
     a = b;
   }
   return found;
-#else
-  (void)polyline;
-  (void)points;
-  (void)paramsOnArc;
-  (void)paramsOnPolyline;
-  (void)tol;
-  arc.reportNotImplemented("VyGeCircArc3dImpl::intersectWith");
-  return false;
-#endif
 }

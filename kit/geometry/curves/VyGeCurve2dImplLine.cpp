@@ -8,12 +8,7 @@
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGeVector2d.h"
 
-#if __has_include("kit/geometry/curves/VyGeLine2d.h")
 #include "kit/geometry/curves/VyGeLine2d.h"
-#define VY_GE_CURVE2D_HAS_LINE 1
-#endif
-
-#ifdef VY_GE_CURVE2D_HAS_LINE
 
 // The sampled polyline is linear when every inner vertex lies on the line through its ends.
 bool VyGeCurve2dImpl::isLinear(VyGeLine2d& line, const VyGeTolerance& tol) const {
@@ -43,15 +38,6 @@ bool VyGeCurve2dImpl::isLinear(VyGeLine2d& line, const VyGeTolerance& tol) const
   }
   return true;
 }
-
-#else
-
-bool VyGeCurve2dImpl::isLinear(VyGeLine2d&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGeCurve2dImpl::isLinear");
-  return false;
-}
-
-#endif
 
 // Splitting goes through the 3D form of the curve, and the conversions between 2D and 3D curves
 // are not part of the kit yet.

@@ -6,12 +6,7 @@
 #include "kit/geometry/curves/VyGeCurveImplCommon.h"
 #include "kit/geometry/core/VyGeInterval.h"
 
-#if __has_include("kit/geometry/handles/VyGePlane.h")
 #include "kit/geometry/handles/VyGePlane.h"
-#define VY_GE_CURVE3D_HAS_PLANE 1
-#endif
-
-#ifdef VY_GE_CURVE3D_HAS_PLANE
 
 bool VyGeCurve3dImpl::isPlanar(VyGePlane& plane, const VyGeTolerance& tol) const {
   VyGeInterval range;
@@ -51,18 +46,3 @@ bool VyGeCurve3dImpl::isCoplanarWith(const VyGeCurve3d& other, VyGePlane& plane,
   plane = first;
   return true;
 }
-
-#else
-
-// Without the plane class there is no plane to answer with.
-bool VyGeCurve3dImpl::isPlanar(VyGePlane&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGeCurve3dImpl::isPlanar");
-  return false;
-}
-
-bool VyGeCurve3dImpl::isCoplanarWith(const VyGeCurve3d&, VyGePlane&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGeCurve3dImpl::isCoplanarWith");
-  return false;
-}
-
-#endif

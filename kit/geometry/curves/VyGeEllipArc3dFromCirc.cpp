@@ -7,7 +7,6 @@
 #include "kit/geometry/curves/VyGeEllipArc3dImpl.h"
 #include "kit/geometry/curves/VyGeEllipArcMath.h"
 
-#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 
 VyGeEllipArc3dImpl& VyGeEllipArc3dImpl::set(const VyGeCircArc3d& arc) {
@@ -35,15 +34,6 @@ VyGeEllipArc3dImpl& VyGeEllipArc3dImpl::set(const VyGeCircArc3d& arc) {
          VyGeEllipArcMath::sweepFromAngles(start, arc.endAngle()));
   return *this;
 }
-
-#else
-
-VyGeEllipArc3dImpl& VyGeEllipArc3dImpl::set(const VyGeCircArc3d&) {
-  reportNotImplemented("VyGeEllipArc3dImpl::set");
-  return *this;
-}
-
-#endif
 
 VyGeEllipArc3d::VyGeEllipArc3d(const VyGeCircArc3d& arc) : VyGeCurve3d(new VyGeEllipArc3dImpl()) {
   ellipImpl()->set(arc);

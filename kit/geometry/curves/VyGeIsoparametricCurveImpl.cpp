@@ -5,7 +5,6 @@
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 
-#if __has_include("kit/geometry/handles/VyGeSurface.h")
 #include "kit/geometry/handles/VyGeSurface.h"
 
 void VyGeIsoparametricCurveImpl::evaluate(double param, int numDeriv, VyGePoint3d* result) const {
@@ -22,11 +21,3 @@ void VyGeIsoparametricCurveImpl::evaluate(double param, int numDeriv, VyGePoint3
   for (int i = 1; i <= n; ++i)
     result[i] = i == 1 ? VyGePoint3d(buf[1].x, buf[1].y, buf[1].z) : VyGePoint3d();
 }
-
-#else
-
-void VyGeIsoparametricCurveImpl::evaluate(double, int, VyGePoint3d*) const {
-  vyGeReportNotImplemented("VyGeIsoparametricCurveImpl::evaluate", type());
-}
-
-#endif

@@ -3,14 +3,6 @@
 
 #include "kit/geometry/core/VyGeContext.h"
 
-#if __has_include("kit/geometry/curves/VyGeLine3d.h") && __has_include("kit/geometry/curves/VyGeRay3dImpl.h")
-#if __has_include("kit/geometry/curves/VyGeLineSeg3dImpl.h")
-#define VY_GE_LINEAR2D_OVERLAP_IN_3D 1
-#endif
-#endif
-
-#ifdef VY_GE_LINEAR2D_OVERLAP_IN_3D
-
 #include <memory>
 
 #include "kit/geometry/core/VyGeInterval.h"
@@ -107,14 +99,3 @@ bool VyGeLinearEnt2dImpl::overlap(const VyGeLinearEnt2dImpl& line, VyGeLinearEnt
     overlap = vyGeLinear2dOverlapTo2d(*result);
   return found;
 }
-
-#else
-
-bool VyGeLinearEnt2dImpl::overlap(const VyGeLinearEnt2dImpl&, VyGeLinearEnt2d*& overlap,
-                                  const VyGeTolerance&) const {
-  overlap = nullptr;
-  vyGeReportNotImplemented("VyGeLinearEnt2dImpl::overlap", type());
-  return false;
-}
-
-#endif

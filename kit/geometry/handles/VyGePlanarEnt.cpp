@@ -58,7 +58,6 @@ double VyGePlanarEnt::signedDistanceTo(const VyGePoint3d& point) const {
 
 // The operations with linear entities reach the entity's implementation; without the line
 // classes they report not implemented.
-#if __has_include("kit/geometry/curves/VyGeLinearEnt3dImpl.h")
 
 #include "kit/geometry/curves/VyGeLinearEnt3d.h"
 #include "kit/geometry/curves/VyGeLinearEnt3dImpl.h"
@@ -86,29 +85,3 @@ bool VyGePlanarEnt::isParallelTo(const VyGeLinearEnt3d& line, const VyGeToleranc
 bool VyGePlanarEnt::isPerpendicularTo(const VyGeLinearEnt3d& line, const VyGeTolerance& tol) const {
   return planarImpl()->isPerpendicularTo(gePlanarEntLinearImpl(line), tol);
 }
-
-#else
-
-bool VyGePlanarEnt::intersectWith(const VyGeLinearEnt3d&, VyGePoint3d&,
-                                  const VyGeTolerance&) const {
-  vyGeReportNotImplemented("VyGePlanarEnt::intersectWith", type());
-  return false;
-}
-
-VyGePoint3d VyGePlanarEnt::closestPointTo(const VyGeLinearEnt3d&, VyGePoint3d&,
-                                          const VyGeTolerance&) const {
-  vyGeReportNotImplemented("VyGePlanarEnt::closestPointTo", type());
-  return VyGePoint3d();
-}
-
-bool VyGePlanarEnt::isParallelTo(const VyGeLinearEnt3d&, const VyGeTolerance&) const {
-  vyGeReportNotImplemented("VyGePlanarEnt::isParallelTo", type());
-  return false;
-}
-
-bool VyGePlanarEnt::isPerpendicularTo(const VyGeLinearEnt3d&, const VyGeTolerance&) const {
-  vyGeReportNotImplemented("VyGePlanarEnt::isPerpendicularTo", type());
-  return false;
-}
-
-#endif

@@ -4,9 +4,6 @@
 #include "kit/geometry/core/VyGeContext.h"
 #include "kit/geometry/surfaces/VyGePlaneImpl.h"
 
-#if __has_include("kit/geometry/curves/VyGeLinearEnt3dImpl.h") && __has_include("kit/geometry/curves/VyGeLine3d.h") &&                     \
-                                                            __has_include("kit/geometry/curves/VyGeLineSeg3d.h")
-
 #include <cmath>
 
 #include "kit/geometry/curves/VyGeCurve3d.h"
@@ -152,59 +149,3 @@ bool VyGePlaneImpl::intersectWithCurve(const VyGeCurve3dImpl& curve, const void*
   points.append(point);
   return true;
 }
-
-#else // without the line classes
-
-bool VyGePlanarEntImpl::intersectWith(const VyGeLinearEnt3dImpl&, VyGePoint3d&,
-                                      const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlanarEntImpl::intersectWith");
-  return false;
-}
-
-VyGePoint3d VyGePlanarEntImpl::closestPointTo(const VyGeLinearEnt3dImpl&, VyGePoint3d&,
-                                              const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlanarEntImpl::closestPointTo");
-  return VyGePoint3d();
-}
-
-bool VyGePlanarEntImpl::isParallelTo(const VyGeLinearEnt3dImpl&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlanarEntImpl::isParallelTo");
-  return false;
-}
-
-bool VyGePlanarEntImpl::isPerpendicularTo(const VyGeLinearEnt3dImpl&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlanarEntImpl::isPerpendicularTo");
-  return false;
-}
-
-VyGeCurve3d* VyGePlanarEntImpl::makeIsoparamCurve(bool, double, const VyGeInterval&) const {
-  reportNotImplemented("VyGePlanarEntImpl::makeIsoparamCurve");
-  return nullptr;
-}
-
-bool VyGePlaneImpl::intersectWith(const VyGePlaneImpl&, VyGeLine3d&, const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlaneImpl::intersectWith");
-  return false;
-}
-
-bool VyGePlaneImpl::getIntersectWith(const VyGeSurfaceImpl& other, VyGeCurve3dSharedArray&,
-                                     VyGePoint3dArray&, const VyGeTolerance&) const {
-  switch (other.type()) {
-  case kPlane:
-  case kBoundedPlane:
-  case kCylinder:
-  case kCone:
-    reportNotImplemented("VyGePlaneImpl::getIntersectWith");
-    return false;
-  default:
-    return false;
-  }
-}
-
-bool VyGePlaneImpl::intersectWithCurve(const VyGeCurve3dImpl&, const void*, VyGePoint3dArray&,
-                                       const VyGeTolerance&) const {
-  reportNotImplemented("VyGePlaneImpl::intersectWithCurve");
-  return false;
-}
-
-#endif

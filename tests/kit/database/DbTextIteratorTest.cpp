@@ -1,11 +1,15 @@
 // The database text iterator: forwarding to the character iterator it adapts, the end of the
-// text, its lifetime, and the text form, which goes through the maker the font layer registers.
+// text, its lifetime, and the text form, which goes through the registered character iterator
+// service.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/kit/database/DbObjectTestSupport.h"
 #include "kit/database/services/VyDbTextIterator.h"
+#include "kit/fonts/VyTextCharIterator.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 
 namespace {
 
@@ -71,34 +75,110 @@ TEST(DbTextIterator, EmptyTextAndNoCharacterIterator) {
   EXPECT_EQ(none->currentCharacterProperties(), nullptr);
 }
 
-// The text form asks the maker the font layer registers; without one it answers 3.
-DbTextIteratorFakeChars* g_dbTextIterMade = nullptr;
-int g_dbTextIterMadeDestroyed = 0;
-VyTextCharIterator* dbTextIterFakeMaker(const char16_t* text, int32_t length, bool, int32_t,
-                                        const VyGiTextStyle*) {
-  std::u16string chars(text);
-  if (length >= 0 && size_t(length) < chars.size())
-    chars.resize(size_t(length));
-  g_dbTextIterMade = new DbTextIteratorFakeChars(chars.c_str(), &g_dbTextIterMadeDestroyed);
-  return g_dbTextIterMade;
-}
+// The text form asks the registered service; without one it answers 3.
+class DbTextIterFakeService : public VyDbTextCharIteratorService {
+public:
+  VyTextCharIterator* newCharIterator(const char16_t* text, int32_t length, bool, int32_t,
+                                      const VyGiTextStyle*) const override {
+    std::u16string chars(text);
+    if (length >= 0 && size_t(length) < chars.size())
+      chars.resize(size_t(length));
+    return new DbTextIteratorFakeChars(chars.c_str(), &madeDestroyed);
+  }
+  mutable int madeDestroyed = 0;
+};
 
-TEST(DbTextIterator, TextFormGoesThroughTheRegisteredMaker) {
-  const VyDbTextCharIteratorMaker before = vyDbSetTextCharIteratorMaker(nullptr);
+class DbTextIteratorServiceTest : public DbObjTestRuntime {
+protected:
+  void SetUp() override {
+    DbObjTestRuntime::SetUp();
+    VyDbTextCharIteratorService::rxInit();
+  }
+  void TearDown() override {
+    if (VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary())
+      services->removeByKey(vyDbTextCharIteratorServiceName());
+    if (VyDbTextCharIteratorService::desc())
+      VyDbTextCharIteratorService::rxUninit();
+    DbObjTestRuntime::TearDown();
+  }
+  static void put(VyRxObject* service) {
+    vyrxServiceDictionary()->putByKey(vyDbTextCharIteratorServiceName(), service);
+  }
+};
+
+TEST_F(DbTextIteratorServiceTest, TextFormGoesThroughTheRegisteredService) {
   VySmartPtr<VyDbTextIterator> out = vyDbCreateTextIterator(nullptr);
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateTextIterator(out, u"abc", -1, false, 0, nullptr); }),
             eNotImplementedYet);
   EXPECT_FALSE(out);
 
-  EXPECT_EQ(vyDbSetTextCharIteratorMaker(dbTextIterFakeMaker), nullptr);
+  VySmartPtr<DbTextIterFakeService> service =
+      VyRxObjectImpl<DbTextIterFakeService>::createObject();
+  put(service.get());
+  EXPECT_EQ(vyDbTextCharIteratorService().get(), service.get());
   vyDbCreateTextIterator(out, u"abc", 2, false, 0, nullptr);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->nextCharacter(), u'a');
   EXPECT_EQ(out->nextCharacter(), u'b');
   EXPECT_EQ(out->nextCharacter(), 0);
-  out = nullptr; // the iterator owns what the maker made
-  EXPECT_EQ(g_dbTextIterMadeDestroyed, 1);
-  EXPECT_EQ(vyDbSetTextCharIteratorMaker(before), dbTextIterFakeMaker);
+  out = nullptr; // the iterator owns what the service made
+  EXPECT_EQ(service->madeDestroyed, 1);
+}
+
+TEST_F(DbTextIteratorServiceTest, AnEntryOfAnotherClassIsNoService) {
+  VySmartPtr<VyRxDictionary> other = vyrxCreateDictionary();
+  put(other.get());
+  EXPECT_FALSE(vyDbTextCharIteratorService());
+  VySmartPtr<VyDbTextIterator> out;
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateTextIterator(out, u"abc", -1, false, 0, nullptr); }),
+            eNotImplementedYet);
+}
+
+// The font layer's walker, registered and removed as the entity module does it: percent codes
+// are decoded, and the removal leaves the text form without a walker again.
+TEST_F(DbTextIteratorServiceTest, FontWalkerRegistrationAndRemoval) {
+  vyDbRegisterFontTextCharIterators();
+  VySmartPtr<VyDbTextIterator> out;
+  vyDbCreateTextIterator(out, u"a%%%\\U+0042", -1, false, 30, nullptr);
+  std::u16string text;
+  for (char16_t c; (c = out->nextCharacter()) != 0;)
+    text += c;
+  EXPECT_EQ(text, u"a%B");
+  const VyTextCharProperties* props = out->currentCharacterProperties();
+  ASSERT_NE(props, nullptr);
+  EXPECT_TRUE(props->lastCharacter);
+  out = nullptr;
+
+  vyDbUnregisterFontTextCharIterators();
+  EXPECT_FALSE(vyDbTextCharIteratorService());
+  EXPECT_TRUE(VyDbTextCharIteratorService::desc()) << "the record it did not make stays";
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateTextIterator(out, u"abc", -1, false, 0, nullptr); }),
+            eNotImplementedYet);
+}
+
+// A service someone else put after the registration is theirs: the removal leaves it.
+TEST_F(DbTextIteratorServiceTest, RemovalLeavesAServiceItDidNotPut) {
+  vyDbRegisterFontTextCharIterators();
+  VySmartPtr<DbTextIterFakeService> service =
+      VyRxObjectImpl<DbTextIterFakeService>::createObject();
+  put(service.get());
+  vyDbUnregisterFontTextCharIterators();
+  EXPECT_EQ(vyDbTextCharIteratorService().get(), service.get());
+}
+
+// Without a class record of its own, the registration makes one and its removal takes it out.
+TEST(DbTextIteratorRegistration, MakesAndRemovesTheClassRecord) {
+  VyStaticRxObject<RxSystemServicesImpl> services;
+  vyrxInitialize(&services);
+  ASSERT_FALSE(VyDbTextCharIteratorService::desc());
+  vyDbRegisterFontTextCharIterators();
+  EXPECT_TRUE(VyDbTextCharIteratorService::desc());
+  EXPECT_TRUE(vyDbTextCharIteratorService());
+  vyDbUnregisterFontTextCharIterators();
+  EXPECT_FALSE(VyDbTextCharIteratorService::desc());
+  EXPECT_FALSE(vyrxServiceDictionary()->hasKey(vyDbTextCharIteratorServiceName()));
+  vyrxUninitialize();
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbRegisterFontTextCharIterators(); }), eNotInitializedYet);
 }
 
 } // namespace

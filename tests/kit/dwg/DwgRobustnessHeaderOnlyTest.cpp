@@ -13,7 +13,7 @@
 #include "tests/tools/drawing-dump/DrawingDump.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/services/VyDbFilerController.h"
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 #include "kit/dwg/r13/VyDwgFileLoader.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMemoryStream.h"

@@ -9,8 +9,8 @@
 
 #include "tests/kit/dwg/DwgIoTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
-#include "kit/dwg/io/VyDbIoModules.h"
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoModules.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/r13/VyDwgFileLoader.h"

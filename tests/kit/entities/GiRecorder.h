@@ -15,6 +15,7 @@
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiContext.h"
+#include "kit/runtime/VyGiDrawable.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/gi/VyGiShellData.h"

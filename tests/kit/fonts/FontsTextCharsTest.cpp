@@ -2,21 +2,22 @@
 // the states reported with each, the length limit and the style's fonts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/kit/fonts/FontsTestSupport.h"
-#include "kit/database/services/VyDbTextIterator.h"
 #include "kit/fonts/VyFontTextChars.h"
 #include "kit/runtime/VyGiTextStyle.h"
 
 namespace {
 
+using FontsTextChars = std::unique_ptr<VyTextCharIterator>;
+
 std::u16string fontsTextCharsAll(const char16_t* text, int32_t length, bool raw) {
-  VySmartPtr<VyDbTextIterator> it =
-      vyDbCreateTextIterator(vyNewFontTextCharIterator(text, length, raw, 30, nullptr));
+  FontsTextChars it(vyNewFontTextCharIterator(text, length, raw, 30, nullptr));
   std::u16string out;
   for (int guard = 0; guard < 100; ++guard) {
-    const char16_t c = it->nextCharacter();
+    const char16_t c = it->nextChar();
     if (c == 0)
       break;
     out.push_back(c);
@@ -45,19 +46,18 @@ TEST(FontsTextCharsTest, CodesAreDecodedUnlessRawAndTheLengthLimits) {
 
 TEST(FontsTextCharsTest, PropertiesFollowEachCharacter) {
   const char16_t* text = u"%%ua%%ub";
-  VySmartPtr<VyDbTextIterator> it =
-      vyDbCreateTextIterator(vyNewFontTextCharIterator(text, -1, false, 30, nullptr));
-  EXPECT_EQ(it->nextCharacter(), u'a');
-  const VyTextCharProperties* props = it->currentCharacterProperties();
+  FontsTextChars it(vyNewFontTextCharIterator(text, -1, false, 30, nullptr));
+  EXPECT_EQ(it->nextChar(), u'a');
+  const VyTextCharProperties* props = it->currentProperties();
   ASSERT_NE(props, nullptr);
   EXPECT_EQ(props->character, u'a');
   EXPECT_TRUE(props->underline);
   EXPECT_FALSE(props->lastCharacter);
   EXPECT_EQ(it->currentPosition(), text + 4);
-  EXPECT_EQ(it->nextCharacter(), u'b');
+  EXPECT_EQ(it->nextChar(), u'b');
   EXPECT_FALSE(props->underline);
   EXPECT_TRUE(props->lastCharacter);
-  EXPECT_EQ(it->nextCharacter(), 0);
+  EXPECT_EQ(it->nextChar(), 0);
   EXPECT_EQ(it->currentPosition(), text + 8);
 }
 
@@ -67,12 +67,11 @@ TEST(FontsTextCharsTest, TheStylesFontsAreUsed) {
   VyGiTextStyle style;
   style.setFont(main.get());
   style.setBigFont(big.get());
-  VySmartPtr<VyDbTextIterator> it =
-      vyDbCreateTextIterator(vyNewFontTextCharIterator(u"%%d\u3042", -1, false, 30, &style));
-  EXPECT_EQ(it->nextCharacter(), char16_t(127)); // the degree shape of a shapes 1.0 font
-  EXPECT_EQ(it->nextCharacter(), char16_t(0x82A0));
-  EXPECT_TRUE(it->currentCharacterProperties()->fromBigFont);
-  EXPECT_TRUE(it->currentCharacterProperties()->eastAsian);
+  FontsTextChars it(vyNewFontTextCharIterator(u"%%d\u3042", -1, false, 30, &style));
+  EXPECT_EQ(it->nextChar(), char16_t(127)); // the degree shape of a shapes 1.0 font
+  EXPECT_EQ(it->nextChar(), char16_t(0x82A0));
+  EXPECT_TRUE(it->currentProperties()->fromBigFont);
+  EXPECT_TRUE(it->currentProperties()->eastAsian);
 }
 
 } // namespace

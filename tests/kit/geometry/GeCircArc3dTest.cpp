@@ -19,12 +19,8 @@
 #include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
 #include "kit/geometry/curves/VyGePointOnCurve3d.h"
-#if __has_include("kit/geometry/curves/VyGePolyline3d.h")
 #include "kit/geometry/curves/VyGePolyline3d.h"
-#endif
-#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
 #include "kit/geometry/curves/VyGeEllipArc3d.h"
-#endif
 #include "kit/geometry/curves/VyGeRay3d.h"
 #include "kit/geometry/core/VyGeScale3d.h"
 
@@ -788,7 +784,6 @@ TEST(GeCircArc3d, CurveIntersectionReportsParametersOfBothCurves) {
   EXPECT_EQ(points.length(), 3u);
 }
 
-#if __has_include("kit/geometry/curves/VyGePolyline3d.h")
 TEST(GeCircArc3d, PolylineIntersectionCountsLengthAlongThePolyline) {
   const VyGeCircArc3d unit;
   VyGePoint3dArray points;
@@ -812,7 +807,6 @@ TEST(GeCircArc3d, PolylineIntersectionCountsLengthAlongThePolyline) {
   ASSERT_EQ(points.length(), 1u);
   EXPECT_NEAR(onOther[0], 1.0, 1e-12);
 }
-#endif
 
 TEST(GeCircArc3d, NurbsIntersectionIsNotImplemented) {
   const VyGeCircArc3d arc;
@@ -915,11 +909,9 @@ TEST(GeCircArc3d, GetClosestPointToArcUsesTheGeneralSearch) {
   a.getClosestPointTo(b, onA, onB);
   geArc3dExpectNear(a.pointAtParam(onA.parameter()), VyGePoint3d(1, 0, 0), 1e-6);
   geArc3dExpectNear(b.pointAtParam(onB.parameter()), VyGePoint3d(2, 0, 1), 1e-6);
-#if __has_include("kit/geometry/curves/VyGeEllipArc3d.h")
   const VyGeEllipArc3d ellip(b);
   a.getClosestPointTo(ellip, onA, onB);
   geArc3dExpectNear(a.pointAtParam(onA.parameter()), VyGePoint3d(1, 0, 0), 1e-6);
-#endif
 }
 
 TEST(GeCircArc3d, TangentStatus) {

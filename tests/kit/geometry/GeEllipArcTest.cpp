@@ -22,10 +22,7 @@
 #include "kit/geometry/curves/VyGePointOnCurve3d.h"
 #include "kit/geometry/core/VyGeScale3d.h"
 
-#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
 #include "kit/geometry/curves/VyGeCircArc3d.h"
-#define GE_ELLIP_TEST_HAS_CIRC_ARC 1
-#endif
 
 namespace {
 
@@ -771,7 +768,6 @@ TEST(GeEllipArc3d, QueriesNotProvidedReportNotImplemented) {
   EXPECT_EQ(n, 0);
 }
 
-#ifdef GE_ELLIP_TEST_HAS_CIRC_ARC
 TEST(GeEllipArc3d, FromCircularArc) {
   const VyGeCircArc3d circ(VyGePoint3d(1, 2, 3), VyGeVector3d(0, 0, 2), VyGeVector3d(0, 3, 0), 1.5,
                            0.5, 2.0);
@@ -783,7 +779,6 @@ TEST(GeEllipArc3d, FromCircularArc) {
     geEllipExpectPoint(arc.pointAtParam(t), circ.pointAtParam(t), 1e-12);
   geEllipExpectPoint(VyGePoint3d() + arc.normal(), VyGePoint3d() + circ.normal(), 1e-12);
 }
-#endif
 
 // Degenerate arcs: every query gives finite values (or reports an error), never a NaN.
 TEST(GeEllipArc3d, DegenerateArcsGiveNoNaN) {

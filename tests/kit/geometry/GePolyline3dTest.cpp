@@ -6,10 +6,7 @@
 
 #include "tests/kit/geometry/GeValueTestSupport.h"
 #include "kit/geometry/core/VyGeBoundBlock3d.h"
-#if __has_include("kit/geometry/curves/VyGeCircArc3d.h")
 #include "kit/geometry/curves/VyGeCircArc3d.h"
-#define GE_POLYLINE3D_TEST_HAS_ARC 1
-#endif
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeInterval.h"
 #include "kit/geometry/curves/VyGeLine3d.h"
@@ -372,7 +369,6 @@ TEST(GePolyline3d, IntersectionWithLinearEntities) {
   EXPECT_TRUE(line.pointAtParam(onOther[1]).isEqualTo(VyGePoint3d(4, 2, 0)));
 }
 
-#ifdef GE_POLYLINE3D_TEST_HAS_ARC
 TEST(GePolyline3d, IntersectionWithCircleSegmentBySegment) {
   VyGePolyline3d poly(polyline3dTestPoints({{-2, 0, 0}, {2, 0, 0}, {2, 3, 0}}));
   VyGeCircArc3d circle(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), 1.0);
@@ -397,7 +393,6 @@ TEST(GePolyline3d, IntersectionWithCircleSegmentBySegment) {
   for (uint32_t i = 0; i < 2; ++i)
     EXPECT_TRUE(poly.pointAtParam(onThis[i]).isEqualTo(points[i], VyGeTolerance(1e-9)));
 }
-#endif
 
 TEST(GePolyline3d, IntersectionWithNurbsIsReportedNotImplemented) {
   VyGePolyline3d poly(polyline3dTestPoints({{0, 0, 0}, {4, 0, 0}}));

@@ -13,7 +13,7 @@
 #include "kit/entities/module/VyDbEntitiesModule.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dbio/VyDbIoModules.h"
 #include "kit/layouts/VyDbLayoutsModule.h"
 #include "kit/database/styles/VyDbMlineStyle.h"
 #include "kit/database/objects/VyDbObjectImpl.h"

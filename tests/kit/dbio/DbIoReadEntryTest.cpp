@@ -7,8 +7,8 @@
 #include "tests/kit/dwg/DwgIoTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/dwg/io/VyDbIoModules.h"
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoModules.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 #include "kit/dwg/controller/VyDwgInController.h"
 #include "kit/dwg/controller/VyStreamWithCrc.h"
 

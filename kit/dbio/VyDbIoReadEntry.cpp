@@ -1,5 +1,5 @@
 // Format detection and the read entry of the input/output module.
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "tests/kit/dwg/DwgIoTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "kit/database/core/VyDbCoreModule.h"
-#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dbio/VyDbIoModules.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/controller/VyDwgInController.h"
 #include "kit/runtime/VyRxDictionary.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The database module, the input/output module and the drawing-encryption module, and the start
 // and stop of the database layer.
-#include "kit/dwg/io/VyDbIoModules.h"
+#include "kit/dbio/VyDbIoModules.h"
 
 #include <atomic>
 #include <mutex>
@@ -11,7 +11,7 @@
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
 #include "kit/entities/module/VyDbEntitiesModule.h"
-#include "kit/dwg/io/VyDbIoReadEntry.h"
+#include "kit/dbio/VyDbIoReadEntry.h"
 #include "kit/dwg/datastorage/VyDsFileController.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/r13/VyDwgFileLoader.h"
