@@ -458,21 +458,59 @@ VyRxClass* VyDwgFileLoader::classForType(int32_t type) const {
   return vyDbClassForIndex(type, version, maintenance, classes);
 }
 
+VySmartPtr<VyDbObject> VyDwgFileLoader::objectAddressOutside(uint64_t address) {
+  if (VyDbAuditInfo* audit = auditInfo()) {
+    VyDbHostAppServices* host = database()->getHostServices();
+    audit->countErrorsFound(1);
+    audit->printError(host->formatMessage(478),
+                      host->formatMessage(793, u"Unknown", uint32_t(address)), VyString(),
+                      host->formatMessage(783));
+  }
+  return VySmartPtr<VyDbObject>();
+}
+
+VySmartPtr<VyDbObject> VyDwgFileLoader::readCheckedRecord(VyDwgFileSplitStream& stream,
+                                                          uint64_t address, uint64_t start,
+                                                          uint64_t recordSize) {
+  stream.setSplitMode(true);
+  m_currentAddress = address;
+  stream.attachFileBuffer(this, m_file.data() + start, recordSize, recordSize * 8);
+  return readNestedRecord(stream);
+}
+
+VySmartPtr<VyDbObject> VyDwgFileLoader::readNestedRecord(VyDwgFileSplitStream& stream) {
+  ++m_nestingDepth;
+  VySmartPtr<VyDbObject> object;
+  try {
+    object = readObjectRecord(stream);
+  } catch (...) {
+    --m_nestingDepth;
+    throw;
+  }
+  --m_nestingDepth;
+  return object;
+}
+
+VySmartPtr<VyDbObject> VyDwgFileLoader::recordReadFailed(const VyError& error) {
+  VyDbAuditInfo* audit = auditInfo();
+  if (!audit)
+    throw;
+  VyDbHostAppServices* host = database()->getHostServices();
+  audit->countErrorsFound(1);
+  audit->countErrorsFixed(1);
+  audit->printError(host->formatMessage(478), error.description(), VyString(),
+                    host->formatMessage(545));
+  return VySmartPtr<VyDbObject>();
+}
+
 VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
   VyDbDatabase* db = database();
   VyDbAuditInfo* audit = auditInfo();
   VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
   if (!db)
     throw VyError(eInvalidInput);
-  if (address >= m_objectsLimit) {
-    if (audit) {
-      audit->countErrorsFound(1);
-      audit->printError(host->formatMessage(478),
-                        host->formatMessage(793, u"Unknown", uint32_t(address)), VyString(),
-                        host->formatMessage(783));
-    }
-    return VySmartPtr<VyDbObject>();
-  }
+  if (address >= m_objectsLimit)
+    return objectAddressOutside(address);
   const uint8_t* d = m_file.data();
   const uint64_t fileSize = m_file.size();
   const int32_t version = fileVersion();
@@ -515,27 +553,9 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
                     handleText.c_str(), uint32_t(address));
     }
     VyDwgFileSplitStream s;
-    s.setSplitMode(true);
-    m_currentAddress = address;
-    s.attachFileBuffer(this, d + start, recordSize, recordSize * 8);
-    ++m_nestingDepth;
-    VySmartPtr<VyDbObject> object;
-    try {
-      object = readObjectRecord(s);
-    } catch (...) {
-      --m_nestingDepth;
-      throw;
-    }
-    --m_nestingDepth;
-    return object;
+    return readCheckedRecord(s, address, start, recordSize);
   } catch (const VyError& e) {
-    if (!audit)
-      throw;
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    audit->printError(host->formatMessage(478), e.description(), VyString(),
-                      host->formatMessage(545));
-    return VySmartPtr<VyDbObject>();
+    return recordReadFailed(e);
   }
 }
 

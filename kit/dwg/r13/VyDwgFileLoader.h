@@ -23,6 +23,7 @@ class VyDbObject;
 class VyDbStub;
 class VyDbObjectLoader;
 class VyDwgFileSplitStream;
+class VyError;
 class VyRxClass;
 
 // Fuzzing builds pass over the checksums of the file header, header variables and object
@@ -128,6 +129,20 @@ public:
   uint64_t fileSize() const { return m_file.size(); }
 
 protected:
+  // The parts of readObjectAt that every release shares.
+  // An address at or past the objects limit: reported to the audit information when there is
+  // one; no object.
+  VySmartPtr<VyDbObject> objectAddressOutside(uint64_t address);
+  // After the size and CRC of the record at the address are checked: its recordSize bytes at
+  // start read in place through the stream, references in its handle part.
+  VySmartPtr<VyDbObject> readCheckedRecord(VyDwgFileSplitStream& stream, uint64_t address,
+                                           uint64_t start, uint64_t recordSize);
+  // readObjectRecord on the attached stream, counted as one nesting level.
+  VySmartPtr<VyDbObject> readNestedRecord(VyDwgFileSplitStream& stream);
+  // For a handler of a record read that failed: without audit information the error goes on;
+  // with it the record is reported as damaged and fixed, and gives no object.
+  VySmartPtr<VyDbObject> recordReadFailed(const VyError& error);
+
   // Reads the stream bound to the loader into the file buffer.
   void readWholeFile();
   // Throws 169 ".dwg file needs recovery" with the text.

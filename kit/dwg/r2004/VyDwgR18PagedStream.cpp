@@ -22,6 +22,69 @@ constexpr uint32_t kPagedNameSize = 64;
 
 [[noreturn]] void pagedThrowEof() { throw VyError(kPagedEndOfFile); }
 
+// One little-endian field of a fixed structure of the section map.
+struct PagedField {
+  const char* name;
+  uint32_t offset;
+  uint32_t width; // bytes
+};
+
+// A section's descriptor, then one entry per stored page: both reading and writing go by these.
+enum PagedDescriptorField : uint32_t {
+  kDescDataSize,
+  kDescPageCount,
+  kDescPageSize,
+  kDescKept,
+  kDescCompression,
+  kDescSectionId,
+  kDescEncryption,
+  kDescName,
+  kDescFieldCount
+};
+constexpr PagedField kPagedDescriptor[kDescFieldCount] = {
+    {"data size", 0x00, 8},   {"page count", 0x08, 4},  {"page size", 0x0C, 4},
+    {"kept value", 0x10, 4},  {"compression", 0x14, 4}, {"section id", 0x18, 4},
+    {"encryption", 0x1C, 4},  {"name", 0x20, kPagedNameSize},
+};
+
+enum PagedEntryField : uint32_t { kEntryPageId, kEntryStoredSize, kEntryStart, kEntryFieldCount };
+constexpr PagedField kPagedEntry[kEntryFieldCount] = {
+    {"page id", 0x00, 4},
+    {"stored size", 0x04, 4},
+    {"start", 0x08, 8},
+};
+
+// A table covers its structure exactly, each field right after the one before.
+constexpr bool pagedFieldsTile(const PagedField* fields, uint32_t count, uint32_t size) {
+  uint32_t at = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (fields[i].offset != at || fields[i].width == 0)
+      return false;
+    at += fields[i].width;
+  }
+  return at == size;
+}
+static_assert(pagedFieldsTile(kPagedDescriptor, kDescFieldCount,
+                              VyDwgR18PagedStream::kDescriptorSize));
+static_assert(pagedFieldsTile(kPagedEntry, kEntryFieldCount, VyDwgR18PagedStream::kPageEntrySize));
+
+// A numeric field (at most eight bytes).
+uint64_t pagedGet(const uint8_t* base, PagedField f) {
+  uint64_t v = 0;
+  for (uint32_t i = f.width; i-- > 0;)
+    v = v << 8 | base[f.offset + i];
+  return v;
+}
+
+void pagedPut(uint8_t* base, PagedField f, uint64_t value) {
+  for (uint32_t i = 0; i < f.width; ++i)
+    base[f.offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+int32_t pagedGetI32(const uint8_t* base, PagedField f) {
+  return static_cast<int32_t>(static_cast<uint32_t>(pagedGet(base, f)));
+}
+
 VyDwgR18FileController& pagedOwner(VyDwgR18FileController* owner) {
   if (!owner)
     throw VyError(eNullPtr, "The section belongs to no file");
@@ -83,14 +146,16 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
   if (stream->length() - stream->tell() < kDescriptorSize)
     throw VyError(kPagedNeedsRecovery, "The section map ends inside a descriptor");
   stream->readBytes(d, kDescriptorSize);
-  const uint64_t dataSize = static_cast<uint64_t>(vyDwgR18GetI64(d));
-  const int32_t pageCount = vyDwgR18GetI32(d + 0x08);
-  const uint32_t pageSize = vyDwgR18Get32(d + 0x0C);
+  const uint64_t dataSize = pagedGet(d, kPagedDescriptor[kDescDataSize]);
+  const int32_t pageCount = pagedGetI32(d, kPagedDescriptor[kDescPageCount]);
+  const uint32_t pageSize = static_cast<uint32_t>(pagedGet(d, kPagedDescriptor[kDescPageSize]));
+  const PagedField nameField = kPagedDescriptor[kDescName];
+  const uint8_t* nameBytes = d + nameField.offset;
   uint32_t nameLength = 0;
-  while (nameLength < kPagedNameSize && d[0x20 + nameLength])
+  while (nameLength < nameField.width && nameBytes[nameLength])
     ++nameLength;
   const VyString name(
-      VyAnsiString(reinterpret_cast<const char*>(d + 0x20), static_cast<int32_t>(nameLength)));
+      VyAnsiString(reinterpret_cast<const char*>(nameBytes), static_cast<int32_t>(nameLength)));
 
   const uint64_t left = stream->length() - stream->tell();
   if (pageCount < 0 || uint64_t(pageCount) * kPageEntrySize > left)
@@ -121,9 +186,9 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
   for (int32_t i = 0; i < pageCount; ++i) {
     uint8_t e[kPageEntrySize];
     stream->readBytes(e, kPageEntrySize);
-    const int32_t id = vyDwgR18GetI32(e);
-    const uint32_t stored = vyDwgR18Get32(e + 4);
-    const uint64_t start = static_cast<uint64_t>(vyDwgR18GetI64(e + 8));
+    const int32_t id = pagedGetI32(e, kPagedEntry[kEntryPageId]);
+    const uint32_t stored = static_cast<uint32_t>(pagedGet(e, kPagedEntry[kEntryStoredSize]));
+    const uint64_t start = pagedGet(e, kPagedEntry[kEntryStart]);
     if (start > dataSize)
       throw VyError(kPagedNeedsRecovery, "A page of section \"%ls\" starts past its end", name);
     while (start > running) {
@@ -145,10 +210,10 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
 
   m_dataSize = dataSize;
   m_pageSize = pageSize;
-  m_kept = vyDwgR18GetI32(d + 0x10);
-  m_compression = vyDwgR18GetI32(d + 0x14);
-  m_sectionId = vyDwgR18GetI32(d + 0x18);
-  m_encryption = vyDwgR18GetI32(d + 0x1C);
+  m_kept = pagedGetI32(d, kPagedDescriptor[kDescKept]);
+  m_compression = pagedGetI32(d, kPagedDescriptor[kDescCompression]);
+  m_sectionId = pagedGetI32(d, kPagedDescriptor[kDescSectionId]);
+  m_encryption = pagedGetI32(d, kPagedDescriptor[kDescEncryption]);
   m_records = std::move(records);
   setName(name);
   rewind();
@@ -163,26 +228,27 @@ void VyDwgR18PagedStream::writeDescriptor(VyStreamBuf* stream) {
   bytes.resize(kDescriptorSize + count * kPageEntrySize);
   uint8_t* d = bytes.asArrayPtr();
   std::memset(d, 0, kDescriptorSize);
-  vyDwgR18Put64(d, m_dataSize);
-  vyDwgR18Put32(d + 0x08, count);
-  vyDwgR18Put32(d + 0x0C, m_pageSize);
-  vyDwgR18Put32(d + 0x10, static_cast<uint32_t>(m_kept));
-  vyDwgR18Put32(d + 0x14, static_cast<uint32_t>(m_compression));
-  vyDwgR18Put32(d + 0x18, static_cast<uint32_t>(m_sectionId));
-  vyDwgR18Put32(d + 0x1C, static_cast<uint32_t>(m_encryption));
+  pagedPut(d, kPagedDescriptor[kDescDataSize], m_dataSize);
+  pagedPut(d, kPagedDescriptor[kDescPageCount], count);
+  pagedPut(d, kPagedDescriptor[kDescPageSize], m_pageSize);
+  pagedPut(d, kPagedDescriptor[kDescKept], static_cast<uint32_t>(m_kept));
+  pagedPut(d, kPagedDescriptor[kDescCompression], static_cast<uint32_t>(m_compression));
+  pagedPut(d, kPagedDescriptor[kDescSectionId], static_cast<uint32_t>(m_sectionId));
+  pagedPut(d, kPagedDescriptor[kDescEncryption], static_cast<uint32_t>(m_encryption));
   if (auto* section = dynamic_cast<VyDwgR18FileSection*>(this)) {
+    const PagedField nameField = kPagedDescriptor[kDescName];
     VyAnsiString narrow;
     narrow = section->name();
     const uint32_t n = static_cast<uint32_t>(narrow.length());
-    std::memcpy(d + 0x20, narrow.c_str(), n < kPagedNameSize ? n : kPagedNameSize);
+    std::memcpy(d + nameField.offset, narrow.c_str(), n < nameField.width ? n : nameField.width);
   }
   uint8_t* e = d + kDescriptorSize;
   for (const VyDwgR18PageInfo& rec : m_records) {
     if (rec.id == 0)
       continue;
-    vyDwgR18Put32(e, static_cast<uint32_t>(rec.id));
-    vyDwgR18Put32(e + 4, rec.storedSize);
-    vyDwgR18Put64(e + 8, rec.start);
+    pagedPut(e, kPagedEntry[kEntryPageId], static_cast<uint32_t>(rec.id));
+    pagedPut(e, kPagedEntry[kEntryStoredSize], rec.storedSize);
+    pagedPut(e, kPagedEntry[kEntryStart], rec.start);
     e += kPageEntrySize;
   }
   stream->writeBytes(d, bytes.length());

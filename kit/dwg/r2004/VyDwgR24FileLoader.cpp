@@ -124,10 +124,8 @@ VySmartPtr<VyDbObject> VyDwgR24FileLoader::readObjectAt(uint64_t address) {
   VyDbDatabase* db = database();
   if (!db)
     throw VyError(eInvalidInput);
-  VyDbAuditInfo* audit = auditInfo();
-  VyDbHostAppServices* host = db->getHostServices();
   if (address >= m_objectsLimit) {
-    if (audit)
+    if (VyDbAuditInfo* audit = auditInfo())
       audit->countErrorsFound(1);
     return VySmartPtr<VyDbObject>();
   }
@@ -164,12 +162,6 @@ VySmartPtr<VyDbObject> VyDwgR24FileLoader::readObjectAt(uint64_t address) {
     s.locateSubStreams();
     return readObjectRecord(s);
   } catch (const VyError& e) {
-    if (!audit)
-      throw;
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    audit->printError(host->formatMessage(478), e.description(), VyString(),
-                      host->formatMessage(545));
-    return VySmartPtr<VyDbObject>();
+    return recordReadFailed(e);
   }
 }

@@ -301,20 +301,10 @@ void VyDwgR21FileLoader::readClasses() { readSplitClasses(); }
 void VyDwgR21FileLoader::readHeaderVariables() { readSplitHeaderVariables(); }
 
 VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
-  VyDbDatabase* db = database();
-  if (!db)
+  if (!database())
     throw VyError(eInvalidInput);
-  VyDbAuditInfo* audit = auditInfo();
-  VyDbHostAppServices* host = db->getHostServices();
-  if (address >= m_objectsLimit) {
-    if (audit) {
-      audit->countErrorsFound(1);
-      audit->printError(host->formatMessage(478),
-                        host->formatMessage(793, u"Unknown", uint32_t(address)), VyString(),
-                        host->formatMessage(783));
-    }
-    return VySmartPtr<VyDbObject>();
-  }
+  if (address >= m_objectsLimit)
+    return objectAddressOutside(address);
   const uint8_t* d = m_file.data();
   const uint64_t limit = m_objectsLimit;
   try {
@@ -332,27 +322,9 @@ VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
       throw VyError(kR21LoadCrcMismatch, "CRC does not match in the object at address %08X",
                     uint32_t(address));
     VyDwgR21FileSplitStream s;
-    s.setSplitMode(true);
-    m_currentAddress = address;
-    s.attachFileBuffer(this, d + start, recordSize, recordSize * 8);
-    ++m_nestingDepth;
-    VySmartPtr<VyDbObject> object;
-    try {
-      object = readObjectRecord(s);
-    } catch (...) {
-      --m_nestingDepth;
-      throw;
-    }
-    --m_nestingDepth;
-    return object;
+    return readCheckedRecord(s, address, start, recordSize);
   } catch (const VyError& e) {
-    if (!audit)
-      throw;
-    audit->countErrorsFound(1);
-    audit->countErrorsFixed(1);
-    audit->printError(host->formatMessage(478), e.description(), VyString(),
-                      host->formatMessage(545));
-    return VySmartPtr<VyDbObject>();
+    return recordReadFailed(e);
   }
 }
 

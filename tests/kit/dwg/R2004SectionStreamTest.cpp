@@ -258,6 +258,57 @@ TEST(R2004SectionStreamTest, DamagedDescriptorsAreRefused) {
   }
 }
 
+// Every field of a descriptor lands where the reader takes it from, and writing the section
+// back gives the same bytes (gaps in the page grid are not listed).
+TEST(R2004SectionStreamTest, DescriptorBytesComeBackUnchanged) {
+  struct Case {
+    uint64_t dataSize;
+    uint32_t pageSize;
+    int32_t kept, compression, sectionId, encryption;
+    std::string name;
+    std::vector<std::tuple<int32_t, uint32_t, uint64_t>> pages;
+  };
+  const Case cases[] = {
+      {200, 64, 1, 2, 1, 0, "AcDb:Test", {{1, 10, 0}, {2, 20, 64}, {3, 30, 128}, {4, 5, 192}}},
+      {300, 64, 0, 1, 7, 1, "AcDb:AcDbObjects", {{5, 40, 0}, {6, 0x12345, 192}}},
+      {0x1234, 0x7400, -1, 2, 0x7FFFFFFF, 1, std::string(64, 'N'), {{0x01020304, 0x0A0B0C, 0}}},
+      {0, 0, 1, 2, 0, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    R2004Bytes d;
+    r2004Put64(d, c.dataSize);
+    r2004Put32(d, static_cast<uint32_t>(c.pages.size()));
+    r2004Put32(d, c.pageSize);
+    r2004Put32(d, static_cast<uint32_t>(c.kept));
+    r2004Put32(d, static_cast<uint32_t>(c.compression));
+    r2004Put32(d, static_cast<uint32_t>(c.sectionId));
+    r2004Put32(d, static_cast<uint32_t>(c.encryption));
+    d.insert(d.end(), c.name.begin(), c.name.end());
+    d.resize(0x60, 0);
+    for (auto [id, stored, start] : c.pages) {
+      r2004Put32(d, static_cast<uint32_t>(id));
+      r2004Put32(d, stored);
+      r2004Put64(d, start);
+    }
+    R2004TestController ctl(R2004Bytes(0x10000, 0));
+    VyDwgR18FileSectionPtr r = sectionTestRead(ctl, d);
+    EXPECT_EQ(r->dataSize(), c.dataSize) << c.name;
+    EXPECT_EQ(r->pageSize(), c.pageSize) << c.name;
+    EXPECT_EQ(r->keptValue(), c.kept) << c.name;
+    EXPECT_EQ(r->compressionType(), c.compression) << c.name;
+    EXPECT_EQ(r->sectionId(), c.sectionId) << c.name;
+    EXPECT_EQ(r->encryption(), c.encryption) << c.name;
+    EXPECT_EQ(r->name(), VyString::fromUtf8(c.name.c_str())) << c.name;
+    for (auto [id, stored, start] : c.pages) {
+      const VyDwgR18PageInfo& rec = r->record(static_cast<uint32_t>(start / c.pageSize));
+      EXPECT_EQ(rec.id, id) << c.name;
+      EXPECT_EQ(rec.storedSize, stored) << c.name;
+      EXPECT_EQ(rec.start, start) << c.name;
+    }
+    EXPECT_EQ(sectionTestDescriptor(*r), d) << c.name;
+  }
+}
+
 TEST(R2004SectionStreamTest, DamagedPagesAreRefused) {
   struct Case {
     const char* what;
