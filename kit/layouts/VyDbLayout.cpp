@@ -15,6 +15,7 @@
 #include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -49,18 +50,8 @@ constexpr VyResult kLayoutExists = static_cast<VyResult>(237);
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbLayout::g_pDesc = nullptr;
-VyRxClass* VyDbLayout::desc() { return g_pDesc; }
-VyDbLayout* VyDbLayout::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLayout*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbLayout> VyDbLayout::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbLayout>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbLayout, VyDbPlotSettings)
+
 void VyDbLayout::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbPlotSettings::desc(),
                                                  layoutPseudoConstructor, VyString(u"AcDbLayout"),
@@ -71,12 +62,6 @@ void VyDbLayout::rxUninit() {
     vyrxThrowNotInitialized();
   g_pDesc = nullptr;
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-}
-VyRxClass* VyDbLayout::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLayout::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbPlotSettings::queryProtocol(protocolClass);
 }
 
 // ---- Implementation -----------------------------------------------------------------------------

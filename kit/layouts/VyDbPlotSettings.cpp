@@ -87,29 +87,9 @@ void plotSettingsSetFlag(VyDbPlotSettings* p, int16_t bit, bool on) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbPlotSettings::g_pDesc = nullptr;
-VyRxClass* VyDbPlotSettings::desc() { return g_pDesc; }
-VyDbPlotSettings* VyDbPlotSettings::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbPlotSettings*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbPlotSettings> VyDbPlotSettings::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbPlotSettings>(g_pDesc->create());
-}
-void VyDbPlotSettings::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbPlotSettings", VyDbObject::desc(), plotSettingsPseudoConstructor, 22,
-                42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbPlotSettings::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbPlotSettings::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbPlotSettings::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbPlotSettings, VyDbObject, u"AcDbPlotSettings",
+                           plotSettingsPseudoConstructor, 22, 42, 0x8000, u"PLOTSETTINGS",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Implementation -----------------------------------------------------------------------------
 

@@ -4,26 +4,8 @@
 #include "kit/runtime/VyRxOverrule.h"
 
 // The class dictionary knows the drawable interface as "AcGiDrawable".
-VyRxClass* VyGiDrawable::g_pDesc = nullptr;
-VyRxClass* VyGiDrawable::desc() { return g_pDesc; }
-VyGiDrawable* VyGiDrawable::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyGiDrawable*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyGiDrawable> VyGiDrawable::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyGiDrawable>(g_pDesc->create());
-}
-void VyGiDrawable::rxInit() { vyrxInitClass(g_pDesc, u"AcGiDrawable", VyRxObject::desc()); }
-void VyGiDrawable::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyGiDrawable::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyGiDrawable::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyRxObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyGiDrawable, VyRxObject, u"AcGiDrawable", nullptr, 0, 0, 0, nullptr,
+                           nullptr, 0)
 
 // Each public operation: the first applicable drawable overrule of the class takes the call (and
 // may pass it on down the chain); without one the drawable's own hook runs.

@@ -80,10 +80,10 @@ VyRxClass* vyrxCreateClass(const VyString& name, VyRxClass* parent,
 // reference becomes the creation reference that vyrxDeleteClass releases.
 void vyrxFillClassRecord(VyRxClass* record, const VyString& name, VyRxClass* parent,
                          VyPseudoConstructor pseudoConstructor, uint16_t dwgVersion,
-                         uint16_t maintenanceVersion, uint32_t proxyFlags,
-                         const VyString& dxfName, const VyString& appName,
-                         VyAppNameChangeFunc appNameCallback, uint32_t customFlags,
-                         VyRxMembersBuilder membersBuilder, void* membersBuilderData);
+                         uint16_t maintenanceVersion, uint32_t proxyFlags, const VyString& dxfName,
+                         const VyString& appName, VyAppNameChangeFunc appNameCallback,
+                         uint32_t customFlags, VyRxMembersBuilder membersBuilder,
+                         void* membersBuilderData);
 void vyrxDeleteClass(VyRxClass* cls);
 // Creates an object by class name through the class dictionary; null when no record has it.
 VySmartPtr<VyRxObject> vyrxCreateObject(const VyString& className);
@@ -109,11 +109,10 @@ void vyrxUninitClass(VyRxClass*& slot);
 // Throws 255 "Not initialized yet" (a creation function called before its record exists).
 [[noreturn]] void vyrxThrowNotInitialized();
 
-// Defines the members declared by VY_RX_DECLARE_MEMBERS. ParentName is the direct base class
-// (it must have a record); Ctor is a pseudo-constructor or nullptr; the remaining arguments are
-// those of vyrxCreateClass after the pseudo-constructor.
-#define VY_RX_DEFINE_MEMBERS_EX(ClassName, ParentName, Ctor, DwgVer, MaintVer, ProxyFlags,        \
-                                DxfName, AppName, CustomFlags)                                     \
+// Defines the members declared by VY_RX_DECLARE_MEMBERS that every class writes alike: the record,
+// desc, cast and queryProtocol. ParentName is the direct base class. The class defines
+// createObject, runtimeClass, rxInit and rxUninit itself.
+#define VY_RX_DEFINE_COMMON_MEMBERS(ClassName, ParentName)                                         \
   VyRxClass* ClassName::g_pDesc = nullptr;                                                         \
   VyRxClass* ClassName::desc() { return g_pDesc; }                                                 \
   ClassName* ClassName::cast(const VyRxObject* p) {                                                \
@@ -121,22 +120,41 @@ void vyrxUninitClass(VyRxClass*& slot);
                ? static_cast<ClassName*>(const_cast<VyRxObject*>(p))                               \
                : nullptr;                                                                          \
   }                                                                                                \
-  VySmartPtr<ClassName> ClassName::createObject() {                                                \
-    if (!g_pDesc)                                                                                  \
-      vyrxThrowNotInitialized();                                                                   \
-    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
-  }                                                                                                \
-  void ClassName::rxInit() {                                                                       \
-    vyrxInitClass(g_pDesc, u"" #ClassName, ParentName::desc(), Ctor, DwgVer, MaintVer, ProxyFlags, \
-                  DxfName, AppName, nullptr, CustomFlags);                                         \
-  }                                                                                                \
-  void ClassName::rxUninit() { vyrxUninitClass(g_pDesc); }                                         \
-  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }                                   \
   VyRxObject* ClassName::queryProtocol(const VyRxClass* protocolClass) const {                     \
     bool handled = false;                                                                          \
     VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);                  \
     return handled ? r : ParentName::queryProtocol(protocolClass);                                 \
   }
+
+// Defines createObject and runtimeClass as most classes do: an object made by the record's
+// pseudo-constructor, and the record itself.
+#define VY_RX_DEFINE_CREATE_MEMBERS(ClassName)                                                     \
+  VySmartPtr<ClassName> ClassName::createObject() {                                                \
+    if (!g_pDesc)                                                                                  \
+      vyrxThrowNotInitialized();                                                                   \
+    return VySmartPtr<ClassName>(g_pDesc->create());                                               \
+  }                                                                                                \
+  VyRxClass* ClassName::runtimeClass() const { return g_pDesc; }
+
+// Defines the members declared by VY_RX_DECLARE_MEMBERS. ParentName is the direct base class
+// (it must have a record); Ctor is a pseudo-constructor or nullptr; the remaining arguments are
+// those of vyrxCreateClass after the pseudo-constructor.
+#define VY_RX_DEFINE_MEMBERS_EX(ClassName, ParentName, Ctor, DwgVer, MaintVer, ProxyFlags,         \
+                                DxfName, AppName, CustomFlags)                                     \
+  VY_RX_DEFINE_MEMBERS_NAMED(ClassName, ParentName, u"" #ClassName, Ctor, DwgVer, MaintVer,        \
+                             ProxyFlags, DxfName, AppName, CustomFlags)
+
+// As VY_RX_DEFINE_MEMBERS_EX for a record registered under RecordName (a char16_t literal), the
+// name the file formats know the class by, rather than under the class's own name.
+#define VY_RX_DEFINE_MEMBERS_NAMED(ClassName, ParentName, RecordName, Ctor, DwgVer, MaintVer,      \
+                                   ProxyFlags, DxfName, AppName, CustomFlags)                      \
+  VY_RX_DEFINE_COMMON_MEMBERS(ClassName, ParentName)                                               \
+  VY_RX_DEFINE_CREATE_MEMBERS(ClassName)                                                           \
+  void ClassName::rxInit() {                                                                       \
+    vyrxInitClass(g_pDesc, RecordName, ParentName::desc(), Ctor, DwgVer, MaintVer, ProxyFlags,     \
+                  DxfName, AppName, nullptr, CustomFlags);                                         \
+  }                                                                                                \
+  void ClassName::rxUninit() { vyrxUninitClass(g_pDesc); }
 
 #define VY_RX_DEFINE_MEMBERS(ClassName, ParentName, Ctor)                                          \
   VY_RX_DEFINE_MEMBERS_EX(ClassName, ParentName, Ctor, 0, 0, 0, nullptr, nullptr, 0)

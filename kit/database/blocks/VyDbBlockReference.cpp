@@ -14,6 +14,7 @@
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxInit.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -136,35 +137,9 @@ bool vyDbDecomposeBlockTransform(const VyGeMatrix3d& matrix, const VyGePoint3d& 
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbBlockReference::g_pDesc = nullptr;
-VyRxClass* VyDbBlockReference::desc() { return g_pDesc; }
-VyDbBlockReference* VyDbBlockReference::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbBlockReference*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbBlockReference> VyDbBlockReference::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbBlockReference>(g_pDesc->create());
-}
-void VyDbBlockReference::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbBlockReferenceFixedType, VyDbEntity::desc(), blkRefPseudoConstructor,
-      VyString(u"AcDbBlockReference"), VyString(u"INSERT"), 19, 0, 0, 387);
-}
-void VyDbBlockReference::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbBlockReferenceFixedType);
-}
-VyRxClass* VyDbBlockReference::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbBlockReference::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbBlockReference, VyDbEntity, kVyDbBlockReferenceFixedType,
+                                       blkRefPseudoConstructor, u"AcDbBlockReference", u"INSERT",
+                                       19, 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

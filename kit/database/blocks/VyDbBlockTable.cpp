@@ -456,13 +456,8 @@ void vyDbSetPaperSpaceBlock(VyDbBlockTable* table, const VyDbObjectId& id) {
 
 // ---- Iterator -----------------------------------------------------------------------------------
 
-VyRxClass* VyDbBlockTableIterator::g_pDesc = nullptr;
-VyRxClass* VyDbBlockTableIterator::desc() { return g_pDesc; }
-VyDbBlockTableIterator* VyDbBlockTableIterator::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbBlockTableIterator*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
+VY_RX_DEFINE_COMMON_MEMBERS(VyDbBlockTableIterator, VyDbSymbolTableIterator)
+
 VySmartPtr<VyDbBlockTableIterator> VyDbBlockTableIterator::createObject() {
   vyrxThrowNotInitialized();
 }
@@ -473,11 +468,6 @@ void VyDbBlockTableIterator::rxInit() {
 void VyDbBlockTableIterator::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbBlockTableIterator::runtimeClass() const {
   return g_pDesc ? g_pDesc : VyDbSymbolTableIterator::runtimeClass();
-}
-VyRxObject* VyDbBlockTableIterator::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableIterator::queryProtocol(protocolClass);
 }
 
 VyDbBlockTableIterator::VyDbBlockTableIterator(const VyDbBlockTable* table)

@@ -155,28 +155,7 @@ void VyDbBlockTableRecord::rxUninit() {
   g_pDesc = nullptr;
 }
 
-VyRxClass* VyDbLayoutPaperPE::g_pDesc = nullptr;
-VyRxClass* VyDbLayoutPaperPE::desc() { return g_pDesc; }
-VyDbLayoutPaperPE* VyDbLayoutPaperPE::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLayoutPaperPE*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbLayoutPaperPE> VyDbLayoutPaperPE::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbLayoutPaperPE>(g_pDesc->create());
-}
-void VyDbLayoutPaperPE::rxInit() {
-  vyrxInitClass(g_pDesc, u"VyDbLayoutPaperPE", VyRxObject::desc(), nullptr, 0, 0, 0, nullptr);
-}
-void VyDbLayoutPaperPE::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbLayoutPaperPE::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLayoutPaperPE::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyRxObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS(VyDbLayoutPaperPE, VyRxObject, nullptr)
 
 // ---- Construction -------------------------------------------------------------------------------
 

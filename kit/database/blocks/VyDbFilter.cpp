@@ -7,27 +7,9 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
-VyRxClass* VyDbFilter::g_pDesc = nullptr;
-VyRxClass* VyDbFilter::desc() { return g_pDesc; }
-VyDbFilter* VyDbFilter::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbFilter*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbFilter> VyDbFilter::createObject() {
-  // Abstract: the record has no pseudo-constructor.
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbFilter>(g_pDesc->create());
-}
-void VyDbFilter::rxInit() { vyrxInitClass(g_pDesc, u"AcDbFilter", VyDbObject::desc()); }
-void VyDbFilter::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbFilter::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbFilter::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+// Abstract: the record has no pseudo-constructor.
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbFilter, VyDbObject, u"AcDbFilter", nullptr, 0, 0, 0, nullptr,
+                           nullptr, 0)
 
 VyDbFilter::VyDbFilter(VyDbFilterImpl* impl) : VyDbObject(impl) {}
 

@@ -50,29 +50,8 @@ VySmartPtr<VyDbDictionary> dbIndexSubDictionary(const VyDbDictionary* dict, cons
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbIndex::g_pDesc = nullptr;
-VyRxClass* VyDbIndex::desc() { return g_pDesc; }
-VyDbIndex* VyDbIndex::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbIndex*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbIndex> VyDbIndex::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbIndex>(g_pDesc->create());
-}
-void VyDbIndex::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbIndex", VyDbObject::desc(), dbIndexPseudoConstructor, 20, 0, 0,
-                u"INDEX", u"AutoCAD 2000", nullptr, 0x180);
-}
-void VyDbIndex::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbIndex::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbIndex::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbIndex, VyDbObject, u"AcDbIndex", dbIndexPseudoConstructor, 20, 0, 0,
+                           u"INDEX", u"AutoCAD 2000", 0x180)
 
 // ---- The index --------------------------------------------------------------------------------
 

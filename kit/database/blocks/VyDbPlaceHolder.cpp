@@ -6,6 +6,7 @@
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 VySmartPtr<VyRxObject> dbPlaceHolderPseudoConstructor() {
@@ -14,34 +15,10 @@ VySmartPtr<VyRxObject> dbPlaceHolderPseudoConstructor() {
 }
 } // namespace
 
-VyRxClass* VyDbPlaceHolder::g_pDesc = nullptr;
-VyRxClass* VyDbPlaceHolder::desc() { return g_pDesc; }
-VyDbPlaceHolder* VyDbPlaceHolder::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbPlaceHolder*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbPlaceHolder> VyDbPlaceHolder::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbPlaceHolder>(g_pDesc->create());
-}
-void VyDbPlaceHolder::rxInit() {
-  // The map reports a taken entry (27) itself; the record stays unset then.
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kFixedType, VyDbObject::desc(), dbPlaceHolderPseudoConstructor, VyString(u"AcDbPlaceHolder"),
-      VyString(u"ACDBPLACEHOLDER"), 22, 42, 0, 0x183);
-}
-void VyDbPlaceHolder::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbPlaceHolder::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbPlaceHolder::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+// The map reports a taken entry (27) itself; the record stays unset then.
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbPlaceHolder, VyDbObject, kFixedType,
+                                dbPlaceHolderPseudoConstructor, u"AcDbPlaceHolder",
+                                u"ACDBPLACEHOLDER", 22, 42, 0, 0x183)
 
 VyDbPlaceHolder::VyDbPlaceHolder() = default;
 VyDbPlaceHolder::~VyDbPlaceHolder() = default;

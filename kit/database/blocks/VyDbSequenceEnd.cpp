@@ -3,6 +3,7 @@
 
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
@@ -11,33 +12,8 @@ VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
 }
 } // namespace
 
-VyRxClass* VyDbSequenceEnd::g_pDesc = nullptr;
-VyRxClass* VyDbSequenceEnd::desc() { return g_pDesc; }
-VyDbSequenceEnd* VyDbSequenceEnd::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbSequenceEnd*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbSequenceEnd> VyDbSequenceEnd::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbSequenceEnd>(g_pDesc->create());
-}
-void VyDbSequenceEnd::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kFixedType, VyDbEntity::desc(), seqEndPseudoConstructor, VyString(u"AcDbSequenceEnd"),
-      VyString(u"SEQEND"), 19, 0, 0, 0);
-}
-void VyDbSequenceEnd::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbSequenceEnd::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbSequenceEnd::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbSequenceEnd, VyDbEntity, kFixedType, seqEndPseudoConstructor,
+                                u"AcDbSequenceEnd", u"SEQEND", 19, 0, 0, 0)
 
 VyDbSequenceEnd::VyDbSequenceEnd() = default;
 VyDbSequenceEnd::~VyDbSequenceEnd() = default;

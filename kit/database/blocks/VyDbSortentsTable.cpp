@@ -463,29 +463,9 @@ void VyDbSortentsTableImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbSortentsTable::g_pDesc = nullptr;
-VyRxClass* VyDbSortentsTable::desc() { return g_pDesc; }
-VyDbSortentsTable* VyDbSortentsTable::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbSortentsTable*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbSortentsTable> VyDbSortentsTable::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbSortentsTable>(g_pDesc->create());
-}
-void VyDbSortentsTable::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbSortentsTable", VyDbObject::desc(), dbSortPseudoConstructor, 20, 0,
-                0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes", nullptr, 0x180);
-}
-void VyDbSortentsTable::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbSortentsTable::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbSortentsTable::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbSortentsTable, VyDbObject, u"AcDbSortentsTable",
+                           dbSortPseudoConstructor, 20, 0, 0x8000, u"SORTENTSTABLE",
+                           u"ObjectDBX Classes", 0x180)
 
 // ---- The table ----------------------------------------------------------------------------------
 

@@ -250,29 +250,9 @@ bool vyDbKeyholeOutline(const VyArray<VyGePoint2d>& boundaryIn, double minX, dou
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbSpatialFilter::g_pDesc = nullptr;
-VyRxClass* VyDbSpatialFilter::desc() { return g_pDesc; }
-VyDbSpatialFilter* VyDbSpatialFilter::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbSpatialFilter*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbSpatialFilter> VyDbSpatialFilter::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbSpatialFilter>(g_pDesc->create());
-}
-void VyDbSpatialFilter::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbSpatialFilter", VyDbFilter::desc(), dbSpfPseudoConstructor, 20, 0, 0,
-                u"SPATIAL_FILTER", u"ObjectDBX Classes", nullptr, 0x180);
-}
-void VyDbSpatialFilter::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbSpatialFilter::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbSpatialFilter::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbFilter::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbSpatialFilter, VyDbFilter, u"AcDbSpatialFilter",
+                           dbSpfPseudoConstructor, 20, 0, 0, u"SPATIAL_FILTER",
+                           u"ObjectDBX Classes", 0x180)
 
 // ---- Construction and definition ----------------------------------------------------------------
 

@@ -64,13 +64,8 @@ public:
 
 VY_RX_DEFINE_MEMBERS(VyDbLongTransWorkSetIterator, VyRxObject, nullptr)
 
-VyRxClass* VyDbLongTransaction::g_pDesc = nullptr;
-VyRxClass* VyDbLongTransaction::desc() { return g_pDesc; }
-VyDbLongTransaction* VyDbLongTransaction::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLongTransaction*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
+VY_RX_DEFINE_COMMON_MEMBERS(VyDbLongTransaction, VyDbObject)
+
 VySmartPtr<VyDbLongTransaction> VyDbLongTransaction::createObject() {
   if (!g_pDesc)
     throw VyError(VyString(u"VyDbVyDbLongTransactionis not loaded"));
@@ -91,11 +86,6 @@ void VyDbLongTransaction::rxUninit() {
   g_pDesc = nullptr;
 }
 VyRxClass* VyDbLongTransaction::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLongTransaction::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
 
 VyDbLongTransaction::VyDbLongTransaction() : VyDbObject(new VyDbLongTransactionImpl()) {}
 VyDbLongTransaction::VyDbLongTransaction(VyDbLongTransactionImpl* impl) : VyDbObject(impl) {}

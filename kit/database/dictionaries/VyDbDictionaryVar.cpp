@@ -90,29 +90,9 @@ VyString VyDbDictionaryVarValueErrCtx::description() const {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbDictionaryVar::g_pDesc = nullptr;
-VyRxClass* VyDbDictionaryVar::desc() { return g_pDesc; }
-VyDbDictionaryVar* VyDbDictionaryVar::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbDictionaryVar*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbDictionaryVar> VyDbDictionaryVar::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbDictionaryVar>(g_pDesc->create());
-}
-void VyDbDictionaryVar::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbDictionaryVar", VyDbObject::desc(), dictVarPseudoConstructor, 20, 0,
-                0, u"DICTIONARYVAR", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbDictionaryVar::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbDictionaryVar::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbDictionaryVar::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbDictionaryVar, VyDbObject, u"AcDbDictionaryVar",
+                           dictVarPseudoConstructor, 20, 0, 0, u"DICTIONARYVAR",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Construction and data ----------------------------------------------------------------------
 

@@ -26,30 +26,9 @@ VySmartPtr<VyRxObject> dictWdfltPseudoConstructor() {
 
 } // namespace
 
-VyRxClass* VyDbDictionaryWithDefault::g_pDesc = nullptr;
-VyRxClass* VyDbDictionaryWithDefault::desc() { return g_pDesc; }
-VyDbDictionaryWithDefault* VyDbDictionaryWithDefault::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbDictionaryWithDefault*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbDictionaryWithDefault> VyDbDictionaryWithDefault::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbDictionaryWithDefault>(g_pDesc->create());
-}
-void VyDbDictionaryWithDefault::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbDictionaryWithDefault", VyDbDictionary::desc(),
-                dictWdfltPseudoConstructor, 22, 42, 0x8000, u"ACDBDICTIONARYWDFLT",
-                u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbDictionaryWithDefault::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbDictionaryWithDefault::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbDictionaryWithDefault::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbDictionary::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbDictionaryWithDefault, VyDbDictionary, u"AcDbDictionaryWithDefault",
+                           dictWdfltPseudoConstructor, 22, 42, 0x8000, u"ACDBDICTIONARYWDFLT",
+                           u"ObjectDBX Classes", 384)
 
 VyDbDictionaryWithDefault::VyDbDictionaryWithDefault() : VyDbDictionary(new DictWdfltImpl()) {
   impl()->m_flags |= VyDbObjectImpl::kSaveVersionOverride;

@@ -26,6 +26,7 @@
 #include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
 #include "kit/runtime/VyTextConv.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -495,18 +496,8 @@ VY_RX_DEFINE_MEMBERS(VyDbXrecordIterator, VyRxObject, nullptr)
 
 void VyDbXrecordIterator::copyFrom(const VyRxObject*) { vyThrowError(eNotApplicable); }
 
-VyRxClass* VyDbXrecord::g_pDesc = nullptr;
-VyRxClass* VyDbXrecord::desc() { return g_pDesc; }
-VyDbXrecord* VyDbXrecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbXrecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbXrecord> VyDbXrecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbXrecord>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbXrecord, VyDbObject)
+
 // The record is the fixed-type map's entry 79, the number under which DWG files name the class.
 void VyDbXrecord::rxInit() {
   if (g_pDesc)
@@ -520,12 +511,6 @@ void VyDbXrecord::rxUninit() {
     vyThrowError(eNotInitializedYet);
   VyDbDwgClassMap::unregisterClass(kXrecFixedType);
   g_pDesc = nullptr;
-}
-VyRxClass* VyDbXrecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbXrecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
 }
 
 // ---- Construction -------------------------------------------------------------------------------

@@ -134,28 +134,8 @@ VySmartPtr<VyRxObject> dbEntityNullPseudoConstructor() { return VySmartPtr<VyRxO
 bool dbEntityIsFiniteScale(double scale) { return std::isfinite(scale) && scale > 0.0; }
 } // namespace
 
-VyRxClass* VyDbEntity::g_pDesc = nullptr;
-VyRxClass* VyDbEntity::desc() { return g_pDesc; }
-VyDbEntity* VyDbEntity::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbEntity*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbEntity> VyDbEntity::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbEntity>(g_pDesc->create());
-}
-void VyDbEntity::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbEntity", VyDbObject::desc(), dbEntityNullPseudoConstructor, 19);
-}
-void VyDbEntity::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbEntity::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbEntity::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbEntity, VyDbObject, u"AcDbEntity", dbEntityNullPseudoConstructor, 19,
+                           0, 0, nullptr, nullptr, 0)
 
 // ---- Construction -------------------------------------------------------------------------------
 

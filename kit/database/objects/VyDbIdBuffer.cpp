@@ -78,29 +78,8 @@ private:
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbIdBuffer::g_pDesc = nullptr;
-VyRxClass* VyDbIdBuffer::desc() { return g_pDesc; }
-VyDbIdBuffer* VyDbIdBuffer::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbIdBuffer*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbIdBuffer> VyDbIdBuffer::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbIdBuffer>(g_pDesc->create());
-}
-void VyDbIdBuffer::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbIdBuffer", VyDbObject::desc(), idBufferPseudoConstructor, 20, 0,
-                0x8000, u"IDBUFFER", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbIdBuffer::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbIdBuffer::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbIdBuffer::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbIdBuffer, VyDbObject, u"AcDbIdBuffer", idBufferPseudoConstructor, 20,
+                           0, 0x8000, u"IDBUFFER", u"ObjectDBX Classes", 384)
 
 // ---- Object -------------------------------------------------------------------------------------
 

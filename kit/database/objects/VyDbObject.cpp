@@ -62,34 +62,14 @@ VyResult VyDbObjectImpl::handleUnknownDxfGroup(VyDbDxfFiler*, int32_t, int32_t) 
 
 // ---- Class record -------------------------------------------------------------------------------
 
-// The class dictionary knows the database object as "AcDbObject".
-VyRxClass* VyDbObject::g_pDesc = nullptr;
-VyRxClass* VyDbObject::desc() { return g_pDesc; }
-VyDbObject* VyDbObject::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbObject*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbObject> VyDbObject::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbObject>(g_pDesc->create());
-}
 namespace {
 // The base object is abstract: its class record makes nothing.
 VySmartPtr<VyRxObject> dbObjectNullPseudoConstructor() { return VySmartPtr<VyRxObject>(); }
 } // namespace
 
-void VyDbObject::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbObject", VyGiDrawable::desc(), dbObjectNullPseudoConstructor, 19);
-}
-void VyDbObject::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbObject::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbObject::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyGiDrawable::queryProtocol(protocolClass);
-}
+// The class dictionary knows the database object as "AcDbObject".
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbObject, VyGiDrawable, u"AcDbObject", dbObjectNullPseudoConstructor,
+                           19, 0, 0, nullptr, nullptr, 0)
 
 // ---- Construction and lifetime ------------------------------------------------------------------
 

@@ -92,29 +92,8 @@ private:
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbFieldList::g_pDesc = nullptr;
-VyRxClass* VyDbFieldList::desc() { return g_pDesc; }
-VyDbFieldList* VyDbFieldList::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbFieldList*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbFieldList> VyDbFieldList::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbFieldList>(g_pDesc->create());
-}
-void VyDbFieldList::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbFieldList", VyDbObject::desc(), fieldListPseudoConstructor, 25, 0,
-                1152, u"FIELDLIST", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbFieldList::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbFieldList::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbFieldList::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbFieldList, VyDbObject, u"AcDbFieldList", fieldListPseudoConstructor,
+                           25, 0, 1152, u"FIELDLIST", u"ObjectDBX Classes", 384)
 
 // ---- Data ---------------------------------------------------------------------------------------
 

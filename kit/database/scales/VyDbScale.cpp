@@ -71,29 +71,8 @@ constexpr int16_t kDbScaleUndoRename = 0;
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbScale::g_pDesc = nullptr;
-VyRxClass* VyDbScale::desc() { return g_pDesc; }
-VyDbScale* VyDbScale::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbScale*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbScale> VyDbScale::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbScale>(g_pDesc->create());
-}
-void VyDbScale::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbScale", VyDbObject::desc(), dbScalePseudoConstructor, 27, 1, 1153,
-                u"SCALE", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbScale::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbScale::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbScale::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbScale, VyDbObject, u"AcDbScale", dbScalePseudoConstructor, 27, 1,
+                           1153, u"SCALE", u"ObjectDBX Classes", 384)
 
 // ---- Construction and fields --------------------------------------------------------------------
 

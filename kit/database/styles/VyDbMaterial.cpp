@@ -67,29 +67,8 @@ VyDbObjectId dbMaterialRecordedId(VyDbDatabase* db, DbMaterialSlot slot) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbMaterial::g_pDesc = nullptr;
-VyRxClass* VyDbMaterial::desc() { return g_pDesc; }
-VyDbMaterial* VyDbMaterial::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbMaterial*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbMaterial> VyDbMaterial::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbMaterial>(g_pDesc->create());
-}
-void VyDbMaterial::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbMaterial", VyDbObject::desc(), dbMaterialPseudoConstructor, 23, 14,
-                0x481, u"MATERIAL", u"ObjectDBX Classes", nullptr, 0x180);
-}
-void VyDbMaterial::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbMaterial::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbMaterial::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbMaterial, VyDbObject, u"AcDbMaterial", dbMaterialPseudoConstructor,
+                           23, 14, 0x481, u"MATERIAL", u"ObjectDBX Classes", 0x180)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -381,29 +381,8 @@ int32_t vsObjBuiltInOfKey(const VyString& key) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbVisualStyle::g_pDesc = nullptr;
-VyRxClass* VyDbVisualStyle::desc() { return g_pDesc; }
-VyDbVisualStyle* VyDbVisualStyle::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbVisualStyle*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbVisualStyle> VyDbVisualStyle::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbVisualStyle>(g_pDesc->create());
-}
-void VyDbVisualStyle::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbVisualStyle", VyDbObject::desc(), vsObjPseudoConstructor, 26, 0,
-                4095, u"VISUALSTYLE", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbVisualStyle::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbVisualStyle::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbVisualStyle::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbVisualStyle, VyDbObject, u"AcDbVisualStyle", vsObjPseudoConstructor,
+                           26, 0, 4095, u"VISUALSTYLE", u"ObjectDBX Classes", 384)
 
 // ---- Construction and fields --------------------------------------------------------------------
 

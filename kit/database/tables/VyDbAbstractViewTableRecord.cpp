@@ -47,28 +47,8 @@ bool absViewFinite(const VyGePoint3d& p) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbAbstractViewTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbAbstractViewTableRecord::desc() { return g_pDesc; }
-VyDbAbstractViewTableRecord* VyDbAbstractViewTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbAbstractViewTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbAbstractViewTableRecord> VyDbAbstractViewTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbAbstractViewTableRecord>(g_pDesc->create());
-}
-void VyDbAbstractViewTableRecord::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbAbstractViewTableRecord", VyDbSymbolTableRecord::desc());
-}
-void VyDbAbstractViewTableRecord::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbAbstractViewTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbAbstractViewTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbAbstractViewTableRecord, VyDbSymbolTableRecord,
+                           u"AcDbAbstractViewTableRecord", nullptr, 0, 0, 0, nullptr, nullptr, 0)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -65,35 +66,9 @@ const char16_t* const kLayerRecReconciled = u"ADSK_XREC_LAYER_RECONCILED";
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbLayerTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbLayerTableRecord::desc() { return g_pDesc; }
-VyDbLayerTableRecord* VyDbLayerTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLayerTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbLayerTableRecord> VyDbLayerTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbLayerTableRecord>(g_pDesc->create());
-}
-void VyDbLayerTableRecord::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbLayerRecordFixedType, VyDbSymbolTableRecord::desc(), layerRecPseudoConstructor,
-      VyString(u"AcDbLayerTableRecord"), VyString(u"LAYER"), 19, 0, 0, 387);
-}
-void VyDbLayerTableRecord::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbLayerRecordFixedType);
-}
-VyRxClass* VyDbLayerTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLayerTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbLayerTableRecord, VyDbSymbolTableRecord,
+                                       kVyDbLayerRecordFixedType, layerRecPseudoConstructor,
+                                       u"AcDbLayerTableRecord", u"LAYER", 19, 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -435,13 +435,8 @@ void VyDbLinetypeTable::audit(VyDbAuditInfo* info) { VyDbSymbolTable::audit(info
 
 // ---- Iterator -----------------------------------------------------------------------------------
 
-VyRxClass* VyDbLinetypeTableIterator::g_pDesc = nullptr;
-VyRxClass* VyDbLinetypeTableIterator::desc() { return g_pDesc; }
-VyDbLinetypeTableIterator* VyDbLinetypeTableIterator::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLinetypeTableIterator*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
+VY_RX_DEFINE_COMMON_MEMBERS(VyDbLinetypeTableIterator, VyDbSymbolTableIterator)
+
 VySmartPtr<VyDbLinetypeTableIterator> VyDbLinetypeTableIterator::createObject() {
   // An iterator needs its table.
   throw VyError(eNotApplicable);
@@ -458,11 +453,6 @@ void VyDbLinetypeTableIterator::rxUninit() {
 }
 VyRxClass* VyDbLinetypeTableIterator::runtimeClass() const {
   return g_pDesc ? g_pDesc : VyDbSymbolTableIterator::desc();
-}
-VyRxObject* VyDbLinetypeTableIterator::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableIterator::queryProtocol(protocolClass);
 }
 
 VyDbLinetypeTableIterator::VyDbLinetypeTableIterator(const VyDbLinetypeTable* table)

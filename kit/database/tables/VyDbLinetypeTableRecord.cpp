@@ -14,6 +14,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -73,48 +74,12 @@ int32_t linetypeRecGetInt32(const VyArray<uint8_t>& in, uint32_t at) {
 
 // ---- Class records ------------------------------------------------------------------------------
 
-VyRxClass* VyDbLinetypeTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbLinetypeTableRecord::desc() { return g_pDesc; }
-VyDbLinetypeTableRecord* VyDbLinetypeTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLinetypeTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbLinetypeTableRecord> VyDbLinetypeTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbLinetypeTableRecord>(g_pDesc->create());
-}
-void VyDbLinetypeTableRecord::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kLinetypeRecFixedType, VyDbSymbolTableRecord::desc(), linetypeRecPseudoConstructor,
-      VyString(u"AcDbLinetypeTableRecord"), VyString(u"LTYPE"), 19, 0, 0, 387);
-}
-void VyDbLinetypeTableRecord::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kLinetypeRecFixedType);
-}
-VyRxClass* VyDbLinetypeTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLinetypeTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbLinetypeTableRecord, VyDbSymbolTableRecord,
+                                       kLinetypeRecFixedType, linetypeRecPseudoConstructor,
+                                       u"AcDbLinetypeTableRecord", u"LTYPE", 19, 0, 0, 387)
 
-VyRxClass* VyDbDgnLSPE::g_pDesc = nullptr;
-VyRxClass* VyDbDgnLSPE::desc() { return g_pDesc; }
-VyDbDgnLSPE* VyDbDgnLSPE::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbDgnLSPE*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbDgnLSPE> VyDbDgnLSPE::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbDgnLSPE>(g_pDesc->create());
-}
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbDgnLSPE, VyRxObject)
+
 void VyDbDgnLSPE::rxInit() {
   if (g_pDesc)
     throw VyError(static_cast<VyResult>(313));
@@ -124,12 +89,6 @@ void VyDbDgnLSPE::rxUninit() {
   if (!g_pDesc)
     vyrxThrowNotInitialized();
   vyrxUninitClass(g_pDesc);
-}
-VyRxClass* VyDbDgnLSPE::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbDgnLSPE::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyRxObject::queryProtocol(protocolClass);
 }
 bool VyDbDgnLSPE::setAttributes(const VyDbLinetypeTableRecord*, uint32_t&,
                                 VyGiDrawableTraits*) const {

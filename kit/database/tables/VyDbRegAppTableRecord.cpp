@@ -13,6 +13,7 @@
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -62,33 +63,9 @@ void regAppReadNameAndFlags(VyDbRegAppTableRecord* record, VyDbDxfFiler* filer, 
 
 } // namespace
 
-VyRxClass* VyDbRegAppTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbRegAppTableRecord::desc() { return g_pDesc; }
-VyDbRegAppTableRecord* VyDbRegAppTableRecord::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbRegAppTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbRegAppTableRecord> VyDbRegAppTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbRegAppTableRecord>(g_pDesc->create());
-}
-void VyDbRegAppTableRecord::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kRegAppFixedType, VyDbSymbolTableRecord::desc(), regAppPseudoConstructor,
-      VyString(u"AcDbRegAppTableRecord"), VyString(u"APPID"), 19, 0, 0, 387);
-}
-void VyDbRegAppTableRecord::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kRegAppFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbRegAppTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbRegAppTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbRegAppTableRecord, VyDbSymbolTableRecord, kRegAppFixedType,
+                                regAppPseudoConstructor, u"AcDbRegAppTableRecord", u"APPID", 19, 0,
+                                0, 387)
 
 VyDbRegAppTableRecord::VyDbRegAppTableRecord() : VyDbSymbolTableRecord(new RegAppRecordImpl()) {}
 VyDbRegAppTableRecord::~VyDbRegAppTableRecord() = default;

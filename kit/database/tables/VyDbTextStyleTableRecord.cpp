@@ -19,6 +19,7 @@
 #include "kit/runtime/VyFontServices.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -87,35 +88,9 @@ void textStyleLoadFonts(VyDbTextStyleTableRecordImpl* d, VyDbDatabase* db) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbTextStyleTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbTextStyleTableRecord::desc() { return g_pDesc; }
-VyDbTextStyleTableRecord* VyDbTextStyleTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbTextStyleTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbTextStyleTableRecord> VyDbTextStyleTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbTextStyleTableRecord>(g_pDesc->create());
-}
-void VyDbTextStyleTableRecord::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kTextStyleRecordFixedType, VyDbSymbolTableRecord::desc(), textStylePseudoConstructor,
-      VyString(u"AcDbTextStyleTableRecord"), VyString(u"STYLE"), 19, 0, 0, 387);
-}
-void VyDbTextStyleTableRecord::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kTextStyleRecordFixedType);
-}
-VyRxClass* VyDbTextStyleTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbTextStyleTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbTextStyleTableRecord, VyDbSymbolTableRecord,
+                                       kTextStyleRecordFixedType, textStylePseudoConstructor,
+                                       u"AcDbTextStyleTableRecord", u"STYLE", 19, 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

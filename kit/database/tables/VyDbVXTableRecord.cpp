@@ -9,6 +9,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -56,23 +57,14 @@ VySmartPtr<VyRxObject> vxRecPseudoConstructor() {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbVXTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbVXTableRecord::desc() { return g_pDesc; }
-VyDbVXTableRecord* VyDbVXTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbVXTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbVXTableRecord> VyDbVXTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbVXTableRecord>(g_pDesc->create());
-}
 VySmartPtr<VyDbVXTableRecord> VyDbVXTableRecord::createNew() {
   if (!g_pDesc)
     throw VyError(VyString(u"VyDbVXTableRecord is not loaded"));
   return VySmartPtr<VyDbVXTableRecord>(g_pDesc->create());
 }
+
+VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbVXTableRecord, VyDbSymbolTableRecord)
+
 // The record is the fixed-type map's entry 71.
 void VyDbVXTableRecord::rxInit() {
   if (g_pDesc)
@@ -86,12 +78,6 @@ void VyDbVXTableRecord::rxUninit() {
     vyThrowError(eNotInitializedYet);
   VyDbFixedTypeClassMap::unregisterClass(kVxRecFixedType);
   g_pDesc = nullptr;
-}
-VyRxClass* VyDbVXTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbVXTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbSymbolTableRecord::queryProtocol(protocolClass);
 }
 
 VyDbVXTableRecord::VyDbVXTableRecord() : VyDbSymbolTableRecord(new VxRecordImpl()) {}

@@ -13,6 +13,7 @@
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -48,35 +49,9 @@ void vportRecSetGridFlag(VyDbViewportTableRecord* r, int16_t bit, bool on) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbViewportTableRecord::g_pDesc = nullptr;
-VyRxClass* VyDbViewportTableRecord::desc() { return g_pDesc; }
-VyDbViewportTableRecord* VyDbViewportTableRecord::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbViewportTableRecord*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbViewportTableRecord> VyDbViewportTableRecord::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbViewportTableRecord>(g_pDesc->create());
-}
-void VyDbViewportTableRecord::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbViewportRecordFixedType, VyDbAbstractViewTableRecord::desc(), vportRecPseudoConstructor,
-      VyString(u"AcDbViewportTableRecord"), VyString(u"VPORT"), 19, 0, 0, 387);
-}
-void VyDbViewportTableRecord::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbViewportRecordFixedType);
-}
-VyRxClass* VyDbViewportTableRecord::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbViewportTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbAbstractViewTableRecord::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbViewportTableRecord, VyDbAbstractViewTableRecord,
+                                       kVyDbViewportRecordFixedType, vportRecPseudoConstructor,
+                                       u"AcDbViewportTableRecord", u"VPORT", 19, 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

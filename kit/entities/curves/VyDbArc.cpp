@@ -16,6 +16,7 @@
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 constexpr double kArcTwoPi = 2.0 * std::numbers::pi;
@@ -48,33 +49,8 @@ double VyDbArcImpl::sweep() const { return endParam() - m_startAngle; }
 
 // ---- Class record ----
 
-VyRxClass* VyDbArc::g_pDesc = nullptr;
-VyRxClass* VyDbArc::desc() { return g_pDesc; }
-VyDbArc* VyDbArc::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbArc*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbArc> VyDbArc::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbArc>(g_pDesc->create());
-}
-void VyDbArc::rxInit() {
-  g_pDesc =
-      VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbCurve::desc(), arcClassPseudoConstructor,
-                                           VyString(u"AcDbArc"), VyString(u"ARC"), 19, 0, 0, 387);
-}
-void VyDbArc::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbArc::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbArc::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbArc, VyDbCurve, kFixedType, arcClassPseudoConstructor,
+                                u"AcDbArc", u"ARC", 19, 0, 0, 387)
 
 VySmartPtr<VyDbArc> VyDbArc::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbArc");

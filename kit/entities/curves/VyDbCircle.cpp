@@ -16,6 +16,7 @@
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 constexpr double kCircleTwoPi = 2.0 * std::numbers::pi;
@@ -90,33 +91,8 @@ VyResult VyDbCircleImpl::transformCircle(const VyGeMatrix3d& matrix) {
 
 // ---- Class record ----
 
-VyRxClass* VyDbCircle::g_pDesc = nullptr;
-VyRxClass* VyDbCircle::desc() { return g_pDesc; }
-VyDbCircle* VyDbCircle::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbCircle*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbCircle> VyDbCircle::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbCircle>(g_pDesc->create());
-}
-void VyDbCircle::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kFixedType, VyDbCurve::desc(), circleClassPseudoConstructor, VyString(u"AcDbCircle"),
-      VyString(u"CIRCLE"), 19, 0, 0, 387);
-}
-void VyDbCircle::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbCircle::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbCircle::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbCircle, VyDbCurve, kFixedType, circleClassPseudoConstructor,
+                                u"AcDbCircle", u"CIRCLE", 19, 0, 0, 387)
 
 VySmartPtr<VyDbCircle> VyDbCircle::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbCircle");

@@ -13,35 +13,14 @@
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyRxClass.h"
 
-VyRxClass* VyDbCurve::g_pDesc = nullptr;
-VyRxClass* VyDbCurve::desc() { return g_pDesc; }
-VyDbCurve* VyDbCurve::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbCurve*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbCurve> VyDbCurve::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbCurve>(g_pDesc->create());
-}
 namespace {
 // The curve is abstract: its record creates nothing.
 VySmartPtr<VyRxObject> curveClassNullConstructor() { return VySmartPtr<VyRxObject>(); }
 } // namespace
 
 // The DWG version is that of release 13.
-void VyDbCurve::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbCurve", VyDbEntity::desc(), curveClassNullConstructor, 19, 0, 0,
-                nullptr, nullptr, nullptr, 0);
-}
-void VyDbCurve::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbCurve::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbCurve::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbCurve, VyDbEntity, u"AcDbCurve", curveClassNullConstructor, 19, 0, 0,
+                           nullptr, nullptr, 0)
 
 VyDbCurve::VyDbCurve() : VyDbEntity(new VyDbCurveImpl()) {}
 VyDbCurve::VyDbCurve(VyDbEntityImpl* impl) : VyDbEntity(impl) {}

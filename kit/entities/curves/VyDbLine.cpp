@@ -16,6 +16,7 @@
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 VySmartPtr<VyRxObject> lineClassPseudoConstructor() {
@@ -23,33 +24,8 @@ VySmartPtr<VyRxObject> lineClassPseudoConstructor() {
 }
 } // namespace
 
-VyRxClass* VyDbLine::g_pDesc = nullptr;
-VyRxClass* VyDbLine::desc() { return g_pDesc; }
-VyDbLine* VyDbLine::cast(const VyRxObject* p) {
-  return p && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbLine*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbLine> VyDbLine::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbLine>(g_pDesc->create());
-}
-void VyDbLine::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbCurve::desc(),
-                                                 lineClassPseudoConstructor, VyString(u"AcDbLine"),
-                                                 VyString(u"LINE"), 19, 0, 0, 387);
-}
-void VyDbLine::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kFixedType);
-  g_pDesc = nullptr;
-}
-VyRxClass* VyDbLine::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbLine::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbLine, VyDbCurve, kFixedType, lineClassPseudoConstructor,
+                                u"AcDbLine", u"LINE", 19, 0, 0, 387)
 
 VySmartPtr<VyDbLine> VyDbLine::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbLine");

@@ -167,29 +167,8 @@ bool fieldIsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || 
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbField::g_pDesc = nullptr;
-VyRxClass* VyDbField::desc() { return g_pDesc; }
-VyDbField* VyDbField::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbField*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbField> VyDbField::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbField>(g_pDesc->create());
-}
-void VyDbField::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbField", VyDbObject::desc(), fieldPseudoConstructor, 25, 0, 1152,
-                u"FIELD", u"ObjectDBX Classes", nullptr, 384);
-}
-void VyDbField::rxUninit() { vyrxUninitClass(g_pDesc); }
-VyRxClass* VyDbField::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbField::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbObject::queryProtocol(protocolClass);
-}
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbField, VyDbObject, u"AcDbField", fieldPseudoConstructor, 25, 0, 1152,
+                           u"FIELD", u"ObjectDBX Classes", 384)
 
 // ---- Construction -------------------------------------------------------------------------------
 

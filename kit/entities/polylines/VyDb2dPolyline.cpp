@@ -21,6 +21,7 @@
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -76,40 +77,15 @@ VySmartPtr<VyDb2dVertex> poly2dVertexAt(VyDbObjectIterator* it, VyDbOpenMode mod
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDb2dPolyline::g_pDesc = nullptr;
-VyRxClass* VyDb2dPolyline::desc() { return g_pDesc; }
-VyDb2dPolyline* VyDb2dPolyline::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDb2dPolyline*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDb2dPolyline> VyDb2dPolyline::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDb2dPolyline>(g_pDesc->create());
-}
 VySmartPtr<VyDb2dPolyline> VyDb2dPolyline::createNew() {
   if (!g_pDesc)
     throw VyError(static_cast<VyResult>(313), "VyDb2dPolyline is not loaded");
   return createObject();
 }
-void VyDb2dPolyline::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kFixedType, VyDbCurve::desc(), poly2dPseudoConstructor, VyString(u"AcDb2dPolyline"),
-      VyString(u"POLYLINE"), 19, 0, 0, 387);
-}
-void VyDb2dPolyline::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kFixedType);
-}
-VyRxClass* VyDb2dPolyline::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDb2dPolyline::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
-}
+
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDb2dPolyline, VyDbCurve, kFixedType,
+                                       poly2dPseudoConstructor, u"AcDb2dPolyline", u"POLYLINE", 19,
+                                       0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -61,40 +62,15 @@ VySmartPtr<VyDb2dPolyline> vertex2dOpenOwner(const VyDbVertex* vertex) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDb2dVertex::g_pDesc = nullptr;
-VyRxClass* VyDb2dVertex::desc() { return g_pDesc; }
-VyDb2dVertex* VyDb2dVertex::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDb2dVertex*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDb2dVertex> VyDb2dVertex::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDb2dVertex>(g_pDesc->create());
-}
 VySmartPtr<VyDb2dVertex> VyDb2dVertex::createNew() {
   if (!g_pDesc)
     throw VyError(static_cast<VyResult>(313), "VyDb2dVertex is not loaded");
   return createObject();
 }
-void VyDb2dVertex::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kFixedType, VyDbVertex::desc(), vertex2dPseudoConstructor, VyString(u"AcDb2dVertex"),
-      VyString(u"VERTEX"), 19, 0, 0, 387);
-}
-void VyDb2dVertex::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kFixedType);
-}
-VyRxClass* VyDb2dVertex::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDb2dVertex::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbVertex::queryProtocol(protocolClass);
-}
+
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDb2dVertex, VyDbVertex, kFixedType,
+                                       vertex2dPseudoConstructor, u"AcDb2dVertex", u"VERTEX", 19, 0,
+                                       0, 387)
 
 VyDb2dVertexImpl::~VyDb2dVertexImpl() = default;
 

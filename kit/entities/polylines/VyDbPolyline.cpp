@@ -13,6 +13,7 @@
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -40,35 +41,9 @@ void lwPolyCheckIndex(const VyDbPolylineImpl* d, uint32_t index) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VyRxClass* VyDbPolyline::g_pDesc = nullptr;
-VyRxClass* VyDbPolyline::desc() { return g_pDesc; }
-VyDbPolyline* VyDbPolyline::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbPolyline*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbPolyline> VyDbPolyline::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbPolyline>(g_pDesc->create());
-}
-void VyDbPolyline::rxInit() {
-  g_pDesc = VyDbDwgClassMap::registerClass(kVyDbPolylineFixedType, VyDbCurve::desc(),
-                                           lwPolyPseudoConstructor, VyString(u"AcDbPolyline"),
-                                           VyString(u"LWPOLYLINE"), 20, 0, 0x8000, 387);
-}
-void VyDbPolyline::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  VyDbDwgClassMap::unregisterClass(kVyDbPolylineFixedType);
-}
-VyRxClass* VyDbPolyline::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbPolyline::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbCurve::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbPolyline, VyDbCurve, kVyDbPolylineFixedType,
+                                       lwPolyPseudoConstructor, u"AcDbPolyline", u"LWPOLYLINE", 20,
+                                       0, 0x8000, 387)
 
 VySmartPtr<VyDbPolyline> VyDbPolyline::createNew() {
   VySmartPtr<VyRxObject> object =

@@ -13,41 +13,16 @@
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 // An abstract class: its record creates nothing.
 VySmartPtr<VyRxObject> vertexBaseAbstractConstructor() { throw VyError(eNotApplicable); }
 } // namespace
 
-VyRxClass* VyDbVertex::g_pDesc = nullptr;
-VyRxClass* VyDbVertex::desc() { return g_pDesc; }
-VyDbVertex* VyDbVertex::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbVertex*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbVertex> VyDbVertex::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbVertex>(g_pDesc->create());
-}
-void VyDbVertex::rxInit() {
-  g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kFixedType, VyDbEntity::desc(), vertexBaseAbstractConstructor, VyString(u"AcDbVertex"),
-      VyString(u"VERTEX"), 19, 0, 0, 0);
-}
-void VyDbVertex::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kFixedType);
-}
-VyRxClass* VyDbVertex::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbVertex::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
-}
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbVertex, VyDbEntity, kFixedType,
+                                       vertexBaseAbstractConstructor, u"AcDbVertex", u"VERTEX", 19,
+                                       0, 0, 0)
 
 VyDbVertexImpl::~VyDbVertexImpl() = default;
 

@@ -21,6 +21,7 @@
 #include "kit/entities/text/VyMTextParser.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -92,18 +93,6 @@ const char16_t* const VyDbMText::alignChange = u"\\A";
 const char16_t* const VyDbMText::blockBegin = u"{";
 const char16_t* const VyDbMText::blockEnd = u"}";
 
-VyRxClass* VyDbMText::g_pDesc = nullptr;
-VyRxClass* VyDbMText::desc() { return g_pDesc; }
-VyDbMText* VyDbMText::cast(const VyRxObject* p) {
-  return p && g_pDesc && p->runtimeClass() && p->runtimeClass()->derivesFrom(g_pDesc)
-             ? static_cast<VyDbMText*>(const_cast<VyRxObject*>(p))
-             : nullptr;
-}
-VySmartPtr<VyDbMText> VyDbMText::createObject() {
-  if (!g_pDesc)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<VyDbMText>(g_pDesc->create());
-}
 VySmartPtr<VyRxObject> VyDbMText::pseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbMText()), kVyRxObjAttach);
 }
@@ -115,23 +104,9 @@ VySmartPtr<VyDbMText> VyDbMText::checkedCast(VyRxObject* object) {
     throw VyError(eNotThatKindOfClass);
   return VySmartPtr<VyDbMText>(m);
 }
-void VyDbMText::rxInit() {
-  g_pDesc =
-      VyDbDwgClassMap::registerClass(kVyDbMTextFixedType, VyDbEntity::desc(), pseudoConstructor,
-                                     VyString(u"AcDbMText"), VyString(u"MTEXT"), 19, 0, 0, 387);
-}
-void VyDbMText::rxUninit() {
-  if (!g_pDesc)
-    return;
-  g_pDesc = nullptr;
-  VyDbDwgClassMap::unregisterClass(kVyDbMTextFixedType);
-}
-VyRxClass* VyDbMText::runtimeClass() const { return g_pDesc; }
-VyRxObject* VyDbMText::queryProtocol(const VyRxClass* protocolClass) const {
-  bool handled = false;
-  VyRxObject* r = vyrxQueryProtocolStep(this, g_pDesc, protocolClass, handled);
-  return handled ? r : VyDbEntity::queryProtocol(protocolClass);
-}
+
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbMText, VyDbEntity, kVyDbMTextFixedType,
+                                       pseudoConstructor, u"AcDbMText", u"MTEXT", 19, 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 
