@@ -20,9 +20,7 @@ void r2007DrawingsExpectSame(const PagedDrawingFacts& facts, const PagedDrawingF
   }
 }
 
-class R2007LoaderDrawingsTest : public PagedLoaderRuntime {
-protected:
-};
+class R2007LoaderDrawingsTest : public PagedLoaderRuntime {};
 
 TEST_F(R2007LoaderDrawingsTest, EveryDrawingLoadsAndMatchesItsOlderSaveAndTwin) {
   std::error_code ec;
