@@ -6,7 +6,7 @@
 #include "kit/runtime/VyCodePage.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
 #include "kit/database/services/VyDbFilerController.h"
@@ -91,7 +91,7 @@ class ReadEntryLoadScope {
 public:
   ReadEntryLoadScope(VyDbDatabase* db, VyDbAuditInfo* audit) : m_db(db) {
     m_db->setAuditInfo(audit);
-    m_db->dbImpl()->m_bLoading = true;
+    VyDbDatabaseLoading(m_db).setLoading(true);
   }
   ~ReadEntryLoadScope() {
     m_db->setAuditInfo(nullptr);
@@ -99,7 +99,7 @@ public:
       m_db->setMultiThreadedLoadingMode(0);
     } catch (...) {
     }
-    m_db->dbImpl()->m_bLoading = false;
+    VyDbDatabaseLoading(m_db).setLoading(false);
   }
   ReadEntryLoadScope(const ReadEntryLoadScope&) = delete;
   ReadEntryLoadScope& operator=(const ReadEntryLoadScope&) = delete;
@@ -246,9 +246,9 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
   database->setFileName(stream->fileName());
 
   if (database->blockTableId().isNull()) {
-    VyDbDatabaseImpl* impl = database->dbImpl();
-    impl->m_hvINSUNITS = VyDb::UnitsValue(0);
-    impl->m_hvDWGCODEPAGE = vyAnsiCodePage();
+    const VyDbDatabaseLoading loading(database);
+    loading.setRawINSUNITS(VyDb::UnitsValue(0));
+    loading.setRawDWGCODEPAGE(vyAnsiCodePage());
   }
 
   VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(stream, audit != nullptr);

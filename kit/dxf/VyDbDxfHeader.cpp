@@ -9,7 +9,7 @@
 #include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/services/VyDbDate.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
@@ -99,8 +99,9 @@ template <class M> struct DxfHdrSetterArg;
 template <class C, class A> struct DxfHdrSetterArg<void (C::*)(A)> {
   using type = std::remove_cv_t<std::remove_reference_t<A>>;
 };
-template <class M> struct DxfHdrFieldType;
-template <class C, class T> struct DxfHdrFieldType<T C::*> { using type = T; };
+template <class C, class A> struct DxfHdrSetterArg<void (C::*)(A) const> {
+  using type = std::remove_cv_t<std::remove_reference_t<A>>;
+};
 
 // Through the typed setter, which validates.
 template <auto Setter, uint8_t Flags>
@@ -113,21 +114,22 @@ template <auto Getter> bool dxfHdrFetchGetter(VyDbDatabase* db, DxfHdrValue& v, 
   return true;
 }
 // Straight into the stored field.
-template <auto Field, uint8_t Flags>
+template <auto RawSetter, uint8_t Flags>
 void dxfHdrApplyField(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
-  using T = typename DxfHdrFieldType<decltype(Field)>::type;
-  db->dbImpl()->*Field = dxfHdrToType<T>(v, Flags);
+  using T = typename DxfHdrSetterArg<decltype(RawSetter)>::type;
+  (VyDbDatabaseLoading(db).*RawSetter)(dxfHdrToType<T>(v, Flags));
 }
-template <auto Field> bool dxfHdrFetchField(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
-  dxfHdrFromType(db->dbImpl()->*Field, v);
+template <auto RawGetter> bool dxfHdrFetchField(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
+  dxfHdrFromType((VyDbDatabaseLoading(db).*RawGetter)(), v);
   return true;
 }
 // Ids: a handle, mapped to an id (created when not yet known); written only when not null.
-template <auto Field> void dxfHdrApplyIdField(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
-  db->dbImpl()->*Field = v.handle.isNull() ? VyDbObjectId() : db->idForHandle(v.handle, true);
+template <auto RawSetter> void dxfHdrApplyIdField(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
+  (VyDbDatabaseLoading(db).*RawSetter)(v.handle.isNull() ? VyDbObjectId()
+                                                         : db->idForHandle(v.handle, true));
 }
-template <auto Field> bool dxfHdrFetchIdField(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
-  const VyDbObjectId& id = db->dbImpl()->*Field;
+template <auto RawGetter> bool dxfHdrFetchIdField(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
+  const VyDbObjectId id = (VyDbDatabaseLoading(db).*RawGetter)();
   if (id.isNull())
     return false;
   v.handle = id.handle();
@@ -238,18 +240,18 @@ VyDbDate dxfHdrDateOf(const DxfHdrValue& v) {
   return d;
 }
 bool dxfHdrFetchTdcreate(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
-  v.real = dxfHdrConvertDate(db->dbImpl()->m_hvTDUCREATE, true).julianFraction();
+  v.real = dxfHdrConvertDate(VyDbDatabaseLoading(db).rawTDUCREATE(), true).julianFraction();
   return true;
 }
 bool dxfHdrFetchTdupdate(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
-  v.real = dxfHdrConvertDate(db->dbImpl()->m_hvTDUUPDATE, true).julianFraction();
+  v.real = dxfHdrConvertDate(VyDbDatabaseLoading(db).rawTDUUPDATE(), true).julianFraction();
   return true;
 }
 void dxfHdrApplyTdcreate(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
-  db->dbImpl()->m_hvTDUCREATE = dxfHdrConvertDate(dxfHdrDateOf(v), false);
+  VyDbDatabaseLoading(db).setRawTDUCREATE(dxfHdrConvertDate(dxfHdrDateOf(v), false));
 }
 void dxfHdrApplyTdupdate(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
-  db->dbImpl()->m_hvTDUUPDATE = dxfHdrConvertDate(dxfHdrDateOf(v), false);
+  VyDbDatabaseLoading(db).setRawTDUUPDATE(dxfHdrConvertDate(dxfHdrDateOf(v), false));
 }
 bool dxfHdrFetchHandseed(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
   v.handle = db->handseed();
@@ -266,7 +268,7 @@ bool dxfHdrFetchCodePage(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   return true;
 }
 void dxfHdrApplyCodePage(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
-  db->dbImpl()->m_hvDWGCODEPAGE = vyDbDxfCodePageFromName(v.text);
+  VyDbDatabaseLoading(db).setRawDWGCODEPAGE(vyDbDxfCodePageFromName(v.text));
 }
 bool dxfHdrFetchCepsnid(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
   if (db->getCEPSNTYPE() != 3 || db->getCEPSNID().isNull())
@@ -275,7 +277,7 @@ bool dxfHdrFetchCepsnid(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
   return true;
 }
 bool dxfHdrFetchXclipframe(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
-  const int16_t value = db->dbImpl()->m_hvXCLIPFRAME;
+  const int16_t value = VyDbDatabaseLoading(db).rawXCLIPFRAME();
   v.integer = version >= 29 ? value : (value == 1 ? 1 : 0);
   return true;
 }
@@ -303,8 +305,8 @@ void dxfHdrApplyCepsntype(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
   db->setCEPSNTYPE(int32_t(uint16_t(v.integer)));
 }
 void dxfHdrApplyXclipframe(VyDbDatabase* db, const DxfHdrValue& v, int32_t version) {
-  db->dbImpl()->m_hvXCLIPFRAME =
-      version >= 29 ? int16_t(int8_t(v.integer)) : int16_t(v.integer != 0 ? 1 : 0);
+  VyDbDatabaseLoading(db).setRawXCLIPFRAME(version >= 29 ? int16_t(int8_t(v.integer))
+                                                         : int16_t(v.integer != 0 ? 1 : 0));
 }
 
 // ---- The table ----
@@ -334,12 +336,12 @@ constexpr int16_t kDxfHdrAll = 0x7fff;
 // Straight into the stored field.
 #define DXFH_DIRECT(NAME, CODE, KIND, LO, HI, DEC)                                                 \
   DXFH_ROW(#NAME, CODE, CODE, KIND, KIND, LO, HI, 0, kDirect, 0, DEC,                              \
-           (&dxfHdrApplyField<&VyDbDatabaseImpl::m_hv##NAME, 0>),                                  \
-           (&dxfHdrFetchField<&VyDbDatabaseImpl::m_hv##NAME>))
+           (&dxfHdrApplyField<&VyDbDatabaseLoading::setRaw##NAME, 0>),                             \
+           (&dxfHdrFetchField<&VyDbDatabaseLoading::raw##NAME>))
 #define DXFH_DIRECTID(NAME, CODE, LO, HI)                                                          \
   DXFH_ROW(#NAME, CODE, CODE, kId, kId, LO, HI, 0, kDirect, 0, -1,                                 \
-           (&dxfHdrApplyIdField<&VyDbDatabaseImpl::m_hv##NAME>),                                   \
-           (&dxfHdrFetchIdField<&VyDbDatabaseImpl::m_hv##NAME>))
+           (&dxfHdrApplyIdField<&VyDbDatabaseLoading::setRaw##NAME>),                              \
+           (&dxfHdrFetchIdField<&VyDbDatabaseLoading::raw##NAME>))
 #define DXFH_COLOR(NAME, CODE, LO, HI)                                                             \
   DXFH_ROW(#NAME, CODE, CODE, kInt16, kInt16, LO, HI, 0, kColor, 0, -1,                            \
            (&dxfHdrApplyColor<&VyDbDatabase::set##NAME>),                                          \
@@ -372,8 +374,8 @@ const VyDbDxfHeaderVar kDxfHdrRows[] = {
     DXFH_SUMMARY(CUSTOMPROPERTYTAG),
     DXFH_SUMMARY(CUSTOMPROPERTY),
     DXFH_ROW("REQUIREDVERSIONS", 160, 160, kInt64, kInt64, 30, kDxfHdrAll, 0, kDirect, 0, -1,
-             (&dxfHdrApplyField<&VyDbDatabaseImpl::m_hvREQUIREDVERSIONS, 0>),
-             (&dxfHdrFetchField<&VyDbDatabaseImpl::m_hvREQUIREDVERSIONS>)),
+             (&dxfHdrApplyField<&VyDbDatabaseLoading::setRawREQUIREDVERSIONS, 0>),
+             (&dxfHdrFetchField<&VyDbDatabaseLoading::rawREQUIREDVERSIONS>)),
     DXFH_ROW("INSBASE", 10, 10, kPoint2d, kPoint3d, 0, kDxfHdrAll, 12, kSetter, 0, -1,
              (&dxfHdrApplySetter<&VyDbDatabase::setINSBASE, 0>),
              (&dxfHdrFetchGetter<&VyDbDatabase::getINSBASE>)),
@@ -613,7 +615,7 @@ const VyDbDxfHeaderVar kDxfHdrRows[] = {
     DXFH_ROW("CEPSNTYPE", 380, 380, kInt16, kInt16, 22, kDxfHdrAll, 0, kSetter, kVyDxfHdrUnsigned16,
              -1, &dxfHdrApplyCepsntype, (&dxfHdrFetchGetter<&VyDbDatabase::getCEPSNTYPE>)),
     DXFH_ROW("CEPSNID", 390, 390, kId, kId, 22, kDxfHdrAll, 0, kDirect, 0, -1,
-             (&dxfHdrApplyIdField<&VyDbDatabaseImpl::m_hvCEPSNID>), &dxfHdrFetchCepsnid),
+             (&dxfHdrApplyIdField<&VyDbDatabaseLoading::setRawCEPSNID>), &dxfHdrFetchCepsnid),
     DXFH_DIRECT(PSTYLEMODE, 290, kBool, 22, kDxfHdrAll, -1),
     DXFH_SET(FINGERPRINTGUID, 2, kName, 22, kDxfHdrAll, 0),
     DXFH_SET(VERSIONGUID, 2, kName, 22, kDxfHdrAll, 0),
@@ -1290,7 +1292,7 @@ void vyDbDxfResolveHeaderReferences(VyDbDatabase* db, const VyDbDxfPendingHeader
   // The arrow blocks wait for the dimension module's arrow lookup; their names stay pending.
   id = dxfHdrLookup(db->dimStyleTableId(), p.dimstyle);
   if (!id.isNull())
-    db->dbImpl()->m_hvDIMSTYLE = id;
+    VyDbDatabaseLoading(db).setRawDIMSTYLE(id);
   id = dxfHdrLookupOrFirst(db->textStyleTableId(), p.textstyle);
   if (!id.isNull()) {
     // Choosing the style brings its last height along; the file's $TEXTSIZE is what counts.

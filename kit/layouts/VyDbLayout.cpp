@@ -5,7 +5,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbTileModeSwitch.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -393,11 +393,7 @@ void VyDbLayout::subClose() {
   if ((d->m_layoutState & kTileModeChangePending) == 0)
     return;
   d->m_layoutState = static_cast<int16_t>(d->m_layoutState & ~kTileModeChangePending);
-  if (VyDbDatabase* db = database()) {
-    VyDbDatabaseImpl* dbi = db->dbImpl();
-    dbi->notifyHeaderVariableChanged(db, VyString(u"TILEMODE"));
-    dbi->notify_TILEMODE_Changed(db);
-  }
+  vyDbFinishTileModeSwitch(database());
 }
 
 void VyDbLayout::audit(VyDbAuditInfo* audit) {

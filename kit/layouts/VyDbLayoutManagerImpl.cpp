@@ -4,7 +4,7 @@
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbTileModeSwitch.h"
 #include "kit/database/core/VyDbDatabaseReactor.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -232,11 +232,7 @@ void VyDbLayoutManagerImpl::switchLayout(VyDbDatabase* db, const VyDbObjectId& n
     vyDbSetPaperSpaceBlock(table, block);
   }
   if (isModel != db->getTILEMODE()) {
-    VyDbDatabaseImpl* dbi = db->dbImpl();
-    const VyString tileMode(u"TILEMODE");
-    dbi->notifyHeaderVariableWillChange(db, tileMode);
-    dbi->notify_TILEMODE_WillChange(db);
-    dbi->m_hvTILEMODE = isModel;
+    vyDbBeginTileModeSwitch(db, isModel);
     // The changed notifications follow when the new layout closes.
     VySmartPtr<VyDbLayout> pending = layoutMgrOpenLayout(newLayoutId, kVyDbForWrite);
     pending->setLayoutState(

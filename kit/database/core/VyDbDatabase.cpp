@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbFileDependencyManager.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -230,18 +231,7 @@ void VyDbDatabase::recordObjectClass(VyDbDatabase* database, const VyDbObject* o
     // The class a proxy stands for is recorded by the proxy itself, which cannot be asked yet.
     vyThrowError(eNotImplementedYet);
   }
-  VyDbDatabaseImpl* impl = database->dbImpl();
-  const VyString name = cls->name();
-  if (impl->m_classList.find(name) != impl->m_classList.end())
-    return;
-  VyDbClassListEntry entry;
-  entry.m_name = name;
-  entry.m_dxfName = cls->dxfName();
-  entry.m_appName = cls->appName();
-  entry.m_dwgVersion = cls->classVersion(&entry.m_maintenanceVersion);
-  entry.m_proxyFlags = cls->proxyFlags();
-  entry.m_customFlags = cls->customFlags();
-  impl->m_classList.emplace(name, std::move(entry));
+  VyDbDatabaseLoading(database).ensureClassListEntry(cls);
 }
 
 bool VyDbDatabase::hasClassListEntry(const VyString& className) const {

@@ -194,6 +194,9 @@ public:
   mutable VySmartPtr<VyRxObject> m_fileDependencyManager;
   // The data-storage records (a VyDbDataStorage of the DWG side), made on first use.
   mutable VySmartPtr<VyRxObject> m_dataStorage;
+  // The warnings given once per database (vyDbWarnOnce), under their own lock.
+  std::mutex m_warnedOnceMutex;
+  VyArray<VyString> m_warnedOnce;
 
   // ---- Reactors ----
   // The attached reactors in order of attachment; the same reactor may stand twice. Not counted.

@@ -1,7 +1,7 @@
 #include "kit/dwg/datastorage/VyDbDataStorage.h"
 
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/services/VyDbInterfaceClasses.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyFlatMemStream.h"
@@ -181,12 +181,9 @@ void VyDbDataStorage::clearRecords() {
 VyDbDataStorage* vyDbDataStorage(VyDbDatabase* database) {
   if (!database)
     return nullptr;
-  VyDbDatabaseImpl* impl = database->dbImpl();
-  std::lock_guard<std::mutex> guard(impl->m_lazyMemberMutex);
-  if (!impl->m_dataStorage) {
-    VySmartPtr<VyRxObject> made(static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbDataStorage>()),
-                                kVyRxObjAttach);
-    impl->m_dataStorage = made;
-  }
-  return static_cast<VyDbDataStorage*>(impl->m_dataStorage.get());
+  VyRxObject* storage = VyDbDatabaseLoading(database).dataStorage([] {
+    return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbDataStorage>()),
+                                  kVyRxObjAttach);
+  });
+  return static_cast<VyDbDataStorage*>(storage);
 }

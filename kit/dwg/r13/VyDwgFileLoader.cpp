@@ -7,7 +7,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbDeferredLoading.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "kit/database/objects/VyDbEntity.h"
@@ -241,7 +241,7 @@ void VyDwgFileLoader::readFileHeader() {
   if (db) {
     db->setOriginalFileVersion(version, m_maintenance);
     db->setOriginalFileSavedByVersion(savedBy, savedByMaintenance);
-    db->dbImpl()->m_hvDWGCODEPAGE = m_codePage;
+    VyDbDatabaseLoading(db).setRawDWGCODEPAGE(m_codePage);
   }
 }
 
@@ -405,7 +405,7 @@ void VyDwgFileLoader::readTemplate() {
     needsRecovery("The template record lies beyond the end of the file", t.address);
   if (dwgLoadU16(m_file.data() + at) == 1)
     if (VyDbDatabase* db = database())
-      db->dbImpl()->m_hvMEASUREMENT = decltype(db->dbImpl()->m_hvMEASUREMENT)(1);
+      VyDbDatabaseLoading(db).setRawMEASUREMENT(VyDb::kMetric);
 }
 
 void VyDwgFileLoader::readFreeSpace(uint64_t offset) {

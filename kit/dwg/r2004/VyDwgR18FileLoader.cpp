@@ -4,7 +4,7 @@
 
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/datastorage/VyDsFileController.h"
@@ -143,7 +143,7 @@ void VyDwgR18FileLoader::readFileHeader() {
   if (VyDbDatabase* db = database()) {
     db->setOriginalFileVersion(version, m_maintenance);
     db->setOriginalFileSavedByVersion(m_preface.appRelease, m_preface.appMaintenance);
-    db->dbImpl()->m_hvDWGCODEPAGE = m_codePage;
+    VyDbDatabaseLoading(db).setRawDWGCODEPAGE(m_codePage);
   }
 
   uint8_t block[VyDwgR18FileInfo::kHeaderBlockSize];

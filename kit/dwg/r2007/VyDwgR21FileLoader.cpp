@@ -5,7 +5,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbVersionNames.h"
@@ -190,7 +190,7 @@ void VyDwgR21FileLoader::readFileHeader() {
   if (VyDbDatabase* db = database()) {
     db->setOriginalFileVersion(m_metadata.version, m_maintenance);
     db->setOriginalFileSavedByVersion(m_metadata.appVersion, m_metadata.appMaintenance);
-    db->dbImpl()->m_hvDWGCODEPAGE = m_codePage;
+    VyDbDatabaseLoading(db).setRawDWGCODEPAGE(m_codePage);
   }
 
   VyDwgR21FileController& ctl = *m_pController;

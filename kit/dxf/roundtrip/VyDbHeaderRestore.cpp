@@ -14,7 +14,7 @@
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
@@ -401,7 +401,7 @@ void hrTextSizeFromStyle(VyDbDatabase* db) {
   VySmartPtr<VyDbTextStyleTableRecord> style =
       VySmartPtr<VyDbTextStyleTableRecord>::query(object.get());
   if (style)
-    db->dbImpl()->m_hvTEXTSIZE = style->priorSize();
+    VyDbDatabaseLoading(db).setRawTEXTSIZE(style->priorSize());
 }
 
 bool hrMLeaderStyleClassRegistered() {

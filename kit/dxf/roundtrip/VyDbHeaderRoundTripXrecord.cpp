@@ -10,7 +10,7 @@
 #include "kit/database/styles/VyCmColor.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/database/services/VyDbDimVarData.h"
@@ -376,7 +376,7 @@ void hxRestoreLwetcUnion(VyDbDatabase* db, int32_t word) {
   db->setLWDISPLAY((word & (1 << 9)) == 0);
   db->setXEDIT((word & (1 << 10)) == 0);
   db->setEXTNAMES((word & (1 << 11)) != 0);
-  db->dbImpl()->m_hvPSTYLEMODE = (word & (1 << 13)) != 0;
+  VyDbDatabaseLoading(db).setRawPSTYLEMODE((word & (1 << 13)) != 0);
   db->setOLESTARTUP((word & (1 << 14)) != 0);
 }
 
@@ -538,7 +538,7 @@ VySmartPtr<VyResBuf> vyDbBuildDimStyleData(VyDbDatabase* database) {
   const bool metric = database->getMEASUREMENT() != VyDb::kEnglish;
   VyDbDimVarData defaults;
   defaults.setDefaults(metric);
-  const VyDbDimVarData& current = database->dbImpl()->m_dimVars;
+  const VyDbDimVarData& current = VyDbDatabaseLoading(database).rawDimVars();
 
   VySmartPtr<VyResBuf> head = hxBuffer(1000);
   head->setString(VyString(u"DSTYLE"));

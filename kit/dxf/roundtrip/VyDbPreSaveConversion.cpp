@@ -4,7 +4,7 @@
 #include "kit/runtime/VyArray.h"
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
@@ -168,11 +168,11 @@ void preSaveDropLayouts(VyDbDatabase* database) {
 void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t fileType) {
   if (!database)
     throw VyError(static_cast<VyResult>(20));
-  VyDbDatabaseImpl* impl = database->dbImpl();
+  const VyDbDatabaseLoading loading(database);
   const bool dxf = preSaveIsDxf(fileType);
 
   // 1. The recompose list starts empty.
-  impl->clearRecomposeObjects();
+  loading.clearRecomposeObjects();
 
   // 2 to 4. Dictionaries the target cannot hold, and the layouts of release-14 DXF.
   if (version <= 25 && !preSaveRoundTrip(database))
@@ -254,8 +254,7 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
       VySmartPtr<VyDbDictionary> varDict(
           named->getAtAndOpen(VyString(u"AcDbVariableDictionary"), kVyDbForWrite));
       const bool roundTrip = preSaveRoundTrip(database);
-      VyRxObject* cached = impl->m_currentAnnoScale.get();
-      if (cached && (version >= 25 || roundTrip)) {
+      if (loading.hasCurrentAnnotationScale() && (version >= 25 || roundTrip)) {
         VySmartPtr<VyDbAnnotationScale> scale = database->getCANNOSCALE();
         preSaveSetIfChanged(database, varDict, VyString(u"CANNOSCALE"),
                             scale ? scale->getName() : VyString(), VyString());

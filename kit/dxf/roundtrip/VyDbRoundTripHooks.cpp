@@ -4,7 +4,7 @@
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/dxf/roundtrip/VyDbDim2007Vars.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -102,21 +102,7 @@ private:
 // Adds the class of the fixed type to the class list unless it is there; an existing entry keeps
 // its place. A fixed type without a registered class has nothing to add.
 void hooksEnsureClass(VyDbDatabase* database, int32_t fixedType) {
-  VyRxClass* cls = vyDbFixedTypeClassMap()->classAt(fixedType);
-  if (!cls)
-    return;
-  VyDbDatabaseImpl* impl = database->dbImpl();
-  const VyString name = cls->name();
-  if (impl->m_classList.find(name) != impl->m_classList.end())
-    return;
-  VyDbClassListEntry entry;
-  entry.m_name = name;
-  entry.m_dxfName = cls->dxfName();
-  entry.m_appName = cls->appName();
-  entry.m_dwgVersion = cls->classVersion(&entry.m_maintenanceVersion);
-  entry.m_proxyFlags = cls->proxyFlags();
-  entry.m_customFlags = cls->customFlags();
-  impl->m_classList.emplace(name, std::move(entry));
+  VyDbDatabaseLoading(database).ensureClassListEntry(vyDbFixedTypeClassMap()->classAt(fixedType));
 }
 
 bool hooksSaveRoundTrip(VyDbDatabase* database) {
@@ -226,18 +212,18 @@ void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t f
   // The layout repair belongs to the layouts library, which this one cannot reach yet: the
   // loaders repair layouts themselves (see the report of this change).
 
-  VyDbDatabaseImpl* impl = database->dbImpl();
+  const VyDbDatabaseLoading loading(database);
   // Releases before 2000 and 2000 itself have none of these: they are fixed, without setters.
   if (dataVersion < 19) {
-    impl->m_dimVars.setDimdec(impl->m_hvLUPREC);
-    impl->m_dimVars.setDimtdec(impl->m_hvLUPREC);
+    loading.rawDimVars().setDimdec(loading.rawLUPREC());
+    loading.rawDimVars().setDimtdec(loading.rawLUPREC());
   }
   if (dataVersion < 23)
-    impl->m_dimVars.setDimtmove(2);
+    loading.rawDimVars().setDimtmove(2);
   const VyDbObjectId styleId = database->getTEXTSTYLE();
   if (!styleId.isNull()) {
     VySmartPtr<VyDbTextStyleTableRecord> style(styleId.openOrThrow(kVyDbForRead));
-    impl->m_hvTEXTSIZE = style->priorSize();
+    loading.setRawTEXTSIZE(style->priorSize());
   }
 
   if (database->fileLoader())

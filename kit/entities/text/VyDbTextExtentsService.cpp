@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "kit/database/core/VyDbWarnOnce.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
@@ -16,6 +17,13 @@ const VyString& vyDbTextExtentsServiceName() {
   return name;
 }
 
+const VyString& vyDbNoTextExtentsServiceWarning() {
+  static const VyString text(u"Texts cannot be measured: no text extents service is registered. "
+                             u"Texts that are not left-aligned keep the placement stored in the "
+                             u"drawing.");
+  return text;
+}
+
 VySmartPtr<VyDbTextExtentsService> vyDbTextExtentsService() {
   VySmartPtr<VyRxDictionary> services = vyrxServiceDictionary();
   if (!services || !VyDbTextExtentsService::desc())
@@ -27,8 +35,12 @@ VySmartPtr<VyDbTextExtentsService> vyDbTextExtentsService() {
 void vyDbMeasureText(VyDbDatabase* database, const VyGiTextStyle& style, const VyString& text,
                      VyDbTextMeasurement& out) {
   VySmartPtr<VyDbTextExtentsService> service = vyDbTextExtentsService();
-  if (!service)
+  if (!service) {
+    // The callers that place texts keep the stored placement when this fails; the drawing's
+    // host hears once that those placements were not recomputed.
+    vyDbWarnOnce(database, vyDbNoTextExtentsServiceWarning());
     throw VyError(eNotImplementedYet);
+  }
   out = VyDbTextMeasurement();
   service->measure(database, style, text, out);
   // A measurement that is no number would place the text nowhere.

@@ -3,7 +3,8 @@
 // with a text style, the pen's end position and the metrics of the style's fonts. The font
 // layer registers an implementation in the system's service dictionary under
 // vyDbTextExtentsServiceName(); until one is registered every measurement throws 3 "Not
-// implemented yet", so nothing is ever placed from a made-up width.
+// implemented yet", so nothing is ever placed from a made-up width, and the drawing's host is
+// warned.
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/runtime/VyRxObject.h"
 
@@ -43,6 +44,10 @@ public:
 const VyString& vyDbTextExtentsServiceName();
 // The registered service, or null when none is registered.
 VySmartPtr<VyDbTextExtentsService> vyDbTextExtentsService();
-// Measures through the registered service; 3 "Not implemented yet" (thrown) without one.
+// The warning a database's host hears, once per database, when a text of it needed measuring and
+// no service was registered.
+const VyString& vyDbNoTextExtentsServiceWarning();
+// Measures through the registered service; 3 "Not implemented yet" (thrown) without one, after
+// warning the database's host (once per database; nothing for a null database).
 void vyDbMeasureText(VyDbDatabase* database, const VyGiTextStyle& style, const VyString& text,
                      VyDbTextMeasurement& out);

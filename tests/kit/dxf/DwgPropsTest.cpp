@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/kit/dxf/RoundTripHooksTestSupport.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST_F(DwgPropsTest, WriteLaysOutTheTwentyThreeItemsInTheirOrder) {
   info->setHyperlinkBase(VyString(u"H"));
   info->addCustomSummaryInfo(VyString(u"Client"), VyString(u"Acme"));
   info->addCustomSummaryInfo(VyString(u"Phase"), VyString(u"2"));
-  m_db->dbImpl()->m_hvTDUCREATE = VyDbDate(2451545u, 43200000u);
+  VyDbDatabaseLoading(m_db.get()).setRawTDUCREATE(VyDbDate(2451545u, 43200000u));
 
   vyDbWriteDwgProps(m_db.get(), 0);
 

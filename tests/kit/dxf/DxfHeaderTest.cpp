@@ -10,7 +10,7 @@
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/dxf/VyDbDxfHeader.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
@@ -207,7 +207,7 @@ TEST_F(DxfHeaderTest, NullIdsAreNotWritten) {
 }
 
 TEST_F(DxfHeaderTest, XclipframeChangesKindAtRelease29) {
-  m_db->dbImpl()->m_hvXCLIPFRAME = 2;
+  VyDbDatabaseLoading(m_db.get()).setRawXCLIPFRAME(2);
   const DbDxfRecorder w27 = written(m_db.get(), 27);
   const DbDxfRecorder w31 = written(m_db.get(), 31);
   const DbDxfRecItem* at27 = dxfHeaderItemAfter(w27, u"$XCLIPFRAME");
@@ -221,12 +221,12 @@ TEST_F(DxfHeaderTest, XclipframeChangesKindAtRelease29) {
   DbDxfRecorder r27;
   dxfHeaderInt(r27, u"$XCLIPFRAME", 290, 1);
   readInto(m_db.get(), r27, 27);
-  EXPECT_EQ(m_db->dbImpl()->m_hvXCLIPFRAME, 1);
+  EXPECT_EQ(VyDbDatabaseLoading(m_db.get()).rawXCLIPFRAME(), 1);
   DbDxfRecorder r31;
   dxfHeaderInt(r31, u"$XCLIPFRAME", 280, 2);
-  m_db->dbImpl()->m_hvXCLIPFRAME = 0;
+  VyDbDatabaseLoading(m_db.get()).setRawXCLIPFRAME(0);
   readInto(m_db.get(), r31, 31);
-  EXPECT_EQ(m_db->dbImpl()->m_hvXCLIPFRAME, 2);
+  EXPECT_EQ(VyDbDatabaseLoading(m_db.get()).rawXCLIPFRAME(), 2);
 }
 
 // ---- Round trips ----
@@ -241,8 +241,8 @@ void dxfHeaderSetSample(VyDbDatabase* db) {
   db->setLUNITS(4);
   db->setINSBASE(VyGePoint3d(1.0, 2.0, 3.0));
   db->setMENUNAME(VyString(u"mymenu"));
-  db->dbImpl()->m_hvLIMMAX = VyGePoint2d(100.0, 50.0);
-  db->dbImpl()->m_hvTEXTSIZE = 0.35;
+  VyDbDatabaseLoading(db).setRawLIMMAX(VyGePoint2d(100.0, 50.0));
+  VyDbDatabaseLoading(db).setRawTEXTSIZE(0.35);
 }
 
 void dxfHeaderExpectSample(VyDbDatabase* db, bool r2018) {

@@ -16,7 +16,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
@@ -538,7 +538,7 @@ TEST_F(HeaderRestoreTest, LaterDrawingsReadOnlyTheirVariablesAndTakeTheTextSize)
   style = nullptr;
   // A new record takes the header's text size when it first closes; set the size afterwards.
   VySmartPtr<VyDbTextStyleTableRecord>(styleId.openOrThrow(kVyDbForWrite))->setPriorSize(3.5);
-  m_db->dbImpl()->m_hvTEXTSTYLE = styleId;
+  VyDbDatabaseLoading(m_db.get()).setRawTEXTSTYLE(styleId);
 
   vyDbRestoreVarDictionary(m_db.get());
   EXPECT_EQ(m_db->getDBCSTATE(), 0);

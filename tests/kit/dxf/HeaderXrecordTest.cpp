@@ -10,7 +10,7 @@
 #include "tests/kit/database/DbObjectTestSupport.h"
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
@@ -236,7 +236,7 @@ TEST_F(HeaderXrecordTest, LineweightWordPacksAndUnpacks) {
   m_db->setLWDISPLAY(true);
   m_db->setXEDIT(true);
   m_db->setEXTNAMES(false);
-  m_db->dbImpl()->m_hvPSTYLEMODE = false;
+  VyDbDatabaseLoading(m_db.get()).setRawPSTYLEMODE(false);
   vyDbSaveHeaderRoundTrip(m_db.get());
   VySmartPtr<VyResBuf> word = savedChain(u"LWETCUNION");
   ASSERT_TRUE(word);

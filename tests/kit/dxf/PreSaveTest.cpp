@@ -8,7 +8,7 @@
 
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "tests/kit/dxf/RoundTripHooksTestSupport.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
 #include "kit/layouts/VyDbLayoutDataPEImpl.h"
@@ -170,7 +170,7 @@ TEST_F(PreSaveTest, ReleaseFourteenHeaderVariablesByFileType) {
 
 TEST_F(PreSaveTest, RecomposeListStartsEmptySoAStaleRecordGoes) {
   const VyDbObjectId stale = putXrecord(m_nodId, u"ACDB_RECOMPOSE_DATA", nullptr);
-  m_db->dbImpl()->addRecomposeObject(m_nodId.stub());
+  VyDbDatabaseLoading(m_db.get()).addRecomposeObject(m_nodId.stub());
   vyDbConvertBeforeSave(m_db.get(), 33, 0);
   EXPECT_FALSE(hasKey(m_nodId, u"ACDB_RECOMPOSE_DATA"));
   EXPECT_TRUE(stale.isErased());

@@ -12,7 +12,7 @@
 #include "kit/runtime/VyCodePage.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/services/VyDbInterfaceClasses.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbLinetypeTableRecord.h"
@@ -391,7 +391,7 @@ TEST_F(R12CallbacksTest, ViewportEntityHeaderNamesAndOffsets) {
 }
 
 TEST_F(R12CallbacksTest, TextsUseTheDrawingCodePage) {
-  m_db->dbImpl()->m_hvDWGCODEPAGE = kVyCodePageAnsi1252;
+  VyDbDatabaseLoading(m_db.get()).setRawDWGCODEPAGE(kVyCodePageAnsi1252);
   R12TestBytes b;
   b.text("caf\xE9", 8);
   const VyString text = m_r12.readFixedText(filerOver(b), 8);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/kit/dxf/RoundTripHooksTestSupport.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
 #include "kit/database/services/VyDbServiceRoutines.h"
@@ -46,7 +46,7 @@ protected:
     style = nullptr;
     // A new record takes the header's size when it is first closed; the size is set after.
     VySmartPtr<VyDbTextStyleTableRecord>(id.openOrThrow(kVyDbForWrite))->setPriorSize(priorSize);
-    m_db->dbImpl()->m_hvTEXTSTYLE = id;
+    VyDbDatabaseLoading(m_db.get()).setRawTEXTSTYLE(id);
   }
 };
 
@@ -154,7 +154,7 @@ TEST_F(RoundTripHooksTest, AfterLoadFixesTheValuesOlderReleasesLack) {
 }
 
 TEST_F(RoundTripHooksTest, WithoutCurrentTextStyleTheTextSizeStays) {
-  m_db->dbImpl()->m_hvTEXTSIZE = 4.25;
+  VyDbDatabaseLoading(m_db.get()).setRawTEXTSIZE(4.25);
   vyDbConvertDatabase(m_db.get(), 33, 1, true);
   EXPECT_DOUBLE_EQ(m_db->getTEXTSIZE(), 4.25);
 }

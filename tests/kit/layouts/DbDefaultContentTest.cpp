@@ -11,7 +11,6 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabaseCreate.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/core/VyDbHostAppServices.h"
