@@ -9,6 +9,7 @@
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 void circleFilingWriteThickness(VyDbDxfFiler* filer, double thickness) {
@@ -114,7 +115,6 @@ void VyDbCircleImpl::writeCircleR12(VyDbDxfFiler* filer, const double* angles) c
 
 void VyDbCircleImpl::readCircleR12(const VyDbObject* object, VyDbDxfFiler* filer, double* angles,
                                    void (*readOther)(VyDbObject*, VyDbDxfFiler*, int32_t)) {
-  const bool bag = filer->filerType() == kVyDbBagFiler;
   VyGePoint3d ocs = ocsCenter();
   VyGeVector3d normal;
   double elevation = 0.0;
@@ -124,10 +124,7 @@ void VyDbCircleImpl::readCircleR12(const VyDbObject* object, VyDbDxfFiler* filer
   while (vyDbDxfNextField(filer, code, false)) {
     switch (code) {
     case 10:
-      if (bag)
-        ocs = filer->readPoint3d();
-      else
-        ocs.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, ocs);
       break;
     case 20:
       ocs.y = filer->readDouble();
@@ -143,10 +140,7 @@ void VyDbCircleImpl::readCircleR12(const VyDbObject* object, VyDbDxfFiler* filer
       m_radius = filer->readDouble();
       break;
     case 210:
-      if (bag)
-        normal = filer->readVector3d();
-      else
-        normal.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, normal);
       break;
     case 220:
       normal.y = filer->readDouble();

@@ -10,6 +10,7 @@
 #include "kit/entities/curves/VyDbLineImpl.h"
 #include "kit/database/filers/VyDwgStream.h"
 #include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 // ---- DWG ----
 
@@ -151,7 +152,6 @@ void VyDbLine::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
 VyResult VyDbLine::readDxfFieldsR12(VyDbDxfFiler* filer) {
   checkWritable();
   VyDbLineImpl* d = static_cast<VyDbLineImpl*>(entityImpl());
-  const bool bag = filer->filerType() == kVyDbBagFiler;
   VyGePoint3d start, end;
   VyGeVector3d normal;
   double elevation = 0.0;
@@ -162,10 +162,7 @@ VyResult VyDbLine::readDxfFieldsR12(VyDbDxfFiler* filer) {
   while (vyDbDxfNextField(filer, code, false)) {
     switch (code) {
     case 10:
-      if (bag)
-        start = filer->readPoint3d();
-      else
-        start.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, start);
       break;
     case 20:
       start.y = filer->readDouble();
@@ -175,10 +172,7 @@ VyResult VyDbLine::readDxfFieldsR12(VyDbDxfFiler* filer) {
       zGiven = true;
       break;
     case 11:
-      if (bag)
-        end = filer->readPoint3d();
-      else
-        end.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, end);
       break;
     case 21:
       end.y = filer->readDouble();
@@ -191,10 +185,7 @@ VyResult VyDbLine::readDxfFieldsR12(VyDbDxfFiler* filer) {
       elevation = filer->readDouble();
       break;
     case 210:
-      if (bag)
-        normal = filer->readVector3d();
-      else
-        normal.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, normal);
       break;
     case 220:
       normal.y = filer->readDouble();

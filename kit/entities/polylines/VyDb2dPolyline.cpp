@@ -22,6 +22,7 @@
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 
@@ -511,10 +512,7 @@ VyResult VyDb2dPolyline::readDxfFieldsR12(VyDbDxfFiler* filer) {
       filer->readInt16();
       break;
     case 210:
-      if (bag)
-        normal = filer->readVector3d();
-      else
-        normal.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, normal);
       break;
     case 220:
       normal.y = filer->readDouble();

@@ -21,6 +21,7 @@
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 
@@ -259,10 +260,7 @@ VyResult VyDb2dVertex::readDxfFieldsR12(VyDbDxfFiler* filer) {
     }
     switch (code) {
     case 10:
-      if (bag)
-        d->m_position = filer->readPoint3d();
-      else
-        d->m_position.x = filer->readDouble();
+      vyDbDxfReadFirstCoordinate(filer, d->m_position);
       break;
     case 20:
       d->m_position.y = filer->readDouble();

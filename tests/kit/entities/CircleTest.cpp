@@ -351,4 +351,18 @@ TEST_F(CircleTest, Release12GroupsAndElevation) {
   }
 }
 
+// A bag filer carries the centre and the normal whole in their first groups.
+TEST_F(CircleTest, Release12FromABagTakesWholeValues) {
+  DbDxfRecorder r(12, kVyDbBagFiler);
+  r.add(10).point = VyGePoint3d(1, 2, 3);
+  r.add(40).real = 6;
+  r.add(210).point = VyGePoint3d(0, 0, -1);
+  VySmartPtr<VyDbCircle> back = VyDbCircle::createNew();
+  ASSERT_EQ(back->readDxfFieldsR12(&r), eOk);
+  EXPECT_EQ(back->normal(), VyGeVector3d(0, 0, -1));
+  // The OCS of (0, 0, -1) flips x and z.
+  EXPECT_TRUE(curveTestNear(back->center(), VyGePoint3d(-1, 2, -3)));
+  EXPECT_DOUBLE_EQ(back->radius(), 6);
+}
+
 } // namespace

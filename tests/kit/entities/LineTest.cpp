@@ -472,4 +472,17 @@ TEST_F(LineTest, Release12LayoutAndElevation) {
   }
 }
 
+// A bag filer carries each point, and the normal, whole in its first group.
+TEST_F(LineTest, Release12FromABagTakesWholeValues) {
+  DbDxfRecorder r(12, kVyDbBagFiler);
+  r.add(10).point = VyGePoint3d(1, 2, 3);
+  r.add(11).point = VyGePoint3d(4, 5, 6);
+  r.add(210).point = VyGePoint3d(0, 0, -1);
+  VySmartPtr<VyDbLine> back = VyDbLine::createNew();
+  ASSERT_EQ(back->readDxfFieldsR12(&r), eOk);
+  EXPECT_EQ(back->start(), VyGePoint3d(1, 2, 3));
+  EXPECT_EQ(back->end(), VyGePoint3d(4, 5, 6));
+  EXPECT_EQ(back->normal(), VyGeVector3d(0, 0, -1));
+}
+
 } // namespace
