@@ -112,8 +112,7 @@ TEST_F(DbTextIteratorServiceTest, TextFormGoesThroughTheRegisteredService) {
             eNotImplementedYet);
   EXPECT_FALSE(out);
 
-  VySmartPtr<DbTextIterFakeService> service =
-      VyRxObjectImpl<DbTextIterFakeService>::createObject();
+  VySmartPtr<DbTextIterFakeService> service = VyRxObjectImpl<DbTextIterFakeService>::createObject();
   put(service.get());
   EXPECT_EQ(vyDbTextCharIteratorService().get(), service.get());
   vyDbCreateTextIterator(out, u"abc", 2, false, 0, nullptr);
@@ -159,8 +158,7 @@ TEST_F(DbTextIteratorServiceTest, FontWalkerRegistrationAndRemoval) {
 // A service someone else put after the registration is theirs: the removal leaves it.
 TEST_F(DbTextIteratorServiceTest, RemovalLeavesAServiceItDidNotPut) {
   vyDbRegisterFontTextCharIterators();
-  VySmartPtr<DbTextIterFakeService> service =
-      VyRxObjectImpl<DbTextIterFakeService>::createObject();
+  VySmartPtr<DbTextIterFakeService> service = VyRxObjectImpl<DbTextIterFakeService>::createObject();
   put(service.get());
   vyDbUnregisterFontTextCharIterators();
   EXPECT_EQ(vyDbTextCharIteratorService().get(), service.get());
