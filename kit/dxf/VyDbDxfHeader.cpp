@@ -12,6 +12,7 @@
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/services/VyDbDate.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -175,7 +176,7 @@ bool dxfHdrFetchClayer(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
 bool dxfHdrFetchCeltype(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   VyDbObjectId id = db->getCELTYPE();
   v.text = id.isNull() ? VyString(u"ByLayer") : dxfHdrRecordName(id);
-  if (version <= 21 && v.text.iCompare(u"BYLAYER") == 0)
+  if (vyDwgAtMost(version, VyDwgRelease::kR14) && v.text.iCompare(u"BYLAYER") == 0)
     v.text = u"BYLAYER";
   return true;
 }
@@ -261,7 +262,7 @@ bool dxfHdrFetchOne(VyDbDatabase*, DxfHdrValue& v, int32_t) {
 }
 bool dxfHdrFetchCodePage(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   v.text = vyDbDxfCodePageName(db->getDWGCODEPAGE());
-  if (version >= 20)
+  if (vyDwgAfter(version, VyDwgRelease::kR13))
     v.text.makeUpper();
   return true;
 }
@@ -276,7 +277,7 @@ bool dxfHdrFetchCepsnid(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
 }
 bool dxfHdrFetchXclipframe(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   const int16_t value = db->dbImpl()->m_hvXCLIPFRAME;
-  v.integer = version >= 29 ? value : (value == 1 ? 1 : 0);
+  v.integer = vyDwgAtLeast(version, VyDwgRelease::k2010) ? value : (value == 1 ? 1 : 0);
   return true;
 }
 void dxfHdrApplyMeasurement(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
@@ -303,8 +304,9 @@ void dxfHdrApplyCepsntype(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
   db->setCEPSNTYPE(int32_t(uint16_t(v.integer)));
 }
 void dxfHdrApplyXclipframe(VyDbDatabase* db, const DxfHdrValue& v, int32_t version) {
-  db->dbImpl()->m_hvXCLIPFRAME =
-      version >= 29 ? int16_t(int8_t(v.integer)) : int16_t(v.integer != 0 ? 1 : 0);
+  db->dbImpl()->m_hvXCLIPFRAME = vyDwgAtLeast(version, VyDwgRelease::k2010)
+                                     ? int16_t(int8_t(v.integer))
+                                     : int16_t(v.integer != 0 ? 1 : 0);
 }
 
 // ---- The table ----
@@ -1012,7 +1014,8 @@ void VyDbDxfHeaderReader::readOne(const VyDbDxfHeaderVar& row, const VyString& n
   const VyDbDxfHeaderKind kind = row.kindFor(m_version);
   DxfHdrValue v;
   if (&row == &kDxfHdrRows[1]) {
-    const int32_t maint = m_version > 31 ? m_pFiler->readInt32() : m_pFiler->readInt16();
+    const int32_t maint =
+        vyDwgAfter(m_version, VyDwgRelease::k2013) ? m_pFiler->readInt32() : m_pFiler->readInt16();
     m_pDb->setOriginalFileVersion(m_pDb->originalFileVersion(), maint);
     int32_t dataMaint = 0;
     m_pDb->setDataVersion(m_pDb->dataVersion(&dataMaint), maint);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
@@ -105,7 +106,7 @@ const VyDbDxfHeaderVar* vyDbDxfFindHeaderVar(const VyString& upperName);
 
 // What the pre-scan finds.
 struct VyDbDxfHeaderScan {
-  int32_t version = 16;
+  int32_t version = vyDwgNumber(VyDwgRelease::kR12);
   VyDbHandle handseed;
   int64_t position = 0; // 0: no HEADER section
   int64_t counter = 0;

@@ -7,6 +7,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/layouts/VyDbLayoutImpl.h"
@@ -62,9 +63,9 @@ VySmartPtr<VyDbLayout> VyDbLayout::createObject() {
   return VySmartPtr<VyDbLayout>(g_pDesc->create());
 }
 void VyDbLayout::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbPlotSettings::desc(),
-                                                 layoutPseudoConstructor, VyString(u"AcDbLayout"),
-                                                 VyString(u"LAYOUT"), 22, 42, 0, 259);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kFixedType, VyDbPlotSettings::desc(), layoutPseudoConstructor, VyString(u"AcDbLayout"),
+      VyString(u"LAYOUT"), vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0, 259);
 }
 void VyDbLayout::rxUninit() {
   if (!g_pDesc)

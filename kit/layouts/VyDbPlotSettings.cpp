@@ -4,6 +4,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/layouts/VyDbPlotSettingsImpl.h"
@@ -100,8 +101,9 @@ VySmartPtr<VyDbPlotSettings> VyDbPlotSettings::createObject() {
   return VySmartPtr<VyDbPlotSettings>(g_pDesc->create());
 }
 void VyDbPlotSettings::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbPlotSettings", VyDbObject::desc(), plotSettingsPseudoConstructor, 22,
-                42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbPlotSettings", VyDbObject::desc(), plotSettingsPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0x8000, u"PLOTSETTINGS",
+                u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbPlotSettings::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbPlotSettings::runtimeClass() const { return g_pDesc; }
@@ -403,7 +405,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
   d->m_plotWindowMin.y = filer->readDouble();
   d->m_plotWindowMax.x = filer->readDouble();
   d->m_plotWindowMax.y = filer->readDouble();
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     const VyString viewName = filer->readString();
     d->m_plotViewId = VyDbObjectId();
     // A name without a view table to look it up in names no view.
@@ -422,7 +424,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
   d->m_stdScale = filer->readDouble();
   d->m_paperImageOrigin.x = filer->readDouble();
   d->m_paperImageOrigin.y = filer->readDouble();
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     d->m_shadePlot = filer->readInt16();
     d->m_shadePlotResLevel = filer->readInt16();
     d->m_shadePlotCustomDpi = filer->readInt16();
@@ -431,7 +433,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
     d->m_shadePlotResLevel = kNormal;
     d->m_shadePlotCustomDpi = 300;
   }
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     d->m_shadePlotId = filer->readSoftPointerId();
   return eOk;
 }
@@ -461,7 +463,7 @@ void VyDbPlotSettings::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_plotWindowMin.y);
   filer->writeDouble(d->m_plotWindowMax.x);
   filer->writeDouble(d->m_plotWindowMax.y);
-  if (version < 24)
+  if (vyDwgAtMost(version, VyDwgRelease::k2000))
     filer->writeString(d->plotViewNameFromId());
   else
     filer->writeHardPointerId(d->m_plotViewId);
@@ -472,12 +474,12 @@ void VyDbPlotSettings::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_stdScale);
   filer->writeDouble(d->m_paperImageOrigin.x);
   filer->writeDouble(d->m_paperImageOrigin.y);
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt16(d->m_shadePlot);
     filer->writeInt16(d->m_shadePlotResLevel);
     filer->writeInt16(d->m_shadePlotCustomDpi);
   }
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     filer->writeSoftPointerId(d->m_shadePlotId);
 }
 
@@ -641,7 +643,7 @@ void VyDbPlotSettings::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeInt16(74, d->m_plotType);
   filer->writeString(7, d->m_currentStyleSheet);
   filer->writeInt16(75, d->m_stdScaleType);
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt16(76, d->m_shadePlot);
     filer->writeInt16(77, d->m_shadePlotResLevel);
     filer->writeInt16(78, d->m_shadePlotCustomDpi);
@@ -649,7 +651,7 @@ void VyDbPlotSettings::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeDouble(147, d->m_stdScale);
   filer->writeDouble(148, d->m_paperImageOrigin.x);
   filer->writeDouble(149, d->m_paperImageOrigin.y);
-  if (version >= 26 && !d->m_shadePlotId.isNull())
+  if (vyDwgAfter(version, VyDwgRelease::k2004) && !d->m_shadePlotId.isNull())
     filer->writeObjectId(333, d->m_shadePlotId);
 }
 

@@ -6,7 +6,9 @@
 #include "kit/database/blocks/VyDbBlockReferenceImpl.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
@@ -150,14 +152,15 @@ VySmartPtr<VyDbBlockReference> VyDbBlockReference::createObject() {
 }
 void VyDbBlockReference::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbBlockReferenceFixedType, VyDbEntity::desc(), blkRefPseudoConstructor,
-      VyString(u"AcDbBlockReference"), VyString(u"INSERT"), 19, 0, 0, 387);
+      VyDbFixedType::kBlockReference, VyDbEntity::desc(), blkRefPseudoConstructor,
+      VyString(u"AcDbBlockReference"), VyString(u"INSERT"), vyDwgNumber(VyDwgRelease::kR13), 0, 0,
+      387);
 }
 void VyDbBlockReference::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbBlockReferenceFixedType);
+  vyDbFixedTypeClassMap()->unregisterClass(VyDbFixedType::kBlockReference);
 }
 VyRxClass* VyDbBlockReference::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbBlockReference::queryProtocol(const VyRxClass* protocolClass) const {

@@ -32,9 +32,6 @@ class VyGiCommonDraw;
 struct VyGiClipBoundary;
 class VyGePoint2d;
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbBlockReferenceFixedType = 7;
-
 class VyDbBlockReference : public VyDbEntity {
 public:
   // Registered as "AcDbBlockReference" (DXF "INSERT", fixed type 7).

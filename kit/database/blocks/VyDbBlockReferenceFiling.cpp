@@ -10,6 +10,7 @@
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbHandle.h"
@@ -172,7 +173,7 @@ void blkRefFileWritePlacement(VyDbDxfFiler* filer, VyDbBlockReferenceImpl* d) {
 
 // Scale factors in the compressed form of DWG file streams.
 VyDwgStream* blkRefFileCompressedStream(VyDbDwgFiler* filer) {
-  if (filer->filerType() != kVyDbFileFiler || filer->dwgVersion() < 22)
+  if (filer->filerType() != kVyDbFileFiler || vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     return nullptr;
   return dynamic_cast<VyDwgStream*>(filer);
 }

@@ -6,6 +6,7 @@
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/blocks/VyDbFilter.h"
@@ -63,8 +64,9 @@ VySmartPtr<VyDbIndex> VyDbIndex::createObject() {
   return VySmartPtr<VyDbIndex>(g_pDesc->create());
 }
 void VyDbIndex::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbIndex", VyDbObject::desc(), dbIndexPseudoConstructor, 20, 0, 0,
-                u"INDEX", u"AutoCAD 2000", nullptr, 0x180);
+  vyrxInitClass(g_pDesc, u"AcDbIndex", VyDbObject::desc(), dbIndexPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0, u"INDEX", u"AutoCAD 2000", nullptr,
+                0x180);
 }
 void VyDbIndex::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbIndex::runtimeClass() const { return g_pDesc; }

@@ -1,6 +1,7 @@
 // The place-holder object: registered through the fixed-type class map, filed as its common part.
 #include "kit/database/blocks/VyDbPlaceHolder.h"
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -30,7 +31,7 @@ void VyDbPlaceHolder::rxInit() {
   // The map reports a taken entry (27) itself; the record stays unset then.
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
       kFixedType, VyDbObject::desc(), dbPlaceHolderPseudoConstructor, VyString(u"AcDbPlaceHolder"),
-      VyString(u"ACDBPLACEHOLDER"), 22, 42, 0, 0x183);
+      VyString(u"ACDBPLACEHOLDER"), vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0, 0x183);
 }
 void VyDbPlaceHolder::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);
@@ -57,6 +58,6 @@ VyResult VyDbPlaceHolder::readDxfFields(VyDbDxfFiler* filer) {
 
 void VyDbPlaceHolder::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbObject::writeDxfFields(filer);
-  if (filer->dwgVersion() <= 21)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     filer->writeSubclassMarker(VyString(u"AcDbPlaceHolder"));
 }

@@ -1,6 +1,7 @@
 // The sequence-end entity.
 #include "kit/database/blocks/VyDbSequenceEnd.h"
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -26,7 +27,7 @@ VySmartPtr<VyDbSequenceEnd> VyDbSequenceEnd::createObject() {
 void VyDbSequenceEnd::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
       kFixedType, VyDbEntity::desc(), seqEndPseudoConstructor, VyString(u"AcDbSequenceEnd"),
-      VyString(u"SEQEND"), 19, 0, 0, 0);
+      VyString(u"SEQEND"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 0);
 }
 void VyDbSequenceEnd::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);

@@ -10,6 +10,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
@@ -476,8 +477,9 @@ VySmartPtr<VyDbSortentsTable> VyDbSortentsTable::createObject() {
   return VySmartPtr<VyDbSortentsTable>(g_pDesc->create());
 }
 void VyDbSortentsTable::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbSortentsTable", VyDbObject::desc(), dbSortPseudoConstructor, 20, 0,
-                0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes", nullptr, 0x180);
+  vyrxInitClass(g_pDesc, u"AcDbSortentsTable", VyDbObject::desc(), dbSortPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000, u"SORTENTSTABLE",
+                u"ObjectDBX Classes", nullptr, 0x180);
 }
 void VyDbSortentsTable::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbSortentsTable::runtimeClass() const { return g_pDesc; }

@@ -6,6 +6,7 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -263,8 +264,9 @@ VySmartPtr<VyDbSpatialFilter> VyDbSpatialFilter::createObject() {
   return VySmartPtr<VyDbSpatialFilter>(g_pDesc->create());
 }
 void VyDbSpatialFilter::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbSpatialFilter", VyDbFilter::desc(), dbSpfPseudoConstructor, 20, 0, 0,
-                u"SPATIAL_FILTER", u"ObjectDBX Classes", nullptr, 0x180);
+  vyrxInitClass(g_pDesc, u"AcDbSpatialFilter", VyDbFilter::desc(), dbSpfPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0, u"SPATIAL_FILTER", u"ObjectDBX Classes",
+                nullptr, 0x180);
 }
 void VyDbSpatialFilter::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbSpatialFilter::runtimeClass() const { return g_pDesc; }
@@ -450,7 +452,7 @@ void VyDbSpatialFilterImpl::prepareForOlderSave(VyDbObject* object, int32_t save
   VyDbFilterImpl::prepareForOlderSave(object, saveType, version);
   VyDbDatabase* db = object ? object->database() : nullptr;
   VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
-  if (version <= 16 || !host || !host->getSaveRoundTrip() || !m_inverted)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12) || !host || !host->getSaveRoundTrip() || !m_inverted)
     return;
   const VyArray<VyGePoint2d> outline = computeInvertedOutline();
   if (points.length() < 2 || outline.length() < 3)

@@ -27,6 +27,7 @@
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/blocks/VyDbFilter.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/services/VyDbHyperlink.h"
 #include "kit/database/objects/VyDbIdBuffer.h"
 #include "kit/database/filers/VyDbIdMapping.h"
@@ -216,7 +217,7 @@ const VyDbClassRow kDbCoreClassRows[] = {
   VY_DB_CORE_REAL(VyDbBlockBegin, u"AcDbBlockBegin", u"AcDbEntity"),
   VY_DB_CORE_REAL(VyDbBlockEnd, u"AcDbBlockEnd", u"AcDbEntity"),
   VY_DB_CORE_REAL(VyDbBlockReference, u"AcDbBlockReference", u"AcDbEntity"),
-  VY_DB_CORE_FIXED(u"AcDbViewport", u"AcDbEntity", u"VIEWPORT", 34),
+  VY_DB_CORE_FIXED(u"AcDbViewport", u"AcDbEntity", u"VIEWPORT", VyDbFixedType::kViewport),
   VY_DB_CORE_REAL(VyDbDictionary, u"AcDbDictionary", u"AcDbObject"),
   VY_DB_CORE_REAL(VyDbBlockTable, u"AcDbBlockTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbBlockTableRecord, u"AcDbBlockTableRecord", u"AcDbSymbolTableRecord"),
@@ -227,9 +228,9 @@ const VyDbClassRow kDbCoreClassRows[] = {
   VY_DB_CORE_REAL(VyDbLinetypeTable, u"AcDbLinetypeTable", u"AcDbSymbolTable"),
   VY_DB_CORE_REAL(VyDbLinetypeTableRecord, u"AcDbLinetypeTableRecord", u"AcDbSymbolTableRecord"),
   VY_DB_CORE_REAL(VyDbViewTable, u"AcDbViewTable", u"AcDbAbstractViewTable"),
-  VY_DB_CORE_FIXED(u"AcDbViewTableRecord", u"AcDbSymbolTableRecord", u"VIEW", 61),
+  VY_DB_CORE_FIXED(u"AcDbViewTableRecord", u"AcDbSymbolTableRecord", u"VIEW", VyDbFixedType::kViewTableRecord),
   VY_DB_CORE_REAL(VyDbUCSTable, u"AcDbUCSTable", u"AcDbSymbolTable"),
-  VY_DB_CORE_FIXED(u"AcDbUCSTableRecord", u"AcDbSymbolTableRecord", u"UCS", 63),
+  VY_DB_CORE_FIXED(u"AcDbUCSTableRecord", u"AcDbSymbolTableRecord", u"UCS", VyDbFixedType::kUCSTableRecord),
   VY_DB_CORE_REAL(VyDbViewportTable, u"AcDbViewportTable", u"AcDbAbstractViewTable"),
   VY_DB_CORE_REAL(VyDbViewportTableRecord, u"AcDbViewportTableRecord", u"AcDbAbstractViewTableRecord"),
   VY_DB_CORE_REAL(VyDbRegAppTable, u"AcDbRegAppTable", u"AcDbSymbolTable"),

@@ -11,6 +11,7 @@
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/services/VyDbDate.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/core/VyDbLayoutManager.h"
@@ -360,7 +361,7 @@ void vyDbInitializeDatabase(VyDbDatabase* db, int32_t measurement, bool loading,
     d->m_hvINSUNITS = VyDb::UnitsValue(0);
   } else {
     db->applyMeasurementDefaults(measurement);
-    fileVersion = 33;
+    fileVersion = vyDwgNumber(VyDwgRelease::k2018);
   }
   d->m_hvDWGCODEPAGE = dbCreateSystemCodePage();
 

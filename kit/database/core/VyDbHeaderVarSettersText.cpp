@@ -5,6 +5,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/core/VyDbHeaderVarSettersSteps.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/database/filers/VyDbUndoFiler.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kHvTextStyleFixedType = 53;
 constexpr int16_t kHvTextStyleUndoCode = 9;
 constexpr int16_t kHvTextSizeUndoCode = 10;
 constexpr double kHvTextSizeTolerance = 1e-10;
@@ -22,7 +22,7 @@ constexpr double kHvTextSizeTolerance = 1e-10;
 // The style opened in the mode; the not-that-kind-of-class error for another object.
 VySmartPtr<VyDbTextStyleTableRecord> hvTextOpenStyle(const VyDbObjectId& id, VyDbOpenMode mode) {
   VySmartPtr<VyDbObject> object = id.openOrThrow(mode);
-  const VyRxClass* styleClass = vyDbClassForFixedType(kHvTextStyleFixedType);
+  const VyRxClass* styleClass = vyDbClassForFixedType(VyDbFixedType::kTextStyleTableRecord);
   if (!styleClass || !object->isKindOf(styleClass))
     throw VyError_NotThatKindOfClass(object->runtimeClass(), styleClass);
   return VySmartPtr<VyDbTextStyleTableRecord>(static_cast<VyDbTextStyleTableRecord*>(object.get()));

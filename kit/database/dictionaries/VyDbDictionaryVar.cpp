@@ -8,6 +8,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
@@ -103,8 +104,9 @@ VySmartPtr<VyDbDictionaryVar> VyDbDictionaryVar::createObject() {
   return VySmartPtr<VyDbDictionaryVar>(g_pDesc->create());
 }
 void VyDbDictionaryVar::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbDictionaryVar", VyDbObject::desc(), dictVarPseudoConstructor, 20, 0,
-                0, u"DICTIONARYVAR", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbDictionaryVar", VyDbObject::desc(), dictVarPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0, u"DICTIONARYVAR", u"ObjectDBX Classes",
+                nullptr, 384);
 }
 void VyDbDictionaryVar::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbDictionaryVar::runtimeClass() const { return g_pDesc; }

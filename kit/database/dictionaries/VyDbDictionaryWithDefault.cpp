@@ -3,6 +3,7 @@
 
 #include "kit/database/dictionaries/VyDbDictionaryImpl.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/runtime/VyError.h"
@@ -40,8 +41,8 @@ VySmartPtr<VyDbDictionaryWithDefault> VyDbDictionaryWithDefault::createObject() 
 }
 void VyDbDictionaryWithDefault::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbDictionaryWithDefault", VyDbDictionary::desc(),
-                dictWdfltPseudoConstructor, 22, 42, 0x8000, u"ACDBDICTIONARYWDFLT",
-                u"ObjectDBX Classes", nullptr, 384);
+                dictWdfltPseudoConstructor, vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0x8000,
+                u"ACDBDICTIONARYWDFLT", u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbDictionaryWithDefault::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbDictionaryWithDefault::runtimeClass() const { return g_pDesc; }

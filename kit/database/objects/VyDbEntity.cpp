@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbEntityOverrule.h"
 #include "kit/database/styles/VyDbLineWeight.h"
@@ -147,7 +148,8 @@ VySmartPtr<VyDbEntity> VyDbEntity::createObject() {
   return VySmartPtr<VyDbEntity>(g_pDesc->create());
 }
 void VyDbEntity::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbEntity", VyDbObject::desc(), dbEntityNullPseudoConstructor, 19);
+  vyrxInitClass(g_pDesc, u"AcDbEntity", VyDbObject::desc(), dbEntityNullPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR13));
 }
 void VyDbEntity::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbEntity::runtimeClass() const { return g_pDesc; }

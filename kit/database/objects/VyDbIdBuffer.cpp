@@ -2,6 +2,7 @@
 #include "kit/database/objects/VyDbIdBuffer.h"
 
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbIdBufferImpl.h"
@@ -91,8 +92,9 @@ VySmartPtr<VyDbIdBuffer> VyDbIdBuffer::createObject() {
   return VySmartPtr<VyDbIdBuffer>(g_pDesc->create());
 }
 void VyDbIdBuffer::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbIdBuffer", VyDbObject::desc(), idBufferPseudoConstructor, 20, 0,
-                0x8000, u"IDBUFFER", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbIdBuffer", VyDbObject::desc(), idBufferPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000, u"IDBUFFER", u"ObjectDBX Classes",
+                nullptr, 384);
 }
 void VyDbIdBuffer::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbIdBuffer::runtimeClass() const { return g_pDesc; }

@@ -2,6 +2,7 @@
 
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectReactor.h"
@@ -81,7 +82,8 @@ VySmartPtr<VyRxObject> dbObjectNullPseudoConstructor() { return VySmartPtr<VyRxO
 } // namespace
 
 void VyDbObject::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbObject", VyGiDrawable::desc(), dbObjectNullPseudoConstructor, 19);
+  vyrxInitClass(g_pDesc, u"AcDbObject", VyGiDrawable::desc(), dbObjectNullPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::kR13));
 }
 void VyDbObject::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbObject::runtimeClass() const { return g_pDesc; }

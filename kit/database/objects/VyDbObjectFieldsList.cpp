@@ -5,6 +5,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/dictionaries/VyDbFieldList.h"
 #include "kit/database/services/VyDbFilerController.h"
@@ -105,8 +106,9 @@ VySmartPtr<VyDbFieldList> VyDbFieldList::createObject() {
   return VySmartPtr<VyDbFieldList>(g_pDesc->create());
 }
 void VyDbFieldList::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbFieldList", VyDbObject::desc(), fieldListPseudoConstructor, 25, 0,
-                1152, u"FIELDLIST", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbFieldList", VyDbObject::desc(), fieldListPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::k2004), 0, 1152, u"FIELDLIST", u"ObjectDBX Classes",
+                nullptr, 384);
 }
 void VyDbFieldList::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbFieldList::runtimeClass() const { return g_pDesc; }

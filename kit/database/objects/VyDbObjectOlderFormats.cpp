@@ -6,6 +6,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
@@ -216,7 +217,7 @@ void VyDbObjectImpl::setStubErasedBit(bool erased) {
 // ---- Classes newer than release 14 --------------------------------------------------------------
 
 void vyDbPrepareNewClassForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
-  if (!object || version >= 22)
+  if (!object || vyDwgAfter(version, VyDwgRelease::kR14))
     return;
   if (version <= kOlderFormatsR12) {
     object->setErased(true);

@@ -9,6 +9,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
@@ -580,7 +581,7 @@ void VyEntityContainer::readEntityIds(VyDbDwgFiler* filer) {
 void VyEntityContainer::writeDwgEntities(VyDbDwgFiler* filer) {
   resolvePendingLinks();
   const VyDbFilerKind kind = filer->filerType();
-  if (kind == kVyDbFileFiler && filer->dwgVersion() <= 23) {
+  if (kind == kVyDbFileFiler && vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2000)) {
     // The chain form: the ends, then each live entity's links, written with its own fields.
     std::vector<VyDbObjectId> live;
     for (VyDbIdLinkedArray::Position p = m_ids.begin(); !p.isEnd(); VyDbIdLinkedArray::advance(p))
@@ -631,7 +632,7 @@ void VyEntityContainer::writeDwgEntities(VyDbDwgFiler* filer) {
 void VyEntityContainer::readDwgEntities(VyDbDwgFiler* filer) {
   const VyDbFilerKind kind = filer->filerType();
   dropCachedIterator();
-  if (kind == kVyDbFileFiler && filer->dwgVersion() <= 23) {
+  if (kind == kVyDbFileFiler && vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2000)) {
     readOldEntityChain(filer);
     return;
   }

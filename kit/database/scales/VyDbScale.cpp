@@ -7,6 +7,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/filers/VyDbIdMapping.h"
@@ -84,8 +85,9 @@ VySmartPtr<VyDbScale> VyDbScale::createObject() {
   return VySmartPtr<VyDbScale>(g_pDesc->create());
 }
 void VyDbScale::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbScale", VyDbObject::desc(), dbScalePseudoConstructor, 27, 1, 1153,
-                u"SCALE", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbScale", VyDbObject::desc(), dbScalePseudoConstructor,
+                vyDwgNumber(VyDwgRelease::k2007), 1, 1153, u"SCALE", u"ObjectDBX Classes", nullptr,
+                384);
 }
 void VyDbScale::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbScale::runtimeClass() const { return g_pDesc; }

@@ -2,6 +2,7 @@
 
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -16,9 +17,6 @@ namespace {
 VyStaticRxObject<VyDbBaseBlockPEImpl> s_blockPEInstance;
 VyStaticRxObject<VyDbBaseBlockRefPEImpl> s_blockRefPEInstance;
 VyStaticRxObject<VyDbBaseSortEntsPEImpl> s_sortEntsPEInstance;
-
-constexpr int32_t kBlockPEAttributeType = 2;
-constexpr int32_t kBlockPEMInsertType = 8;
 
 // The served object converted by query; null and other classes throw (these extensions give no
 // null answers).
@@ -89,14 +87,14 @@ VySmartPtr<VyRxIterator> VyDbBaseBlockRefPEImpl::newAttribIterator(const VyRxObj
 }
 
 bool VyDbBaseBlockRefPEImpl::isAttribute(const VyRxObject* object) const {
-  const VyRxClass* attributeClass = vyDbClassForFixedType(kBlockPEAttributeType);
+  const VyRxClass* attributeClass = vyDbClassForFixedType(VyDbFixedType::kAttribute);
   return object && attributeClass && object->isKindOf(attributeClass);
 }
 
 bool VyDbBaseBlockRefPEImpl::alwaysTrueQuery(const VyRxObject*) const { return true; }
 
 bool VyDbBaseBlockRefPEImpl::isMultipleInsert(const VyRxObject* object) const {
-  const VyRxClass* minsertClass = vyDbClassForFixedType(kBlockPEMInsertType);
+  const VyRxClass* minsertClass = vyDbClassForFixedType(VyDbFixedType::kMInsertBlock);
   return object && minsertClass && object->runtimeClass() == minsertClass;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbPasswordCache.h"
@@ -75,16 +76,16 @@ VySmartPtr<VyRxModule> vyDbLoadModuleByName(const char16_t* name) {
 }
 
 bool vyDbIsWritableDwgVersion(int32_t version) {
-  switch (version) {
-  case 16:
-  case 19:
-  case 21:
-  case 23:
-  case 25:
-  case 27:
-  case 29:
-  case 31:
-  case 33:
+  switch (vyDwgRelease(version)) {
+  case VyDwgRelease::kR12:
+  case VyDwgRelease::kR13:
+  case VyDwgRelease::kR14:
+  case VyDwgRelease::k2000:
+  case VyDwgRelease::k2004:
+  case VyDwgRelease::k2007:
+  case VyDwgRelease::k2010:
+  case VyDwgRelease::k2013:
+  case VyDwgRelease::k2018:
     return true;
   default:
     return false;

@@ -6,6 +6,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/styles/VyDbMaterialImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
@@ -80,8 +81,9 @@ VySmartPtr<VyDbMaterial> VyDbMaterial::createObject() {
   return VySmartPtr<VyDbMaterial>(g_pDesc->create());
 }
 void VyDbMaterial::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbMaterial", VyDbObject::desc(), dbMaterialPseudoConstructor, 23, 14,
-                0x481, u"MATERIAL", u"ObjectDBX Classes", nullptr, 0x180);
+  vyrxInitClass(g_pDesc, u"AcDbMaterial", VyDbObject::desc(), dbMaterialPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::k2000), 14, 0x481, u"MATERIAL", u"ObjectDBX Classes",
+                nullptr, 0x180);
 }
 void VyDbMaterial::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbMaterial::runtimeClass() const { return g_pDesc; }

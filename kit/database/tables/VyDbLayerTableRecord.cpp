@@ -5,7 +5,9 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/tables/VyDbLayerTableRecordImpl.h"
 #include "kit/database/tables/VyDbLayerTableRecordSupport.h"
 #include "kit/database/styles/VyDbLineWeight.h"
@@ -79,14 +81,15 @@ VySmartPtr<VyDbLayerTableRecord> VyDbLayerTableRecord::createObject() {
 }
 void VyDbLayerTableRecord::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbLayerRecordFixedType, VyDbSymbolTableRecord::desc(), layerRecPseudoConstructor,
-      VyString(u"AcDbLayerTableRecord"), VyString(u"LAYER"), 19, 0, 0, 387);
+      VyDbFixedType::kLayerTableRecord, VyDbSymbolTableRecord::desc(), layerRecPseudoConstructor,
+      VyString(u"AcDbLayerTableRecord"), VyString(u"LAYER"), vyDwgNumber(VyDwgRelease::kR13), 0, 0,
+      387);
 }
 void VyDbLayerTableRecord::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbLayerRecordFixedType);
+  vyDbFixedTypeClassMap()->unregisterClass(VyDbFixedType::kLayerTableRecord);
 }
 VyRxClass* VyDbLayerTableRecord::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbLayerTableRecord::queryProtocol(const VyRxClass* protocolClass) const {

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/tables/VyDbLinetypeTable.h"
 #include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
@@ -16,8 +18,6 @@
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-constexpr int32_t kLinetypeRecFixedType = 57;
 
 VySmartPtr<VyRxObject> linetypeRecPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbLinetypeTableRecord()),
@@ -87,14 +87,15 @@ VySmartPtr<VyDbLinetypeTableRecord> VyDbLinetypeTableRecord::createObject() {
 }
 void VyDbLinetypeTableRecord::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kLinetypeRecFixedType, VyDbSymbolTableRecord::desc(), linetypeRecPseudoConstructor,
-      VyString(u"AcDbLinetypeTableRecord"), VyString(u"LTYPE"), 19, 0, 0, 387);
+      VyDbFixedType::kLinetypeTableRecord, VyDbSymbolTableRecord::desc(),
+      linetypeRecPseudoConstructor, VyString(u"AcDbLinetypeTableRecord"), VyString(u"LTYPE"),
+      vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbLinetypeTableRecord::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kLinetypeRecFixedType);
+  vyDbFixedTypeClassMap()->unregisterClass(VyDbFixedType::kLinetypeTableRecord);
 }
 VyRxClass* VyDbLinetypeTableRecord::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbLinetypeTableRecord::queryProtocol(const VyRxClass* protocolClass) const {

@@ -5,8 +5,10 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
@@ -37,7 +39,6 @@ VySmartPtr<VyRxObject> regAppPseudoConstructor() {
                                 kVyRxObjAttach);
 }
 
-constexpr int32_t kRegAppFixedType = 67;
 constexpr VyResult kRegAppCannotBeErased = static_cast<VyResult>(116);
 
 // Reads 2 (name) and 70 (flags) up to the end of the current part.
@@ -76,11 +77,12 @@ VySmartPtr<VyDbRegAppTableRecord> VyDbRegAppTableRecord::createObject() {
 }
 void VyDbRegAppTableRecord::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kRegAppFixedType, VyDbSymbolTableRecord::desc(), regAppPseudoConstructor,
-      VyString(u"AcDbRegAppTableRecord"), VyString(u"APPID"), 19, 0, 0, 387);
+      VyDbFixedType::kRegAppTableRecord, VyDbSymbolTableRecord::desc(), regAppPseudoConstructor,
+      VyString(u"AcDbRegAppTableRecord"), VyString(u"APPID"), vyDwgNumber(VyDwgRelease::kR13), 0, 0,
+      387);
 }
 void VyDbRegAppTableRecord::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kRegAppFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kRegAppTableRecord);
   g_pDesc = nullptr;
 }
 VyRxClass* VyDbRegAppTableRecord::runtimeClass() const { return g_pDesc; }

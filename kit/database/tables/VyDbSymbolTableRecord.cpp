@@ -6,6 +6,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
@@ -224,7 +225,7 @@ VyResult VyDbSymbolTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   uint8_t flags = d->getFlags();
   if (filer->filerType() != kVyDbFileFiler) {
     flags = filer->readUInt8();
-  } else if (filer->dwgVersion() > 25) {
+  } else if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     const int16_t word = filer->readInt16();
     flags = (word & 0x100) ? (flags | VyDbSymbolTableRecordImpl::kDependent)
                            : (flags & ~VyDbSymbolTableRecordImpl::kDependent);
@@ -251,7 +252,7 @@ void VyDbSymbolTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   const bool dependent = (flags & VyDbSymbolTableRecordImpl::kDependent) != 0;
   if (filer->filerType() != kVyDbFileFiler) {
     filer->writeUInt8(flags);
-  } else if (filer->dwgVersion() > 25) {
+  } else if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     filer->writeInt16(dependent ? 256 : 0);
   } else {
     filer->writeBool(true);

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbStub.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTextStyleRecordFixedType = 53;
 constexpr int32_t kTextStyleCloneContextXrefResolve = 4;
 constexpr int32_t kTextStyleDrcXrefMangleName = 3;
 constexpr VyResult kTextStyleCannotErase = static_cast<VyResult>(116);
@@ -101,14 +102,15 @@ VySmartPtr<VyDbTextStyleTableRecord> VyDbTextStyleTableRecord::createObject() {
 }
 void VyDbTextStyleTableRecord::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kTextStyleRecordFixedType, VyDbSymbolTableRecord::desc(), textStylePseudoConstructor,
-      VyString(u"AcDbTextStyleTableRecord"), VyString(u"STYLE"), 19, 0, 0, 387);
+      VyDbFixedType::kTextStyleTableRecord, VyDbSymbolTableRecord::desc(),
+      textStylePseudoConstructor, VyString(u"AcDbTextStyleTableRecord"), VyString(u"STYLE"),
+      vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbTextStyleTableRecord::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kTextStyleRecordFixedType);
+  vyDbFixedTypeClassMap()->unregisterClass(VyDbFixedType::kTextStyleTableRecord);
 }
 VyRxClass* VyDbTextStyleTableRecord::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbTextStyleTableRecord::queryProtocol(const VyRxClass* protocolClass) const {

@@ -7,8 +7,10 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbFiler.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyError.h"
@@ -62,14 +64,15 @@ VySmartPtr<VyDbViewportTableRecord> VyDbViewportTableRecord::createObject() {
 }
 void VyDbViewportTableRecord::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
-      kVyDbViewportRecordFixedType, VyDbAbstractViewTableRecord::desc(), vportRecPseudoConstructor,
-      VyString(u"AcDbViewportTableRecord"), VyString(u"VPORT"), 19, 0, 0, 387);
+      VyDbFixedType::kViewportTableRecord, VyDbAbstractViewTableRecord::desc(),
+      vportRecPseudoConstructor, VyString(u"AcDbViewportTableRecord"), VyString(u"VPORT"),
+      vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbViewportTableRecord::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  vyDbFixedTypeClassMap()->unregisterClass(kVyDbViewportRecordFixedType);
+  vyDbFixedTypeClassMap()->unregisterClass(VyDbFixedType::kViewportTableRecord);
 }
 VyRxClass* VyDbViewportTableRecord::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbViewportTableRecord::queryProtocol(const VyRxClass* protocolClass) const {
@@ -329,7 +332,8 @@ void VyDbViewportTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_
                                                       int32_t version) {
   VyDbAbstractViewTableRecordImpl::prepareForOlderSave(object, saveType, version);
   // An AC1021 save of a drawing read from an older file gives the ambient colour index 250.
-  if (version == 27 && m_pDatabase && m_pDatabase->fileVersion() <= 26)
+  if (vyDwgIs(version, VyDwgRelease::k2007) && m_pDatabase &&
+      vyDwgBefore(m_pDatabase->fileVersion(), VyDwgRelease::k2007))
     m_ambientColor.setColorIndex(250);
 }
 
@@ -340,7 +344,7 @@ void VyDbViewportTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int3
     return;
   // The visual style that matches the render mode, from the visual-style dictionary.
   const char16_t* key = u"2dWireframe";
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     m_renderMode = 0;
   else
     key = vyDbVisualStyleNameForRenderMode(m_renderMode);

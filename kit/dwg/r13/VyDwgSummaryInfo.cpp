@@ -3,6 +3,7 @@
 
 #include "kit/runtime/VyArray.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbFileDependencyManager.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/controller/VyDwgStreamIo.h"
@@ -119,7 +120,7 @@ void vyDwgWriteFileDependencies(VyDwgFileController* controller, VyDbDatabase* d
       return;
     }
   }
-  if (version >= 32) {
+  if (vyDwgAfter(version, VyDwgRelease::k2013)) {
     vyDwgWriteUInt32(s, 0);
     vyDwgWriteUInt32(s, 0);
     return;

@@ -7,6 +7,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
@@ -58,7 +59,7 @@ void VyDwgR21FileMetadata::read(const uint8_t* bytes) {
   char versionText[7] = {0};
   std::memcpy(versionText, bytes, 6);
   version = vyDwgVersionFromString(versionText);
-  if (version != 26 && version != 27)
+  if (!vyDwgIs(version, VyDwgRelease::k2007Beta) && !vyDwgIs(version, VyDwgRelease::k2007))
     throw VyError(kR21LoadInvalidVersion, "Not a file of release 2007: \"%s\"", versionText);
   maintenance = bytes[11];
   previewAddress = r21LoadU32(bytes + 13);

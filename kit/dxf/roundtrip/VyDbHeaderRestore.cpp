@@ -18,6 +18,7 @@
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dxf/VyDbDxfLoader.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/core/VyDbHeaderVarConverters.h"
@@ -304,7 +305,7 @@ bool hrHeaderLacksMsltscale(VyDbDatabase* db) {
   int32_t version = db->originalFileVersion(&maintenance);
   if (version <= 0)
     version = db->fileVersion();
-  return version < 27 || (version == 27 && maintenance < 15);
+  return vyDwgBefore(version, maintenance, kVyDwgHeaderMsltscale);
 }
 
 // The save writes no entry for MSLTSCALE's default (on): a missing entry means on.

@@ -7,6 +7,7 @@
 
 #include "kit/entities/curves/VyDbArcImpl.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
@@ -61,9 +62,9 @@ VySmartPtr<VyDbArc> VyDbArc::createObject() {
   return VySmartPtr<VyDbArc>(g_pDesc->create());
 }
 void VyDbArc::rxInit() {
-  g_pDesc =
-      VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbCurve::desc(), arcClassPseudoConstructor,
-                                           VyString(u"AcDbArc"), VyString(u"ARC"), 19, 0, 0, 387);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kFixedType, VyDbCurve::desc(), arcClassPseudoConstructor, VyString(u"AcDbArc"),
+      VyString(u"ARC"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbArc::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);

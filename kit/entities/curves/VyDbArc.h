@@ -3,13 +3,14 @@
 // angle to the end angle, counter-clockwise about the normal. The curve parameter is the angle;
 // it runs from the start angle to the end angle brought into [start, start + 2π).
 #include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 
 class VyDbArcImpl;
 
 class VyDbArc : public VyDbCurve {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbArc);
-  static constexpr int32_t kFixedType = 17;
+  static constexpr int32_t kFixedType = VyDbFixedType::kArc;
   static VySmartPtr<VyDbArc> createNew();
 
   VyDbArc();

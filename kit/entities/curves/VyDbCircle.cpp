@@ -7,6 +7,7 @@
 
 #include "kit/entities/curves/VyDbCircleImpl.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
@@ -105,7 +106,7 @@ VySmartPtr<VyDbCircle> VyDbCircle::createObject() {
 void VyDbCircle::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
       kFixedType, VyDbCurve::desc(), circleClassPseudoConstructor, VyString(u"AcDbCircle"),
-      VyString(u"CIRCLE"), 19, 0, 0, 387);
+      VyString(u"CIRCLE"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbCircle::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);

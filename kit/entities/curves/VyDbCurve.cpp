@@ -4,7 +4,9 @@
 
 #include "kit/entities/curves/VyDbCurveImpl.h"
 #include "kit/entities/curves/VyDbCurvePE.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/runtime/VyError.h"
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/curves/VyGeCurve3d.h"
@@ -32,8 +34,8 @@ VySmartPtr<VyRxObject> curveClassNullConstructor() { return VySmartPtr<VyRxObjec
 
 // The DWG version is that of release 13.
 void VyDbCurve::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbCurve", VyDbEntity::desc(), curveClassNullConstructor, 19, 0, 0,
-                nullptr, nullptr, nullptr, 0);
+  vyrxInitClass(g_pDesc, u"AcDbCurve", VyDbEntity::desc(), curveClassNullConstructor,
+                vyDwgNumber(VyDwgRelease::kR13), 0, 0, nullptr, nullptr, nullptr, 0);
 }
 void VyDbCurve::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbCurve::runtimeClass() const { return g_pDesc; }
@@ -237,17 +239,6 @@ VySmartPtr<VyRxObject> vyDbCreateByFixedType(int32_t fixedType, const VyRxClass*
 }
 
 namespace {
-// Fixed DWG types of the curve classes the factory makes.
-constexpr int32_t kCurveFactoryArcType = 17;
-constexpr int32_t kCurveFactoryCircleType = 18;
-constexpr int32_t kCurveFactoryLineType = 19;
-constexpr int32_t kCurveFactoryEllipseType = 35;
-constexpr int32_t kCurveFactorySplineType = 36;
-constexpr int32_t kCurveFactoryRayType = 40;
-constexpr int32_t kCurveFactoryXlineType = 41;
-constexpr int32_t kCurveFactory2dPolylineType = 15;
-constexpr int32_t kCurveFactory3dPolylineType = 16;
-constexpr int32_t kCurveFactoryLwPolylineType = 77;
 // 20 "Null object pointer": the class record made nothing.
 constexpr VyResult kCurveFactoryNullObject = static_cast<VyResult>(20);
 
@@ -263,40 +254,40 @@ VyResult VyDbCurve::createFromGeCurve(const VyGeCurve3d& geCurve, VySmartPtr<VyD
   switch (geCurve.type()) {
   case kCircArc3d:
     if (geCurve.isClosed(VyGeTolerance()))
-      made = curveFactoryMake(kCurveFactoryCircleType, u"VyDbCircle");
+      made = curveFactoryMake(VyDbFixedType::kCircle, u"VyDbCircle");
     else
-      made = curveFactoryMake(kCurveFactoryArcType, u"VyDbArc");
+      made = curveFactoryMake(VyDbFixedType::kArc, u"VyDbArc");
     break;
   case kEllipArc3d:
-    made = curveFactoryMake(kCurveFactoryEllipseType, u"VyDbEllipse");
+    made = curveFactoryMake(VyDbFixedType::kEllipse, u"VyDbEllipse");
     break;
   case kLine3d:
-    made = curveFactoryMake(kCurveFactoryXlineType, u"VyDbXline");
+    made = curveFactoryMake(VyDbFixedType::kXline, u"VyDbXline");
     break;
   case kLineSeg3d:
-    made = curveFactoryMake(kCurveFactoryLineType, u"VyDbLine");
+    made = curveFactoryMake(VyDbFixedType::kLine, u"VyDbLine");
     break;
   case kRay3d:
-    made = curveFactoryMake(kCurveFactoryRayType, u"VyDbRay");
+    made = curveFactoryMake(VyDbFixedType::kRay, u"VyDbRay");
     break;
   case kPolyline3d:
-    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    made = curveFactoryMake(VyDbFixedType::k3dPolyline, u"VyDb3dPolyline");
     break;
   case kNurbCurve3d:
-    made = curveFactoryMake(kCurveFactorySplineType, u"VyDbSpline");
+    made = curveFactoryMake(VyDbFixedType::kSpline, u"VyDbSpline");
     break;
   case kCompositeCrv3d: {
     // The 3D polyline first, then the lightweight polyline, then the 2D polyline.
-    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    made = curveFactoryMake(VyDbFixedType::k3dPolyline, u"VyDb3dPolyline");
     VyResult res =
         made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
     if (res != eOk) {
-      made = curveFactoryMake(kCurveFactoryLwPolylineType, u"VyDbPolyline");
+      made = curveFactoryMake(VyDbFixedType::kPolyline, u"VyDbPolyline");
       res =
           made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
     }
     if (res != eOk) {
-      made = curveFactoryMake(kCurveFactory2dPolylineType, u"VyDb2dPolyline");
+      made = curveFactoryMake(VyDbFixedType::k2dPolyline, u"VyDb2dPolyline");
       res = made ? made->setFromGeCurve(geCurve, normal, tol) : kCurveFactoryNullObject;
     }
     curve = made;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/entities/curves/VyDbLineImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
@@ -36,9 +37,9 @@ VySmartPtr<VyDbLine> VyDbLine::createObject() {
   return VySmartPtr<VyDbLine>(g_pDesc->create());
 }
 void VyDbLine::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbCurve::desc(),
-                                                 lineClassPseudoConstructor, VyString(u"AcDbLine"),
-                                                 VyString(u"LINE"), 19, 0, 0, 387);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kFixedType, VyDbCurve::desc(), lineClassPseudoConstructor, VyString(u"AcDbLine"),
+      VyString(u"LINE"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbLine::rxUninit() {
   VyDbFixedTypeClassMap::unregisterClass(kFixedType);

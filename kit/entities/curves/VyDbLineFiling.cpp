@@ -4,6 +4,7 @@
 
 #include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/curves/VyDbLine.h"
@@ -138,7 +139,7 @@ void VyDbLine::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFieldsR12(filer);
   const VyDbLineImpl* d = readImpl();
   lineFilingWriteThickness(filer, d->thickness());
-  if (filer->dwgVersion() > 11) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR9)) {
     filer->writePoint3d(10, d->m_start);
     filer->writePoint3d(11, d->m_end);
     lineFilingWriteNormal(filer, d->normal());

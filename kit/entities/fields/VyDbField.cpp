@@ -7,6 +7,7 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/entities/fields/VyDbFieldImpl.h"
 #include "kit/database/dictionaries/VyDbFieldList.h"
 #include "kit/database/objects/VyDbHandle.h"
@@ -180,8 +181,9 @@ VySmartPtr<VyDbField> VyDbField::createObject() {
   return VySmartPtr<VyDbField>(g_pDesc->create());
 }
 void VyDbField::rxInit() {
-  vyrxInitClass(g_pDesc, u"AcDbField", VyDbObject::desc(), fieldPseudoConstructor, 25, 0, 1152,
-                u"FIELD", u"ObjectDBX Classes", nullptr, 384);
+  vyrxInitClass(g_pDesc, u"AcDbField", VyDbObject::desc(), fieldPseudoConstructor,
+                vyDwgNumber(VyDwgRelease::k2004), 0, 1152, u"FIELD", u"ObjectDBX Classes", nullptr,
+                384);
 }
 void VyDbField::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyRxClass* VyDbField::runtimeClass() const { return g_pDesc; }

@@ -11,6 +11,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -96,7 +97,7 @@ VySmartPtr<VyDb2dPolyline> VyDb2dPolyline::createNew() {
 void VyDb2dPolyline::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
       kFixedType, VyDbCurve::desc(), poly2dPseudoConstructor, VyString(u"AcDb2dPolyline"),
-      VyString(u"POLYLINE"), 19, 0, 0, 387);
+      VyString(u"POLYLINE"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDb2dPolyline::rxUninit() {
   if (!g_pDesc)
@@ -463,14 +464,14 @@ void VyDb2dPolyline::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   const VyDb2dPolylineImpl* d = polylineImpl();
   const int32_t v = filer->dwgVersion();
   filer->writeInt16(66, 1);
-  if (v > 11)
+  if (vyDwgAfter(v, VyDwgRelease::kR9))
     filer->writePoint3d(10, VyGePoint3d(0.0, 0.0, d->m_elevation));
-  if (v > 13)
+  if (vyDwgAfter(v, VyDwgRelease::kR10))
     filer->writeDoubleUnlessDefault(39, d->thickness(), 0.0);
   filer->writeInt16UnlessDefault(70, d->m_polylineFlags, 0);
   filer->writeDoubleUnlessDefault(40, d->m_defaultStartWidth, 0.0);
   filer->writeDoubleUnlessDefault(41, d->m_defaultEndWidth, 0.0);
-  if (v <= 11)
+  if (vyDwgAtMost(v, VyDwgRelease::kR9))
     return;
   for (int32_t code = 71; code <= 74; ++code)
     filer->writeInt16UnlessDefault(code, 0, 0);

@@ -8,6 +8,7 @@
 #include "kit/entities/polylines/VyDb2dVertexImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -81,7 +82,7 @@ VySmartPtr<VyDb2dVertex> VyDb2dVertex::createNew() {
 void VyDb2dVertex::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
       kFixedType, VyDbVertex::desc(), vertex2dPseudoConstructor, VyString(u"AcDb2dVertex"),
-      VyString(u"VERTEX"), 19, 0, 0, 387);
+      VyString(u"VERTEX"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDb2dVertex::rxUninit() {
   if (!g_pDesc)
@@ -181,7 +182,7 @@ VyResult VyDb2dVertex::readDwgFields(VyDbDwgFiler* filer) {
     d->m_endWidth = filer->readDouble();
   }
   d->m_bulge = filer->readDouble();
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     d->m_vertexId = filer->readInt32();
   d->m_tangent = filer->readDouble();
   return eOk;
@@ -201,7 +202,7 @@ void VyDb2dVertex::writeDwgFields(VyDbDwgFiler* filer) const {
     filer->writeDouble(-std::fabs(d->m_startWidth));
   }
   filer->writeDouble(d->m_bulge);
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     filer->writeInt32(d->m_vertexId);
   filer->writeDouble(d->m_tangent);
 }
@@ -247,7 +248,7 @@ VyResult VyDb2dVertexImpl::readDxfGroups(VyDbVertex*, VyDbDxfFiler* filer) {
 void VyDb2dVertexImpl::writeDxfGroups(const VyDbVertex* vertex, VyDbDxfFiler* filer) const {
   VySmartPtr<VyDb2dPolyline> owner = vertex2dOpenOwner(vertex);
   filer->writePoint3d(10, VyGePoint3d(m_position.x, m_position.y, owner->elevation()));
-  const bool identifier = filer->dwgVersion() > 27 && m_vertexId != 0;
+  const bool identifier = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007) && m_vertexId != 0;
   if (filer->filerType() == kVyDbBagFiler) {
     filer->writeDouble(40, m_startWidth);
     filer->writeDouble(41, m_endWidth);
@@ -325,7 +326,7 @@ void VyDb2dVertex::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFieldsR12(filer);
   const VyDb2dVertexImpl* d = vertex2dImpl();
   VySmartPtr<VyDb2dPolyline> owner = vertex2dOpenOwner(this);
-  if (filer->dwgVersion() < 12)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR9))
     filer->writePoint2d(10, VyGePoint2d(d->m_position.x, d->m_position.y));
   else
     filer->writePoint3d(10, VyGePoint3d(d->m_position.x, d->m_position.y, owner->elevation()));
@@ -402,7 +403,8 @@ void VyDb2dVertexImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
   const bool handled = stub && stub->hasFlags(VyDbStub::kHandledInSave);
   VyDbVertexImpl::prepareForOlderSave(object, saveType, version);
   VyDb2dVertex* vertex = VyDb2dVertex::cast(object);
-  if (handled || !vertex || version <= 16 || version > 27)
+  if (handled || !vertex || vyDwgAtMost(version, VyDwgRelease::kR12) ||
+      vyDwgAfter(version, VyDwgRelease::k2007))
     return;
   VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
   if (!host)

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/polylines/VyDbPolylineImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
@@ -53,15 +55,16 @@ VySmartPtr<VyDbPolyline> VyDbPolyline::createObject() {
   return VySmartPtr<VyDbPolyline>(g_pDesc->create());
 }
 void VyDbPolyline::rxInit() {
-  g_pDesc = VyDbDwgClassMap::registerClass(kVyDbPolylineFixedType, VyDbCurve::desc(),
+  g_pDesc = VyDbDwgClassMap::registerClass(VyDbFixedType::kPolyline, VyDbCurve::desc(),
                                            lwPolyPseudoConstructor, VyString(u"AcDbPolyline"),
-                                           VyString(u"LWPOLYLINE"), 20, 0, 0x8000, 387);
+                                           VyString(u"LWPOLYLINE"),
+                                           vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000, 387);
 }
 void VyDbPolyline::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  VyDbDwgClassMap::unregisterClass(kVyDbPolylineFixedType);
+  VyDbDwgClassMap::unregisterClass(VyDbFixedType::kPolyline);
 }
 VyRxClass* VyDbPolyline::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbPolyline::queryProtocol(const VyRxClass* protocolClass) const {
@@ -72,7 +75,7 @@ VyRxObject* VyDbPolyline::queryProtocol(const VyRxClass* protocolClass) const {
 
 VySmartPtr<VyDbPolyline> VyDbPolyline::createNew() {
   VySmartPtr<VyRxObject> object =
-      vyDbCreateByFixedType(kVyDbPolylineFixedType, g_pDesc, u"VyDbPolyline");
+      vyDbCreateByFixedType(VyDbFixedType::kPolyline, g_pDesc, u"VyDbPolyline");
   return VySmartPtr<VyDbPolyline>(VyDbPolyline::cast(object.get()));
 }
 

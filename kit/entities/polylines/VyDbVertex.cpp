@@ -3,6 +3,7 @@
 #include "kit/entities/polylines/VyDbVertex.h"
 
 #include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -34,7 +35,7 @@ VySmartPtr<VyDbVertex> VyDbVertex::createObject() {
 void VyDbVertex::rxInit() {
   g_pDesc = vyDbFixedTypeClassMap()->registerClass(
       kFixedType, VyDbEntity::desc(), vertexBaseAbstractConstructor, VyString(u"AcDbVertex"),
-      VyString(u"VERTEX"), 19, 0, 0, 0);
+      VyString(u"VERTEX"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 0);
 }
 void VyDbVertex::rxUninit() {
   if (!g_pDesc)
@@ -114,7 +115,7 @@ VyResult VyDbVertex::readDxfFields(VyDbDxfFiler* filer) {
 void VyDbVertex::writeDxfFields(VyDbDxfFiler* filer) const {
   checkReadable();
   VyDbEntity::writeDxfFields(filer);
-  if (filer->dwgVersion() > 16) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR12)) {
     filer->writeSubclassMarker(VyString(u"AcDbVertex"));
     const VyRxClass* cls = runtimeClass();
     filer->writeSubclassMarker(cls ? cls->name() : VyString());

@@ -6,8 +6,10 @@
 #include "kit/runtime/VyCodePage.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/entities/fields/VyDbField.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/text/VyDbMTextImpl.h"
 #include "kit/entities/text/VyDbMTextObjectContextData.h"
 #include "kit/database/scales/VyDbObjectContext.h"
@@ -116,15 +118,15 @@ VySmartPtr<VyDbMText> VyDbMText::checkedCast(VyRxObject* object) {
   return VySmartPtr<VyDbMText>(m);
 }
 void VyDbMText::rxInit() {
-  g_pDesc =
-      VyDbDwgClassMap::registerClass(kVyDbMTextFixedType, VyDbEntity::desc(), pseudoConstructor,
-                                     VyString(u"AcDbMText"), VyString(u"MTEXT"), 19, 0, 0, 387);
+  g_pDesc = VyDbDwgClassMap::registerClass(
+      VyDbFixedType::kMText, VyDbEntity::desc(), pseudoConstructor, VyString(u"AcDbMText"),
+      VyString(u"MTEXT"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbMText::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  VyDbDwgClassMap::unregisterClass(kVyDbMTextFixedType);
+  VyDbDwgClassMap::unregisterClass(VyDbFixedType::kMText);
 }
 VyRxClass* VyDbMText::runtimeClass() const { return g_pDesc; }
 VyRxObject* VyDbMText::queryProtocol(const VyRxClass* protocolClass) const {

@@ -10,6 +10,7 @@
 #include "kit/database/filers/VyBitBuffer.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDwgStream.h"
 
@@ -197,7 +198,7 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     EXPECT_EQ(im->m_dimVars.dimfrac(), 2);
     EXPECT_EQ(b->handseed().value(), 0x4242u);
     EXPECT_EQ(im->m_hdrReservedText[1], VyString(u"kept"));
-    if (v > 21) {
+    if (vyDwgAfter(v, VyDwgRelease::kR14)) {
       EXPECT_EQ(int32_t(im->m_hvCELWEIGHT), 211);
       EXPECT_EQ(int32_t(im->m_hvENDCAPS), 1);
       EXPECT_EQ(int32_t(im->m_hvJOINSTYLE), 2);
@@ -208,14 +209,14 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     } else {
       EXPECT_EQ(int32_t(im->m_hvCELWEIGHT), -1) << "no flag word before 2000";
     }
-    if (v > 23) {
+    if (vyDwgAfter(v, VyDwgRelease::k2000)) {
       EXPECT_EQ(im->m_hvSORTENTS, 5);
       EXPECT_FALSE(im->m_hvHIDETEXT);
       EXPECT_EQ(im->m_hvPROJECTNAME, VyString(u"P-7"));
     } else {
       EXPECT_EQ(im->m_hvSORTENTS, 127);
     }
-    if (v > 25) {
+    if (vyDwgAfter(v, VyDwgRelease::k2004)) {
       EXPECT_EQ(im->m_hvLATITUDE, -33.9);
       EXPECT_TRUE(im->m_hvCAMERADISPLAY);
       EXPECT_EQ(im->m_hvSOLIDHIST, 1);
@@ -225,11 +226,11 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     } else {
       EXPECT_EQ(im->m_hvLATITUDE, 37.795);
     }
-    if (v > 27)
+    if (vyDwgAfter(v, VyDwgRelease::k2007))
       EXPECT_EQ(im->m_dimVars.dimmzs(), VyString(u"cm"));
     else
       EXPECT_TRUE(im->m_dimVars.dimmzs().isEmpty());
-    EXPECT_EQ(im->m_hvREQUIREDVERSIONS, v > 29 ? 0x123456789A : 0);
+    EXPECT_EQ(im->m_hvREQUIREDVERSIONS, vyDwgAfter(v, VyDwgRelease::k2010) ? 0x123456789A : 0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/kit/database/DbScaleListTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
@@ -115,7 +116,7 @@ TEST_F(DbOlderFormatsTest, ExtendedDataTakesTheOlderLayoutUpToRelease14) {
     o->impl()->prepareForOlderSave(o.get(), 0, version);
     VyUInt8Array items;
     ASSERT_TRUE(o->xDataGroup(VyString(u"APP"), items));
-    if (version == 21) {
+    if (vyDwgIs(version, VyDwgRelease::kR14)) {
       EXPECT_TRUE(o->impl()->m_pXData->m_oldStringLayout);
       // Type, byte count, code-page byte, the narrow bytes.
       ASSERT_EQ(items.length(), 6u);

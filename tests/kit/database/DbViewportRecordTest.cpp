@@ -8,6 +8,7 @@
 #include "tests/kit/database/DbLayerTestSupport.h"
 #include "tests/kit/database/DbViewportTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyRxClass.h"
@@ -235,7 +236,7 @@ TEST_F(DbViewportRecordTest, OlderDwgReportsTheSunAsOwnedReference) {
     st.openWrite();
     src->writeDwgFields(&st);
     const bool reported = std::find(st.m_refs.begin(), st.m_refs.end(), sun) != st.m_refs.end();
-    EXPECT_EQ(reported, version == 25) << version;
+    EXPECT_EQ(reported, vyDwgIs(version, VyDwgRelease::k2004)) << version;
   }
 }
 

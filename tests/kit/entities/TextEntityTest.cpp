@@ -10,6 +10,7 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/geometry/handles/VyGePlane.h"
 
@@ -20,7 +21,7 @@ class TextEntityTest : public TextTestBase {};
 std::string textEntityUtf8(const VyString& s) { return s.toUtf8(); }
 
 TEST_F(TextEntityTest, RegisteredAtFixedTypeOneAsAcDbText) {
-  VyRxClass* cls = vyDbClassForFixedType(kVyDbTextFixedType);
+  VyRxClass* cls = vyDbClassForFixedType(VyDbFixedType::kText);
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls, VyDbText::desc());
   EXPECT_EQ(textEntityUtf8(cls->name()), "AcDbText");
