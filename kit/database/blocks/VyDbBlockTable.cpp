@@ -326,7 +326,7 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
     }
   }
 
-  const int32_t version = db ? db->fileVersion() : 33;
+  const int32_t version = db ? db->fileVersion() : vyDwgNumber(VyDwgRelease::k2018);
   struct Special {
     VyDbObjectId* id;
     const char16_t* name;
