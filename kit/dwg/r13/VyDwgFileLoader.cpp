@@ -13,6 +13,7 @@
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
@@ -612,7 +613,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     m_standIns.push_back(VyDbObjectId(stub));
     return standIn;
   };
-  if (type >= 1 && type <= 82) {
+  if (type >= 1 && type < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(type);
     if (!cls)
       return skip(VyString().format(u"object type %d", type), nullptr);
