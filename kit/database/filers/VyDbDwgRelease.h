@@ -2,11 +2,12 @@
 // The kit's DWG release numbers and the comparisons every release gate is written with.
 //
 // A filer's dwgVersion(), a database's file and data versions and a class record's DWG version
-// are these numbers, kept as int32_t. Gates compare them only through the functions below, and
-// one boundary always reads the same way: between a release and the step that follows it the
-// release is named (vyDwgAfter / vyDwgAtMost), between a step and the release that follows it the
-// release is named (vyDwgAtLeast / vyDwgBefore). The steps are the numbers of pre-release formats
-// just before a release; a form that starts at a step applies from that release on.
+// are these numbers, kept as int32_t. Gates compare them only through the functions below, and a
+// boundary always reads the same way, by the release next to it: the first newer number when that
+// is a release (vyDwgAtLeast / vyDwgBefore), else the last older one (vyDwgAfter / vyDwgAtMost).
+// So "newer than R14" is vyDwgAfter(version, VyDwgRelease::kR14), never a test against 22. The
+// steps (kR14Beta, k2000Beta, ...) are the numbers of pre-release formats just before a release;
+// a form that starts at a step applies from that release on.
 #include <cstdint>
 
 enum class VyDwgRelease : int32_t {
