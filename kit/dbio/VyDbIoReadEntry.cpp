@@ -3,17 +3,18 @@
 
 #include <cstring>
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/dxf/VyDbDxfFilerImpl.h"
-#include "kit/dxf/VyDbDxfLoader.h"
-#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/services/VyDbRecomposeData.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyStreamBuf.h"
@@ -63,7 +64,7 @@ VyRxClass* readEntryFindClass(const char16_t* name) { return vyFindRxClassByName
 // The message of a release whose loader is not there yet: the release and the version text.
 [[noreturn]] void readEntryThrowNoLoader(const VyDbIoDetection& d, const char16_t* className) {
   const char16_t* release = vyDbIoReleaseName(d.versionText);
-  if (d.version <= 16) {
+  if (vyDwgAtMost(d.version, VyDwgRelease::kR12)) {
     if (release)
       throw VyError(eNotInitializedYet,
                     "DWG files of release %ls (version \"%s\") cannot be read yet: files of "
@@ -155,13 +156,13 @@ VyDbIoDetection vyDbIoDetect(const uint8_t* head, size_t size) {
 const char16_t* vyDbIoLoaderClassName(int32_t version, bool recover) {
   if (version == kVyDwgVersionUnknown || version < 0)
     return nullptr;
-  if (version > 27)
+  if (vyDwgAfter(version, VyDwgRelease::k2007))
     return u"VyDwgR24FileLoader";
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     return u"VyDwgR21FileLoader";
-  if (version >= 24)
+  if (vyDwgAfter(version, VyDwgRelease::k2000))
     return u"VyDwgR18FileLoader";
-  if (version >= 17)
+  if (vyDwgAfter(version, VyDwgRelease::kR12))
     return recover ? u"VyDwgRecover" : u"VyDwgFileLoader";
   return recover ? u"VyDwgR12Recover" : u"VyDwgR12FileLoader";
 }
@@ -265,7 +266,7 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
   if (dwg && partialLoad && !audit && dwg->supportsPartialLoad()) {
     partial = true;
     dwg->setPartialLoading(true);
-  } else if (dwg && !audit && dwg->fileVersion() > 24) {
+  } else if (dwg && !audit && vyDwgAtLeast(dwg->fileVersion(), VyDwgRelease::k2004)) {
     const int32_t threads = host->threadCountFor(1);
     if (threads > 1) {
       dwg->setLoadingThreads(threads);
@@ -294,7 +295,7 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
 
   int32_t maintenance = 0;
   const int32_t version = loader->fileVersion(&maintenance);
-  if (version < 27) {
+  if (vyDwgBefore(version, VyDwgRelease::k2007)) {
     const VyCodePageId codePage = database->getDWGCODEPAGE();
     if (!vyIsCodePageSupported(codePage))
       host->warning(host->formatMessage(832, vyCodePageName(codePage)));

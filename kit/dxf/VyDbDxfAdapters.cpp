@@ -2,17 +2,19 @@
 // from its groups, then let the real entity read the record again.
 #include "kit/dxf/VyDbDxfAdapters.h"
 
-#include "kit/entities/polylines/VyDb2dPolyline.h"
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/dxf/VyDbDxfFilerImpl.h"
-#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectId.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/runtime/VyError.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
 #include "kit/entities/polylines/VyPolylineBaseImpl.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -78,7 +80,7 @@ public:
   VySmartPtr<VyDbObject> readRecord(VyDbDxfFiler*) override { return m_loader->readObject(); }
   bool isAttributeRecord(const VyString& recordName) const override {
     VyRxClass* cls = m_loader->classForDxfName(recordName);
-    VyRxClass* attribute = vyDbClassForFixedType(2);
+    VyRxClass* attribute = vyDbClassForFixedType(VyDbFixedType::kAttribute);
     return cls && attribute && cls->derivesFrom(attribute);
   }
 
@@ -89,41 +91,41 @@ private:
 // The class names of the fixed types an adapter may make, for the error when one is missing.
 const char16_t* dxfAdapterClassName(int32_t fixedType) {
   switch (fixedType) {
-  case 7:
+  case VyDbFixedType::kBlockReference:
     return u"AcDbBlockReference";
-  case 8:
+  case VyDbFixedType::kMInsertBlock:
     return u"AcDbMInsertBlock";
-  case 10:
+  case VyDbFixedType::k2dVertex:
     return u"AcDb2dVertex";
-  case 11:
+  case VyDbFixedType::k3dPolylineVertex:
     return u"AcDb3dPolylineVertex";
-  case 12:
+  case VyDbFixedType::kPolygonMeshVertex:
     return u"AcDbPolygonMeshVertex";
-  case 13:
+  case VyDbFixedType::kPolyFaceMeshVertex:
     return u"AcDbPolyFaceMeshVertex";
-  case 14:
+  case VyDbFixedType::kFaceRecord:
     return u"AcDbFaceRecord";
-  case 15:
+  case VyDbFixedType::k2dPolyline:
     return u"AcDb2dPolyline";
-  case 16:
+  case VyDbFixedType::k3dPolyline:
     return u"AcDb3dPolyline";
-  case 20:
+  case VyDbFixedType::kOrdinateDimension:
     return u"AcDbOrdinateDimension";
-  case 21:
+  case VyDbFixedType::kRotatedDimension:
     return u"AcDbRotatedDimension";
-  case 22:
+  case VyDbFixedType::kAlignedDimension:
     return u"AcDbAlignedDimension";
-  case 23:
+  case VyDbFixedType::k3PointAngularDimension:
     return u"AcDb3PointAngularDimension";
-  case 24:
+  case VyDbFixedType::k2LineAngularDimension:
     return u"AcDb2LineAngularDimension";
-  case 25:
+  case VyDbFixedType::kRadialDimension:
     return u"AcDbRadialDimension";
-  case 26:
+  case VyDbFixedType::kDiametricDimension:
     return u"AcDbDiametricDimension";
-  case 29:
+  case VyDbFixedType::kPolyFaceMesh:
     return u"AcDbPolyFaceMesh";
-  case 30:
+  case VyDbFixedType::kPolygonMesh:
     return u"AcDbPolygonMesh";
   default:
     return u"?";
@@ -221,7 +223,8 @@ VyResult VyDbDxfBase::dxfIn(VyDbDxfFiler* filer) {
   VyDbDxfLoader* loader = dxfAdapterLoader(filer);
   const int64_t position = filer->tell();
   const int64_t counter = loader ? loader->itemCounter() : 0;
-  const VyResult r = filer->dwgVersion() <= 16 ? readDxfFieldsR12(filer) : readDxfFields(filer);
+  const VyResult r = vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12) ? readDxfFieldsR12(filer)
+                                                                          : readDxfFields(filer);
   if (r != eOk)
     return r;
   if (!createTarget())
@@ -273,14 +276,14 @@ VyResult VyDbDxfVertex::readDxfFieldsR12(VyDbDxfFiler* filer) {
 bool VyDbDxfVertex::createTarget() {
   const int16_t f = m_flags;
   if ((f & 128) && (f & 64))
-    return createByFixedType(13);
+    return createByFixedType(VyDbFixedType::kPolyFaceMeshVertex);
   if (f & 128)
-    return createByFixedType(14);
+    return createByFixedType(VyDbFixedType::kFaceRecord);
   if (f & 64)
-    return createByFixedType(12);
+    return createByFixedType(VyDbFixedType::kPolygonMeshVertex);
   if (f & 32)
-    return createByFixedType(11);
-  return createByFixedType(10);
+    return createByFixedType(VyDbFixedType::k3dPolylineVertex);
+  return createByFixedType(VyDbFixedType::k2dVertex);
 }
 
 // ---- Polyline --------------------------------------------------------------------------------
@@ -324,23 +327,23 @@ void VyDbDxfPolyline::bindVertexClass(VyDbDxfFiler* filer) {
   if (m_flags & 64)
     cls = VyDbDxfVertex::desc();
   else if (m_flags & 16)
-    cls = vyDbClassForFixedType(12);
+    cls = vyDbClassForFixedType(VyDbFixedType::kPolygonMeshVertex);
   else if (m_flags & 8)
-    cls = vyDbClassForFixedType(11);
+    cls = vyDbClassForFixedType(VyDbFixedType::k3dPolylineVertex);
   else
-    cls = vyDbClassForFixedType(10);
+    cls = vyDbClassForFixedType(VyDbFixedType::k2dVertex);
   // A vertex kind without a class leaves "VERTEX" to the adapter, which names the missing class.
   loader->setClassForDxfName(VyString(u"VERTEX"), cls ? cls : VyDbDxfVertex::desc());
 }
 
 bool VyDbDxfPolyline::createTarget() {
   if (m_flags & 64)
-    return createByFixedType(29);
+    return createByFixedType(VyDbFixedType::kPolyFaceMesh);
   if (m_flags & 16)
-    return createByFixedType(30);
+    return createByFixedType(VyDbFixedType::kPolygonMesh);
   if (m_flags & 8)
-    return createByFixedType(16);
-  return createByFixedType(15);
+    return createByFixedType(VyDbFixedType::k3dPolyline);
+  return createByFixedType(VyDbFixedType::k2dPolyline);
 }
 
 VyResult VyDbDxfPolyline::readTarget(VyDbDxfFiler* filer) {
@@ -380,7 +383,10 @@ VyResult VyDbDxfInsert::readDxfFieldsR12(VyDbDxfFiler* filer) {
   }
 }
 
-bool VyDbDxfInsert::createTarget() { return createByFixedType(m_flags != 0 ? 8 : 7); }
+bool VyDbDxfInsert::createTarget() {
+  return createByFixedType(m_flags != 0 ? VyDbFixedType::kMInsertBlock
+                                        : VyDbFixedType::kBlockReference);
+}
 
 VyResult VyDbDxfInsert::readTarget(VyDbDxfFiler* filer) {
   VyDbBlockReference* ref = VyDbBlockReference::cast(m_target.get());
@@ -419,7 +425,11 @@ VyResult VyDbDxfDimension::readDxfFieldsR12(VyDbDxfFiler* filer) {
 }
 
 bool VyDbDxfDimension::createTarget() {
-  static const int32_t kDimensionTypes[7] = {21, 22, 24, 26, 25, 23, 20};
+  static const int32_t kDimensionTypes[7] = {
+      VyDbFixedType::kRotatedDimension,      VyDbFixedType::kAlignedDimension,
+      VyDbFixedType::k2LineAngularDimension, VyDbFixedType::kDiametricDimension,
+      VyDbFixedType::kRadialDimension,       VyDbFixedType::k3PointAngularDimension,
+      VyDbFixedType::kOrdinateDimension};
   const int32_t kind = m_flags & 0x0f;
   if (kind > 6)
     return false;

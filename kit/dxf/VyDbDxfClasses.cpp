@@ -2,9 +2,10 @@
 #include "kit/dxf/VyDbDxfClasses.h"
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/services/VyDbProxyClass.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
-#include "kit/database/services/VyDbProxyClass.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -23,14 +24,18 @@ VySmartPtr<VyRxObject> dxfClassesNoProxyObject() {
 
 } // namespace
 
-VY_RX_DEFINE_MEMBERS_EX(VyDbProxyEntityWrapper, VyDbEntity, dxfClassesNoProxyEntity, 23, 49, 0,
-                        u"ACAD_PROXY_ENTITY_WRAPPER", u"AutoCAD 2000", 256)
-VY_RX_DEFINE_MEMBERS_EX(VyDbProxyObjectWrapper, VyDbObject, dxfClassesNoProxyObject, 23, 49, 0,
-                        u"ACAD_PROXY_OBJECT_WRAPPER", u"AutoCAD 2000", 256)
-VY_RX_DEFINE_MEMBERS_EX(VyDbDxfZombieEntity, VyDbEntity, dxfClassesNoProxyEntity, 21, 49, 0,
-                        u"ACAD_ZOMBIE_ENTITY", u"AutoCAD", 256)
-VY_RX_DEFINE_MEMBERS_EX(VyDbDxfZombieObject, VyDbObject, dxfClassesNoProxyObject, 21, 49, 0,
-                        u"ACAD_ZOMBIE_OBJECT", u"AutoCAD", 256)
+VY_RX_DEFINE_MEMBERS_EX(VyDbProxyEntityWrapper, VyDbEntity, dxfClassesNoProxyEntity,
+                        vyDwgNumber(VyDwgRelease::k2000), 49, 0, u"ACAD_PROXY_ENTITY_WRAPPER",
+                        u"AutoCAD 2000", 256)
+VY_RX_DEFINE_MEMBERS_EX(VyDbProxyObjectWrapper, VyDbObject, dxfClassesNoProxyObject,
+                        vyDwgNumber(VyDwgRelease::k2000), 49, 0, u"ACAD_PROXY_OBJECT_WRAPPER",
+                        u"AutoCAD 2000", 256)
+VY_RX_DEFINE_MEMBERS_EX(VyDbDxfZombieEntity, VyDbEntity, dxfClassesNoProxyEntity,
+                        vyDwgNumber(VyDwgRelease::kR14), 49, 0, u"ACAD_ZOMBIE_ENTITY", u"AutoCAD",
+                        256)
+VY_RX_DEFINE_MEMBERS_EX(VyDbDxfZombieObject, VyDbObject, dxfClassesNoProxyObject,
+                        vyDwgNumber(VyDwgRelease::kR14), 49, 0, u"ACAD_ZOMBIE_OBJECT", u"AutoCAD",
+                        256)
 
 void vyDbDxfClassesRxInit() {
   VyDbProxyEntityWrapper::rxInit();

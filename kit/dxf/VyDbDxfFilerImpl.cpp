@@ -5,13 +5,14 @@
 #include <cstring>
 #include <limits>
 
-#include "kit/runtime/VyAnsiString.h"
-#include "kit/runtime/VyCodePage.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyDoubleText.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyHexDigit.h"
@@ -574,7 +575,7 @@ bool VyDbAsciiDxfFilerImpl::atEmbeddedObjectStart() {
 }
 
 int32_t VyDbAsciiDxfFilerImpl::codePageForText() const {
-  if (dwgVersion() >= 26)
+  if (vyDwgAfter(dwgVersion(), VyDwgRelease::k2004))
     return kVyCodePageUtf8;
   const VyDbDatabase* db = database();
   return db ? vyDbSymtabCodePage(db) : kVyCodePageUndefined;
@@ -632,7 +633,7 @@ VyAnsiString VyDbAsciiDxfFilerImpl::readAnsiString() {
       high = true;
       break;
     }
-  if (dwgVersion() >= 26 && high) {
+  if (vyDwgAfter(dwgVersion(), VyDwgRelease::k2004) && high) {
     std::u16string wide;
     vyUtf8ToWide(m_value.data(), int32_t(m_value.size()), wide);
     dxfFilerCaretDecode(wide);
@@ -673,7 +674,7 @@ VyDbObjectId VyDbAsciiDxfFilerImpl::readObjectId() {
 
 double VyDbAsciiDxfFilerImpl::readAngle() {
   double v = parseDouble();
-  if (dwgVersion() <= 16 && std::isfinite(v))
+  if (vyDwgAtMost(dwgVersion(), VyDwgRelease::kR12) && std::isfinite(v))
     v -= std::floor(v / 360.0) * 360.0;
   return v * kDxfFilerPi / 180.0;
 }
@@ -707,7 +708,8 @@ VyGePoint3d VyDbAsciiDxfFilerImpl::readPoint3d() {
   p.z = parseDouble();
   m_bPending = false;
   // Release-12 extended-data points carry y and z a second time.
-  if (dwgVersion() <= 16 && code + 10 >= 1001 && peekItem() && m_code == code + 10) {
+  if (vyDwgAtMost(dwgVersion(), VyDwgRelease::kR12) && code + 10 >= 1001 && peekItem() &&
+      m_code == code + 10) {
     p.y = parseDouble();
     m_bPending = false;
     if (peekItem() && m_code == code + 20) {
@@ -824,7 +826,8 @@ void VyDbAsciiDxfFilerImpl::writeString(int32_t code, const VyString& value) {
 }
 
 void VyDbAsciiDxfFilerImpl::writeAnsiString(int32_t code, const char* text) {
-  const int32_t cp = dwgVersion() >= 26 ? kVyCodePageUndefined : codePageForText();
+  const int32_t cp =
+      vyDwgAfter(dwgVersion(), VyDwgRelease::k2004) ? kVyCodePageUndefined : codePageForText();
   std::string escaped;
   dxfFilerCaretEscape(text ? std::string(text) : std::string(), cp, escaped);
   writeCodeLine(code);
@@ -946,7 +949,7 @@ void VyDbAsciiDxfFilerImpl::writePoint3d(int32_t code, const VyGePoint3d& value,
   writeRealItem(code, value.x, precision);
   writeRealItem(code + 10, value.y, precision);
   writeRealItem(code + 20, value.z, precision);
-  if (code >= 1011 && dwgVersion() <= 16) {
+  if (code >= 1011 && vyDwgAtMost(dwgVersion(), VyDwgRelease::kR12)) {
     writeRealItem(code + 10, value.y, precision);
     writeRealItem(code + 20, value.z, precision);
   }
@@ -1068,7 +1071,7 @@ int32_t VyDbBinaryDxfFilerImpl::readCode() {
 void VyDbBinaryDxfFilerImpl::readValueOfCode(int32_t code) {
   VyStreamBuf* s = requireStream();
   int32_t kind = code == 1003 ? kVyDxfKindString : vyDxfGroupCodeKind(code);
-  if (kind == kVyDxfKindPoint && dwgVersion() <= 16)
+  if (kind == kVyDxfKindPoint && vyDwgAtMost(dwgVersion(), VyDwgRelease::kR12))
     kind = kVyDxfKindDouble;
   m_kind = kind;
   auto readLE = [&](uint32_t n) {
@@ -1238,7 +1241,7 @@ VyString VyDbBinaryDxfFilerImpl::readString() {
     throw VyError(kDxfFilerBadResBuf, "group %d is not text", m_code);
   }
   int32_t cp = kVyCodePageAnsi;
-  if (dwgVersion() >= 26) {
+  if (vyDwgAfter(dwgVersion(), VyDwgRelease::k2004)) {
     cp = kVyCodePageUtf8;
   } else if (const VyDbDatabase* db = database()) {
     // The bytes are the drawing's: decode them in its code page rather than the process's.
@@ -1388,7 +1391,7 @@ void VyDbBinaryDxfFilerImpl::writeCode(int32_t code) {
   if (code < std::numeric_limits<int16_t>::min() || code > std::numeric_limits<int16_t>::max())
     throw VyError(kDxfFilerBadCode, "group code %d out of range", code);
   const uint16_t c = uint16_t(int16_t(code));
-  if (dwgVersion() >= 19) {
+  if (vyDwgAtLeast(dwgVersion(), VyDwgRelease::kR13)) {
     const uint8_t b[2] = {uint8_t(c & 0xFF), uint8_t(c >> 8)};
     writeRaw(b, 2);
   } else if (code >= 0 && code < 255) {
@@ -1407,8 +1410,9 @@ void VyDbBinaryDxfFilerImpl::writeZeroTerminated(const std::string& bytes) {
 
 void VyDbBinaryDxfFilerImpl::writeString(int32_t code, const VyString& value) {
   std::string bytes;
-  vyWideToMultiByte(dwgVersion() >= 26 ? kVyCodePageUtf8 : kVyCodePageAnsi, value.c_str(),
-                    value.length(), bytes);
+  vyWideToMultiByte(vyDwgAfter(dwgVersion(), VyDwgRelease::k2004) ? kVyCodePageUtf8
+                                                                  : kVyCodePageAnsi,
+                    value.c_str(), value.length(), bytes);
   writeCode(code);
   writeZeroTerminated(bytes);
 }

@@ -6,24 +6,25 @@
 #include <string_view>
 #include <type_traits>
 
-#include "kit/database/styles/VyCmColor.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/database/services/VyDbDate.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/services/VyDbVersionNames.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
-#include "kit/database/services/VyDbVersionNames.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
-#include "kit/runtime/VyError.h"
-#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/geometry/core/VyGeVector3d.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyTimeStamp.h"
 
 namespace {
@@ -177,7 +178,7 @@ bool dxfHdrFetchClayer(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
 bool dxfHdrFetchCeltype(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   VyDbObjectId id = db->getCELTYPE();
   v.text = id.isNull() ? VyString(u"ByLayer") : dxfHdrRecordName(id);
-  if (version <= 21 && v.text.iCompare(u"BYLAYER") == 0)
+  if (vyDwgAtMost(version, VyDwgRelease::kR14) && v.text.iCompare(u"BYLAYER") == 0)
     v.text = u"BYLAYER";
   return true;
 }
@@ -263,7 +264,7 @@ bool dxfHdrFetchOne(VyDbDatabase*, DxfHdrValue& v, int32_t) {
 }
 bool dxfHdrFetchCodePage(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   v.text = vyDbDxfCodePageName(db->getDWGCODEPAGE());
-  if (version >= 20)
+  if (vyDwgAfter(version, VyDwgRelease::kR13))
     v.text.makeUpper();
   return true;
 }
@@ -278,7 +279,7 @@ bool dxfHdrFetchCepsnid(VyDbDatabase* db, DxfHdrValue& v, int32_t) {
 }
 bool dxfHdrFetchXclipframe(VyDbDatabase* db, DxfHdrValue& v, int32_t version) {
   const int16_t value = VyDbDatabaseLoading(db).rawXCLIPFRAME();
-  v.integer = version >= 29 ? value : (value == 1 ? 1 : 0);
+  v.integer = vyDwgAtLeast(version, VyDwgRelease::k2010) ? value : (value == 1 ? 1 : 0);
   return true;
 }
 void dxfHdrApplyMeasurement(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
@@ -305,8 +306,9 @@ void dxfHdrApplyCepsntype(VyDbDatabase* db, const DxfHdrValue& v, int32_t) {
   db->setCEPSNTYPE(int32_t(uint16_t(v.integer)));
 }
 void dxfHdrApplyXclipframe(VyDbDatabase* db, const DxfHdrValue& v, int32_t version) {
-  VyDbDatabaseLoading(db).setRawXCLIPFRAME(version >= 29 ? int16_t(int8_t(v.integer))
-                                                         : int16_t(v.integer != 0 ? 1 : 0));
+  VyDbDatabaseLoading(db).setRawXCLIPFRAME(vyDwgAtLeast(version, VyDwgRelease::k2010)
+                                               ? int16_t(int8_t(v.integer))
+                                               : int16_t(v.integer != 0 ? 1 : 0));
 }
 
 // ---- The table ----
@@ -1014,7 +1016,8 @@ void VyDbDxfHeaderReader::readOne(const VyDbDxfHeaderVar& row, const VyString& n
   const VyDbDxfHeaderKind kind = row.kindFor(m_version);
   DxfHdrValue v;
   if (&row == &kDxfHdrRows[1]) {
-    const int32_t maint = m_version > 31 ? m_pFiler->readInt32() : m_pFiler->readInt16();
+    const int32_t maint =
+        vyDwgAfter(m_version, VyDwgRelease::k2013) ? m_pFiler->readInt32() : m_pFiler->readInt16();
     m_pDb->setOriginalFileVersion(m_pDb->originalFileVersion(), maint);
     int32_t dataMaint = 0;
     m_pDb->setDataVersion(m_pDb->dataVersion(&dataMaint), maint);

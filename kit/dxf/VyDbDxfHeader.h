@@ -6,10 +6,11 @@
 // database's typed getters and setters; the table only adds what the file format needs.
 #include <cstdint>
 
-#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
@@ -105,7 +106,7 @@ const VyDbDxfHeaderVar* vyDbDxfFindHeaderVar(const VyString& upperName);
 
 // What the pre-scan finds.
 struct VyDbDxfHeaderScan {
-  int32_t version = 16;
+  int32_t version = vyDwgNumber(VyDwgRelease::kR12);
   VyDbHandle handseed;
   int64_t position = 0; // 0: no HEADER section
   int64_t counter = 0;

@@ -3,28 +3,30 @@
 
 #include <algorithm>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockBegin.h"
 #include "kit/database/blocks/VyDbBlockEnd.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/dxf/VyDbDxfAdapters.h"
 #include "kit/dxf/VyDbDxfClasses.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfHeader.h"
-#include "kit/database/objects/VyDbEntity.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/objects/VyDbObject.h"
-#include "kit/database/services/VyDbProxyClass.h"
 #include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
-#include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTable.h"
-#include "kit/database/tables/VyDbSymbolTableRecord.h"
-#include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxInit.h"
@@ -38,9 +40,9 @@ constexpr VyResult kDxfLoadInvalidGroupCode = static_cast<VyResult>(67);
 constexpr VyResult kDxfLoadInvalidVersion = static_cast<VyResult>(42);
 constexpr VyResult kDxfLoadUnexpectedEof = static_cast<VyResult>(46);
 constexpr VyResult kDxfLoadNotThatKind = static_cast<VyResult>(63);
-constexpr int32_t kDxfLoadUnknownVersion = 32766;
+constexpr int32_t kDxfLoadUnknownVersion = vyDwgNumber(VyDwgRelease::kUnknown);
 // A later-release file without "$ACADVER" is read with the readers of this version.
-constexpr int32_t kDxfLoadCurrentVersion = 33;
+constexpr int32_t kDxfLoadCurrentVersion = vyDwgNumber(VyDwgRelease::k2018);
 
 VyDbCommonDxfFilerImpl* dxfLoadCommon(VyDbDxfFiler* filer) {
   return VyDbCommonDxfFilerImpl::cast(filer);
@@ -188,7 +190,7 @@ void VyDbDxfLoader::buildNameMap() {
     if (a.cls)
       m_nameMap[VyString(a.name)] = a.cls;
   // A release-12 3D line is read as a line.
-  if (VyRxClass* line = vyDbClassForFixedType(19))
+  if (VyRxClass* line = vyDbClassForFixedType(VyDbFixedType::kLine))
     m_nameMap[VyString(u"3DLINE")] = line;
 }
 
@@ -319,7 +321,7 @@ std::vector<std::pair<VyString, uint32_t>> VyDbDxfLoader::unavailableClasses() c
 VyDbHandle VyDbDxfLoader::readObjectHandle() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
-  if (fileVersion() > 16) {
+  if (vyDwgAfter(fileVersion(), VyDwgRelease::kR12)) {
     const int32_t code = f->nextItem();
     if (code == 5 || code == 105)
       return f->readHandle();
@@ -591,8 +593,9 @@ void VyDbDxfLoader::readTablesSection() {
       }
     } else {
       m_currentId = table->objectId();
-      const VyResult r =
-          fileVersion() > 16 ? readTableRecords(table.get()) : dxfLoadReadTable(table.get(), f);
+      const VyResult r = vyDwgAfter(fileVersion(), VyDwgRelease::kR12)
+                             ? readTableRecords(table.get())
+                             : dxfLoadReadTable(table.get(), f);
       m_currentId = VyDbObjectId();
       if (r != eOk)
         throw VyError(r, "DXF: table %ls could not be read", tableName.c_str());
@@ -687,7 +690,7 @@ void VyDbDxfLoader::readBlocksSection() {
     if (keyword.compare(u"BLOCK") != 0)
       continue;
     VyDbHandle handle;
-    if (version > 16)
+    if (vyDwgAfter(version, VyDwgRelease::kR12))
       handle = freeHandleOrNew(readObjectHandle());
     VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
     const VyDbObjectId beginId = db->registerObject(begin.get(), VyDbObjectId(), handle);
@@ -740,9 +743,10 @@ void VyDbDxfLoader::ensureSpaces(VyDbObjectId (&spaceIds)[2]) {
   {
     VyDbObjectId tableId = db->blockTableId();
     if (tableId.isNull()) {
-      VySmartPtr<VyRxObject> created = vyDbClassForFixedType(48)
-                                           ? vyDbClassForFixedType(48)->create()
-                                           : VySmartPtr<VyRxObject>();
+      VySmartPtr<VyRxObject> created =
+          vyDbClassForFixedType(VyDbFixedType::kBlockTable)
+              ? vyDbClassForFixedType(VyDbFixedType::kBlockTable)->create()
+              : VySmartPtr<VyRxObject>();
       VySmartPtr<VyDbBlockTable> bt(VyDbBlockTable::cast(created.get()));
       if (!bt)
         throw VyError(static_cast<VyResult>(255), "DXF: the block table class is not registered");
@@ -849,7 +853,7 @@ VyDbDxfScanResult VyDbDxfLoader::scanHeaderSection() {
   result.handSeed = scan.handseed;
   result.headerPosition = scan.position > 0 ? scan.position : -1;
   result.headerCounter = scan.counter;
-  if (scan.version > 16)
+  if (vyDwgAfter(scan.version, VyDwgRelease::kR12))
     return result;
   // A file read as release 12 that carries subclass markers was written by a later release
   // without a header: it is read with the later readers.
@@ -939,13 +943,13 @@ void VyDbDxfLoader::loadDatabase() {
     throw VyError(kDxfLoadInvalidVersion, "DXF: unknown $ACADVER");
   setFileVersion(scan.version, 0);
   const int32_t version = scan.version;
-  m_readR12 = !(version > 16 || !isNew);
+  m_readR12 = !(vyDwgAfter(version, VyDwgRelease::kR12) || !isNew);
 
   if (isNew) {
     db->setOriginalFileVersion(version, 0);
     if (!scan.handSeed.isNull())
       db->setHandseed(scan.handSeed);
-    if (version <= 16)
+    if (vyDwgAtMost(version, VyDwgRelease::kR12))
       db->initialize(0);
     if (scan.headerPosition >= 0) {
       f->seek(scan.headerPosition, 0);
@@ -1077,11 +1081,13 @@ VySmartPtr<VyDbEntity> vyCreateRotatedDimension() {
 VySmartPtr<VyDbEntity> vyCreateProxyEntity() { return dxfLoadCreateFixed(84, "AcDbProxyEntity"); }
 
 VyDbViewportTableRecord* vyCastToViewportTableRecord(VyDbObject* object) {
-  return dxfLoadIsOfFixedType(object, 65) ? VyDbViewportTableRecord::cast(object) : nullptr;
+  return dxfLoadIsOfFixedType(object, VyDbFixedType::kViewportTableRecord)
+             ? VyDbViewportTableRecord::cast(object)
+             : nullptr;
 }
 
 VyDbObject* vyCastToUcsTableRecord(VyDbObject* object) {
-  return dxfLoadIsOfFixedType(object, 63) ? object : nullptr;
+  return dxfLoadIsOfFixedType(object, VyDbFixedType::kUCSTableRecord) ? object : nullptr;
 }
 
 uint8_t vyInnerStreamGetByte(VyDbDxfFiler* filer) {

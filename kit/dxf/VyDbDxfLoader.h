@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/services/VyDbFilerController.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
 
@@ -29,7 +30,7 @@ struct VyDbDxfPendingHeader;
 // handle (0 without), where the HEADER section starts (position and item counter; -1 without),
 // and whether any item of the file carries a subclass marker (group 100).
 struct VyDbDxfScanResult {
-  int32_t version = 16;
+  int32_t version = vyDwgNumber(VyDwgRelease::kR12);
   bool versionGiven = false;
   VyDbHandle handSeed;
   int64_t headerPosition = -1;

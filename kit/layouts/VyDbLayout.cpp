@@ -2,20 +2,21 @@
 // the current sheet.
 #include "kit/layouts/VyDbLayout.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/core/VyDbTileModeSwitch.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/layouts/VyDbLayoutImpl.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ constexpr VyResult kLayoutExists = static_cast<VyResult>(237);
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbLayout, VyDbPlotSettings)
 
 void VyDbLayout::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kFixedType, VyDbPlotSettings::desc(),
-                                                 layoutPseudoConstructor, VyString(u"AcDbLayout"),
-                                                 VyString(u"LAYOUT"), 22, 42, 0, 259);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      kFixedType, VyDbPlotSettings::desc(), layoutPseudoConstructor, VyString(u"AcDbLayout"),
+      VyString(u"LAYOUT"), vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0, 259);
 }
 void VyDbLayout::rxUninit() {
   if (!g_pDesc)

@@ -6,8 +6,9 @@
 // under their names.
 #include <cstdint>
 
-#include "kit/runtime/VyArray.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/layouts/VyDbPlotSettings.h"
+#include "kit/runtime/VyArray.h"
 
 class VyDbAuditInfo;
 class VyDbLayoutImpl;
@@ -19,7 +20,7 @@ class VyDbLayout : public VyDbPlotSettings {
 public:
   // Registered as "AcDbLayout" (DXF name "LAYOUT") at fixed type 82.
   VY_RX_DECLARE_MEMBERS(VyDbLayout);
-  static constexpr int32_t kFixedType = 82;
+  static constexpr int32_t kFixedType = VyDbFixedType::kLayout;
 
   // Layout flag bits.
   static constexpr int16_t kPsLtScaleFlag = 0x1;

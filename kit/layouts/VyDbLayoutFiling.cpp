@@ -1,11 +1,12 @@
 // The DWG and DXF records of a layout: its plot settings first, then the sheet's own fields.
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/layouts/VyDbLayout.h"
 #include "kit/layouts/VyDbLayoutImpl.h"
-#include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/runtime/VyError.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool layoutFilingKeepsId(const VyDbObjectId& id, VyDbFilerKind kind) {
 // every error of this step is ignored, since the id is only a hint.
 void layoutFilingHandActiveToTable(VyDbDatabase* db, const VyDbObjectId& viewportId,
                                    int32_t version) {
-  if (version < 27 || !db || viewportId.isNull())
+  if (vyDwgBefore(version, VyDwgRelease::k2007) || !db || viewportId.isNull())
     return;
   try {
     VySmartPtr<VyDbObject> object = db->viewportTableId().openOrThrow(kVyDbForWrite);
@@ -76,7 +77,7 @@ void VyDbLayout::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writePoint3d(d->m_extentsMax);
   filer->writeHardPointerId(d->m_baseUcsId);
   filer->writeHardPointerId(d->m_namedUcsId);
-  if (version <= 23)
+  if (vyDwgAtMost(version, VyDwgRelease::k2000))
     return;
   if (kind == kVyDbFileFiler) {
     // Files keep the count in the value part and the ids in the handle part, so writing the
@@ -135,7 +136,7 @@ VyResult VyDbLayout::readDwgFields(VyDbDwgFiler* filer) {
   d->m_baseUcsId = filer->readHardPointerId();
   d->m_namedUcsId = filer->readHardPointerId();
   d->m_viewportIds.clear();
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     d->m_viewportStack.append(lastActive);
     return eOk;
   }

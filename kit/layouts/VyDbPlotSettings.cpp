@@ -4,11 +4,12 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/layouts/VyDbPlotSettingsImpl.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -88,8 +89,8 @@ void plotSettingsSetFlag(VyDbPlotSettings* p, int16_t bit, bool on) {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbPlotSettings, VyDbObject, u"AcDbPlotSettings",
-                           plotSettingsPseudoConstructor, 22, 42, 0x8000, u"PLOTSETTINGS",
-                           u"ObjectDBX Classes", 384)
+                           plotSettingsPseudoConstructor, vyDwgNumber(VyDwgRelease::k2000Beta), 42,
+                           0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes", 384)
 
 // ---- Implementation -----------------------------------------------------------------------------
 
@@ -383,7 +384,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
   d->m_plotWindowMin.y = filer->readDouble();
   d->m_plotWindowMax.x = filer->readDouble();
   d->m_plotWindowMax.y = filer->readDouble();
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     const VyString viewName = filer->readString();
     d->m_plotViewId = VyDbObjectId();
     // A name without a view table to look it up in names no view.
@@ -402,7 +403,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
   d->m_stdScale = filer->readDouble();
   d->m_paperImageOrigin.x = filer->readDouble();
   d->m_paperImageOrigin.y = filer->readDouble();
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     d->m_shadePlot = filer->readInt16();
     d->m_shadePlotResLevel = filer->readInt16();
     d->m_shadePlotCustomDpi = filer->readInt16();
@@ -411,7 +412,7 @@ VyResult VyDbPlotSettings::readDwgFields(VyDbDwgFiler* filer) {
     d->m_shadePlotResLevel = kNormal;
     d->m_shadePlotCustomDpi = 300;
   }
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     d->m_shadePlotId = filer->readSoftPointerId();
   return eOk;
 }
@@ -441,7 +442,7 @@ void VyDbPlotSettings::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_plotWindowMin.y);
   filer->writeDouble(d->m_plotWindowMax.x);
   filer->writeDouble(d->m_plotWindowMax.y);
-  if (version < 24)
+  if (vyDwgAtMost(version, VyDwgRelease::k2000))
     filer->writeString(d->plotViewNameFromId());
   else
     filer->writeHardPointerId(d->m_plotViewId);
@@ -452,12 +453,12 @@ void VyDbPlotSettings::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_stdScale);
   filer->writeDouble(d->m_paperImageOrigin.x);
   filer->writeDouble(d->m_paperImageOrigin.y);
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt16(d->m_shadePlot);
     filer->writeInt16(d->m_shadePlotResLevel);
     filer->writeInt16(d->m_shadePlotCustomDpi);
   }
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     filer->writeSoftPointerId(d->m_shadePlotId);
 }
 
@@ -621,7 +622,7 @@ void VyDbPlotSettings::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeInt16(74, d->m_plotType);
   filer->writeString(7, d->m_currentStyleSheet);
   filer->writeInt16(75, d->m_stdScaleType);
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt16(76, d->m_shadePlot);
     filer->writeInt16(77, d->m_shadePlotResLevel);
     filer->writeInt16(78, d->m_shadePlotCustomDpi);
@@ -629,7 +630,7 @@ void VyDbPlotSettings::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeDouble(147, d->m_stdScale);
   filer->writeDouble(148, d->m_paperImageOrigin.x);
   filer->writeDouble(149, d->m_paperImageOrigin.y);
-  if (version >= 26 && !d->m_shadePlotId.isNull())
+  if (vyDwgAfter(version, VyDwgRelease::k2004) && !d->m_shadePlotId.isNull())
     filer->writeObjectId(333, d->m_shadePlotId);
 }
 

@@ -2,17 +2,19 @@
 // release-12 DXF (where it carries its block record's data), and its audit.
 #include "kit/database/blocks/VyDbBlockBegin.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockEnd.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/blocks/VyDbBlockTableRecordImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
@@ -26,8 +28,6 @@ public:
 
 namespace {
 
-constexpr int32_t kBlkBeginFixedType = 4;
-constexpr int32_t kBlkEndFixedType = 5;
 constexpr VyResult kBlkBeginInvalidExtents = static_cast<VyResult>(35);
 constexpr VyResult kBlkBeginObjectErased = static_cast<VyResult>(88);
 
@@ -118,7 +118,8 @@ int16_t blkBeginFlagsGroup(const VyDbBlockTableRecord* record, bool r12, int32_t
     if (flags & VyDbBlockTableRecord::kReferenced)
       value |= 64;
   }
-  if ((flags & VyDbBlockTableRecord::kDependent) && (!r12 || version > 13))
+  if ((flags & VyDbBlockTableRecord::kDependent) &&
+      (!r12 || vyDwgAfter(version, VyDwgRelease::kR10)))
     value |= 16;
   return value;
 }
@@ -127,7 +128,8 @@ int16_t blkBeginFlagsGroup(const VyDbBlockTableRecord* record, bool r12, int32_t
 VyString blkBeginPathToWrite(const VyDbBlockBegin* begin, const VyDbBlockTableRecord* record,
                              int32_t version, bool r12) {
   VyDbDatabase* db = begin->database();
-  if ((r12 || version <= 21) && blkBeginIsSpaceBlock(db, record->objectId(), false))
+  if ((r12 || vyDwgAtMost(version, VyDwgRelease::kR14)) &&
+      blkBeginIsSpaceBlock(db, record->objectId(), false))
     return VyString();
   return record->pathName();
 }
@@ -140,23 +142,23 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbBlockBegin, VyDbEntity)
 
 void VyDbBlockBegin::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kBlkBeginFixedType, VyDbEntity::desc(), blkBeginPseudoConstructor,
-      VyString(u"AcDbBlockBegin"), VyString(u"BLOCK"), 19, 0, 0, 387);
+      VyDbFixedType::kBlockBegin, VyDbEntity::desc(), blkBeginPseudoConstructor,
+      VyString(u"AcDbBlockBegin"), VyString(u"BLOCK"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbBlockBegin::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kBlkBeginFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kBlockBegin);
   g_pDesc = nullptr;
 }
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbBlockEnd, VyDbEntity)
 
 void VyDbBlockEnd::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kBlkEndFixedType, VyDbEntity::desc(),
-                                                 blkEndPseudoConstructor, VyString(u"AcDbBlockEnd"),
-                                                 VyString(u"ENDBLK"), 19, 0, 0, 387);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      VyDbFixedType::kBlockEnd, VyDbEntity::desc(), blkEndPseudoConstructor,
+      VyString(u"AcDbBlockEnd"), VyString(u"ENDBLK"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbBlockEnd::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kBlkEndFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kBlockEnd);
   g_pDesc = nullptr;
 }
 
@@ -359,9 +361,9 @@ void VyDbBlockBegin::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   const VyGePoint3d origin = owner->origin();
   filer->writeDouble(10, origin.x);
   filer->writeDouble(20, origin.y);
-  if (version > 11)
+  if (vyDwgAfter(version, VyDwgRelease::kR9))
     filer->writeDouble(30, origin.z);
-  if (version > 13) {
+  if (vyDwgAfter(version, VyDwgRelease::kR10)) {
     filer->writeString(3, name);
     filer->writeString(1, blkBeginPathToWrite(this, owner.get(), version, true));
   }

@@ -6,15 +6,17 @@
 #include "kit/database/blocks/VyDbBlockReferenceImpl.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/runtime/VyError.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxInit.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -137,9 +139,10 @@ bool vyDbDecomposeBlockTransform(const VyGeMatrix3d& matrix, const VyGePoint3d& 
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbBlockReference, VyDbEntity, kVyDbBlockReferenceFixedType,
-                                       blkRefPseudoConstructor, u"AcDbBlockReference", u"INSERT",
-                                       19, 0, 0, 387)
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbBlockReference, VyDbEntity,
+                                       VyDbFixedType::kBlockReference, blkRefPseudoConstructor,
+                                       u"AcDbBlockReference", u"INSERT",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -9,13 +9,13 @@
 // rotation about the normal and P the position.
 #include <cstdint>
 
-#include "kit/runtime/VyArray.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbObjectId.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeScale3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
@@ -31,9 +31,6 @@ class VyGiDrawable;
 class VyGiCommonDraw;
 struct VyGiClipBoundary;
 class VyGePoint2d;
-
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbBlockReferenceFixedType = 7;
 
 class VyDbBlockReference : public VyDbEntity {
 public:

@@ -3,21 +3,22 @@
 // name read before its block, the repairs made while reading, the after-load step and the audit.
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockReferenceImpl.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbHandle.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyError.h"
 #include "kit/database/objects/VyError_WithId.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ void blkRefFileWritePlacement(VyDbDxfFiler* filer, VyDbBlockReferenceImpl* d) {
 
 // Scale factors in the compressed form of DWG file streams.
 VyDwgStream* blkRefFileCompressedStream(VyDbDwgFiler* filer) {
-  if (filer->filerType() != kVyDbFileFiler || filer->dwgVersion() < 22)
+  if (filer->filerType() != kVyDbFileFiler || vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     return nullptr;
   return dynamic_cast<VyDwgStream*>(filer);
 }

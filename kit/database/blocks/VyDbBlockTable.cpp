@@ -3,13 +3,14 @@
 // names and switching the current paper space block.
 #include "kit/database/blocks/VyDbBlockTable.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/blocks/VyDbBlockTableRecordImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/tables/VyDbSymbolTableEntry.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
@@ -64,10 +65,10 @@ VySmartPtr<VyDbBlockTableRecord> blkTabReadRecord(VyDbDxfFiler* filer) {
 } // namespace
 
 const char16_t* vyDbModelSpaceName(int32_t version) {
-  return version <= 16 ? u"$MODEL_SPACE" : u"*Model_Space";
+  return vyDwgAtMost(version, VyDwgRelease::kR12) ? u"$MODEL_SPACE" : u"*Model_Space";
 }
 const char16_t* vyDbPaperSpaceName(int32_t version) {
-  return version <= 16 ? u"$PAPER_SPACE" : u"*Paper_Space";
+  return vyDwgAtMost(version, VyDwgRelease::kR12) ? u"$PAPER_SPACE" : u"*Paper_Space";
 }
 
 // ---- The distinguished records ------------------------------------------------------------------
@@ -203,7 +204,7 @@ void VyDbBlockTable::writeDwgFields(VyDbDwgFiler* filer) const {
 void VyDbBlockTable::writeDxf(VyDbDxfFiler* filer) const {
   checkReadable();
   filer->writeString(0, VyString(u"TABLE"));
-  if (filer->dwgVersion() <= 16)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12))
     writeDxfFieldsR12(filer);
   else
     dxfOut(filer);
@@ -219,7 +220,7 @@ void VyDbBlockTable::writeDxf(VyDbDxfFiler* filer) const {
     if (!record)
       continue;
     filer->writeString(0, record->runtimeClass()->dxfName());
-    if (filer->dwgVersion() <= 16)
+    if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12))
       record->writeDxfFieldsR12(filer);
     else
       record->dxfOut(filer);
@@ -325,7 +326,7 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
     }
   }
 
-  const int32_t version = db ? db->fileVersion() : 33;
+  const int32_t version = db ? db->fileVersion() : vyDwgNumber(VyDwgRelease::k2018);
   struct Special {
     VyDbObjectId* id;
     const char16_t* name;
@@ -379,7 +380,7 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
 // ---- Older releases -----------------------------------------------------------------------------
 
 void VyDbBlockTable::prepareForOlderSave(int32_t saveType, int32_t version) {
-  if (saveType != 0 && version <= 16) {
+  if (saveType != 0 && vyDwgAtMost(version, VyDwgRelease::kR12)) {
     struct Special {
       const VyDbObjectId* id;
       const char16_t* name;

@@ -1,16 +1,18 @@
 // Block records: class record, data, names, properties and the DWG and DXF fields.
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecordImpl.h"
+#include "kit/database/blocks/VyDbIndex.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/blocks/VyDbIndex.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kBlkRecFixedType = 49;
 constexpr VyResult kBlkRecInvalidBlockName = static_cast<VyResult>(64);
 constexpr VyResult kBlkRecEmptyName = static_cast<VyResult>(106);
 constexpr VyResult kBlkRecInvalidName = static_cast<VyResult>(37);
@@ -118,8 +119,10 @@ bool vyDbNormalizeBlockName(const VyString& name, int32_t version, VyString& key
   fullName = name;
   if (name.isEmpty() || name.getAt(0) != u'*')
     return true;
-  const char16_t* paper = version <= 16 ? u"$PAPER_SPACE" : u"*Paper_Space";
-  const char16_t* model = version <= 16 ? u"$MODEL_SPACE" : u"*Model_Space";
+  const char16_t* paper =
+      vyDwgAtMost(version, VyDwgRelease::kR12) ? u"$PAPER_SPACE" : u"*Paper_Space";
+  const char16_t* model =
+      vyDwgAtMost(version, VyDwgRelease::kR12) ? u"$MODEL_SPACE" : u"*Model_Space";
   if (blkRecStartsWithNoCase(name, paper)) {
     keyName = VyString(paper);
     return true;
@@ -137,7 +140,7 @@ bool vyDbNormalizeBlockName(const VyString& name, int32_t version, VyString& key
     keyName = name.left(2);
     return true;
   }
-  return version <= 16;
+  return vyDwgAtMost(version, VyDwgRelease::kR12);
 }
 
 // ---- Class record -------------------------------------------------------------------------------
@@ -146,12 +149,13 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbBlockTableRecord, VyDbSymbolTableRecord)
 
 void VyDbBlockTableRecord::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kBlkRecFixedType, VyDbSymbolTableRecord::desc(), blkRecPseudoConstructor,
-      VyString(u"AcDbBlockTableRecord"), VyString(u"BLOCK_RECORD"), 19, 0, 0, 387);
+      VyDbFixedType::kBlockTableRecord, VyDbSymbolTableRecord::desc(), blkRecPseudoConstructor,
+      VyString(u"AcDbBlockTableRecord"), VyString(u"BLOCK_RECORD"), vyDwgNumber(VyDwgRelease::kR13),
+      0, 0, 387);
 }
 
 void VyDbBlockTableRecord::rxUninit() {
-  VyDbFixedTypeClassMap::unregisterClass(kBlkRecFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kBlockTableRecord);
   g_pDesc = nullptr;
 }
 
@@ -197,7 +201,7 @@ VyDbBlockTableRecordImpl::~VyDbBlockTableRecordImpl() {
 void VyDbBlockTableRecordImpl::setNameRaw(const VyString& name) {
   VyString key;
   VyString full;
-  vyDbNormalizeBlockName(name, 33, key, full);
+  vyDbNormalizeBlockName(name, vyDwgNumber(VyDwgRelease::k2018), key, full);
   m_name = key;
   m_fullName = name;
 }
@@ -217,7 +221,7 @@ VyDbBlockTableRecord::VyDbBlockTableRecord(VyDbBlockTableRecordImpl* impl)
 VyDbBlockTableRecord::~VyDbBlockTableRecord() = default;
 
 VySmartPtr<VyDbBlockTableRecord> VyDbBlockTableRecord::createNew() {
-  VyRxClass* cls = vyDbClassForFixedType(kBlkRecFixedType);
+  VyRxClass* cls = vyDbClassForFixedType(VyDbFixedType::kBlockTableRecord);
   if (!cls)
     vyrxThrowNotInitialized();
   VySmartPtr<VyRxObject> made = cls->create();
@@ -266,7 +270,7 @@ void VyDbBlockTableRecord::setName(const VyString& name) {
     throw VyError(kBlkRecInvalidBlockName);
   VyString key;
   VyString full;
-  vyDbNormalizeBlockName(name, 33, key, full);
+  vyDbNormalizeBlockName(name, vyDwgNumber(VyDwgRelease::k2018), key, full);
   uint8_t flags = d->getFlags();
   blkRecSetBit(flags, kAnonymous, anonymous);
 
@@ -456,7 +460,7 @@ void VyDbBlockTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeBool((flags & kHasAttributeDefinitions) != 0);
   filer->writeBool(xref);
   filer->writeBool(overlay);
-  if (version >= 22)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     filer->writeBool((d->m_blockFlags & kUnloaded) != 0);
   filer->writeHardOwnershipId(d->m_blockBeginId);
   if (!xref && !overlay) {
@@ -473,7 +477,7 @@ void VyDbBlockTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeHardOwnershipId(d->m_blockEndId);
   filer->writePoint3d(d->m_origin);
   filer->writeString(d->m_pathName);
-  if (version < 22)
+  if (vyDwgAtMost(version, VyDwgRelease::kR14))
     return;
   for (uint32_t i = 0; i < d->m_blockRefs.length(); ++i) {
     const VyDbObjectId& id = d->m_blockRefs[i];
@@ -496,7 +500,7 @@ void VyDbBlockTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeInt32(static_cast<int32_t>(d->m_preview.length()));
   if (!d->m_preview.isEmpty())
     filer->writeBytes(d->m_preview.getPtr(), d->m_preview.length());
-  if (version >= 26) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     filer->writeInt16(d->m_insertUnits);
     filer->writeBool(d->m_explodable);
     filer->writeUInt8(d->m_blockScaling);
@@ -529,7 +533,7 @@ VyResult VyDbBlockTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   blkRecSetBit(flags, kHasAttributeDefinitions, filer->readBool());
   blkRecSetBit(flags, kFromExternalReference, filer->readBool());
   blkRecSetBit(flags, kFromOverlayReference, filer->readBool());
-  if (version >= 22)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     blkRecSetBlockBit(d->m_blockFlags, kUnloaded, filer->readBool());
 
   // 3. Block begin.
@@ -590,7 +594,7 @@ VyResult VyDbBlockTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   d->m_pathName = filer->readString();
 
   // 6. Reference lists, layout, description, preview.
-  if (version >= 22) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     d->m_blockRefs.clear();
     d->m_secondRefs.clear();
     uint32_t listed = 0;
@@ -631,7 +635,7 @@ VyResult VyDbBlockTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   }
 
   // 7. Insert units, explodable, scaling.
-  if (version >= 26) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     d->m_insertUnits = filer->readInt16();
     d->m_explodable = filer->readBool();
     d->m_blockScaling = filer->readUInt8();
@@ -670,7 +674,7 @@ void VyDbBlockTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeSubclassMarker(VyString(u"AcDbBlockTableRecord"));
   filer->writeString(2, d->m_fullName);
   const int32_t version = filer->dwgVersion();
-  if (version < 22)
+  if (vyDwgAtMost(version, VyDwgRelease::kR14))
     return;
   if (filer->filerType() == kVyDbBagFiler)
     filer->writeObjectId(360, d->m_blockBeginId);
@@ -690,7 +694,7 @@ void VyDbBlockTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
       filer->writeObjectId(332, d->m_secondRefs[i]);
     filer->writeString(102, VyString(u"}"));
   }
-  if (version >= 26) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     filer->writeInt16(70, d->m_insertUnits);
     filer->writeInt16(280, d->m_explodable ? 1 : 0);
     filer->writeInt16(281, d->m_blockScaling);

@@ -1,34 +1,36 @@
 // Block record operations: entities, iterators, draw order, block begin and end, block
 // references, external references, drawing, extents, audit, erasing, cloning and the conversions
 // for older releases.
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockBegin.h"
 #include "kit/database/blocks/VyDbBlockEnd.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/blocks/VyDbBlockTableRecordImpl.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/objects/VyDbEntity.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/objects/VyDbIdBuffer.h"
-#include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/blocks/VyDbIndex.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/blocks/VyDbSortentsTable.h"
 #include "kit/database/blocks/VyDbSortentsTableImpl.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbIdBuffer.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTableImpl.h"
-#include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
+#include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 
@@ -67,7 +69,7 @@ bool blkOpsIsExactly(const VyRxObject* object, int32_t fixedType) {
 }
 // Attribute definitions (fixed type 3) answer their own class through protocol queries.
 bool blkOpsIsAttributeDefinition(const VyDbObject* object) {
-  VyRxClass* cls = vyDbClassForFixedType(3);
+  VyRxClass* cls = vyDbClassForFixedType(VyDbFixedType::kAttributeDefinition);
   if (!object || !cls)
     return false;
   // The query hands out a reference of its own.
@@ -224,8 +226,9 @@ VyResult VyDbBlockTableRecord::assumeOwnershipOf(const VyArray<VyDbObjectId>& en
       return kBlkOpsNoDatabase;
     if (entity->database() != db)
       return kBlkOpsWrongDatabase;
-    if (blkOpsIsFixedKind(entity, 34) || blkOpsIsFixedKind(entity, 4) ||
-        blkOpsIsFixedKind(entity, 5))
+    if (blkOpsIsFixedKind(entity, VyDbFixedType::kViewport) ||
+        blkOpsIsFixedKind(entity, VyDbFixedType::kBlockBegin) ||
+        blkOpsIsFixedKind(entity, VyDbFixedType::kBlockEnd))
       return kBlkOpsIllegalEntity;
     const VyDbObjectId ownerId = entity->getOwnerId();
     VySmartPtr<VyDbBlockTableRecord> owner;
@@ -682,7 +685,7 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
   if (d->m_layoutId.isNull()) {
     bool found = false;
     VySmartPtr<VyDbObjectIterator> it = d->m_pContainer->newIterator(true, true);
-    VyRxClass* attdef = vyDbClassForFixedType(3);
+    VyRxClass* attdef = vyDbClassForFixedType(VyDbFixedType::kAttributeDefinition);
     for (; attdef && it && !it->done() && !found; it->step(true, true)) {
       VySmartPtr<VyDbEntity> entity = it->entity(kVyDbForRead);
       found = entity && entity->runtimeClass() == attdef;
@@ -873,7 +876,7 @@ void VyDbBlockTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t s
   VyDbBlockTableRecord* record = VyDbBlockTableRecord::cast(object);
   if (!record)
     return;
-  if (version <= 16 && (saveType == 1 || saveType == 2)) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR12) && (saveType == 1 || saveType == 2)) {
     if (blkRecOpsEqualsNoCase(m_fullName, u"*Model_Space") ||
         blkRecOpsEqualsNoCase(m_fullName, u"*Paper_Space")) {
       record->setErased(true);
@@ -891,9 +894,10 @@ void VyDbBlockTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t s
   // when the host keeps round-trip data.
   const bool anonymous = (getFlags() & VyDbBlockTableRecord::kAnonymous) != 0;
   const bool space = blkRecOpsIsModelOrPaper(m_fullName);
-  if (version >= 17 && version <= 25 && !anonymous && !space && db &&
-      record->isDatabaseResident() && db->getHostServices()->getSaveRoundTrip() &&
-      (!m_explodable || m_blockScaling != 0) && VyDbXrecord::desc()) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::k2004) &&
+      !anonymous && !space && db && record->isDatabaseResident() &&
+      db->getHostServices()->getSaveRoundTrip() && (!m_explodable || m_blockScaling != 0) &&
+      VyDbXrecord::desc()) {
     record->promoteToWrite();
     record->checkWritable();
     ensureExtensionDictionary();
@@ -924,8 +928,9 @@ void VyDbBlockTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t s
   const bool xref = (getFlags() & VyDbBlockTableRecord::kFromExternalReference) != 0;
   if (xref) {
     // An unloaded reference tells older releases so by an id buffer under "ACAD_UNLOAD".
-    if ((m_blockFlags & VyDbBlockTableRecord::kUnloaded) && version <= 21 && db &&
-        record->isDatabaseResident() && VyDbIdBuffer::desc()) {
+    if ((m_blockFlags & VyDbBlockTableRecord::kUnloaded) &&
+        vyDwgAtMost(version, VyDwgRelease::kR14) && db && record->isDatabaseResident() &&
+        VyDbIdBuffer::desc()) {
       record->promoteToWrite();
       record->checkWritable();
       ensureExtensionDictionary();
@@ -949,7 +954,7 @@ void VyDbBlockTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t
     if (m_blockEndId.isNull())
       m_blockEndId = blkOpsCreateFrame<VyDbBlockEnd>(record);
   }
-  if (version <= 16) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR12)) {
     if (m_name.compare(u"$MODEL_SPACE") == 0 || blkRecOpsEqualsNoCase(m_name, u"$MODEL_SPACE")) {
       m_name = VyString(u"*Model_Space");
       m_fullName = m_name;
@@ -959,7 +964,7 @@ void VyDbBlockTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t
     } else {
       VyString key;
       VyString full;
-      if (!vyDbNormalizeBlockName(m_fullName, 33, key, full)) {
+      if (!vyDbNormalizeBlockName(m_fullName, vyDwgNumber(VyDwgRelease::k2018), key, full)) {
         m_name = VyString(u"*U");
         m_fullName = m_name;
       }
@@ -967,13 +972,13 @@ void VyDbBlockTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t
   }
   if (record && record->isDatabaseResident()) {
     if (VySmartPtr<VyDbDictionary> ext = blkOpsExtDict(record, kVyDbForRead)) {
-      if (version <= 21) {
+      if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
         blkOpsDropEntry(ext.get(), u"ACAD_BLKREFS");
         if ((getFlags() & VyDbBlockTableRecord::kFromExternalReference) &&
             blkOpsDropEntry(ext.get(), u"ACAD_UNLOAD"))
           m_blockFlags = static_cast<uint16_t>(m_blockFlags | VyDbBlockTableRecord::kUnloaded);
       }
-      if (version <= 25) {
+      if (vyDwgAtMost(version, VyDwgRelease::k2004)) {
         const VyDbObjectId dataId = ext->getIdByKey(VyString(u"AcDbBlockTableRecordData"));
         VySmartPtr<VyDbDictionary> data = blkOpsOpenDictionary(dataId, kVyDbForRead);
         const VyDbObjectId editId = data ? data->getIdByKey(VyString(u"Edit")) : VyDbObjectId();

@@ -1,17 +1,18 @@
 // The index base, the index count of a block, attaching filters and the block change record.
 #include "kit/database/blocks/VyDbIndex.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include "kit/database/core/VyDbDatabase.h"
 
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbFilter.h"
+#include "kit/database/blocks/VyDbIndexImpl.h"
+#include "kit/database/blocks/VyDbSpatialFilter.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/blocks/VyDbFilter.h"
-#include "kit/database/blocks/VyDbIndexImpl.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
-#include "kit/database/blocks/VyDbSpatialFilter.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
@@ -50,8 +51,9 @@ VySmartPtr<VyDbDictionary> dbIndexSubDictionary(const VyDbDictionary* dict, cons
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbIndex, VyDbObject, u"AcDbIndex", dbIndexPseudoConstructor, 20, 0, 0,
-                           u"INDEX", u"AutoCAD 2000", 0x180)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbIndex, VyDbObject, u"AcDbIndex", dbIndexPseudoConstructor,
+                           vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0, u"INDEX", u"AutoCAD 2000",
+                           0x180)
 
 // ---- The index --------------------------------------------------------------------------------
 

@@ -1,12 +1,13 @@
 // The place-holder object: registered through the fixed-type class map, filed as its common part.
 #include "kit/database/blocks/VyDbPlaceHolder.h"
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 VySmartPtr<VyRxObject> dbPlaceHolderPseudoConstructor() {
@@ -18,7 +19,8 @@ VySmartPtr<VyRxObject> dbPlaceHolderPseudoConstructor() {
 // The map reports a taken entry (27) itself; the record stays unset then.
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbPlaceHolder, VyDbObject, kFixedType,
                                 dbPlaceHolderPseudoConstructor, u"AcDbPlaceHolder",
-                                u"ACDBPLACEHOLDER", 22, 42, 0, 0x183)
+                                u"ACDBPLACEHOLDER", vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0,
+                                0x183)
 
 VyDbPlaceHolder::VyDbPlaceHolder() = default;
 VyDbPlaceHolder::~VyDbPlaceHolder() = default;
@@ -34,6 +36,6 @@ VyResult VyDbPlaceHolder::readDxfFields(VyDbDxfFiler* filer) {
 
 void VyDbPlaceHolder::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbObject::writeDxfFields(filer);
-  if (filer->dwgVersion() <= 21)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     filer->writeSubclassMarker(VyString(u"AcDbPlaceHolder"));
 }

@@ -1,13 +1,14 @@
 #pragma once
 // A database object without data of its own: it stands where a dictionary entry needs an object
 // but only the entry's name matters (the "Normal" entry of the plot style name dictionary).
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObject.h"
 
 class VyDbPlaceHolder : public VyDbObject {
 public:
   // Registered as "AcDbPlaceHolder" (DXF name "ACDBPLACEHOLDER") at DWG fixed type 80.
   VY_RX_DECLARE_MEMBERS(VyDbPlaceHolder);
-  static constexpr int32_t kFixedType = 80;
+  static constexpr int32_t kFixedType = VyDbFixedType::kPlaceHolder;
 
   VyDbPlaceHolder();
   ~VyDbPlaceHolder() override;

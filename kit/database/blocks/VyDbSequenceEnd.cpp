@@ -1,9 +1,10 @@
 // The sequence-end entity.
 #include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/runtime/VyRxClass.h"
 #include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/runtime/VyRxClass.h"
 
 namespace {
 VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
@@ -13,7 +14,8 @@ VySmartPtr<VyRxObject> seqEndPseudoConstructor() {
 } // namespace
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbSequenceEnd, VyDbEntity, kFixedType, seqEndPseudoConstructor,
-                                u"AcDbSequenceEnd", u"SEQEND", 19, 0, 0, 0)
+                                u"AcDbSequenceEnd", u"SEQEND", vyDwgNumber(VyDwgRelease::kR13), 0,
+                                0, 0)
 
 VyDbSequenceEnd::VyDbSequenceEnd() = default;
 VyDbSequenceEnd::~VyDbSequenceEnd() = default;

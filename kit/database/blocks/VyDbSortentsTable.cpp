@@ -1,22 +1,23 @@
 // The draw-order table: pairs, the working order of the block, reordering, filing, audit, and the
 // iterator that walks a block in drawing order.
 #include "kit/database/blocks/VyDbSortentsTable.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSortentsTableImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/blocks/VyDbSortentsTableImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -464,8 +465,8 @@ void VyDbSortentsTableImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbSortentsTable, VyDbObject, u"AcDbSortentsTable",
-                           dbSortPseudoConstructor, 20, 0, 0x8000, u"SORTENTSTABLE",
-                           u"ObjectDBX Classes", 0x180)
+                           dbSortPseudoConstructor, vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000,
+                           u"SORTENTSTABLE", u"ObjectDBX Classes", 0x180)
 
 // ---- The table ----------------------------------------------------------------------------------
 

@@ -4,19 +4,20 @@
 
 #include <cmath>
 
+#include "kit/database/blocks/VyDbSpatialFilterImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/blocks/VyDbSpatialFilterImpl.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGeVector2d.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 
@@ -251,8 +252,8 @@ bool vyDbKeyholeOutline(const VyArray<VyGePoint2d>& boundaryIn, double minX, dou
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbSpatialFilter, VyDbFilter, u"AcDbSpatialFilter",
-                           dbSpfPseudoConstructor, 20, 0, 0, u"SPATIAL_FILTER",
-                           u"ObjectDBX Classes", 0x180)
+                           dbSpfPseudoConstructor, vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0,
+                           u"SPATIAL_FILTER", u"ObjectDBX Classes", 0x180)
 
 // ---- Construction and definition ----------------------------------------------------------------
 
@@ -430,7 +431,7 @@ void VyDbSpatialFilterImpl::prepareForOlderSave(VyDbObject* object, int32_t save
   VyDbFilterImpl::prepareForOlderSave(object, saveType, version);
   VyDbDatabase* db = object ? object->database() : nullptr;
   VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
-  if (version <= 16 || !host || !host->getSaveRoundTrip() || !m_inverted)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12) || !host || !host->getSaveRoundTrip() || !m_inverted)
     return;
   const VyArray<VyGePoint2d> outline = computeInvertedOutline();
   if (points.length() < 2 || outline.length() < 3)

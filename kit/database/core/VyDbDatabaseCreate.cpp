@@ -2,30 +2,31 @@
 // entries, the standard records, the layouts and the header variables of the measurement system.
 #include "kit/database/core/VyDbDatabaseCreate.h"
 
-#include "kit/database/styles/VyCmColor.h"
-#include "kit/database/styles/VyCmTransparency.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/services/VyDbDate.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/core/VyDbLayoutManager.h"
-#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
 #include "kit/database/styles/VyDbMaterial.h"
 #include "kit/database/styles/VyDbMlineStyle.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
-#include "kit/database/styles/VyDbVisualStyle.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
@@ -360,7 +361,7 @@ void vyDbInitializeDatabase(VyDbDatabase* db, int32_t measurement, bool loading,
     d->m_hvINSUNITS = VyDb::UnitsValue(0);
   } else {
     db->applyMeasurementDefaults(measurement);
-    fileVersion = 33;
+    fileVersion = vyDwgNumber(VyDwgRelease::k2018);
   }
   d->m_hvDWGCODEPAGE = dbCreateSystemCodePage();
 

@@ -5,14 +5,15 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "kit/runtime/VyArray.h"
-#include "kit/database/services/VyDbDimVarData.h"
-#include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/core/VyDbHeaderValueTypes.h"
 #include "kit/database/core/VyDbHeaderVars.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbStubMutexPool.h"
 #include "kit/database/objects/VyHandleTree.h"
+#include "kit/database/services/VyDbDimVarData.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
@@ -155,13 +156,13 @@ public:
   // The seed stored by a load.
   VyDbHandle m_storedSeed;
   // File and version bookkeeping (the original file version is m_nFileVersion).
-  int32_t m_nFileMaintVersion = 55;
+  int32_t m_nFileMaintVersion = vyDwgMaintenanceOf(VyDwgRelease::k2018);
   int32_t m_nSavedByVersion = 0;
   int32_t m_nSavedByMaintVersion = 0;
   int32_t m_nLastSavedAsVersion = 0;
   int32_t m_nLastSavedAsMaintVersion = 0;
-  int32_t m_nDataVersion = 33;
-  int32_t m_nDataMaintVersion = 55;
+  int32_t m_nDataVersion = vyDwgNumber(VyDwgRelease::k2018);
+  int32_t m_nDataMaintVersion = vyDwgMaintenanceOf(VyDwgRelease::k2018);
   int32_t m_nNumberOfSaves = 0;
   // Cached ids of the accessors.
   VyDbObjectId m_placeholderBlockId;
@@ -180,7 +181,7 @@ public:
   VySmartPtr<VyRxObject> m_currentAnnoScale;
   // The object context manager, made on first use (a counted VyDbObjectContextManager).
   mutable VySmartPtr<VyRxObject> m_objectContextManager;
-  int32_t m_nFileVersion = 33;
+  int32_t m_nFileVersion = vyDwgNumber(VyDwgRelease::k2018);
   int32_t m_nLoadSaveType = -1;
   bool m_bAfterLoadSuspended = false;
   bool m_bRecomputeSuppressed = false;

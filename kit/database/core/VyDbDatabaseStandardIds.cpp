@@ -8,10 +8,11 @@
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
-#include "kit/database/styles/VyDbMlineStyle.h"
-#include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
@@ -316,7 +317,8 @@ VyDbObjectId VyDbDatabase::plotStyleNameDictionaryId(bool create) {
         // Both objects exist before either is stored: a missing class leaves no half-made entry.
         VySmartPtr<VyDbDictionaryWithDefault> dict(
             vyDbCreateFromClassRecord(VyDbDictionaryWithDefault::desc()));
-        VySmartPtr<VyDbObject> normal = vyDbCreateFixedTypeObject(80, u"VyDbPlaceHolder");
+        VySmartPtr<VyDbObject> normal =
+            vyDbCreateFixedTypeObject(VyDbFixedType::kPlaceHolder, u"VyDbPlaceHolder");
         const VyDbObjectId id = root->putEntry(VyString(dictInfo.key), dict.get());
         const VyDbObjectId normalId = dict->putEntry(VyString(u"Normal"), normal.get());
         dict->setDefaultId(normalId);

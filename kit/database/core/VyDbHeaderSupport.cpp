@@ -1,12 +1,13 @@
 // The header variables the database works out (the current annotation scale, the legacy DIMFIT
 // and DIMUNIT), copying a dimension style into the header, and the dimension variables a new
 // dimension receives.
-#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/services/VyDbDimVarData.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHeaderRaw.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/services/VyDbDimVarData.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/runtime/VyError.h"
@@ -53,17 +54,19 @@ const char16_t* hdrSupChildSuffix(const VyRxClass* cls) {
     return nullptr;
   const VyString name = cls->name();
   const int32_t type = vyDbFixedTypeClassMap()->fixedTypeOf(cls);
-  if (type == 22 || type == 21 || name.compare(u"AcDbArcDimension") == 0)
+  if (type == VyDbFixedType::kAlignedDimension || type == VyDbFixedType::kRotatedDimension ||
+      name.compare(u"AcDbArcDimension") == 0)
     return u"$0";
-  if (type == 24 || type == 23)
+  if (type == VyDbFixedType::k2LineAngularDimension ||
+      type == VyDbFixedType::k3PointAngularDimension)
     return u"$2";
-  if (type == 26)
+  if (type == VyDbFixedType::kDiametricDimension)
     return u"$3";
-  if (type == 25 || name.compare(u"AcDbRadialDimensionLarge") == 0)
+  if (type == VyDbFixedType::kRadialDimension || name.compare(u"AcDbRadialDimensionLarge") == 0)
     return u"$4";
-  if (type == 20)
+  if (type == VyDbFixedType::kOrdinateDimension)
     return u"$6";
-  if (type == 45 || type == 46)
+  if (type == VyDbFixedType::kLeader || type == VyDbFixedType::kFcf)
     return u"$7";
   return nullptr;
 }

@@ -4,17 +4,17 @@
 // never leaves the variable changed.
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHeaderVarSettersSteps.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
 
-constexpr int32_t kHvTextStyleFixedType = 53;
 constexpr int16_t kHvTextStyleUndoCode = 9;
 constexpr int16_t kHvTextSizeUndoCode = 10;
 constexpr double kHvTextSizeTolerance = 1e-10;
@@ -22,7 +22,7 @@ constexpr double kHvTextSizeTolerance = 1e-10;
 // The style opened in the mode; the not-that-kind-of-class error for another object.
 VySmartPtr<VyDbTextStyleTableRecord> hvTextOpenStyle(const VyDbObjectId& id, VyDbOpenMode mode) {
   VySmartPtr<VyDbObject> object = id.openOrThrow(mode);
-  const VyRxClass* styleClass = vyDbClassForFixedType(kHvTextStyleFixedType);
+  const VyRxClass* styleClass = vyDbClassForFixedType(VyDbFixedType::kTextStyleTableRecord);
   if (!styleClass || !object->isKindOf(styleClass))
     throw VyError_NotThatKindOfClass(object->runtimeClass(), styleClass);
   return VySmartPtr<VyDbTextStyleTableRecord>(static_cast<VyDbTextStyleTableRecord*>(object.get()));

@@ -10,25 +10,25 @@
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
-#include "kit/database/filers/VyDbCopyFiler.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/filers/VyDbCopyFiler.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/filers/VyDbIdMapping.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
-
-constexpr int32_t kLtFixedType = 76;
 
 VySmartPtr<VyRxObject> ltPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbLongTransaction()),
@@ -75,14 +75,15 @@ VySmartPtr<VyDbLongTransaction> VyDbLongTransaction::createObject() {
 void VyDbLongTransaction::rxInit() {
   if (g_pDesc)
     vyThrowError(eExtendedError);
-  g_pDesc = VyDbDwgClassMap::registerClass(kLtFixedType, VyDbObject::desc(), ltPseudoConstructor,
-                                           VyString(u"AcDbLongTransaction"),
-                                           VyString(u"LONG_TRANSACTION"), 22, 42, 0, 0x183);
+  g_pDesc = VyDbDwgClassMap::registerClass(VyDbFixedType::kLongTransaction, VyDbObject::desc(),
+                                           ltPseudoConstructor, VyString(u"AcDbLongTransaction"),
+                                           VyString(u"LONG_TRANSACTION"),
+                                           vyDwgNumber(VyDwgRelease::k2000Beta), 42, 0, 0x183);
 }
 void VyDbLongTransaction::rxUninit() {
   if (!g_pDesc)
     vyThrowError(eNotInitializedYet);
-  VyDbDwgClassMap::unregisterClass(kLtFixedType);
+  VyDbDwgClassMap::unregisterClass(VyDbFixedType::kLongTransaction);
   g_pDesc = nullptr;
 }
 VyRxClass* VyDbLongTransaction::runtimeClass() const { return g_pDesc; }

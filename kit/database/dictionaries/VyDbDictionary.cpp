@@ -6,21 +6,23 @@
 #include <cstdarg>
 #include <vector>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/filers/VyDbCloneFilers.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionaryImpl.h"
+#include "kit/database/filers/VyDbCloneFilers.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/runtime/VyError.h"
@@ -30,7 +32,6 @@ namespace {
 
 constexpr VyResult kDictNullEntityPointer = static_cast<VyResult>(24);
 constexpr VyResult kDictImproperlyRead = static_cast<VyResult>(83);
-constexpr int32_t kDictFixedType = 42;
 
 // The operation codes of the dictionary's undo records.
 constexpr int16_t kDictUndoAdd = 0;
@@ -272,14 +273,15 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbDictionary, VyDbObject)
 void VyDbDictionary::rxInit() {
   if (g_pDesc)
     vyThrowError(eExtendedError);
-  g_pDesc = VyDbDwgClassMap::registerClass(
-      kDictFixedType, VyDbObject::desc(), vyDbPseudoConstructor<VyDbDictionary>,
-      VyString(u"AcDbDictionary"), VyString(u"DICTIONARY"), 19, 0, 0, 387);
+  g_pDesc = VyDbDwgClassMap::registerClass(VyDbFixedType::kDictionary, VyDbObject::desc(),
+                                           vyDbPseudoConstructor<VyDbDictionary>,
+                                           VyString(u"AcDbDictionary"), VyString(u"DICTIONARY"),
+                                           vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 void VyDbDictionary::rxUninit() {
   if (!g_pDesc)
     vyThrowError(eNotInitializedYet);
-  VyDbDwgClassMap::unregisterClass(kDictFixedType);
+  VyDbDwgClassMap::unregisterClass(VyDbFixedType::kDictionary);
   g_pDesc = nullptr;
 }
 
@@ -870,7 +872,7 @@ template <class F> void dictForEachEntryObject(VyDbDictionaryImpl* d, F&& step) 
 
 void VyDbDictionaryImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
                                              int32_t version) {
-  if (version < 17)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12))
     return;
   VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
   VyDbDictionary* dict = VyDbDictionary::cast(object);
@@ -879,7 +881,7 @@ void VyDbDictionaryImpl::prepareForOlderSave(VyDbObject* object, int32_t saveTyp
   dictForEachEntryObject(
       this, [&](VyDbObject* o) { o->impl()->prepareForOlderSave(o, saveType, version); });
 
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     // Keys too long or not fit for the older format get a fitting name; names made twice are
     // told apart by a counter printed over their last characters.
     sort();
@@ -908,7 +910,7 @@ void VyDbDictionaryImpl::prepareForOlderSave(VyDbObject* object, int32_t saveTyp
       dictRename(dict, oldKeys[r], newKeys[r], false);
   }
 
-  if (version <= 19) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR13)) {
     VyUInt8Array items;
     const VyString acad(u"ACAD");
     object->xDataGroup(acad, items);
@@ -933,7 +935,7 @@ void VyDbDictionaryImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveT
   VyDbDictionary* dict = VyDbDictionary::cast(object);
   if (!dict)
     return;
-  if (version >= 17 && version <= 19) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::kR13)) {
     VyUInt8Array items;
     const VyString acad(u"ACAD");
     if (object->xDataGroup(acad, items)) {
@@ -1005,9 +1007,9 @@ VyResult VyDbDictionary::readDwgFields(VyDbDwgFiler* filer) {
   d->clearEntries();
   d->m_items.reserve(std::min(uint32_t(count), kDictReserveLimit));
   d->m_index.reserve(std::min(uint32_t(count), kDictReserveLimit));
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     d->m_mergeStyle = filer->readInt16();
-  if (version > 20 || (version == 20 && maint > 4))
+  if (vyDwgAtLeast(version, maint, kVyDwgDictionaryFlags))
     d->m_dictFlags = uint8_t(filer->readInt8());
   if (kind != kVyDbFileFiler)
     d->m_anonymousCounter = filer->readInt32();
@@ -1056,9 +1058,9 @@ void VyDbDictionary::writeDwgFields(VyDbDwgFiler* filer) const {
   }
   const uint32_t count = writeEntries ? d->m_items.length() : 0;
   filer->writeInt32(int32_t(count));
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     filer->writeInt16(int16_t(d->m_mergeStyle));
-  if (version > 19)
+  if (vyDwgAfter(version, VyDwgRelease::kR13))
     filer->writeInt8(int8_t(d->m_dictFlags));
   if (kind != kVyDbFileFiler)
     filer->writeInt32(d->m_anonymousCounter);
@@ -1119,9 +1121,10 @@ void VyDbDictionary::writeDxfFields(VyDbDxfFiler* filer) const {
   const int32_t version = dictSaveVersion(this, filer, nullptr);
   const bool hardOwner = (d->m_dictFlags & VyDbDictionaryImpl::kDictHardOwner) != 0;
   filer->writeSubclassMarker(VyString(u"AcDbDictionary"));
-  if (version > 19 && hardOwner)
+  if (vyDwgAfter(version, VyDwgRelease::kR13) && hardOwner)
     filer->writeInt8(280, 1);
-  if (version > 21 && (d->m_mergeStyle != 0 || filer->includesDefaultValues()))
+  if (vyDwgAfter(version, VyDwgRelease::kR14) &&
+      (d->m_mergeStyle != 0 || filer->includesDefaultValues()))
     filer->writeInt8(281, int8_t(d->m_mergeStyle));
   d->sort();
   for (uint32_t i = 0; i < d->m_index.length(); ++i) {

@@ -1,5 +1,6 @@
 // A named drawing setting kept as text: typed accessors, stored forms and the class record.
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,8 +12,8 @@
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyNumberConv.h"
 #include "kit/runtime/VyResultTable.h"
 #include "kit/runtime/VyRxClass.h"
@@ -91,8 +92,8 @@ VyString VyDbDictionaryVarValueErrCtx::description() const {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbDictionaryVar, VyDbObject, u"AcDbDictionaryVar",
-                           dictVarPseudoConstructor, 20, 0, 0, u"DICTIONARYVAR",
-                           u"ObjectDBX Classes", 384)
+                           dictVarPseudoConstructor, vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0,
+                           u"DICTIONARYVAR", u"ObjectDBX Classes", 384)
 
 // ---- Construction and data ----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The dictionary with a default entry: the default id and its fields after the dictionary's.
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include "kit/database/dictionaries/VyDbDictionaryImpl.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
@@ -27,8 +28,8 @@ VySmartPtr<VyRxObject> dictWdfltPseudoConstructor() {
 } // namespace
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbDictionaryWithDefault, VyDbDictionary, u"AcDbDictionaryWithDefault",
-                           dictWdfltPseudoConstructor, 22, 42, 0x8000, u"ACDBDICTIONARYWDFLT",
-                           u"ObjectDBX Classes", 384)
+                           dictWdfltPseudoConstructor, vyDwgNumber(VyDwgRelease::k2000Beta), 42,
+                           0x8000, u"ACDBDICTIONARYWDFLT", u"ObjectDBX Classes", 384)
 
 VyDbDictionaryWithDefault::VyDbDictionaryWithDefault() : VyDbDictionary(new DictWdfltImpl()) {
   impl()->m_flags |= VyDbObjectImpl::kSaveVersionOverride;

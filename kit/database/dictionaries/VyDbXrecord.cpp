@@ -7,30 +7,31 @@
 #include <cstring>
 #include <string>
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecordImpl.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
-#include "kit/database/dictionaries/VyDbXrecordImpl.h"
-#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
 #include "kit/runtime/VyTextConv.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
-constexpr int32_t kXrecFixedType = 79;
 constexpr VyResult kXrecInvalidGroupCode = static_cast<VyResult>(67);
 constexpr VyResult kXrecImproperlyRead = static_cast<VyResult>(83);
 // DXF texts longer than this are written in pieces of kXrecDxfPiece units.
@@ -502,14 +503,14 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbXrecord, VyDbObject)
 void VyDbXrecord::rxInit() {
   if (g_pDesc)
     vyThrowError(eExtendedError);
-  g_pDesc = VyDbDwgClassMap::registerClass(kXrecFixedType, VyDbObject::desc(),
-                                           xrecPseudoConstructor, VyString(u"AcDbXrecord"),
-                                           VyString(u"XRECORD"), 21, 0, 0x8000, 387);
+  g_pDesc = VyDbDwgClassMap::registerClass(
+      VyDbFixedType::kXrecord, VyDbObject::desc(), xrecPseudoConstructor, VyString(u"AcDbXrecord"),
+      VyString(u"XRECORD"), vyDwgNumber(VyDwgRelease::kR14), 0, 0x8000, 387);
 }
 void VyDbXrecord::rxUninit() {
   if (!g_pDesc)
     vyThrowError(eNotInitializedYet);
-  VyDbDwgClassMap::unregisterClass(kXrecFixedType);
+  VyDbDwgClassMap::unregisterClass(VyDbFixedType::kXrecord);
   g_pDesc = nullptr;
 }
 
@@ -794,7 +795,7 @@ VyResult VyDbXrecord::readDwgFields(VyDbDwgFiler* filer) {
   if (!translated) {
     VyArray<uint8_t> bytes = xrecReadBytes(filer, filer->readInt32());
     d->m_data = bytes;
-    d->m_bNarrowText = version < 26;
+    d->m_bNarrowText = vyDwgAtMost(version, VyDwgRelease::k2004);
     if (kind == kVyDbFileFiler)
       xrecReportOwnedIds(filer, d->m_data, d->m_bNarrowText, database(), true);
   } else if (kind != kVyDbPurgeFiler) {
@@ -819,7 +820,7 @@ VyResult VyDbXrecord::readDwgFields(VyDbDwgFiler* filer) {
     if (first)
       d->setFromChain(first.get(), false);
   }
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     d->setMergeStyleBits(filer->readInt16());
   else
     d->setMergeStyleBits(1);
@@ -836,7 +837,7 @@ void VyDbXrecord::writeDwgFields(VyDbDwgFiler* filer) const {
   VyDbDatabase* db = database();
 
   if (!translated) {
-    const bool narrow = version < 26;
+    const bool narrow = vyDwgAtMost(version, VyDwgRelease::k2004);
     const VyArray<uint8_t> bytes = narrow == d->m_bNarrowText
                                        ? d->m_data
                                        : xrecConvertLayout(d->m_data, d->m_bNarrowText, narrow);
@@ -870,7 +871,7 @@ void VyDbXrecord::writeDwgFields(VyDbDwgFiler* filer) const {
     VySmartPtr<VyResBuf> end = VyResBuf::createWithType(-1);
     vyDwgWriteResBuf(filer, end.get(), db);
   }
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     filer->writeInt16(int16_t(d->mergeStyle()));
 }
 
@@ -886,7 +887,7 @@ VyResult VyDbXrecord::readDxfFields(VyDbDxfFiler* filer) {
   const int32_t version = xrecFilerVersion(this, filer);
   VyArray<uint8_t> data;
   XrecStreamWriter w(data);
-  bool first = version > 21;
+  bool first = vyDwgAfter(version, VyDwgRelease::kR14);
   // Every pass consumes one group; group 0 (the next object) ends the loop.
   for (;;) {
     const int32_t code = filer->nextItem();
@@ -978,7 +979,7 @@ void VyDbXrecord::writeDxfFields(VyDbDxfFiler* filer) const {
   const VyDbXrecordImpl* d = xrecReadable(this);
   const int32_t version = xrecFilerVersion(this, filer);
   filer->writeSubclassMarker(VyString(u"AcDbXrecord"));
-  if (version > 21 && d->mergeStyle() != 0)
+  if (vyDwgAfter(version, VyDwgRelease::kR14) && d->mergeStyle() != 0)
     filer->writeInt8(280, int8_t(d->mergeStyle()));
   VyDbDatabase* db = database();
   const bool fileFiler = filer->filerType() == kVyDbFileFiler;
@@ -1096,8 +1097,9 @@ bool vyXrecordFitsVersion(const VyDbXrecord* xrecord, int32_t version) {
     if (xrecParse(data, length, pos, d->m_bNarrowText, it) != eOk)
       return false;
     const int32_t c = it.code;
-    const bool tooNew =
-        version > 21 ? (c >= 420 && c <= 998) : ((c >= 290 && c <= 299) || (c >= 370 && c <= 998));
+    const bool tooNew = vyDwgAfter(version, VyDwgRelease::kR14)
+                            ? (c >= 420 && c <= 998)
+                            : ((c >= 290 && c <= 299) || (c >= 370 && c <= 998));
     if (tooNew)
       return false;
   }
@@ -1108,11 +1110,12 @@ void VyDbXrecordImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, 
   VyDbXrecord* xrecord = VyDbXrecord::cast(object);
   if (!xrecord)
     return;
-  if (version <= 16) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR12)) {
     object->setErased(true);
     return;
   }
-  if (version > 23 || saveType == 0 || vyXrecordFitsVersion(xrecord, version))
+  if (vyDwgAfter(version, VyDwgRelease::k2000) || saveType == 0 ||
+      vyXrecordFitsVersion(xrecord, version))
     return;
   if (!xrecHost(m_pDatabase)->getSaveRoundTrip()) {
     object->setErased(true);

@@ -3,6 +3,7 @@
 // being filed, and the controller that drives a whole read or write.
 #include <cstdint>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbFilerKind.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxObject.h"
@@ -12,8 +13,8 @@ class VyDbFilerController;
 class VyDbAuditInfo;
 
 // The DWG version and maintenance version a filer reports when nothing says otherwise.
-constexpr int32_t kVyDbFilerDefaultVersion = 33;
-constexpr int32_t kVyDbFilerDefaultMaintenance = 55;
+constexpr int32_t kVyDbFilerDefaultVersion = vyDwgNumber(VyDwgRelease::k2018);
+constexpr int32_t kVyDbFilerDefaultMaintenance = vyDwgMaintenanceOf(VyDwgRelease::k2018);
 
 class VyDbFiler : public VyRxObject {
 public:

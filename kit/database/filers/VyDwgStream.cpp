@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
@@ -698,13 +699,13 @@ void VyDwgStream::writeScale3d(const VyGeScale3d& value) {
 
 // From version 22 on a leading bit 1 stands for a zero thickness.
 double VyDwgStream::readThickness() {
-  if (dwgVersion() <= 21)
+  if (vyDwgAtMost(dwgVersion(), VyDwgRelease::kR14))
     return readPlainDouble();
   return readBool() ? 0.0 : readPlainDouble();
 }
 
 void VyDwgStream::writeThickness(double value) {
-  if (dwgVersion() <= 21) {
+  if (vyDwgAtMost(dwgVersion(), VyDwgRelease::kR14)) {
     writePlainDouble(value);
   } else if (std::fabs(value) <= 1e-10) {
     writeBool(true);
@@ -716,13 +717,13 @@ void VyDwgStream::writeThickness(double value) {
 
 // From version 22 on a leading bit 1 stands for the extrusion (0, 0, 1).
 VyGeVector3d VyDwgStream::readExtrusion() {
-  if (dwgVersion() > 21 && readBool())
+  if (vyDwgAfter(dwgVersion(), VyDwgRelease::kR14) && readBool())
     return VyGeVector3d(0.0, 0.0, 1.0);
   return dwgStreamFixAxisExtrusion(readVector3d());
 }
 
 void VyDwgStream::writeExtrusion(const VyGeVector3d& value) {
-  if (dwgVersion() > 21) {
+  if (vyDwgAfter(dwgVersion(), VyDwgRelease::kR14)) {
     const bool isZAxis = value.x == 0.0 && value.y == 0.0 && value.z == 1.0;
     writeBool(isZAxis);
     if (isZAxis)

@@ -1,13 +1,14 @@
 #include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbEntityOverrule.h"
-#include "kit/database/styles/VyDbLineWeight.h"
-#include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/runtime/VyError.h"
@@ -134,8 +135,8 @@ VySmartPtr<VyRxObject> dbEntityNullPseudoConstructor() { return VySmartPtr<VyRxO
 bool dbEntityIsFiniteScale(double scale) { return std::isfinite(scale) && scale > 0.0; }
 } // namespace
 
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbEntity, VyDbObject, u"AcDbEntity", dbEntityNullPseudoConstructor, 19,
-                           0, 0, nullptr, nullptr, 0)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbEntity, VyDbObject, u"AcDbEntity", dbEntityNullPseudoConstructor,
+                           vyDwgNumber(VyDwgRelease::kR13), 0, 0, nullptr, nullptr, 0)
 
 // ---- Construction -------------------------------------------------------------------------------
 

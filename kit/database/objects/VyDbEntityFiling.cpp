@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/services/VyDbFilerController.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
-#include "kit/database/styles/VyDbLineWeight.h"
-#include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void dbEntFilingReadReactorsAndDictionary(VyDbDwgFiler* f, VyDbObjectImpl* impl,
   }
   VyDbObjectId dict;
   bool none = false;
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     dict = f->readHardOwnershipId();
   } else {
     none = f->readBool();
@@ -74,7 +75,7 @@ void dbEntFilingReadReactorsAndDictionary(VyDbDwgFiler* f, VyDbObjectImpl* impl,
     impl->m_extDictId.setNull();
   else if (!none)
     impl->m_extDictId = dict;
-  if (version >= 30) {
+  if (vyDwgAfter(version, VyDwgRelease::k2010)) {
     if (f->readBool())
       impl->m_flags |= VyDbObjectImpl::kHasBinaryData;
     else
@@ -160,14 +161,14 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
   f->writeBool(false);
   f->writeBool(false);
   VyDbObject::writeDwgFields(f);
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     f->writeHardPointerId(impl->m_layerId);
     const bool byLayer = impl->m_linetypeId.isNull();
     f->writeBool(byLayer);
     if (!byLayer)
       f->writeHardPointerId(impl->m_linetypeId);
   }
-  if (version <= 23) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     if (!impl->m_id.isNull()) {
       const VyDbObjectId prev = impl->m_pLinks ? impl->m_pLinks->prev : VyDbObjectId();
       const VyDbObjectId next = impl->m_pLinks ? impl->m_pLinks->next : VyDbObjectId();
@@ -186,7 +187,7 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
   }
   const uint32_t word = impl->m_color;
   const int16_t index = VyCmEntityColor::colorIndex(word);
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     f->writeInt16(index);
   } else {
     uint32_t flags = uint32_t(index) & 0x1FFu;
@@ -211,7 +212,7 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
   }
   f->writeDouble(impl->m_linetypeScale);
   const int16_t invisible = (impl->m_propertyBits & VyDbEntityImpl::kInvisible) ? 1 : 0;
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     f->writeInt16(invisible);
     return;
   }
@@ -223,7 +224,7 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
   dbEntFilingWriteTwoBits(f, ltCode);
   if (ltCode == 3)
     f->writeHardPointerId(impl->m_linetypeId);
-  if (version > 25) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     const uint32_t matCode = impl->materialKind();
     dbEntFilingWriteTwoBits(f, matCode);
     if (matCode == 3)
@@ -236,7 +237,7 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
     if (psType == 3)
       f->writeHardPointerId(impl->m_plotStyleId);
   }
-  if (version > 27) {
+  if (vyDwgAfter(version, VyDwgRelease::k2007)) {
     for (const VyDbObjectId& id : impl->m_visualStyleIds) {
       f->writeBool(!id.isNull());
       if (!id.isNull())
@@ -330,14 +331,14 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
     }
   }
   VyDbObjectId layer;
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     layer = f->readHardPointerId();
     VyDbObjectId linetype;
     if (!f->readBool())
       linetype = f->readHardPointerId();
     impl->setLinetypeRef(linetype, kVyDbLinetypeByLayer);
   }
-  if (version <= 23) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     if (!impl->m_id.isNull()) {
       VyDbObjectId prev, next;
       if (f->readBool()) {
@@ -360,7 +361,7 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
   }
   int32_t index;
   uint32_t flags = 0;
-  if (version < 24) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     index = f->readInt16();
   } else {
     flags = uint16_t(f->readInt16());
@@ -387,13 +388,13 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
     else
       impl->m_propertyBits &= uint8_t(~VyDbEntityImpl::kInvisible);
   };
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     setInvisible(f->readInt16());
   } else {
     layer = f->readHardPointerId();
     const uint32_t ltCode = dbEntFilingReadTwoBits(f);
     impl->setLinetypeRef(ltCode == 3 ? f->readHardPointerId() : VyDbObjectId(), uint8_t(ltCode));
-    if (version > 25) {
+    if (vyDwgAfter(version, VyDwgRelease::k2004)) {
       const uint32_t matCode = dbEntFilingReadTwoBits(f);
       impl->m_materialId = matCode == 3 ? f->readHardPointerId() : VyDbObjectId();
       impl->setMaterialKind(uint8_t(matCode));
@@ -402,7 +403,7 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
     const uint32_t psType = dbEntFilingReadTwoBits(f);
     impl->m_plotStyleType = int8_t(psType);
     impl->m_plotStyleId = psType == 3 ? f->readHardPointerId() : VyDbObjectId();
-    if (version > 27)
+    if (vyDwgAfter(version, VyDwgRelease::k2007))
       for (VyDbObjectId& id : impl->m_visualStyleIds)
         id = f->readBool() ? f->readHardPointerId() : VyDbObjectId();
     setInvisible(f->readInt16());
@@ -501,22 +502,23 @@ void VyDbEntity::writeDxfFields(VyDbDxfFiler* f) const {
   if (f->filerType() == kVyDbBagFiler)
     f->writeInt16(67, 0); // no layout is known for the entity's block
   dbEntFilingWriteLayer(f, impl);
-  dbEntFilingWriteLinetype(f, impl, version < 22);
-  if (version > 25 && !impl->m_materialId.isNull())
+  dbEntFilingWriteLinetype(f, impl, vyDwgAtMost(version, VyDwgRelease::kR14));
+  if (vyDwgAfter(version, VyDwgRelease::k2004) && !impl->m_materialId.isNull())
     f->writeObjectId(347, impl->m_materialId);
   const uint32_t word = impl->m_color;
   if (dbEntFilingMethod(word) != VyCmEntityColor::kByLayer || defaults) {
     f->writeInt16(62, dbEntFilingDxfIndex(word));
-    if (version > 23 && dbEntFilingMethod(word) == kDbEntFilingMethodByColor)
+    if (vyDwgAfter(version, VyDwgRelease::k2000) &&
+        dbEntFilingMethod(word) == kDbEntFilingMethodByColor)
       f->writeInt32(420, int32_t(word & 0xFFFFFFu));
   }
-  if (version > 23 && impl->m_transparency > 0xFFFFFFu)
+  if (vyDwgAfter(version, VyDwgRelease::k2000) && impl->m_transparency > 0xFFFFFFu)
     f->writeInt32(440, int32_t(impl->m_transparency));
   if (impl->m_propertyBits & VyDbEntityImpl::kInvisible)
     f->writeInt16(60, 1);
   if (impl->m_linetypeScale != 1.0 || defaults)
     f->writeDouble(48, impl->m_linetypeScale);
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     if (impl->m_lineweightIndex != VyDbEntityImpl::kLineweightByLayerIndex || defaults)
       f->writeInt16(370, vyDbLineweightFromCode(impl->m_lineweightIndex));
     const int8_t ps = impl->effectivePlotStyleType();
@@ -525,7 +527,7 @@ void VyDbEntity::writeDxfFields(VyDbDxfFiler* f) const {
     else if (ps == 3)
       f->writeObjectId(390, impl->m_plotStyleId);
   }
-  if (version > 25 && ((impl->m_propertyBits & 3u) != 0 || defaults))
+  if (vyDwgAfter(version, VyDwgRelease::k2004) && ((impl->m_propertyBits & 3u) != 0 || defaults))
     f->writeUInt8(284, impl->m_propertyBits & 3u);
   return;
 }
@@ -696,7 +698,7 @@ void VyDbEntity::writeDxfFieldsR12(VyDbDxfFiler* f) const {
   if (!f)
     throw VyError(eInvalidInput);
   const VyDbEntityImpl* impl = dbEntFilingReadable(this);
-  if (f->dwgVersion() > 11 && !impl->m_id.isNull())
+  if (vyDwgAfter(f->dwgVersion(), VyDwgRelease::kR9) && !impl->m_id.isNull())
     f->writeHandle(5, impl->m_id.handle());
   dbEntFilingWriteLayer(f, impl);
   dbEntFilingWriteLinetype(f, impl, true);

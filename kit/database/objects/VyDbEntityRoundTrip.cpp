@@ -1,6 +1,7 @@
 // Newer entity properties carried through files of older releases as extended data of the
 // application "ACAD", and taken back after loading such a file.
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
@@ -55,15 +56,17 @@ void dbEntRtInsert(VyDbEntity* e, const DbEntRtBlock& block) {
 
 void VyDbEntity::prepareForOlderSave(int32_t saveKind, int32_t version, bool roundTripWanted) {
   VyDbEntityImpl* impl = writableImpl();
-  if (saveKind == 0 && version > 16 && roundTripWanted) {
+  if (saveKind == 0 && vyDwgAfter(version, VyDwgRelease::kR12) && roundTripWanted) {
     const VyXDataLayout layout = dbEntRtLayout(impl);
-    if (version <= 21 && impl->m_lineweightIndex != VyDbEntityImpl::kLineweightByLayerIndex) {
+    if (vyDwgAtMost(version, VyDwgRelease::kR14) &&
+        impl->m_lineweightIndex != VyDbEntityImpl::kLineweightByLayerIndex) {
       DbEntRtBlock b(layout);
       b.text(u"RTLwPs");
       b.int16(int16_t(impl->m_lineweightIndex + 128));
       dbEntRtInsert(this, b);
     }
-    if (version <= 23 && (impl->m_color >> 24) == VyCmEntityColor::kByColor) {
+    if (vyDwgAtMost(version, VyDwgRelease::k2000) &&
+        (impl->m_color >> 24) == VyCmEntityColor::kByColor) {
       const VyCmEntityColor c(uint8_t(impl->m_color >> 16), uint8_t(impl->m_color >> 8),
                               uint8_t(impl->m_color));
       const uint16_t index = VyCmEntityColor::lookupAci(c.red(), c.green(), c.blue());
@@ -74,19 +77,19 @@ void VyDbEntity::prepareForOlderSave(int32_t saveKind, int32_t version, bool rou
       b.text(u"$$NoName$$");
       dbEntRtInsert(this, b);
     }
-    if (version <= 25 && !impl->m_materialId.isNull()) {
+    if (vyDwgAtMost(version, VyDwgRelease::k2004) && !impl->m_materialId.isNull()) {
       DbEntRtBlock b(layout);
       b.text(u"RTMaterial");
       b.handle(impl->m_materialId);
       dbEntRtInsert(this, b);
     }
-    if (version <= 25 && (impl->m_propertyBits & 3u) != 0) {
+    if (vyDwgAtMost(version, VyDwgRelease::k2004) && (impl->m_propertyBits & 3u) != 0) {
       DbEntRtBlock b(layout);
       b.text(u"RTShadowFlags");
       b.int16(int16_t(impl->m_propertyBits & 3u));
       dbEntRtInsert(this, b);
     }
-    if (version <= 27) {
+    if (vyDwgAtMost(version, VyDwgRelease::k2007)) {
       const char16_t* const markers[3] = {u"RTVisualStyle", u"RTFaceStyle", u"RTEdgeStyle"};
       for (int kind = 0; kind < 3; ++kind) {
         if (impl->m_visualStyleIds[kind].isNull())

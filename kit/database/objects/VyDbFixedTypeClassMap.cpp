@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxDictionary.h"
 
@@ -141,8 +142,8 @@ int32_t vyDbDwgTypeNumberOfClass(const VyRxClass* cls) {
   if (const int32_t type = map->fixedTypeOf(cls))
     return type;
   if (cls && cls == map->classAt(VyDbDwgClassMap::kProxyObjectType))
-    return 499;
+    return VyDbFixedType::kFileProxyObject;
   if (cls && cls == map->classAt(VyDbDwgClassMap::kProxyEntityType))
-    return 498;
+    return VyDbFixedType::kFileProxyEntity;
   return 0;
 }

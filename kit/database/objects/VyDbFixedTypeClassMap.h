@@ -5,6 +5,7 @@
 // record's address never changes and the number of a record is its position in the table.
 #include <cstdint>
 
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -12,10 +13,10 @@ class VyDbDwgClassMap {
 public:
   // Entries 0 to 82 are the DWG fixed object types; 83 to 86 the proxy object, the proxy entity
   // and the two abstract classes (vertex, dimension).
-  static constexpr int32_t kEntryCount = 87;
-  static constexpr int32_t kFixedTypeCount = 83;
-  static constexpr int32_t kProxyObjectType = 83;
-  static constexpr int32_t kProxyEntityType = 84;
+  static constexpr int32_t kEntryCount = VyDbFixedType::kEntryCount;
+  static constexpr int32_t kFixedTypeCount = VyDbFixedType::kCount;
+  static constexpr int32_t kProxyObjectType = VyDbFixedType::kProxyObject;
+  static constexpr int32_t kProxyEntityType = VyDbFixedType::kProxyEntity;
 
   VyDbDwgClassMap();
   ~VyDbDwgClassMap();

@@ -1,5 +1,6 @@
 // The id buffer object, its iterator and its stored forms.
 #include "kit/database/objects/VyDbIdBuffer.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
@@ -78,8 +79,9 @@ private:
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbIdBuffer, VyDbObject, u"AcDbIdBuffer", idBufferPseudoConstructor, 20,
-                           0, 0x8000, u"IDBUFFER", u"ObjectDBX Classes", 384)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbIdBuffer, VyDbObject, u"AcDbIdBuffer", idBufferPseudoConstructor,
+                           vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000, u"IDBUFFER",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Object -------------------------------------------------------------------------------------
 

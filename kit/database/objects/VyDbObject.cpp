@@ -1,17 +1,18 @@
 #include "kit/database/objects/VyDbObject.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbTransaction.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectReactor.h"
 #include "kit/database/objects/VyDbObjectXDataAudit.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/core/VyDbTransaction.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
-#include "kit/runtime/VyError.h"
 #include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGsCache.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
@@ -69,7 +70,7 @@ VySmartPtr<VyRxObject> dbObjectNullPseudoConstructor() { return VySmartPtr<VyRxO
 
 // The class dictionary knows the database object as "AcDbObject".
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbObject, VyGiDrawable, u"AcDbObject", dbObjectNullPseudoConstructor,
-                           19, 0, 0, nullptr, nullptr, 0)
+                           vyDwgNumber(VyDwgRelease::kR13), 0, 0, nullptr, nullptr, 0)
 
 // ---- Construction and lifetime ------------------------------------------------------------------
 

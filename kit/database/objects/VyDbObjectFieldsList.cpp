@@ -3,15 +3,16 @@
 #include <map>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/dictionaries/VyDbFieldList.h"
-#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbHandle.h"
-#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/services/VyDbFilerController.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
@@ -93,7 +94,8 @@ private:
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbFieldList, VyDbObject, u"AcDbFieldList", fieldListPseudoConstructor,
-                           25, 0, 1152, u"FIELDLIST", u"ObjectDBX Classes", 384)
+                           vyDwgNumber(VyDwgRelease::k2004), 0, 1152, u"FIELDLIST",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Data ---------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObject.h"
@@ -9,14 +10,11 @@
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-// DWG versions at which the common part changes.
-constexpr int32_t kFilingDictFlagVersion = 24;
-constexpr int32_t kFilingBinaryDataVersion = 30;
 
 // Dimension style records write their handle with group 105.
 bool filingIsDimStyleRecord(const VyDbObject* object) {
@@ -117,7 +115,7 @@ void VyDbObject::writeDwgFields(VyDbDwgFiler* filer) const {
 
   const int32_t version = filer->dwgVersion();
   const VyDbObjectId dict = stub ? impl->m_extDictId : VyDbObjectId();
-  if (version < kFilingDictFlagVersion) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     filer->writeHardOwnershipId(dict);
   } else {
     const bool noDict = dict.isNull() || dict.isErased();
@@ -125,7 +123,7 @@ void VyDbObject::writeDwgFields(VyDbDwgFiler* filer) const {
     if (!noDict)
       filer->writeHardOwnershipId(dict);
   }
-  if (version >= kFilingBinaryDataVersion)
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
     filer->writeBool((impl->m_flags & VyDbObjectImpl::kHasBinaryData) != 0);
 }
 
@@ -175,7 +173,7 @@ VyResult VyDbObject::readDwgFields(VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
   bool noDict = false;
   VyDbObjectId dict;
-  if (version < kFilingDictFlagVersion) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     dict = filer->readHardOwnershipId();
   } else {
     noDict = filer->readBool();
@@ -187,7 +185,7 @@ VyResult VyDbObject::readDwgFields(VyDbDwgFiler* filer) {
   else if (!noDict)
     impl->m_extDictId = dict;
 
-  if (version >= kFilingBinaryDataVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2010)) {
     if (filer->readBool())
       impl->m_flags |= VyDbObjectImpl::kHasBinaryData;
     else
@@ -330,7 +328,8 @@ VyResult VyDbObject::dxfIn(VyDbDxfFiler* filer) {
   const bool bag = filer->filerType() == kVyDbBagFiler;
   if (bag)
     m_pImpl->readXDataDxf(this, filer, true);
-  VyResult r = filer->dwgVersion() <= 16 ? readDxfFieldsR12(filer) : readDxfFields(filer);
+  VyResult r = vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12) ? readDxfFieldsR12(filer)
+                                                                    : readDxfFields(filer);
   if (r != eOk)
     return r;
   m_pImpl->readXDataDxf(this, filer, !bag);

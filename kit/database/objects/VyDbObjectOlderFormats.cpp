@@ -2,18 +2,19 @@
 // extension dictionaries.
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxDynamicLinker.h"
 
 namespace {
@@ -216,7 +217,7 @@ void VyDbObjectImpl::setStubErasedBit(bool erased) {
 // ---- Classes newer than release 14 --------------------------------------------------------------
 
 void vyDbPrepareNewClassForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
-  if (!object || version >= 22)
+  if (!object || vyDwgAfter(version, VyDwgRelease::kR14))
     return;
   if (version <= kOlderFormatsR12) {
     object->setErased(true);

@@ -2,24 +2,25 @@
 #include <cstring>
 #include <string>
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectXDataAudit.h"
-#include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
-#include "kit/database/objects/VyDbXDataBuffer.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyTextConv.h"
 
 namespace {
@@ -370,7 +371,7 @@ void VyDbObject::transformXData(const VyGeMatrix3d& matrix) {
 void VyDbObjectImpl::writeXDataDwg(const VyDbObject*, VyDbDwgFiler* filer) const {
   if (m_pXData && !m_pXData->isEmpty()) {
     VyDbXDataBuffer buf = *m_pXData;
-    buf.convertLayout(filer->dwgVersion() < 26, kVyCodePageAnsi1252);
+    buf.convertLayout(vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2004), kVyCodePageAnsi1252);
     const bool toFile = filer->filerType() == kVyDbFileFiler;
     if (!buf.m_storesIds && toFile) {
       // A file needs the applications' handles: names are looked up in the registered-application
@@ -410,7 +411,7 @@ void VyDbObjectImpl::readXDataDwg(VyDbObject* object, VyDbDwgFiler* filer) {
   VyDbDatabase* db = m_pDatabase ? m_pDatabase : filer->database();
   VyDbXDataBuffer fresh;
   fresh.m_storesIds = true;
-  fresh.m_oldStringLayout = filer->dwgVersion() < 26;
+  fresh.m_oldStringLayout = vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2004);
   const bool fromFile = filer->filerType() == kVyDbFileFiler;
   // Each group consumes at least its size field, so the loop ends with the data.
   bool first = true;

@@ -5,19 +5,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kit/runtime/VyCmEntityColor.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/blocks/VyDbSequenceEnd.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyCmEntityColor.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -499,11 +500,9 @@ void VyEntityContainer::resolveLinks(VyDbAuditInfo* auditInfo) {
   }
   const VyString lastEntry = entContHandleText(lastAppended);
   const VyString lastLink = entContHandleText(last);
-  auditInfo->printError(m_pOwner,
-                        host->formatMessage(kEntContMsgLastEntity, lastEntry.c_str(),
-                                            lastLink.c_str()),
-                        host->formatMessage(kEntContMsgInvalid),
-                        host->formatMessage(kEntContMsgRepaired));
+  auditInfo->printError(
+      m_pOwner, host->formatMessage(kEntContMsgLastEntity, lastEntry.c_str(), lastLink.c_str()),
+      host->formatMessage(kEntContMsgInvalid), host->formatMessage(kEntContMsgRepaired));
   auditInfo->countErrorsFound(1);
   auditInfo->countErrorsFixed(1);
   // Back from the last link to where the forward walk stopped; those entities follow the
@@ -580,7 +579,7 @@ void VyEntityContainer::readEntityIds(VyDbDwgFiler* filer) {
 void VyEntityContainer::writeDwgEntities(VyDbDwgFiler* filer) {
   resolvePendingLinks();
   const VyDbFilerKind kind = filer->filerType();
-  if (kind == kVyDbFileFiler && filer->dwgVersion() <= 23) {
+  if (kind == kVyDbFileFiler && vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2000)) {
     // The chain form: the ends, then each live entity's links, written with its own fields.
     std::vector<VyDbObjectId> live;
     for (VyDbIdLinkedArray::Position p = m_ids.begin(); !p.isEnd(); VyDbIdLinkedArray::advance(p))
@@ -631,7 +630,7 @@ void VyEntityContainer::writeDwgEntities(VyDbDwgFiler* filer) {
 void VyEntityContainer::readDwgEntities(VyDbDwgFiler* filer) {
   const VyDbFilerKind kind = filer->filerType();
   dropCachedIterator();
-  if (kind == kVyDbFileFiler && filer->dwgVersion() <= 23) {
+  if (kind == kVyDbFileFiler && vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::k2000)) {
     readOldEntityChain(filer);
     return;
   }
@@ -725,8 +724,7 @@ template <class Fn> void VyEntityContainer::forEachOwnedForWrite(bool skipErased
     for (uint32_t i = 0; i < m_nPending; ++i)
       fn(m_pPending[i], false);
   } else {
-    for (VyDbIdLinkedArray::Position p = m_ids.begin(); !p.isEnd();
-         VyDbIdLinkedArray::advance(p)) {
+    for (VyDbIdLinkedArray::Position p = m_ids.begin(); !p.isEnd(); VyDbIdLinkedArray::advance(p)) {
       const VyDbObjectId id = p.id();
       if (id.isNull() || (skipErased && id.isErased()))
         continue;
@@ -755,9 +753,8 @@ void VyEntityContainer::setTransparencyForAll(uint32_t transparency) {
 }
 void VyEntityContainer::applyDefaultsForAll(VyDbDatabase* database) {
   // The owned entities pass the defaults on to their own parts; the sequence end has none.
-  forEachOwnedForWrite(false, [&](VyDbEntity* e, bool trailing) {
-    e->applyDatabaseDefaults(database, !trailing);
-  });
+  forEachOwnedForWrite(
+      false, [&](VyDbEntity* e, bool trailing) { e->applyDatabaseDefaults(database, !trailing); });
 }
 void VyEntityContainer::setColorIdForAll(const VyDbObjectId& colorId) {
   forEachOwnedForWrite(false, [&](VyDbEntity* e, bool) { e->setColorId(colorId, false); });
@@ -803,8 +800,7 @@ void VyEntityContainer::convertEntitiesAfterLoad(int32_t, int32_t) {
   forEachOwnedForWrite(true, [&](VyDbEntity* e, bool) { e->restoreRoundTripXData(); });
 }
 void VyEntityContainer::prepareEntitiesForOlderSave(int32_t format, int32_t version) {
-  forEachOwnedForWrite(true,
-                       [&](VyDbEntity* e, bool) { e->prepareForOlderSave(format, version); });
+  forEachOwnedForWrite(true, [&](VyDbEntity* e, bool) { e->prepareForOlderSave(format, version); });
 }
 
 // ---- The sequence-end container -----------------------------------------------------------------

@@ -1,23 +1,26 @@
 // Context-data records: their fields, DWG and DXF forms, context lookup and class records.
 #include "kit/database/scales/VyDbObjectContextData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/scales/VyDbObjectContext.h"
-#include "kit/database/scales/VyDbObjectContextDataImpl.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/scales/VyDbObjectContextDataImpl.h"
 #include "kit/database/scales/VyDbScale.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeScale3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -77,14 +80,16 @@ void VyDbObjectContextData::rxInit() {
 void VyDbObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 void VyDbAnnotScaleObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, kCtxDataAnnotMarker, VyDbObjectContextData::desc(),
-                vyDbPseudoConstructor<VyDbAnnotScaleObjectContextData>, 27, 0, 1153,
+                vyDbPseudoConstructor<VyDbAnnotScaleObjectContextData>,
+                vyDwgNumber(VyDwgRelease::k2007), 0, 1153,
                 u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbAnnotScaleObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 void VyDbBlkRefObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbBlkRefObjectContextData", VyDbAnnotScaleObjectContextData::desc(),
-                vyDbPseudoConstructor<VyDbBlkRefObjectContextData>, 27, 0, 1153,
-                u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
+                vyDbPseudoConstructor<VyDbBlkRefObjectContextData>,
+                vyDwgNumber(VyDwgRelease::k2007), 0, 1153, u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS",
+                u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbBlkRefObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 
@@ -162,11 +167,10 @@ VyResult VyDbObjectContextData::readDxfFields(VyDbDxfFiler* filer) {
 void VyDbObjectContextData::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbObject::writeDxfFields(filer);
   const VyDbObjectContextDataImpl* d = ctxDataReadable(this);
-  int16_t version = d->m_classVersion;
-  if (filer->dwgVersion() >= 28)
+  // The class version written is at most 3, and 4 from the 2010 format on.
+  int16_t version = std::min<int16_t>(d->m_classVersion, 3);
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     version = 4;
-  else if (version > 3)
-    version = 3;
   filer->writeSubclassMarker(VyString(kCtxDataBaseMarker));
   filer->writeInt16(70, version);
   filer->writeBool(290, d->m_bDefault);
@@ -281,7 +285,8 @@ VyResult VyDbAnnotScaleObjectContextData::getScale(double& scale) const {
 void VyDbAnnotScaleObjectContextDataImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
                                                               int32_t version) {
   VyDbObjectContextDataImpl::prepareForOlderSave(object, saveType, version);
-  if (version >= 22 || !object || !object->isDatabaseResident() || object->isErased())
+  if (vyDwgAfter(version, VyDwgRelease::kR14) || !object || !object->isDatabaseResident() ||
+      object->isErased())
     return;
   // The host has no switch yet to keep annotative data for older versions: it is dropped.
   object->promoteToWrite();
@@ -399,7 +404,7 @@ void VyDbBlkRefObjectContextData::copyFrom(const VyRxObject* other) {
   }
   // A block reference (the class at fixed type 7) hands over its placement; its class is not in
   // this library yet.
-  const VyRxClass* blockReference = vyDbClassForFixedType(7);
+  const VyRxClass* blockReference = vyDbClassForFixedType(VyDbFixedType::kBlockReference);
   if (blockReference && other->runtimeClass() && other->runtimeClass()->derivesFrom(blockReference))
     throw VyError(eNotImplementedYet);
 }

@@ -1,20 +1,21 @@
 // The scale object: its fields, its file forms and the renaming that keeps its undo record.
 #include "kit/database/scales/VyDbScale.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
 
-#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -71,8 +72,9 @@ constexpr int16_t kDbScaleUndoRename = 0;
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbScale, VyDbObject, u"AcDbScale", dbScalePseudoConstructor, 27, 1,
-                           1153, u"SCALE", u"ObjectDBX Classes", 384)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbScale, VyDbObject, u"AcDbScale", dbScalePseudoConstructor,
+                           vyDwgNumber(VyDwgRelease::k2007), 1, 1153, u"SCALE",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Construction and fields --------------------------------------------------------------------
 

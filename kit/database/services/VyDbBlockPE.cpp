@@ -3,12 +3,13 @@
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObject.h"
-#include "kit/database/blocks/VyDbSortentsTable.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -16,9 +17,6 @@ namespace {
 VyStaticRxObject<VyDbBaseBlockPEImpl> s_blockPEInstance;
 VyStaticRxObject<VyDbBaseBlockRefPEImpl> s_blockRefPEInstance;
 VyStaticRxObject<VyDbBaseSortEntsPEImpl> s_sortEntsPEInstance;
-
-constexpr int32_t kBlockPEAttributeType = 2;
-constexpr int32_t kBlockPEMInsertType = 8;
 
 // The served object converted by query; null and other classes throw (these extensions give no
 // null answers).
@@ -38,7 +36,8 @@ VyDbBaseBlockPEImpl* vyDbBaseBlockPE() { return &s_blockPEInstance; }
 VyDbBaseBlockRefPEImpl* vyDbBaseBlockRefPE() { return &s_blockRefPEInstance; }
 VyDbBaseSortEntsPEImpl* vyDbBaseSortEntsPE() { return &s_sortEntsPEInstance; }
 
-// ---- Block ------------------------------------------------------------------------------------------
+// ---- Block
+// ------------------------------------------------------------------------------------------
 
 bool VyDbBaseBlockPEImpl::hasStatusFlag16(const VyRxObject* object) const {
   const VyDbBlockTableRecord* block = blockPEConvert<VyDbBlockTableRecord>(object);
@@ -66,7 +65,8 @@ VyString VyDbBaseBlockPEImpl::blockName(const VyRxObject* object) const {
   return blockPEConvert<VyDbBlockTableRecord>(object)->getName();
 }
 
-// ---- Block reference --------------------------------------------------------------------------------
+// ---- Block reference
+// --------------------------------------------------------------------------------
 
 VyDbObjectId VyDbBaseBlockRefPEImpl::blockId(const VyRxObject* object) const {
   return blockPEConvert<VyDbBlockReference>(object)->blockTableRecord();
@@ -89,14 +89,14 @@ VySmartPtr<VyRxIterator> VyDbBaseBlockRefPEImpl::newAttribIterator(const VyRxObj
 }
 
 bool VyDbBaseBlockRefPEImpl::isAttribute(const VyRxObject* object) const {
-  const VyRxClass* attributeClass = vyDbClassForFixedType(kBlockPEAttributeType);
+  const VyRxClass* attributeClass = vyDbClassForFixedType(VyDbFixedType::kAttribute);
   return object && attributeClass && object->isKindOf(attributeClass);
 }
 
 bool VyDbBaseBlockRefPEImpl::alwaysTrueQuery(const VyRxObject*) const { return true; }
 
 bool VyDbBaseBlockRefPEImpl::isMultipleInsert(const VyRxObject* object) const {
-  const VyRxClass* minsertClass = vyDbClassForFixedType(kBlockPEMInsertType);
+  const VyRxClass* minsertClass = vyDbClassForFixedType(VyDbFixedType::kMInsertBlock);
   return object && minsertClass && object->runtimeClass() == minsertClass;
 }
 
@@ -105,13 +105,15 @@ bool VyDbBaseBlockRefPEImpl::isPlainBlockReference(const VyRxObject* object) con
          object->runtimeClass() == VyDbBlockReference::desc();
 }
 
-// ---- Draw order -------------------------------------------------------------------------------------
+// ---- Draw order
+// -------------------------------------------------------------------------------------
 
 VyDbObjectId VyDbBaseSortEntsPEImpl::blockIdOfSortents(const VyRxObject* object) const {
   return blockPEConvert<VyDbSortentsTable>(object)->blockId();
 }
 
-// ---- Attribute iterator -----------------------------------------------------------------------------
+// ---- Attribute iterator
+// -----------------------------------------------------------------------------
 
 VyDbAttribIteratorWrapper::VyDbAttribIteratorWrapper(const VyDbIdList& ids, bool skipErased)
     : m_ids(ids), m_bSkipErased(skipErased) {
@@ -138,7 +140,6 @@ bool VyDbAttribIteratorWrapper::next() {
 VySmartPtr<VyRxObject> VyDbAttribIteratorWrapper::object() const {
   if (done())
     return VySmartPtr<VyRxObject>();
-  VySmartPtr<VyDbObject> attribute =
-      m_ids[m_position].tryOpenObject(kVyDbForRead, !m_bSkipErased);
+  VySmartPtr<VyDbObject> attribute = m_ids[m_position].tryOpenObject(kVyDbForRead, !m_bSkipErased);
   return VySmartPtr<VyRxObject>(attribute.detach(), kVyRxObjAttach);
 }

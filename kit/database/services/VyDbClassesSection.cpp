@@ -3,6 +3,7 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/services/VyDbProxyClass.h"
 #include "kit/runtime/VyError.h"
@@ -30,7 +31,7 @@ VySmartPtr<VyRxClass> classesRegisteredClass(const VyString& name) {
 void vyDbWriteClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
   uint32_t count = database->numDwgClasses();
-  if (version > 23) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     while (count > 0 && !database->dwgClassAt(count - 1))
       --count;
     filer->writeInt32(static_cast<int32_t>(499 + count));
@@ -49,7 +50,7 @@ void vyDbWriteClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer) {
       proxy = nullptr;
     const VyDbClassDescription d = vyDbDescribeClass(cls, version);
     uint32_t flags = d.proxyFlags;
-    if (version >= 20)
+    if (vyDwgAfter(version, VyDwgRelease::kR13))
       flags &= ~0x8000u;
     filer->writeInt16(static_cast<int16_t>(500 + i));
     filer->writeInt16(static_cast<int16_t>(flags));
@@ -59,7 +60,7 @@ void vyDbWriteClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer) {
     filer->writeBool(proxy != nullptr);
     filer->writeInt16(
         static_cast<int16_t>(proxy ? proxy->itemClassId() : (d.isEntity ? 498 : 499)));
-    if (version > 23) {
+    if (vyDwgAfter(version, VyDwgRelease::k2000)) {
       filer->writeInt32(proxy ? proxy->value() : 1);
       filer->writeInt32(d.dwgVersion);
       filer->writeInt32(d.maintenanceVersion);
@@ -72,7 +73,7 @@ void vyDbWriteClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer) {
 int32_t vyDbReadClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer, int64_t endPosition) {
   const int32_t version = filer->dwgVersion();
   int32_t highest = -1;
-  if (version > 23) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     highest = filer->readInt32();
     (void)filer->readBool();
     if (highest < 499 || highest > kVyDbLastClassNumber)
@@ -94,7 +95,7 @@ int32_t vyDbReadClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer, int6
     int32_t instances = 1;
     int32_t dwgVersion = 0;
     int32_t maintenance = 0;
-    if (version > 23) {
+    if (vyDwgAfter(version, VyDwgRelease::k2000)) {
       instances = filer->readInt32();
       dwgVersion = filer->readInt32();
       maintenance = filer->readInt32();

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <memory>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/services/VyDbPasswordCache.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMemory.h"
@@ -75,16 +76,16 @@ VySmartPtr<VyRxModule> vyDbLoadModuleByName(const char16_t* name) {
 }
 
 bool vyDbIsWritableDwgVersion(int32_t version) {
-  switch (version) {
-  case 16:
-  case 19:
-  case 21:
-  case 23:
-  case 25:
-  case 27:
-  case 29:
-  case 31:
-  case 33:
+  switch (vyDwgRelease(version)) {
+  case VyDwgRelease::kR12:
+  case VyDwgRelease::kR13:
+  case VyDwgRelease::kR14:
+  case VyDwgRelease::k2000:
+  case VyDwgRelease::k2004:
+  case VyDwgRelease::k2007:
+  case VyDwgRelease::k2010:
+  case VyDwgRelease::k2013:
+  case VyDwgRelease::k2018:
     return true;
   default:
     return false;
@@ -94,8 +95,8 @@ bool vyDbIsWritableDwgVersion(int32_t version) {
 // ---- Security parameters ----
 
 VyDbSecurityParams::VyDbSecurityParams(const VyDbSecurityParams& other)
-    : flags(other.flags), providerType(other.providerType), providerName(other.providerName),
-      extra{other.extra[0], other.extra[1]} {
+    : flags(other.flags), providerType(other.providerType),
+      providerName(other.providerName), extra{other.extra[0], other.extra[1]} {
   for (int i = 0; i < 5; ++i)
     texts[i] = other.texts[i];
   if (other.m_pPassword)
@@ -154,8 +155,8 @@ void VyDbDatabase::readStream(VyStreamBuf* stream, bool partialLoad, VyDbAuditIn
   io->readFile(this, stream, partialLoad, audit, password, reserved);
 }
 
-void VyDbDatabase::writeStream(VyStreamBuf* stream, int32_t fileType, int32_t version,
-                               bool preview, int32_t dxfPrecision) {
+void VyDbDatabase::writeStream(VyStreamBuf* stream, int32_t fileType, int32_t version, bool preview,
+                               int32_t dxfPrecision) {
   // Refused before anything reaches the stream.
   if (fileType < 0 || fileType > 2)
     throw VyError(eInvalidInput);
@@ -279,8 +280,8 @@ VySmartPtr<VyDbDatabase> dbIoNewEmptyDatabase(VyDbHostAppServices* host) {
 
 VyRxClass* VyDbHostAppServices::databaseClass() const { return VyDbDatabase::desc(); }
 
-VySmartPtr<VyDbDatabase> VyDbHostAppServices::readStream(VyStreamBuf* stream,
-                                                         int32_t firstOption, bool partialLoad,
+VySmartPtr<VyDbDatabase> VyDbHostAppServices::readStream(VyStreamBuf* stream, int32_t firstOption,
+                                                         bool partialLoad,
                                                          const VyString& password) {
   VySmartPtr<VyDbDatabase> db = dbIoNewEmptyDatabase(this);
   db->readStream(stream, partialLoad, nullptr, password, firstOption);

@@ -6,38 +6,39 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/database/core/VyApLongTransactionManager.h"
-#include "kit/database/scales/VyDbAnnotationScale.h"
-#include "kit/database/services/VyDbBlockPE.h"
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSortentsTable.h"
+#include "kit/database/core/VyApLongTransactionManager.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/services/VyDbDate.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/core/VyDbLayoutManager.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/services/VyDbLayerPE.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
-#include "kit/database/core/VyDbLayoutManager.h"
-#include "kit/database/services/VyDbLayoutPE.h"
-#include "kit/database/tables/VyDbLinetypeTable.h"
-#include "kit/database/tables/VyDbLinetypeTableRecord.h"
-#include "kit/database/services/VyDbLongTransactionPE.h"
-#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextData.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
-#include "kit/database/blocks/VyDbSortentsTable.h"
-#include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/services/VyDbBlockPE.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/services/VyDbLayerPE.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/database/services/VyDbLongTransactionPE.h"
 #include "kit/database/services/VyDbTextIterator.h"
+#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTable.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
-#include "kit/database/styles/VyDbVisualStyle.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiTextStyle.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
@@ -57,7 +58,6 @@ std::atomic<int32_t> s_databasePEMaterialCounter{0};
 
 constexpr VyResult kDatabasePENoDatabase = static_cast<VyResult>(122);
 constexpr VyResult kDatabasePENxAppError = static_cast<VyResult>(447);
-constexpr int32_t kDatabasePEViewportEntityType = 34;
 constexpr double kDatabasePETiny = 1e-10;
 const char16_t* const kDatabasePEAnnoScales = u"ACDB_ANNOTATIONSCALES";
 
@@ -407,7 +407,7 @@ VyDbObjectId VyDbDatabasePE::layoutIdForViewport(VyRxObject* database,
     return VyDbObjectId();
   if (VyDbViewportTableRecord::cast(viewport.get()))
     return databasePELayoutOfBlock(db->modelSpaceId());
-  const VyRxClass* viewportClass = vyDbClassForFixedType(kDatabasePEViewportEntityType);
+  const VyRxClass* viewportClass = vyDbClassForFixedType(VyDbFixedType::kViewport);
   if (!viewportClass || !viewport->isKindOf(viewportClass))
     return VyDbObjectId();
   const VyDbObjectId layoutId = databasePELayoutOfBlock(viewport->ownerId());
@@ -671,21 +671,21 @@ struct DatabasePEAttachment {
 const DatabasePEAttachment kDatabasePEAttachments[] = {
     {&VyDbDatabase::desc, &VyDbBaseDatabasePE::desc,
      [] { return static_cast<VyRxObject*>(vyDbDatabasePE()); }, false},
-    {&databasePEFixedClass<51>, &VyDbBaseLayerPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kLayerTableRecord>, &VyDbBaseLayerPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseLayerPE()); }, false},
     {&VyDbVisualStyle::desc, &VyDbBaseVisualStylePE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseVisualStylePE()); }, false},
-    {&databasePEFixedClass<82>, &VyDbBaseLayoutPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kLayout>, &VyDbBaseLayoutPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseLayoutPE()); }, true},
-    {&databasePEFixedClass<82>, &VyDbSetBasePlotSettingsPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kLayout>, &VyDbSetBasePlotSettingsPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbSetBasePlotSettingsPE()); }, true},
-    {&databasePEFixedClass<49>, &VyDbBaseBlockPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kBlockTableRecord>, &VyDbBaseBlockPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseBlockPE()); }, false},
-    {&databasePEFixedClass<7>, &VyDbBaseBlockRefPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kBlockReference>, &VyDbBaseBlockRefPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseBlockRefPE()); }, false},
     {&VyDbSortentsTable::desc, &VyDbBaseSortEntsPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseSortEntsPE()); }, false},
-    {&databasePEFixedClass<76>, &VyDbBaseLongTransactionPE::desc,
+    {&databasePEFixedClass<VyDbFixedType::kLongTransaction>, &VyDbBaseLongTransactionPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseLongTransactionPE()); }, false},
     {&VyDbMaterial::desc, &VyDbBaseMaterialPE::desc,
      [] { return static_cast<VyRxObject*>(vyDbBaseMaterialPE()); }, false},

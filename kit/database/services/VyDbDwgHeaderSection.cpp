@@ -5,14 +5,15 @@
 #include <cmath>
 #include <type_traits>
 
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/services/VyDbDate.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/services/VyDbDate.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
@@ -206,7 +207,7 @@ private:
   VyDbDwgFiler* m_pFiler;
   bool m_bWriting;
   bool m_bRefsOnly = false;
-  int32_t m_version = 33;
+  int32_t m_version = vyDwgNumber(VyDwgRelease::k2018);
   VyDbFilerKind m_kind = kVyDbFileFiler;
 };
 
@@ -354,12 +355,12 @@ void dwgHdrExchange(DwgHdrIo& io, VyDbDatabase* db, VyString* dimblkNames) {
   const DwgHdrDefaults& defs = dwgHdrDefaults();
   VyDbHostAppServices* host = db->getHostServices();
   const int32_t ver = io.version();
-  const bool r13r14 = ver <= 21;
-  const bool r2000 = ver > 21;
-  const bool r2004 = ver > 23;
-  const bool r2007 = ver > 25;
-  const bool r2010 = ver > 27;
-  const bool r2013 = ver > 29;
+  const bool r13r14 = vyDwgAtMost(ver, VyDwgRelease::kR14);
+  const bool r2000 = vyDwgAfter(ver, VyDwgRelease::kR14);
+  const bool r2004 = vyDwgAfter(ver, VyDwgRelease::k2000);
+  const bool r2007 = vyDwgAfter(ver, VyDwgRelease::k2004);
+  const bool r2010 = vyDwgAfter(ver, VyDwgRelease::k2007);
+  const bool r2013 = vyDwgAfter(ver, VyDwgRelease::k2010);
   const VyDbFilerKind kind = io.kind();
 
   if (r2013)
@@ -372,7 +373,7 @@ void dwgHdrExchange(DwgHdrIo& io, VyDbDatabase* db, VyString* dimblkNames) {
   io.BL(im->m_hdrReservedLong[1]);
   if (r13r14)
     io.BS(im->m_hdrReservedShort);
-  if (ver <= 23)
+  if (vyDwgAtMost(ver, VyDwgRelease::k2000))
     io.Hhp(im->m_currentViewportEntityId);
   io.B(DWG_HV(DIMASO));
   io.B(DWG_HV(DIMSHO));
@@ -693,7 +694,7 @@ void dwgHdrExchange(DwgHdrIo& io, VyDbDatabase* db, VyString* dimblkNames) {
   dwgHdrRootTable(io, db, VyDbDatabase::kViewportTable);
   dwgHdrRootTable(io, db, VyDbDatabase::kRegAppTable);
   dwgHdrRootTable(io, db, VyDbDatabase::kDimStyleTable);
-  if ((ver <= 23 && kind == kVyDbFileFiler) || io.refsOnly())
+  if ((vyDwgAtMost(ver, VyDwgRelease::k2000) && kind == kVyDbFileFiler) || io.refsOnly())
     dwgHdrRootTable(io, db, VyDbDatabase::kVxTable);
 
   using Cd = VyDbDatabaseImpl::CachedDictionary;

@@ -6,13 +6,15 @@
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/objects/VyEntityContainer.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
@@ -115,7 +117,7 @@ void VyDbFilerController::endDbLoading() {
 
   // Files up to version 23 chain the entities of a block: make the lists now, so that a broken
   // chain is reported to a recovering read.
-  if (version <= 23) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     filerCtlForEachBlock(db.get(), kVyDbForRead, [audit](VyDbBlockTableRecord* block) {
       VyEntityContainer* list = block->entityContainer();
       if (list && list->hasPendingLinks())
@@ -188,7 +190,7 @@ void VyDbFilerController::startDbSaving(VyDbDatabase* database) {
     m_fileVersion = database->fileVersion();
     // The database keeps no maintenance version of its own yet; a saved file is written with
     // the current one.
-    m_maintenanceVersion = 55;
+    m_maintenanceVersion = vyDwgMaintenanceOf(VyDwgRelease::k2018);
   }
 }
 
@@ -231,16 +233,16 @@ VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t ma
   if (typeNumber == 0)
     throw VyError(eInvalidInput);
   VyRxClass* cls = nullptr;
-  if (typeNumber >= 1 && typeNumber <= 82) {
+  if (typeNumber >= 1 && typeNumber < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(typeNumber);
   } else if (typeNumber == 83) {
-    if (fileVersion != 25 || maintenanceVersion != 0)
+    if (!vyDwgIs(fileVersion, VyDwgRelease::k2004) || maintenanceVersion != 0)
       throw VyError(kNeedsRecovery);
     VySmartPtr<VyRxObject> rec = vyrxClassDictionary()->getAt(VyString(u"AcDbColor"));
     cls = static_cast<VyRxClass*>(rec.get());
-  } else if (typeNumber == 498) {
+  } else if (typeNumber == VyDbFixedType::kFileProxyEntity) {
     cls = vyDbClassForFixedType(VyDbDwgClassMap::kProxyEntityType);
-  } else if (typeNumber == 499) {
+  } else if (typeNumber == VyDbFixedType::kFileProxyObject) {
     cls = vyDbClassForFixedType(VyDbDwgClassMap::kProxyObjectType);
   } else if (typeNumber >= 500 && uint32_t(typeNumber - 500) < fileClasses.length()) {
     cls = fileClasses[typeNumber - 500];
@@ -304,11 +306,11 @@ bool vyDbDemandLoadClass(const VyDbHostAppServices* host, const VyString& classN
 void vyDbReadHeaderTrailer(VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
   try {
-    if (version >= 20) {
+    if (vyDwgAfter(version, VyDwgRelease::kR13)) {
       for (int i = 0; i < 4; ++i)
         (void)filer->readInt16();
     }
-    if (version >= 24) {
+    if (vyDwgAfter(version, VyDwgRelease::k2000)) {
       (void)filer->readInt32();
       (void)filer->readInt32();
       (void)filer->readBool();
@@ -321,11 +323,11 @@ void vyDbReadHeaderTrailer(VyDbDwgFiler* filer) {
 
 void vyDbWriteHeaderTrailer(VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
-  if (version >= 20) {
+  if (vyDwgAfter(version, VyDwgRelease::kR13)) {
     for (int i = 0; i < 4; ++i)
       filer->writeInt16(-1);
   }
-  if (version >= 24) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt32(0);
     filer->writeInt32(0);
     filer->writeBool(false);

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <list>
 
-#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbFilerKind.h"
 #include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
@@ -124,8 +125,8 @@ public:
 private:
   VyDbDatabase* m_pDatabase = nullptr;
   VySmartPtr<VyStreamBuf> m_pStream;
-  int32_t m_fileVersion = 33;
-  int32_t m_maintenanceVersion = 55;
+  int32_t m_fileVersion = vyDwgNumber(VyDwgRelease::k2018);
+  int32_t m_maintenanceVersion = vyDwgMaintenanceOf(VyDwgRelease::k2018);
   bool m_bDecomposition = false;
   std::list<VyDbObjectId> m_ownedIds;
   void* m_pCompanion = nullptr;

@@ -3,11 +3,12 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -319,7 +320,7 @@ void vyDbRegisterEntityHyperlinkPE() {
     vyrxThrowNotInitialized();
   if (VyRxClass* entity = VyDbEntity::desc())
     entity->addExtension(VyDbEntityHyperlinkPE::desc(), &g_hyperlinkPE);
-  if (VyRxClass* blockRecord = vyDbClassForFixedType(49))
+  if (VyRxClass* blockRecord = vyDbClassForFixedType(VyDbFixedType::kBlockTableRecord))
     blockRecord->addExtension(VyDbEntityHyperlinkPE::desc(), &g_hyperlinkPE);
 }
 
@@ -328,7 +329,7 @@ void vyDbUnregisterEntityHyperlinkPE() {
     return;
   if (VyRxClass* entity = VyDbEntity::desc())
     entity->removeExtension(VyDbEntityHyperlinkPE::desc());
-  if (VyRxClass* blockRecord = vyDbClassForFixedType(49))
+  if (VyRxClass* blockRecord = vyDbClassForFixedType(VyDbFixedType::kBlockTableRecord))
     blockRecord->removeExtension(VyDbEntityHyperlinkPE::desc());
 }
 

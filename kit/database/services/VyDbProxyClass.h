@@ -5,6 +5,7 @@
 // dictionary: they belong to the drawing that named them.
 #include <cstdint>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -81,7 +82,8 @@ struct VyDbClassDescription {
 };
 // The description of the record; the application name through the class's own function when it
 // has one (given the DWG version).
-VyDbClassDescription vyDbDescribeClass(const VyRxClass* cls, int32_t dwgVersion = 33);
+VyDbClassDescription vyDbDescribeClass(const VyRxClass* cls,
+                                       int32_t dwgVersion = vyDwgNumber(VyDwgRelease::k2018));
 
 // Create and delete the class record "VyProxyClass" (313 when created twice, 255 when absent).
 void vyProxyClassRxInit();

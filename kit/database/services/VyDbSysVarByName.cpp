@@ -6,18 +6,19 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHeaderVarConverters.h"
-#include "kit/database/styles/VyDbMlineStyle.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/scales/VyDbObjectContextPE.h"
+#include "kit/database/services/VyDbSysVarAccessors.h"
+#include "kit/database/styles/VyDbMlineStyle.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
-#include "kit/database/services/VyDbSysVarAccessors.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/core/VyError_InvalidSysvarValue.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyTimeStamp.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kSysvarSpecialText = 5005;
 constexpr int32_t kSysvarSpecialId = 330;
-constexpr int32_t kSysvarSpecialDimStyleType = 69;
 
 VySmartPtr<VyDbSymbolTable> sysvarSpecialOpenTable(const VyDbObjectId& tableId) {
   VySmartPtr<VyDbObject> obj = tableId.openOrThrow(kVyDbForRead);
@@ -338,7 +338,7 @@ void VyDbDatabase::initDateVariables() {
 
 // ---- DIMANNO ----
 bool VyDbDatabase::getDIMANNO() const {
-  VyRxClass* styleClass = vyDbClassForFixedType(kSysvarSpecialDimStyleType);
+  VyRxClass* styleClass = vyDbClassForFixedType(VyDbFixedType::kDimStyleTableRecord);
   const VyRxClass* peClass = VyDbAnnotativeObjectPE::desc();
   if (styleClass == nullptr || peClass == nullptr)
     return false;

@@ -2,8 +2,10 @@
 // DWG version numbers and the six-character version strings that start a DWG file.
 #include <cstdint>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
+
 // The number that a version string names no known release by.
-constexpr int32_t kVyDwgVersionUnknown = 32766;
+constexpr int32_t kVyDwgVersionUnknown = vyDwgNumber(VyDwgRelease::kUnknown);
 
 // The version number of a narrow version string: whole-string, case-sensitive match; no match
 // (or a null text) gives kVyDwgVersionUnknown.

@@ -3,16 +3,14 @@
 #include "kit/database/styles/VyCmColor.h"
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/runtime/VyError.h"
 
 namespace {
-
-// The version from which DWG and DXF data hold the whole colour word and the names.
-constexpr int32_t kCmColorWordVersion = 24;
 
 constexpr uint32_t kCmColorByLayerWord = uint32_t(VyCmEntityColor::kByLayer) << 24;
 
@@ -261,7 +259,7 @@ int16_t vyCmValidateColorIndex(int16_t index, const VyDbFiler* filer, const VyDb
 // ---- File forms --------------------------------------------------------------------------------
 
 void VyCmColor::writeDwg(VyDbDwgFiler* filer) const {
-  if (filer->fileVersion() < kCmColorWordVersion) {
+  if (vyDwgAtMost(filer->fileVersion(), VyDwgRelease::k2000)) {
     filer->writeInt16(colorIndex());
     return;
   }
@@ -284,7 +282,7 @@ void VyCmColor::writeDwg(VyDbDwgFiler* filer) const {
 
 void VyCmColor::readDwg(VyDbDwgFiler* filer, const VyDbObject* object) {
   const bool fromFile = filer->filerKind() == kVyDbFileFiler;
-  if (filer->fileVersion() < kCmColorWordVersion) {
+  if (vyDwgAtMost(filer->fileVersion(), VyDwgRelease::k2000)) {
     int16_t index = filer->readInt16();
     if (fromFile)
       index = vyCmValidateColorIndex(index, filer, object);
@@ -315,7 +313,7 @@ void VyCmColor::writeDxf(VyDbDxfFiler* filer, int32_t baseCode) const {
 }
 
 void vyCmWriteDxfTrueColor(VyDbDxfFiler* filer, const VyCmColor& color, int32_t baseCode) {
-  if (filer->fileVersion() < kCmColorWordVersion || !color.isByColor())
+  if (vyDwgAtMost(filer->fileVersion(), VyDwgRelease::k2000) || !color.isByColor())
     return;
   filer->writeInt32(420 + baseCode, static_cast<int32_t>(color.color() & 0xFFFFFF));
   const VyString key = color.colorBookKey(); // empty for a colour without a name

@@ -2,6 +2,7 @@
 // key, erase protection of the current material, drawing traits, and the database's standard
 // materials.
 #include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
@@ -68,7 +69,8 @@ VyDbObjectId dbMaterialRecordedId(VyDbDatabase* db, DbMaterialSlot slot) {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbMaterial, VyDbObject, u"AcDbMaterial", dbMaterialPseudoConstructor,
-                           23, 14, 0x481, u"MATERIAL", u"ObjectDBX Classes", 0x180)
+                           vyDwgNumber(VyDwgRelease::k2000), 14, 0x481, u"MATERIAL",
+                           u"ObjectDBX Classes", 0x180)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -3,18 +3,18 @@
 
 #include <cmath>
 
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyDbMaterialImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiVariant.h"
 
 namespace {
 
-constexpr int32_t kDbMatLastVersionWithoutRenderFields = 25;
 constexpr int32_t kDbMatMsgColorMethod = 551;
 constexpr int32_t kDbMatMsgSetToByLayer = 577;
 
@@ -625,7 +625,7 @@ void VyDbMaterialImpl::writeDwg(const VyDbMaterial* material, VyDbDwgFiler* file
   vyDbWriteTextureMapDwg(filer, m_stored[VyDbMaterial::kBump]);
   filer->writeDouble(m_refractionIndex);
   vyDbWriteTextureMapDwg(filer, m_stored[VyDbMaterial::kRefraction]);
-  if (filer->dwgVersion() > kDbMatLastVersionWithoutRenderFields) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     filer->writeDouble(m_translucence);
     filer->writeDouble(m_selfIllumination);
     filer->writeDouble(m_reflectivity);
@@ -652,7 +652,7 @@ VyResult VyDbMaterialImpl::readDwg(VyDbMaterial*, VyDbDwgFiler* filer) {
   vyDbReadTextureMapDwg(filer, m_stored[VyDbMaterial::kBump]);
   m_refractionIndex = dbMatFinite(filer->readDouble(), 1.0);
   vyDbReadTextureMapDwg(filer, m_stored[VyDbMaterial::kRefraction]);
-  if (filer->dwgVersion() > kDbMatLastVersionWithoutRenderFields) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     m_translucence = dbMatFinite(filer->readDouble(), 0.0);
     m_selfIllumination = dbMatFinite(filer->readDouble(), 0.0);
     m_reflectivity = dbMatFinite(filer->readDouble(), 0.0);
@@ -827,7 +827,7 @@ void VyDbMaterialImpl::readAdvancedDxf(VyDbDxfFiler* filer) {
 
 void VyDbMaterialImpl::writeDxf(const VyDbMaterial* material, VyDbDxfFiler* filer) const {
   const bool inMemory = dbMatInMemory(filer);
-  const bool renderFields = filer->dwgVersion() > kDbMatLastVersionWithoutRenderFields;
+  const bool renderFields = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004);
   filer->writeSubclassMarker(VyString(u"AcDbMaterial"));
   filer->writeString(1, material->name());
   filer->writeStringUnlessEmpty(2, m_description);
@@ -863,7 +863,7 @@ VyResult VyDbMaterialImpl::readDxf(VyDbMaterial*, VyDbDxfFiler* filer) {
   if (!filer->atSubclassData(u"AcDbMaterial"))
     return eOk;
   const bool inMemory = dbMatInMemory(filer);
-  const bool renderFields = filer->dwgVersion() > kDbMatLastVersionWithoutRenderFields;
+  const bool renderFields = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004);
   VyGiTextureMap& diffuseMap = m_stored[VyDbMaterial::kDiffuse];
   int32_t code = 0;
   // Every pass consumes at least one group; the end of the object or its extended data ends it.

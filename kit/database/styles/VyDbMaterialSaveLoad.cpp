@@ -9,15 +9,14 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
 #include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
-constexpr int32_t kDbMatSaveLastVersionWithoutTextures = 16;
-constexpr int32_t kDbMatSaveLastVersionWithoutRenderFields = 25;
 const char16_t* const kDbMatSaveAdvancedKey = u"ADVMATERIAL";
 const char16_t* const kDbMatSaveContainer = u"Container";
 const char16_t* const kDbMatSaveSection = u"MATERIAL";
@@ -201,11 +200,11 @@ void VyDbMaterialImpl::saveChannelTexture(VyDbObject* object, int32_t channel, i
   VyGiTextureMap& stored = m_stored[channel];
   stored = m_current[channel];
   const VyString key(vyDbMaterialChannelName(channel));
-  if (version > kDbMatSaveLastVersionWithoutTextures && dbMatSaveHasDictionary(object))
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && dbMatSaveHasDictionary(object))
     vyDbRtRemoveEntry(object, key);
   if (stored.source() != VyGiTextureMap::kProcedural || !stored.texture())
     return;
-  if (version <= kDbMatSaveLastVersionWithoutTextures) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR12)) {
     dbMatSaveDropTexture(stored);
     return;
   }
@@ -226,7 +225,7 @@ void VyDbMaterialImpl::saveChannelTexture(VyDbObject* object, int32_t channel, i
 }
 
 void VyDbMaterialImpl::saveChannelTiling(VyDbObject* object, int32_t channel, int32_t version) {
-  if (version <= kDbMatSaveLastVersionWithoutTextures)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12))
     return;
   const VyString key = dbMatSaveTileKey(channel);
   if (dbMatSaveHasDictionary(object))
@@ -241,7 +240,7 @@ void VyDbMaterialImpl::saveChannelTiling(VyDbObject* object, int32_t channel, in
 }
 
 void VyDbMaterialImpl::saveAdvanced(VyDbObject* object, int32_t version) {
-  if (version <= kDbMatSaveLastVersionWithoutTextures)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12))
     return;
   if (dbMatSaveHasDictionary(object))
     vyDbRtRemoveEntry(object, VyString(kDbMatSaveAdvancedKey));
@@ -268,9 +267,9 @@ void VyDbMaterialImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
     saveChannelTiling(object, ch, version);
   saveAdvanced(object, version);
   VyDbDatabase* db = object->database();
-  if (version > kDbMatSaveLastVersionWithoutTextures &&
-      version <= kDbMatSaveLastVersionWithoutRenderFields && db && dbMatSaveResident(object) &&
-      db->getHostServices() && db->getHostServices()->getSaveRoundTrip()) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::k2004) && db &&
+      dbMatSaveResident(object) && db->getHostServices() &&
+      db->getHostServices()->getSaveRoundTrip()) {
     VyDbRoundTripItems items;
     items.append(vyDbRtText(102, VyString(kDbMatSaveSection)));
     items.append(vyDbRtReal(148, m_translucence));
@@ -289,7 +288,7 @@ void VyDbMaterialImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
   }
   VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
   VyGiTextureMap& diffuse = m_stored[VyDbMaterial::kDiffuse];
-  if (version <= kDbMatSaveLastVersionWithoutRenderFields &&
+  if (vyDwgAtMost(version, VyDwgRelease::k2004) &&
       diffuse.source() == VyGiTextureMap::kProcedural) {
     // The texture stays attached but these versions do not write it.
     diffuse.setSource(VyGiTextureMap::kFile);
@@ -458,7 +457,7 @@ void VyDbMaterialImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveTyp
                                              int32_t version) {
   VyDbObjectImpl::restoreAfterOlderLoad(object, saveType, version);
   if (dbMatSaveHasDictionary(object) && m_pDatabase) {
-    if (version <= kDbMatSaveLastVersionWithoutRenderFields)
+    if (vyDwgAtMost(version, VyDwgRelease::k2004))
       restoreRoundTripSection(object);
     restoreAdvanced(object);
     for (int32_t ch = 0; ch < VyDbMaterial::kChannelCount; ++ch)

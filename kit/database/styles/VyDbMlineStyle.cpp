@@ -1,15 +1,12 @@
 #include "kit/database/styles/VyDbMlineStyle.h"
 
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
-namespace {
-constexpr int32_t kMlineStyleFixedType = 73;
-} // namespace
-
-VyRxClass* VyDbMlineStyle::desc() { return vyDbClassForFixedType(kMlineStyleFixedType); }
+VyRxClass* VyDbMlineStyle::desc() { return vyDbClassForFixedType(VyDbFixedType::kMlineStyle); }
 
 VyDbMlineStyle* VyDbMlineStyle::cast(const VyRxObject* p) {
   const VyRxClass* own = desc();

@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyDbVisualStyleData.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
@@ -18,9 +19,6 @@ namespace {
 using VsObjOps = VyGiVisualStyleOperations;
 using VsObjProperty = VyGiVisualStyle::Property;
 constexpr int32_t kVsObjCount = VyGiVisualStyleProperties::kPropertyCount;
-// The first layout with operations and the full property list.
-constexpr int32_t kVsObjOpsVersion = 28;
-constexpr int32_t kVsObjListVersion = 30;
 
 class VyDbVisualStyleImpl : public VyDbObjectImpl {
 public:
@@ -382,7 +380,8 @@ int32_t vsObjBuiltInOfKey(const VyString& key) {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_RX_DEFINE_MEMBERS_NAMED(VyDbVisualStyle, VyDbObject, u"AcDbVisualStyle", vsObjPseudoConstructor,
-                           26, 0, 4095, u"VISUALSTYLE", u"ObjectDBX Classes", 384)
+                           vyDwgNumber(VyDwgRelease::k2007Beta), 0, 4095, u"VISUALSTYLE",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Construction and fields --------------------------------------------------------------------
 
@@ -501,10 +500,10 @@ void VyDbVisualStyle::writeDwgFields(VyDbDwgFiler* filer) const {
   const int32_t version = filer->dwgVersion();
   filer->writeString(d->m_description);
   filer->writeInt32(s.type());
-  if (version >= kVsObjOpsVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2007)) {
     filer->writeInt16(2);
     filer->writeBool(d->m_bInternalUseOnly);
-    const int32_t last = version >= kVsObjListVersion ? kVsObjCount : 28;
+    const int32_t last = vyDwgAfter(version, VyDwgRelease::k2010) ? kVsObjCount : 28;
     for (int32_t id = 0; id < last; ++id)
       vsObjWriteDwgProperty(filer, s, id);
     return;
@@ -541,7 +540,7 @@ void VyDbVisualStyle::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeInt32(static_cast<int32_t>(display.displayFlags()));
   filer->writeInt32(vsObjBrightnessWord(display.brightness()));
   filer->writeInt32(static_cast<int32_t>(display.displayProperty27()));
-  if (version == 27)
+  if (vyDwgIs(version, VyDwgRelease::k2007))
     filer->writeDouble(d->m_olderLayoutValue);
   filer->writeBool(d->m_bInternalUseOnly);
 }
@@ -555,12 +554,12 @@ VyResult VyDbVisualStyle::readDwgFields(VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
   d->m_description = filer->readString();
   s.setType(static_cast<VyGiVisualStyle::Type>(filer->readInt32()));
-  if (version >= kVsObjOpsVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2007)) {
     d->m_layoutLevel = filer->readInt16();
     d->m_bInternalUseOnly = filer->readBool();
     for (int32_t id = 0; id < 28; ++id)
       vsObjReadDwgProperty(filer, s, id, this);
-    if (version >= kVsObjListVersion) {
+    if (vyDwgAfter(version, VyDwgRelease::k2010)) {
       for (int32_t id = 28; id < kVsObjCount; ++id)
         vsObjReadDwgProperty(filer, s, id, this);
       ++d->m_layoutLevel;
@@ -608,7 +607,8 @@ VyResult VyDbVisualStyle::readDwgFields(VyDbDwgFiler* filer) {
   display.setDisplayFlags(static_cast<uint32_t>(filer->readInt32()));
   display.setBrightness(filer->readInt32());
   display.setDisplayProperty27(static_cast<uint32_t>(filer->readInt32()));
-  d->m_olderLayoutValue = version >= 27 ? finite(filer->readDouble(), -1) : 0.0;
+  d->m_olderLayoutValue =
+      vyDwgAtLeast(version, VyDwgRelease::k2007) ? finite(filer->readDouble(), -1) : 0.0;
   d->m_bInternalUseOnly = filer->readBool();
   return eOk;
 }
@@ -623,7 +623,7 @@ void VyDbVisualStyle::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeSubclassMarker(VyString(u"AcDbVisualStyle"));
   filer->writeString(2, d->m_description);
   filer->writeInt16(70, static_cast<int16_t>(s.type()));
-  if (version >= kVsObjListVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2010)) {
     filer->writeInt16(177, 3);
     filer->writeBool(291, d->m_bInternalUseOnly);
     filer->writeInt16(70, static_cast<int16_t>(kVsObjCount));
@@ -649,7 +649,7 @@ void VyDbVisualStyle::writeDxfFields(VyDbDxfFiler* filer) const {
     }
     return;
   }
-  const bool withOps = version >= kVsObjOpsVersion;
+  const bool withOps = vyDwgAfter(version, VyDwgRelease::k2007);
   if (withOps) {
     filer->writeInt16(177, 2);
     filer->writeBool(291, d->m_bInternalUseOnly);
@@ -677,7 +677,7 @@ VyResult VyDbVisualStyle::readDxfFields(VyDbDxfFiler* filer) {
     return eOk;
   VyDbVisualStyleImpl* d = vsObjData(this);
   VyGiVisualStyleImpl& s = d->m_style;
-  const bool withOps = filer->dwgVersion() > 27;
+  const bool withOps = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007);
   // Every pass consumes at least one group; the end of the object or its extended data ends it.
   for (;;) {
     const int32_t code = filer->nextItem();

@@ -4,14 +4,15 @@
 
 #include <cmath>
 
-#include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
+#include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
 #include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -388,9 +389,9 @@ VyResult VyDbAbstractViewTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   d->setViewModeBit(VyViInfo::kBackClip, filer->readBool());
   d->setViewModeBit(VyViInfo::kFrontClipAtEye, filer->readBool());
   d->m_renderMode = 0;
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     d->m_renderMode = filer->readUInt8();
-  if (version > 25) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     d->m_backgroundId = filer->readSoftPointerId();
     d->m_visualStyleId = filer->readHardPointerId();
     d->m_bDefaultLightingOn = filer->readBool();
@@ -423,9 +424,9 @@ void VyDbAbstractViewTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeBool((d->m_viewMode & VyViInfo::kFrontClip) != 0);
   filer->writeBool((d->m_viewMode & VyViInfo::kBackClip) != 0);
   filer->writeBool((d->m_viewMode & VyViInfo::kFrontClipAtEye) != 0);
-  if (version > 21)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     filer->writeUInt8(d->m_renderMode);
-  if (version > 25) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     filer->writeSoftPointerId(d->m_backgroundId);
     filer->writeHardPointerId(d->m_visualStyleId);
     filer->writeBool(d->m_bDefaultLightingOn);
@@ -434,7 +435,7 @@ void VyDbAbstractViewTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
     filer->writeDouble(d->m_contrast);
     d->m_ambientColor.writeDwg(filer);
     filer->writeHardOwnershipId(d->m_sunId);
-  } else if (version >= 17 && !d->m_sunId.isNull()) {
+  } else if (vyDwgAfter(version, VyDwgRelease::kR12) && !d->m_sunId.isNull()) {
     // Older files cannot hold the sun; filers that follow references must still reach it.
     filer->addReference(d->m_sunId, kVyDbHardOwnershipRef);
   }

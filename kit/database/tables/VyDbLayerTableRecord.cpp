@@ -1,23 +1,25 @@
 // The layer record: its class record, its data and operations, the drawing traits it hands to
 // the vectorizer and its rules for erasing and renaming.
 #include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/tables/VyDbLayerTableRecordImpl.h"
-#include "kit/database/tables/VyDbLayerTableRecordSupport.h"
-#include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/tables/VyDbLayerTableRecordImpl.h"
+#include "kit/database/tables/VyDbLayerTableRecordSupport.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -67,8 +69,9 @@ const char16_t* const kLayerRecReconciled = u"ADSK_XREC_LAYER_RECONCILED";
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbLayerTableRecord, VyDbSymbolTableRecord,
-                                       kVyDbLayerRecordFixedType, layerRecPseudoConstructor,
-                                       u"AcDbLayerTableRecord", u"LAYER", 19, 0, 0, 387)
+                                       VyDbFixedType::kLayerTableRecord, layerRecPseudoConstructor,
+                                       u"AcDbLayerTableRecord", u"LAYER",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -1,18 +1,19 @@
 // The layer record's DWG and DXF forms, the checks and repairs made while reading them, and the
 // layer's audit.
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbLayerTableRecordImpl.h"
 #include "kit/database/tables/VyDbLayerTableRecordSupport.h"
-#include "kit/database/styles/VyDbLineWeight.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbStub.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
@@ -167,7 +168,7 @@ VyResult VyDbLayerTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   d->dropTransparencyCache();
   const int32_t version = filer->fileVersion();
   bool frozen, off, frozenInNew, locked;
-  if (version < 22) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     frozen = filer->readBool();
     off = filer->readBool();
     frozenInNew = filer->readBool();
@@ -198,7 +199,7 @@ VyResult VyDbLayerTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   if (d->m_color.isByBlock())
     d->m_color.setColorIndex(kLayerDefaultColorIndex);
 
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     d->m_materialId = filer->readHardPointerId();
   VyDbObjectId linetype = filer->readHardPointerId();
   // In-memory copies carry what the layer held, unset linetypes included.
@@ -217,7 +218,7 @@ VyResult VyDbLayerTableRecord::readDwgFields(VyDbDwgFiler* filer) {
     linetype = vyDbLayerTableLookup(db, VyDbDatabase::kLinetypeTable, VyString(u"ByLayer"));
   }
   d->setLinetypeId(linetype);
-  if (version >= 30)
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
     d->m_extraReferenceId = filer->readHardPointerId();
   return eOk;
 }
@@ -230,7 +231,7 @@ void VyDbLayerTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   const bool frozen = (flags & VyDbLayerTableRecordImpl::kFrozen) != 0;
   const bool frozenInNew = (flags & VyDbLayerTableRecordImpl::kFrozenInNewViewports) != 0;
   const bool locked = (flags & VyDbLayerTableRecordImpl::kLocked) != 0;
-  if (version < 22) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     filer->writeBool(frozen);
     filer->writeBool(d->m_bOff);
     filer->writeBool(frozenInNew);
@@ -252,10 +253,10 @@ void VyDbLayerTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
     filer->writeHardPointerId(plotStyleNameId());
   }
   d->m_color.writeDwg(filer);
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     filer->writeHardPointerId(d->materialId(this));
   filer->writeHardPointerId(d->linetypeId(this));
-  if (version >= 30)
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
     filer->writeHardPointerId(d->m_extraReferenceId);
 }
 
@@ -311,7 +312,7 @@ void VyDbLayerTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeInt16(62, signedColorIndex(true));
   vyCmWriteDxfTrueColor(filer, d->m_color);
   filer->writeName(6, linetypeName());
-  if (version >= 22) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     if (filer->filerKind() == kVyDbBagFiler)
       filer->writeBool(290, isPlottable());
     else
@@ -319,9 +320,9 @@ void VyDbLayerTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
     filer->writeInt16(370, lineWeight());
     filer->writeObjectId(390, plotStyleNameId());
   }
-  if (version >= 26)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     filer->writeObjectId(347, d->materialId(this));
-  if (version >= 30)
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
     filer->writeObjectId(348, d->m_extraReferenceId);
 }
 

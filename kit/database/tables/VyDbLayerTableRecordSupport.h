@@ -11,9 +11,6 @@ class VyDbDatabase;
 class VyDbFiler;
 class VyDbObject;
 
-// The layer record's DWG fixed type.
-constexpr int32_t kVyDbLayerRecordFixedType = 51;
-
 // The live record of the name in a root table of the database (VyDbDatabase::RootObject); null
 // without database, table or record.
 VyDbObjectId vyDbLayerTableLookup(VyDbDatabase* db, int32_t whichTable, const VyString& name);

@@ -2,10 +2,11 @@
 // file forms, the save and load steps of the slot records, and the table's audit.
 #include "kit/database/tables/VyDbLinetypeTable.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/tables/VyDbLinetypeTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
@@ -399,7 +400,7 @@ void VyDbLinetypeTable::writeDxfFields(VyDbDxfFiler* filer) const {
 
 void VyDbLinetypeTable::writeDxf(VyDbDxfFiler* filer) const {
   checkReadable();
-  const bool r12 = filer->dwgVersion() <= 16;
+  const bool r12 = vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12);
   filer->writeString(0, VyString(u"TABLE"));
   if (r12)
     writeDxfFieldsR12(filer);

@@ -1,6 +1,7 @@
 // The linetype record: its class record, its data and accessors, the pattern length rule, the
 // drawing attributes it hands to the vectorizer, and its rules for erasing and renaming.
 #include "kit/database/tables/VyDbLinetypeTableRecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +9,16 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbLinetypeTable.h"
 #include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
-
-constexpr int32_t kLinetypeRecFixedType = 57;
 
 VySmartPtr<VyRxObject> linetypeRecPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbLinetypeTableRecord()),
@@ -75,8 +75,9 @@ int32_t linetypeRecGetInt32(const VyArray<uint8_t>& in, uint32_t at) {
 // ---- Class records ------------------------------------------------------------------------------
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbLinetypeTableRecord, VyDbSymbolTableRecord,
-                                       kLinetypeRecFixedType, linetypeRecPseudoConstructor,
-                                       u"AcDbLinetypeTableRecord", u"LTYPE", 19, 0, 0, 387)
+                                       VyDbFixedType::kLinetypeTableRecord,
+                                       linetypeRecPseudoConstructor, u"AcDbLinetypeTableRecord",
+                                       u"LTYPE", vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbDgnLSPE, VyRxObject)
 

@@ -5,20 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/tables/VyDbLinetypeTableRecord.h"
 #include "kit/database/tables/VyDbLinetypeTableRecordImpl.h"
 #include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyTextConv.h"
 
 namespace {
@@ -487,9 +488,9 @@ void VyDbLinetypeTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_
   if (!lt || saveType == 0)
     return;
   const VyString exempt(u"ACAD_EXEMPT_FROM_CAD_STANDARDS");
-  if (version <= 21 && lt->hasXData(exempt))
+  if (vyDwgAtMost(version, VyDwgRelease::kR14) && lt->hasXData(exempt))
     lt->setXDataGroup(exempt, VyUInt8Array());
-  if (version >= 31)
+  if (vyDwgAtLeast(version, VyDwgRelease::k2013))
     return;
   const bool flag8 = std::any_of(m_dashes.begin(), m_dashes.end(), [](const VyDbLinetypeDash& d) {
     return (d.flags & VyDbLinetypeTableRecord::kDashFlag8) != 0;

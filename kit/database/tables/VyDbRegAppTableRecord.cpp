@@ -1,19 +1,21 @@
 // Registered-application records, the registration of an application name and the audit of the
 // "ACAD" record.
 #include "kit/database/tables/VyDbRegAppTableRecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ VySmartPtr<VyRxObject> regAppPseudoConstructor() {
                                 kVyRxObjAttach);
 }
 
-constexpr int32_t kRegAppFixedType = 67;
 constexpr VyResult kRegAppCannotBeErased = static_cast<VyResult>(116);
 
 // Reads 2 (name) and 70 (flags) up to the end of the current part.
@@ -63,9 +64,10 @@ void regAppReadNameAndFlags(VyDbRegAppTableRecord* record, VyDbDxfFiler* filer, 
 
 } // namespace
 
-VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbRegAppTableRecord, VyDbSymbolTableRecord, kRegAppFixedType,
-                                regAppPseudoConstructor, u"AcDbRegAppTableRecord", u"APPID", 19, 0,
-                                0, 387)
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbRegAppTableRecord, VyDbSymbolTableRecord,
+                                VyDbFixedType::kRegAppTableRecord, regAppPseudoConstructor,
+                                u"AcDbRegAppTableRecord", u"APPID", vyDwgNumber(VyDwgRelease::kR13),
+                                0, 0, 387)
 
 VyDbRegAppTableRecord::VyDbRegAppTableRecord() : VyDbSymbolTableRecord(new RegAppRecordImpl()) {}
 VyDbRegAppTableRecord::~VyDbRegAppTableRecord() = default;

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
@@ -511,7 +512,7 @@ VyResult VyDbSymbolTable::readDxfFieldsR12(VyDbDxfFiler* filer) {
 void VyDbSymbolTable::writeDxf(VyDbDxfFiler* filer) const {
   const VyDbSymbolTableImpl* d = symTabReadable(this);
   filer->writeString(0, VyString(u"TABLE"));
-  if (filer->dwgVersion() <= 16)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12))
     writeDxfFieldsR12(filer);
   else
     dxfOut(filer);
@@ -531,7 +532,7 @@ void VyDbSymbolTable::writeDxf(VyDbDxfFiler* filer) const {
     if (!visRetain && (rec->recordImpl()->getFlags() & VyDbSymbolTableRecordImpl::kDependent))
       continue;
     filer->writeString(0, rec->runtimeClass()->dxfName());
-    if (filer->dwgVersion() <= 16)
+    if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12))
       rec->writeDxfFieldsR12(filer);
     else
       rec->dxfOut(filer);
@@ -604,7 +605,7 @@ VyResult VyDbSymbolTable::readDxf(VyDbDxfFiler* filer) {
     try {
       add(rec.get());
     } catch (const VyError_DuplicateRecordName& e) {
-      if (filer->dwgVersion() <= 16 && db) {
+      if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR12) && db) {
         // Release 12 files may repeat a record: the last one's data wins, kept under the record
         // that is already in the table (no record is replaced).
         VySmartPtr<VyDbObject> existing = e.objectId().openOrThrow(kVyDbForWrite);

@@ -2,20 +2,21 @@
 // dependency, the file forms and the audits of name and dependency.
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 
-#include "kit/runtime/VyCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/services/VyDbSymbolUtil.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
-#include "kit/database/services/VyDbSymbolUtil.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -224,7 +225,7 @@ VyResult VyDbSymbolTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   uint8_t flags = d->getFlags();
   if (filer->filerType() != kVyDbFileFiler) {
     flags = filer->readUInt8();
-  } else if (filer->dwgVersion() > 25) {
+  } else if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     const int16_t word = filer->readInt16();
     flags = (word & 0x100) ? (flags | VyDbSymbolTableRecordImpl::kDependent)
                            : (flags & ~VyDbSymbolTableRecordImpl::kDependent);
@@ -251,7 +252,7 @@ void VyDbSymbolTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   const bool dependent = (flags & VyDbSymbolTableRecordImpl::kDependent) != 0;
   if (filer->filerType() != kVyDbFileFiler) {
     filer->writeUInt8(flags);
-  } else if (filer->dwgVersion() > 25) {
+  } else if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2004)) {
     filer->writeInt16(dependent ? 256 : 0);
   } else {
     filer->writeBool(true);

@@ -1,25 +1,25 @@
 // The record's steps around saves to release 14 and before and after loading older files: short,
 // clean and unique names, the long name's round trip, and the dependent records a load drops.
-#include "kit/runtime/VyCodePage.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableOlderFormats.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 
 namespace {
 
 constexpr VyResult kSymOldOutOfRange = static_cast<VyResult>(145);
 constexpr int32_t kSymOldMaxCounterDigits = 7;
-constexpr int32_t kSymOldLastOlderVersion = 21;
 
 // Whether the character survives the trip to the code page and back.
 bool symOldValidInCodePage(char16_t ch, int32_t codePage) {
@@ -217,7 +217,7 @@ VySmartPtr<VyResBuf> vyDbTakeExtNames(VyResBuf* chain, VyString& savedName, VySt
 void VyDbSymbolTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
                                                     int32_t version) {
   VyDbObjectImpl::prepareForOlderSave(object, saveType, version);
-  if (version > kSymOldLastOlderVersion)
+  if (vyDwgAfter(version, VyDwgRelease::kR14))
     return;
   VyDbSymbolTableRecord* record = VyDbSymbolTableRecord::cast(object);
   if (!record)
@@ -263,8 +263,8 @@ void VyDbSymbolTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t 
     vyDbMakeUniqueRecordName(record, result, codePage);
     setName(record, result);
   }
-  const bool roundTrip =
-      saveType == 0 && version > 16 && vyDbSymtabHost(db) && vyDbSymtabHost(db)->getSaveRoundTrip();
+  const bool roundTrip = saveType == 0 && vyDwgAfter(version, VyDwgRelease::kR12) &&
+                         vyDbSymtabHost(db) && vyDbSymtabHost(db)->getSaveRoundTrip();
   if (!roundTrip)
     return;
   // The long name goes in front of whatever round-trip data the record already keeps.

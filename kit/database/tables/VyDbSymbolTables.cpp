@@ -2,12 +2,14 @@
 // the text style table's add and the layer table's audit.
 #include "kit/database/tables/VyDbSymbolTables.h"
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbLinetypeTable.h"
 #include "kit/database/tables/VyDbRegAppTableRecord.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTableEntry.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
@@ -85,7 +87,7 @@ class SymTabsVxImpl : public SymTabsImpl {
 public:
   SymTabsVxImpl() : SymTabsImpl(kSymTabsVx) {}
   void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override {
-    if (saveType != 0 || version < 24)
+    if (saveType != 0 || vyDwgAtMost(version, VyDwgRelease::k2000))
       return;
     VyDbSymbolTableImpl::prepareForOlderSave(object, saveType, version);
     object->setErased(true);
@@ -100,7 +102,7 @@ public:
   void ClassName::rxInit() {                                                                       \
     g_pDesc = VyDbFixedTypeClassMap::registerClass(                                                \
         FixedType, BaseName::desc(), vyDbPseudoConstructor<ClassName>, VyString(Name),             \
-        VyString(u"TABLE"), 19, 0, 0, 387);                                                        \
+        VyString(u"TABLE"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);                           \
   }                                                                                                \
   void ClassName::rxUninit() {                                                                     \
     VyDbFixedTypeClassMap::unregisterClass(FixedType);                                             \
@@ -113,26 +115,29 @@ public:
   VY_DB_DEFINE_FIXED_TABLE(ClassName, BaseName, FixedType, Name, new SymTabsImpl(Kind))            \
   ClassName::ClassName(VyDbSymbolTableImpl* impl) : BaseName(impl) {}
 
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbBlockTable, VyDbSymbolTable, 48, u"AcDbBlockTable", kSymTabsBlock)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbUCSTable, VyDbSymbolTable, 62, u"AcDbUCSTable", kSymTabsUcs)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewTable, VyDbAbstractViewTable, 60, u"AcDbViewTable",
-                            kSymTabsView)
-VY_DB_DEFINE_FIXED_TABLE(VyDbViewportTable, VyDbAbstractViewTable, 64, u"AcDbViewportTable",
-                         vyDbNewViewportTableImpl())
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbBlockTable, VyDbSymbolTable, VyDbFixedType::kBlockTable,
+                            u"AcDbBlockTable", kSymTabsBlock)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbUCSTable, VyDbSymbolTable, VyDbFixedType::kUCSTable,
+                            u"AcDbUCSTable", kSymTabsUcs)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbViewTable, VyDbAbstractViewTable, VyDbFixedType::kViewTable,
+                            u"AcDbViewTable", kSymTabsView)
+VY_DB_DEFINE_FIXED_TABLE(VyDbViewportTable, VyDbAbstractViewTable, VyDbFixedType::kViewportTable,
+                         u"AcDbViewportTable", vyDbNewViewportTableImpl())
 VyDbViewportTable::VyDbViewportTable(VyDbSymbolTableImpl* impl) : VyDbAbstractViewTable(impl) {}
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbRegAppTable, VyDbSymbolTable, 66, u"AcDbRegAppTable",
-                            kSymTabsRegApp)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbDimStyleTable, VyDbSymbolTable, 68, u"AcDbDimStyleTable",
-                            kSymTabsDimStyle)
-VY_DB_DEFINE_FIXED_TABLE(VyDbVXTable, VyDbSymbolTable, 70, u"AcDbVXTable", new SymTabsVxImpl())
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbRegAppTable, VyDbSymbolTable, VyDbFixedType::kRegAppTable,
+                            u"AcDbRegAppTable", kSymTabsRegApp)
+VY_DB_DEFINE_FIXED_TABLE_EX(VyDbDimStyleTable, VyDbSymbolTable, VyDbFixedType::kDimStyleTable,
+                            u"AcDbDimStyleTable", kSymTabsDimStyle)
+VY_DB_DEFINE_FIXED_TABLE(VyDbVXTable, VyDbSymbolTable, VyDbFixedType::kVXTable, u"AcDbVXTable",
+                         new SymTabsVxImpl())
 VyDbVXTable::VyDbVXTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}
-VY_DB_DEFINE_FIXED_TABLE(VyDbLinetypeTable, VyDbSymbolTable, 56, u"AcDbLinetypeTable",
-                         new VyDbLinetypeTableImpl())
+VY_DB_DEFINE_FIXED_TABLE(VyDbLinetypeTable, VyDbSymbolTable, VyDbFixedType::kLinetypeTable,
+                         u"AcDbLinetypeTable", new VyDbLinetypeTableImpl())
 VyDbLinetypeTable::VyDbLinetypeTable(VyDbLinetypeTableImpl* impl) : VyDbSymbolTable(impl) {}
-VY_DB_DEFINE_FIXED_TABLE(VyDbLayerTable, VyDbSymbolTable, 50, u"AcDbLayerTable",
-                         new SymTabsLayerImpl())
-VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, 52, u"AcDbTextStyleTable",
-                         new SymTabsImpl(kSymTabsTextStyle))
+VY_DB_DEFINE_FIXED_TABLE(VyDbLayerTable, VyDbSymbolTable, VyDbFixedType::kLayerTable,
+                         u"AcDbLayerTable", new SymTabsLayerImpl())
+VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, VyDbFixedType::kTextStyleTable,
+                         u"AcDbTextStyleTable", new SymTabsImpl(kSymTabsTextStyle))
 
 #undef VY_DB_DEFINE_FIXED_TABLE_EX
 #undef VY_DB_DEFINE_FIXED_TABLE
@@ -141,8 +146,8 @@ VY_DB_DEFINE_FIXED_TABLE(VyDbTextStyleTable, VyDbSymbolTable, 52, u"AcDbTextStyl
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAbstractViewTable, VyDbSymbolTable)
 void VyDbAbstractViewTable::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbAbstractViewTable", VyDbSymbolTable::desc(),
-                vyDbPseudoConstructor<VyDbAbstractViewTable>, 19, 0, 0, nullptr, nullptr, nullptr,
-                384);
+                vyDbPseudoConstructor<VyDbAbstractViewTable>, vyDwgNumber(VyDwgRelease::kR13), 0, 0,
+                nullptr, nullptr, nullptr, 384);
 }
 void VyDbAbstractViewTable::rxUninit() { vyrxUninitClass(g_pDesc); }
 VyDbAbstractViewTable::VyDbAbstractViewTable()

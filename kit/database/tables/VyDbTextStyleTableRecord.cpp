@@ -2,28 +2,29 @@
 // data, the registration of its font files, its close, erase and drawing hooks, the name rules of
 // shape files and the functions that hand its style to the vectorizer.
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
-#include "kit/database/objects/VyDbXDataBuffer.h"
-#include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyFontServices.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
-constexpr int32_t kTextStyleRecordFixedType = 53;
 constexpr int32_t kTextStyleCloneContextXrefResolve = 4;
 constexpr int32_t kTextStyleDrcXrefMangleName = 3;
 constexpr VyResult kTextStyleCannotErase = static_cast<VyResult>(116);
@@ -89,8 +90,9 @@ void textStyleLoadFonts(VyDbTextStyleTableRecordImpl* d, VyDbDatabase* db) {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbTextStyleTableRecord, VyDbSymbolTableRecord,
-                                       kTextStyleRecordFixedType, textStylePseudoConstructor,
-                                       u"AcDbTextStyleTableRecord", u"STYLE", 19, 0, 0, 387)
+                                       VyDbFixedType::kTextStyleTableRecord,
+                                       textStylePseudoConstructor, u"AcDbTextStyleTableRecord",
+                                       u"STYLE", vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -2,18 +2,19 @@
 #include "kit/database/tables/VyDbVXTableRecord.h"
 
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTableRecordImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
-constexpr int32_t kVxRecFixedType = 71;
 constexpr uint8_t kVxRecOnBit = 0x01;
 
 class VxRecordImpl : public VyDbSymbolTableRecordImpl {
@@ -26,7 +27,7 @@ public:
   // Files after version 23 have no VX table: a DWG save to them drops the record. DXF files and
   // older DWG files keep it.
   void prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) override {
-    if (saveType == 0 && version >= 24)
+    if (saveType == 0 && vyDwgAfter(version, VyDwgRelease::k2000))
       object->setErased(true);
   }
   // The after-load step is the common one: switching the record's viewport on or off after an
@@ -70,13 +71,14 @@ void VyDbVXTableRecord::rxInit() {
   if (g_pDesc)
     vyThrowError(eExtendedError);
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kVxRecFixedType, VyDbSymbolTableRecord::desc(), vxRecPseudoConstructor,
-      VyString(u"AcDbVXTableRecord"), VyString(u"VX_TABLE_RECORD"), 19, 0, 0, 387);
+      VyDbFixedType::kVXTableRecord, VyDbSymbolTableRecord::desc(), vxRecPseudoConstructor,
+      VyString(u"AcDbVXTableRecord"), VyString(u"VX_TABLE_RECORD"), vyDwgNumber(VyDwgRelease::kR13),
+      0, 0, 387);
 }
 void VyDbVXTableRecord::rxUninit() {
   if (!g_pDesc)
     vyThrowError(eNotInitializedYet);
-  VyDbFixedTypeClassMap::unregisterClass(kVxRecFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kVXTableRecord);
   g_pDesc = nullptr;
 }
 

@@ -6,14 +6,15 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/runtime/VyError.h"
-#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/runtime/VyRxClass.h"
 
 VyDbObjectId VyDbViewportTable::activeRecordId() const {
@@ -74,9 +75,6 @@ VyDbObjectId VyDbViewportTable::add(VyDbSymbolTableRecord* record) {
 
 namespace {
 
-constexpr int32_t kVportTabFirstRoundTripVersion = 21;
-constexpr int32_t kVportTabLastRoundTripVersion = 25;
-
 class VportTabImpl : public VyDbSymbolTableImpl {
 public:
   bool uniqueNames(const VyDbSymbolTableRecord*) const override { return false; }
@@ -105,7 +103,7 @@ template <class Fn> void vportTabEachRecord(const VyArray<VyDbObjectId>& items, 
 void VportTabImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
   VyDbSymbolTableImpl::prepareForOlderSave(object, saveType, version);
   VyDbDatabase* db = object->database();
-  if (version < kVportTabFirstRoundTripVersion || version > kVportTabLastRoundTripVersion || !db ||
+  if (vyDwgBefore(version, VyDwgRelease::kR14) || vyDwgAfter(version, VyDwgRelease::k2004) || !db ||
       !db->getHostServices() || !db->getHostServices()->getSaveRoundTrip())
     return;
   VyDbRoundTripItems items;

@@ -1,19 +1,21 @@
 // The tiled viewport record: its class record, defaults, accessors, naming rules, the corner
 // check done after every read and its older-release steps.
 #include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -50,8 +52,9 @@ void vportRecSetGridFlag(VyDbViewportTableRecord* r, int16_t bit, bool on) {
 // ---- Class record -------------------------------------------------------------------------------
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbViewportTableRecord, VyDbAbstractViewTableRecord,
-                                       kVyDbViewportRecordFixedType, vportRecPseudoConstructor,
-                                       u"AcDbViewportTableRecord", u"VPORT", 19, 0, 0, 387)
+                                       VyDbFixedType::kViewportTableRecord,
+                                       vportRecPseudoConstructor, u"AcDbViewportTableRecord",
+                                       u"VPORT", vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 
@@ -304,7 +307,8 @@ void VyDbViewportTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_
                                                       int32_t version) {
   VyDbAbstractViewTableRecordImpl::prepareForOlderSave(object, saveType, version);
   // An AC1021 save of a drawing read from an older file gives the ambient colour index 250.
-  if (version == 27 && m_pDatabase && m_pDatabase->fileVersion() <= 26)
+  if (vyDwgIs(version, VyDwgRelease::k2007) && m_pDatabase &&
+      vyDwgBefore(m_pDatabase->fileVersion(), VyDwgRelease::k2007))
     m_ambientColor.setColorIndex(250);
 }
 
@@ -315,7 +319,7 @@ void VyDbViewportTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int3
     return;
   // The visual style that matches the render mode, from the visual-style dictionary.
   const char16_t* key = u"2dWireframe";
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     m_renderMode = 0;
   else
     key = vyDbVisualStyleNameForRenderMode(m_renderMode);

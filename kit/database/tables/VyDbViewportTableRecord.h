@@ -89,6 +89,3 @@ public:
 
   VyDbViewportTableRecordImpl* viewportImpl() const;
 };
-
-// The viewport record's DWG fixed type.
-constexpr int32_t kVyDbViewportRecordFixedType = 65;

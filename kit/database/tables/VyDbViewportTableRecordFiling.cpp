@@ -1,16 +1,17 @@
 // The viewport record's DWG, DXF and release-12 DXF forms and its audit.
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -192,12 +193,12 @@ VyResult VyDbViewportTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   d->m_bSnapOn = filer->readBool();
   d->m_bIsoSnap = filer->readBool();
   d->m_snapIsoPair = filer->readInt16();
-  if (version != 26) {
+  if (!vyDwgIs(version, VyDwgRelease::k2007Beta)) {
     d->m_snapAngle = filer->readDouble();
     d->m_snapBase = filer->readPoint2d();
   }
   d->m_snapSpacing = filer->readPoint2d();
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     d->m_bUcsPerViewport = filer->readBool();
     d->m_bUcsAssociated = filer->readBool();
     d->m_ucsOrigin = filer->readPoint3d();
@@ -210,7 +211,7 @@ VyResult VyDbViewportTableRecord::readDwgFields(VyDbDwgFiler* filer) {
   }
   d->repairValues();
   d->checkCorners(filer, this);
-  if (version > 25) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     d->m_gridFlags = filer->readInt16();
     d->m_gridMajor = filer->readInt16();
   }
@@ -236,12 +237,12 @@ void VyDbViewportTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeBool(d->m_bSnapOn);
   filer->writeBool(d->m_bIsoSnap);
   filer->writeInt16(d->m_snapIsoPair);
-  if (version != 26) {
+  if (!vyDwgIs(version, VyDwgRelease::k2007Beta)) {
     filer->writeDouble(d->m_snapAngle);
     filer->writePoint2d(d->m_snapBase);
   }
   filer->writePoint2d(d->m_snapSpacing);
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     filer->writeBool(d->m_bUcsPerViewport);
     filer->writeBool(d->m_bUcsAssociated);
     filer->writePoint3d(d->m_ucsOrigin);
@@ -252,7 +253,7 @@ void VyDbViewportTableRecord::writeDwgFields(VyDbDwgFiler* filer) const {
     filer->writeHardPointerId(d->m_namedUcsId);
     filer->writeHardPointerId(d->m_baseUcsId);
   }
-  if (version > 25) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     filer->writeInt16(d->m_gridFlags);
     filer->writeInt16(d->m_gridMajor);
   }
@@ -355,7 +356,7 @@ void VyDbViewportTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   const int32_t version = filer->fileVersion();
   vportFileWriteCommon(d, filer);
   vportFileWriteFlags(d, filer, true);
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     filer->writeInt16(281, d->m_renderMode);
     filer->writeInt16(65, d->m_bUcsAssociated ? 1 : 0);
     filer->writePoint3d(110, d->m_ucsOrigin, 16);
@@ -367,7 +368,7 @@ void VyDbViewportTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
     filer->writeInt16(79, static_cast<int16_t>(d->m_orthoUcsType));
     filer->writeDouble(146, d->m_elevation);
   }
-  if (version >= 26) {
+  if (vyDwgAfter(version, VyDwgRelease::k2004)) {
     filer->writeObjectIdUnlessNull(332, d->m_backgroundId);
     filer->writeObjectIdUnlessNull(348, d->m_visualStyleId);
     filer->writeInt16(60, d->m_gridFlags);

@@ -4,23 +4,25 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbDeferredLoading.h"
-#include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
-#include "kit/dwg/r13/VyDwgFileStreams.h"
 #include "kit/dwg/controller/VyDwgStreamIo.h"
-#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/dwg/r13/VyDwgFileStreams.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyStreamBuf.h"
@@ -197,7 +199,7 @@ void VyDwgFileLoader::readFileStructure() {
   readHandleMap();
   readClasses();
   readHeaderVariables();
-  if (fileVersion() < 22)
+  if (vyDwgAtMost(fileVersion(), VyDwgRelease::kR14))
     resolveDimBlockNames(database());
   if (isPresent(kTemplate))
     readTemplate();
@@ -211,7 +213,7 @@ void VyDwgFileLoader::readFileHeader() {
   char versionText[7] = {0};
   std::memcpy(versionText, d, 6);
   const int32_t version = vyDwgVersionFromString(versionText);
-  if (version < 17 || version > 23)
+  if (vyDwgAtMost(version, VyDwgRelease::kR12) || vyDwgAfter(version, VyDwgRelease::k2000))
     throw VyError(static_cast<VyResult>(42), "Not a file of releases 13 to 2000: \"%s\"",
                   versionText);
   m_maintenance = d[11];
@@ -315,7 +317,8 @@ void VyDwgFileLoader::sectionData(uint64_t address, uint64_t& dataOffset, uint64
   const uint8_t* d = m_file.data();
   int32_t maintenance = 0;
   const int32_t version = fileVersion(&maintenance);
-  const bool further = (version >= 28 && maintenance > 3) || version == 33;
+  const bool further = (vyDwgAfter(version, VyDwgRelease::k2007) && maintenance > 3) ||
+                       vyDwgIs(version, VyDwgRelease::k2018);
   const uint64_t fields = further ? 8 : 4;
   if (address > size || size - address < 16 + fields)
     needsRecovery("A section lies beyond the end of the file", address);
@@ -337,7 +340,8 @@ void VyDwgFileLoader::readClasses() {
   VyDwgFileStream s;
   s.attachFileBuffer(this, m_file.data() + offset, dataSize, dataSize * 8);
   s.locateSubStreams();
-  const int64_t end = fileVersion() < 26 ? int64_t(dataSize - 1) * 8 : int64_t(dataSize) * 8;
+  const int64_t end = vyDwgAtMost(fileVersion(), VyDwgRelease::k2004) ? int64_t(dataSize - 1) * 8
+                                                                      : int64_t(dataSize) * 8;
   vyDbReadClassesSection(db, &s, end);
 }
 
@@ -420,7 +424,7 @@ void VyDwgFileLoader::readAuxHeader(uint64_t offset, uint64_t size) {
   const uint64_t fileSize = m_file.size();
   if (offset > fileSize || size > fileSize - offset)
     needsRecovery("The auxiliary header lies beyond the end of the file", offset);
-  const bool wide = fileVersion() >= 32;
+  const bool wide = vyDwgAfter(fileVersion(), VyDwgRelease::k2013);
   const uint64_t m = wide ? 4 : 2; // a maintenance field
   // Marker, version, maintenance; save count.
   uint64_t at = 3 + 2 + m;
@@ -517,7 +521,8 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
   try {
     uint64_t recordSize = 0;
     const uint32_t used =
-        vyDwgDecodeModularShort(d + address, fileSize - address, version >= 28 ? 5 : 2, recordSize);
+        vyDwgDecodeModularShort(d + address, fileSize - address,
+                                vyDwgAfter(version, VyDwgRelease::k2007) ? 5 : 2, recordSize);
     if (used == 0)
       needsRecovery("An object size runs past the end of the file", address);
     const uint64_t start = address + used;
@@ -543,7 +548,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
         VyDwgFileStream probe;
         probe.attachFileBuffer(nullptr, d + start, recordSize, recordSize * 8);
         probe.readObjectType();
-        if (version >= 22)
+        if (vyDwgAfter(version, VyDwgRelease::kR14))
           probe.readRawInt32();
         handleText = probe.readHandleReference().ascii();
       } catch (const VyError&) {
@@ -579,7 +584,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
   VyDbAuditInfo* audit = auditInfo();
   const int32_t version = fileVersion();
   const int32_t type = stream.readObjectType();
-  if (version >= 22 && version <= 27)
+  if (vyDwgAfter(version, VyDwgRelease::kR14) && vyDwgAtMost(version, VyDwgRelease::k2007))
     stream.locateSubStreams();
   const VyDbHandle handle = stream.readHandleReference();
   const VyDbObjectId id = handle.isNull() ? VyDbObjectId() : db->idForHandle(handle, false);
@@ -628,7 +633,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     m_standIns.push_back(VyDbObjectId(stub));
     return standIn;
   };
-  if (type >= 1 && type <= 82) {
+  if (type >= 1 && type < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(type);
     if (!cls)
       return skip(VyString().format(u"object type %d", type), nullptr);
@@ -687,14 +692,15 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
 VyResult VyDwgFileLoader::readObjectFields(VyDwgFileSplitStream& stream, VyDbObject* object) {
   VyDbObjectImpl::getImpl(object)->readXDataDwg(object, &stream);
   if (VyDbEntity::cast(object) && stream.readBool()) {
-    const uint64_t size = fileVersion() >= 28 ? uint64_t(stream.readInt64())
-                                              : uint64_t(uint32_t(stream.readRawInt32()));
+    const uint64_t size = vyDwgAfter(fileVersion(), VyDwgRelease::k2007)
+                              ? uint64_t(stream.readInt64())
+                              : uint64_t(uint32_t(stream.readRawInt32()));
     const uint64_t left = stream.sizeInBits() - uint64_t(stream.tell());
     if (size > left / 8)
       throw VyError(kDwgLoadImproperlyRead, "The graphics of an entity run past its record");
     stream.seek(int64_t(size * 8), kVyDbSeekFromCurrent);
   }
-  if (fileVersion() <= 21)
+  if (vyDwgAtMost(fileVersion(), VyDwgRelease::kR14))
     stream.locateSubStreams();
   return object->readDwgFields(&stream);
 }

@@ -1,11 +1,12 @@
 // Summary information and file-dependency records.
 #include "kit/dwg/r13/VyDwgSummaryInfo.h"
 
-#include "kit/runtime/VyArray.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyStreamBuf.h"
 
@@ -119,7 +120,7 @@ void vyDwgWriteFileDependencies(VyDwgFileController* controller, VyDbDatabase* d
       return;
     }
   }
-  if (version >= 32) {
+  if (vyDwgAfter(version, VyDwgRelease::k2013)) {
     vyDwgWriteUInt32(s, 0);
     vyDwgWriteUInt32(s, 0);
     return;

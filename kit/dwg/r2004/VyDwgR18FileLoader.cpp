@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/services/VyDbVersionNames.h"
-#include "kit/dwg/datastorage/VyDsFileController.h"
 #include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/datastorage/VyDsFileController.h"
 #include "kit/dwg/r2004/VyDwgR18Bytes.h"
 #include "kit/dwg/r2004/VyDwgR18PagedStream.h"
 #include "kit/runtime/VyError.h"
@@ -132,7 +133,8 @@ void VyDwgR18FileLoader::readFileHeader() {
   char versionText[7] = {0};
   std::memcpy(versionText, head, 6);
   const int32_t version = vyDwgVersionFromString(versionText);
-  if (version < 24 || version > 33 || version == 26 || version == 27)
+  if (vyDwgAtMost(version, VyDwgRelease::k2000) || vyDwgAfter(version, VyDwgRelease::k2018) ||
+      vyDwgIs(version, VyDwgRelease::k2007Beta) || vyDwgIs(version, VyDwgRelease::k2007))
     throw VyError(static_cast<VyResult>(42), "Not a paged file of release 2004 or later: \"%s\"",
                   versionText);
   m_preface.read(head, version);
@@ -314,7 +316,7 @@ void VyDwgR18FileLoader::readFileStructure() {
   if (readSectionBytes(u"AcDb:ObjFreeSpace", bytes))
     readFreeSpace(appendToBuffer(bytes));
 
-  if (fileVersion() >= 31 && VyDs::FileController::desc() &&
+  if (vyDwgAtLeast(fileVersion(), VyDwgRelease::k2013) && VyDs::FileController::desc() &&
       readSectionBytes(u"AcDb:AcDsPrototype_1b", bytes)) {
     try {
       VySmartPtr<VyDs::FileController> ds(new VyRxObjectImpl<VyDs::FileController>(),
@@ -343,7 +345,7 @@ void VyDwgR18FileLoader::fileUpdateDate(int32_t& julianDay, int32_t& millisecond
   if (m_summaryBytes.empty())
     return;
   R18LoadReader r{m_summaryBytes.data(), m_summaryBytes.size()};
-  const bool wide = fileVersion() > 27;
+  const bool wide = vyDwgAfter(fileVersion(), VyDwgRelease::k2007);
   try {
     for (int i = 0; i < 8; ++i) {
       if (wide)

@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/r2004/VyDwgR18Bytes.h"
-
-namespace {
-// The first version that keeps its maintenance releases as int32 values at 0x3C and 0x40.
-constexpr int32_t kPrefaceWideReleasesVersion = 32;
-} // namespace
 
 void VyDwgR18FilePreface::read(const uint8_t b[kSize], int32_t version) {
   std::memcpy(versionText, b, 6);
   versionText[6] = 0;
-  if (version >= kPrefaceWideReleasesVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2013)) {
     maintenanceRelease = vyDwgR18GetI32(b + 0x3C);
     appMaintenance = vyDwgR18GetI32(b + 0x40);
   } else {
@@ -43,7 +39,7 @@ void VyDwgR18FilePreface::write(uint8_t b[kSize], int32_t version) const {
   vyDwgR18Put32(b + 0x24, vbaProjectAddress);
   vyDwgR18Put32(b + 0x28, 0x80);
   vyDwgR18Put32(b + 0x2C, appInfoAddress);
-  if (version >= kPrefaceWideReleasesVersion) {
+  if (vyDwgAfter(version, VyDwgRelease::k2013)) {
     vyDwgR18Put32(b + 0x3C, static_cast<uint32_t>(maintenanceRelease));
     vyDwgR18Put32(b + 0x40, 0x37);
   }

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/r2007/VyRsCodec.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyFlatMemStream.h"
-#include "kit/dwg/r2007/VyRsCodec.h"
 #include "kit/runtime/VyStreamBuf.h"
 
 namespace {
@@ -100,7 +101,7 @@ void VyDwgR21FileController::readFileBytes(uint64_t offset, uint8_t* out, uint64
 }
 
 void VyDwgR21FileController::readFileHeader() {
-  const bool v26 = m_fileVersion == 26;
+  const bool v26 = vyDwgIs(m_fileVersion, VyDwgRelease::k2007Beta);
   const uint32_t recordBytes = v26 ? kR21CtlRecord26Bytes : kR21CtlRecord27Bytes;
   uint8_t block[kHeaderBlockBytes];
   readFileBytes(kHeaderBlockOffset, block, kHeaderBlockBytes);

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/r2007/VyDwgR21PagedStream.h"
-#include "kit/runtime/VyMutex.h"
 #include "kit/dwg/r2007/VyR21Checksums.h"
 #include "kit/dwg/r2007/VyR21LzCodec.h"
+#include "kit/runtime/VyArray.h"
+#include "kit/runtime/VyMutex.h"
 
 class VyDwgFileSecurity;
 class VyRsCodec;
@@ -136,7 +137,7 @@ private:
   void readFileBytes(uint64_t offset, uint8_t* out, uint64_t n);
 
   VyStreamBuf* m_pStream = nullptr;
-  int32_t m_fileVersion = 27;
+  int32_t m_fileVersion = vyDwgNumber(VyDwgRelease::k2007);
   int32_t m_maintenanceVersion = 0;
   uint32_t m_flags = 0;
   uint64_t m_header[kHeaderFieldCount] = {};

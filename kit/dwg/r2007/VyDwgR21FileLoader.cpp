@@ -2,21 +2,22 @@
 
 #include <cstring>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
 #include "kit/dwg/controller/VyDwgFileSecurity.h"
+#include "kit/dwg/controller/VyDwgStreamIo.h"
+#include "kit/dwg/controller/VyThumbnailImage.h"
 #include "kit/dwg/r13/VyDwgFileStreams.h"
 #include "kit/dwg/r2007/VyDwgR21FileController.h"
-#include "kit/dwg/controller/VyDwgStreamIo.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyFlatMemStream.h"
-#include "kit/dwg/controller/VyThumbnailImage.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR21FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR21FileLoader>)
 
@@ -58,7 +59,7 @@ void VyDwgR21FileMetadata::read(const uint8_t* bytes) {
   char versionText[7] = {0};
   std::memcpy(versionText, bytes, 6);
   version = vyDwgVersionFromString(versionText);
-  if (version != 26 && version != 27)
+  if (!vyDwgIs(version, VyDwgRelease::k2007Beta) && !vyDwgIs(version, VyDwgRelease::k2007))
     throw VyError(kR21LoadInvalidVersion, "Not a file of release 2007: \"%s\"", versionText);
   maintenance = bytes[11];
   previewAddress = r21LoadU32(bytes + 13);

@@ -4,8 +4,9 @@
 // settlement and one reader per table.
 #include <cstdint>
 
-#include "kit/runtime/VyArray.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbObjectId.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
 
@@ -76,7 +77,7 @@ public:
   int32_t m_extraEntityStart = 0;
   VyDbDatabase* m_pDatabase = nullptr;
   // The drawing version number of the file: 0 .. 16 ("AC1009" is 16).
-  int32_t m_version = 16;
+  int32_t m_version = vyDwgNumber(VyDwgRelease::kR12);
   // Set in recover runs; null in a plain read.
   VyDbAuditInfo* m_pAudit = nullptr;
 };

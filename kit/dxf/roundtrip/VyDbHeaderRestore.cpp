@@ -9,27 +9,28 @@
 #include <limits>
 #include <type_traits>
 
-#include "kit/database/styles/VyCmColor.h"
-#include "kit/database/styles/VyCmTransparency.h"
-#include "kit/database/scales/VyDbAnnotationScale.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/dictionaries/VyDbDictionaryVar.h"
-#include "kit/dxf/roundtrip/VyDbDwgProps.h"
-#include "kit/dxf/VyDbDxfLoader.h"
-#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/core/VyDbHeaderVarConverters.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/scales/VyDbObjectContext.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
 #include "kit/database/core/VyError_InvalidSysvarValue.h"
-#include "kit/geometry/core/VyGePoint2d.h"
-#include "kit/runtime/VyNumberConv.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbObjectContext.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/dxf/roundtrip/VyDbDwgProps.h"
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyNumberConv.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
@@ -304,7 +305,7 @@ bool hrHeaderLacksMsltscale(VyDbDatabase* db) {
   int32_t version = db->originalFileVersion(&maintenance);
   if (version <= 0)
     version = db->fileVersion();
-  return version < 27 || (version == 27 && maintenance < 15);
+  return vyDwgBefore(version, maintenance, kVyDwgHeaderMsltscale);
 }
 
 // The save writes no entry for MSLTSCALE's default (on): a missing entry means on.

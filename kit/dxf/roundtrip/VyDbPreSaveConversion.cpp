@@ -1,22 +1,23 @@
 // The pre-save conversion for older releases.
 #include "kit/dxf/roundtrip/VyDbPreSaveConversion.h"
 
-#include "kit/runtime/VyArray.h"
-#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbStub.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/services/VyDbLayoutPE.h"
+#include "kit/database/services/VyDbRecomposeData.h"
+#include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/services/VyDbLayoutPE.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/services/VyDbRecomposeData.h"
-#include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTable.h"
-#include "kit/database/tables/VyDbSymbolTableRecord.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyError.h"
 
 void vyDbWriteRoundTripVars(VyDbDatabase* /*database*/) { throw VyError(eNotImplementedYet); }
@@ -175,9 +176,9 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
   loading.clearRecomposeObjects();
 
   // 2 to 4. Dictionaries the target cannot hold, and the layouts of release-14 DXF.
-  if (version <= 25 && !preSaveRoundTrip(database))
+  if (vyDwgAtMost(version, VyDwgRelease::k2004) && !preSaveRoundTrip(database))
     preSaveErase(database->visualStyleDictionaryId(false));
-  if (version <= 23) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     if (fileType == 0)
       vyDbUpdateVXTable(database);
     if (!preSaveRoundTrip(database)) {
@@ -187,7 +188,7 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
       preSaveErase(database->mleaderStyleDictionaryId(false));
     }
   }
-  if (version >= 17 && version <= 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::kR14)) {
     if (!preSaveRoundTrip(database)) {
       preSaveErase(database->layoutDictionaryId(false));
       preSaveErase(database->plotSettingsDictionaryId(false));
@@ -197,7 +198,8 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
     }
     if (dxf)
       preSaveErase(database->plotStyleNameDictionaryId(false));
-    if (preSaveRoundTrip(database) && (fileType == 0 || (fileType == 1 && version > 19)))
+    if (preSaveRoundTrip(database) &&
+        (fileType == 0 || (fileType == 1 && vyDwgAfter(version, VyDwgRelease::kR13))))
       vyDbSaveHeaderRoundTrip(database);
     if (dxf)
       preSaveErase(database->tableStyleDictionaryId(false));
@@ -206,7 +208,7 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
   // 5. External-reference blocks whose dependent records need shortened names.
   VyArray<VyDbObjectId> marked;
   VyDbObjectId tableIds[9];
-  if (version <= 21) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
     preSaveTableIds(database, tableIds, false);
     for (const VyDbObjectId& tableId : tableIds) {
       VySmartPtr<VyDbObject> object = tableId.tryOpenObject(kVyDbForRead);
@@ -218,13 +220,13 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
   }
 
   // 6 and 7. Round-trip variables and the drawing-properties record.
-  if (version < 25) {
+  if (vyDwgBefore(version, VyDwgRelease::k2004)) {
     if (preSaveRoundTrip(database))
       vyDbWriteRoundTripVars(database);
     else
       vyDbStripVarDictRoundTrip(database);
   }
-  if (version >= 17 && version <= 23)
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::k2000))
     vyDbWriteDwgProps(database, fileType);
 
   // 8. The symbol tables convert themselves and their records.
@@ -246,7 +248,7 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
   }
 
   // 9. Dictionary variables of step 9 and the named objects' own conversion.
-  if (version > 16) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12)) {
     VySmartPtr<VyDbDictionary> named(
         database->namedObjectsDictionaryId().openOrThrow(kVyDbForWrite));
     {
@@ -254,16 +256,18 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
       VySmartPtr<VyDbDictionary> varDict(
           named->getAtAndOpen(VyString(u"AcDbVariableDictionary"), kVyDbForWrite));
       const bool roundTrip = preSaveRoundTrip(database);
-      if (loading.hasCurrentAnnotationScale() && (version >= 25 || roundTrip)) {
+      if (loading.hasCurrentAnnotationScale() &&
+          (vyDwgAtLeast(version, VyDwgRelease::k2004) || roundTrip)) {
         VySmartPtr<VyDbAnnotationScale> scale = database->getCANNOSCALE();
         preSaveSetIfChanged(database, varDict, VyString(u"CANNOSCALE"),
                             scale ? scale->getName() : VyString(), VyString());
       }
       // A missing entry reads back as true (the restore's rule), so true is the default here.
-      if (version < 27 && roundTrip)
+      if (vyDwgBefore(version, VyDwgRelease::k2007) && roundTrip)
         preSaveSetIfChanged(database, varDict, VyString(u"MSLTSCALE"), database->getMSLTSCALE(),
                             true);
-      if (version >= 24 && version <= 28 && database->getXCLIPFRAME() == 2 && roundTrip)
+      if (vyDwgAfter(version, VyDwgRelease::k2000) && vyDwgBefore(version, VyDwgRelease::k2010) &&
+          database->getXCLIPFRAME() == 2 && roundTrip)
         preSaveSetIfChanged(database, varDict, VyString(u"XCLIPFRAME"), int32_t(2), int32_t(0));
     }
     named->impl()->prepareForOlderSave(named.get(), fileType, version);
@@ -279,7 +283,7 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
 
   // 12. The wipeout frame of releases up to 2010 lives in the wipeout-variables object, which
   // cannot be made yet.
-  if (version >= 17 && version <= 29) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12) && vyDwgAtMost(version, VyDwgRelease::k2010)) {
     VySmartPtr<VyDbDictionary> named(
         database->namedObjectsDictionaryId().openOrThrow(kVyDbForRead));
     if (database->getWIPEOUTFRAME() == 0 || named->hasKey(VyString(u"ACAD_WIPEOUT_VARS")))

@@ -5,17 +5,19 @@
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/dxf/roundtrip/VyDbDim2007Vars.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
-#include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/dxf/roundtrip/VyDbPreSaveConversion.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyEntityContainer.h"
 #include "kit/database/services/VyDbServiceRoutines.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/objects/VyEntityContainer.h"
+#include "kit/dxf/roundtrip/VyDbDim2007Vars.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
+#include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
+#include "kit/dxf/roundtrip/VyDbPreSaveConversion.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -110,36 +112,29 @@ bool hooksSaveRoundTrip(VyDbDatabase* database) {
   return host ? host->getSaveRoundTrip() : true;
 }
 
-constexpr int32_t kHooksXrecordType = 79;
-constexpr int32_t kHooksPolylineType = 77;
-constexpr int32_t kHooksHatchType = 78;
-constexpr int32_t kHooksPlaceHolderType = 80;
-constexpr int32_t kHooksVbaProjectType = 81;
-constexpr int32_t kHooksLayoutType = 82;
-
 void hooksAddVersionClasses(VyDbDatabase* database, int32_t version) {
-  switch (version) {
-  case 19:
-    hooksEnsureClass(database, kHooksXrecordType);
+  switch (vyDwgRelease(version)) {
+  case VyDwgRelease::kR13:
+    hooksEnsureClass(database, VyDbFixedType::kXrecord);
     if (hooksSaveRoundTrip(database)) {
-      hooksEnsureClass(database, kHooksPolylineType);
-      hooksEnsureClass(database, kHooksHatchType);
-      hooksEnsureClass(database, kHooksPlaceHolderType);
-      hooksEnsureClass(database, kHooksLayoutType);
+      hooksEnsureClass(database, VyDbFixedType::kPolyline);
+      hooksEnsureClass(database, VyDbFixedType::kHatch);
+      hooksEnsureClass(database, VyDbFixedType::kPlaceHolder);
+      hooksEnsureClass(database, VyDbFixedType::kLayout);
     }
     break;
-  case 21:
-    hooksEnsureClass(database, kHooksXrecordType);
-    hooksEnsureClass(database, kHooksPolylineType);
-    hooksEnsureClass(database, kHooksHatchType);
+  case VyDwgRelease::kR14:
+    hooksEnsureClass(database, VyDbFixedType::kXrecord);
+    hooksEnsureClass(database, VyDbFixedType::kPolyline);
+    hooksEnsureClass(database, VyDbFixedType::kHatch);
     if (hooksSaveRoundTrip(database)) {
-      hooksEnsureClass(database, kHooksPlaceHolderType);
-      hooksEnsureClass(database, kHooksLayoutType);
+      hooksEnsureClass(database, VyDbFixedType::kPlaceHolder);
+      hooksEnsureClass(database, VyDbFixedType::kLayout);
     }
     break;
-  case 23:
-    hooksEnsureClass(database, kHooksPlaceHolderType);
-    hooksEnsureClass(database, kHooksLayoutType);
+  case VyDwgRelease::k2000:
+    hooksEnsureClass(database, VyDbFixedType::kPlaceHolder);
+    hooksEnsureClass(database, VyDbFixedType::kLayout);
     break;
   default:
     break;
@@ -155,22 +150,7 @@ void hooksConvertObjectAfterLoad(VyDbObject* object, int32_t fileType, int32_t v
 } // namespace
 
 int32_t vyDbMaintenanceVersionOf(int32_t version) {
-  switch (version) {
-  case 21:
-    return 9;
-  case 23:
-    return 6;
-  case 27:
-    return 25;
-  case 29:
-    return 6;
-  case 31:
-    return 105;
-  case 33:
-    return 55;
-  default:
-    return 0;
-  }
+  return vyDwgMaintenanceOf(vyDwgRelease(version));
 }
 
 VySmartPtr<VyDbConversionMeter> vyDbCreateConversionMeter() {
@@ -192,12 +172,12 @@ void vyDbConvertDatabase(VyDbDatabase* database, int32_t version, int32_t fileTy
   else
     vyDbConvertBeforeSave(database, version, fileType);
 
-  if (version > 16) {
+  if (vyDwgAfter(version, VyDwgRelease::kR12)) {
     hooksAddVersionClasses(database, version);
     VySmartPtr<VyDbDictionary> named(
         database->namedObjectsDictionaryId().openOrThrow(kVyDbForRead));
     if (!named->getIdByKey(VyString(u"ACAD_VBA")).isNull())
-      hooksEnsureClass(database, kHooksVbaProjectType);
+      hooksEnsureClass(database, VyDbFixedType::kVbaProject);
   }
   database->setDataVersion(version, vyDbMaintenanceVersionOf(version));
 }
@@ -205,20 +185,20 @@ void vyDbConvertDatabase(VyDbDatabase* database, int32_t version, int32_t fileTy
 void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t fileType) {
   if (!database)
     throw VyError(static_cast<VyResult>(20));
-  if (dataVersion <= 21)
+  if (vyDwgAtMost(dataVersion, VyDwgRelease::kR14))
     vyDbRestoreHeaderRoundTrip(database);
-  if (dataVersion <= 23)
+  if (vyDwgAtMost(dataVersion, VyDwgRelease::k2000))
     vyDbRestoreRoundTripVars(database, fileType);
   // The layout repair belongs to the layouts library, which this one cannot reach yet: the
   // loaders repair layouts themselves (see the report of this change).
 
   const VyDbDatabaseLoading loading(database);
   // Releases before 2000 and 2000 itself have none of these: they are fixed, without setters.
-  if (dataVersion < 19) {
+  if (vyDwgBefore(dataVersion, VyDwgRelease::kR13)) {
     loading.rawDimVars().setDimdec(loading.rawLUPREC());
     loading.rawDimVars().setDimtdec(loading.rawLUPREC());
   }
-  if (dataVersion < 23)
+  if (vyDwgBefore(dataVersion, VyDwgRelease::k2000))
     loading.rawDimVars().setDimtmove(2);
   const VyDbObjectId styleId = database->getTEXTSTYLE();
   if (!styleId.isNull()) {
@@ -261,7 +241,7 @@ void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t f
 }
 
 void vyDbApplyOlderMsltscale(VyDbDatabase* database, int32_t version, int32_t maintenance) {
-  if (version < 27 || (version == 27 && maintenance < 15))
+  if (vyDwgBefore(version, maintenance, kVyDwgHeaderMsltscale))
     database->setMSLTSCALE(false);
 }
 
@@ -271,9 +251,9 @@ void vyDbAfterDxfLoad(VyDbDatabase* database, int32_t version, int32_t maintenan
   database->setDataVersion(version, maintenance);
   HooksUndoSuppression suppress(database);
   vyDbApplyOlderMsltscale(database, version, maintenance);
-  if (version > 23)
+  if (vyDwgAfter(version, VyDwgRelease::k2000))
     vyDbRestoreVarDictionary(database);
-  vyDbConvertDatabase(database, 33, 1, true);
+  vyDbConvertDatabase(database, vyDwgNumber(VyDwgRelease::k2018), 1, true);
   vyDbApplyWipeoutFrame(database, version);
 }
 
@@ -283,9 +263,9 @@ void vyDbAfterR12Load(VyDbDatabase* database, int32_t version) {
   database->setDataVersion(version, 0);
   {
     HooksUndoSuppression suppress(database);
-    vyDbConvertDatabase(database, 33, 0, true);
+    vyDbConvertDatabase(database, vyDwgNumber(VyDwgRelease::k2018), 0, true);
   }
-  vyDbApplyWipeoutFrame(database, 16);
+  vyDbApplyWipeoutFrame(database, vyDwgNumber(VyDwgRelease::kR12));
 }
 
 void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
@@ -295,27 +275,28 @@ void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenan
   database->setDataVersion(version, maintenance);
   if (!recovering) {
     vyDbApplyOlderMsltscale(database, version, maintenance);
-    if (version <= 21)
+    if (vyDwgAtMost(version, VyDwgRelease::kR14))
       vyDbRestoreHeaderRoundTrip(database);
-    if (version <= 23)
+    if (vyDwgAtMost(version, VyDwgRelease::k2000))
       vyDbRestoreRoundTripVars(database, 0);
     else
       vyDbRestoreVarDictionary(database);
-    if (version < 27)
+    if (vyDwgBefore(version, VyDwgRelease::k2007))
       vyDbRestore2007DimVars(database);
   }
   if (multiThreaded) {
     HooksUndoSuppression suppress(database);
-    vyDbConvertDatabase(database, 33, 0, true);
+    vyDbConvertDatabase(database, vyDwgNumber(VyDwgRelease::k2018), 0, true);
   }
-  database->setDataVersion(33, vyDbMaintenanceVersionOf(33));
+  database->setDataVersion(vyDwgNumber(VyDwgRelease::k2018),
+                           vyDbMaintenanceVersionOf(vyDwgNumber(VyDwgRelease::k2018)));
   vyDbApplyWipeoutFrame(database, version);
 }
 
 void vyDbApplyWipeoutFrame(VyDbDatabase* database, int32_t version) {
   if (!database)
     throw VyError(static_cast<VyResult>(20));
-  if (version > 29)
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
     return;
   VySmartPtr<VyDbObject> object = database->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
   VySmartPtr<VyDbDictionary> named = VySmartPtr<VyDbDictionary>::query(object.get());

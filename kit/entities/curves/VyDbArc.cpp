@@ -1,22 +1,23 @@
 // The arc: class record, angle rules, accessors, drawing, transforms and curve operations.
 #include "kit/entities/curves/VyDbArc.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "kit/entities/curves/VyDbArcImpl.h"
-#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
-#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/curves/VyDbArcImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 constexpr double kArcTwoPi = 2.0 * std::numbers::pi;
@@ -50,7 +51,7 @@ double VyDbArcImpl::sweep() const { return endParam() - m_startAngle; }
 // ---- Class record ----
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbArc, VyDbCurve, kFixedType, arcClassPseudoConstructor,
-                                u"AcDbArc", u"ARC", 19, 0, 0, 387)
+                                u"AcDbArc", u"ARC", vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 VySmartPtr<VyDbArc> VyDbArc::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbArc");

@@ -2,6 +2,7 @@
 // A circular arc ("ARC", class "AcDbArc", fixed type 17): the part of a circle from the start
 // angle to the end angle, counter-clockwise about the normal. The curve parameter is the angle;
 // it runs from the start angle to the end angle brought into [start, start + 2π).
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbArcImpl;
@@ -9,7 +10,7 @@ class VyDbArcImpl;
 class VyDbArc : public VyDbCurve {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbArc);
-  static constexpr int32_t kFixedType = 17;
+  static constexpr int32_t kFixedType = VyDbFixedType::kArc;
   static VySmartPtr<VyDbArc> createNew();
 
   VyDbArc();

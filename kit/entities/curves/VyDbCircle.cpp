@@ -1,22 +1,23 @@
 // The circle: class record, the OCS geometry shared with the arc, accessors, drawing,
 // transforms and the curve operations.
 #include "kit/entities/curves/VyDbCircle.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "kit/entities/curves/VyDbCircleImpl.h"
-#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
-#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/curves/VyDbCircleImpl.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 constexpr double kCircleTwoPi = 2.0 * std::numbers::pi;
@@ -92,7 +93,8 @@ VyResult VyDbCircleImpl::transformCircle(const VyGeMatrix3d& matrix) {
 // ---- Class record ----
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbCircle, VyDbCurve, kFixedType, circleClassPseudoConstructor,
-                                u"AcDbCircle", u"CIRCLE", 19, 0, 0, 387)
+                                u"AcDbCircle", u"CIRCLE", vyDwgNumber(VyDwgRelease::kR13), 0, 0,
+                                387)
 
 VySmartPtr<VyDbCircle> VyDbCircle::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbCircle");

@@ -2,6 +2,7 @@
 // A full circle ("CIRCLE", class "AcDbCircle", fixed type 18) given by center, radius and
 // normal, extruded by its thickness. The curve parameter is the angle in radians from the OCS x
 // axis, counter-clockwise about the normal. The center is held in world coordinates.
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbCircleImpl;
@@ -9,7 +10,7 @@ class VyDbCircleImpl;
 class VyDbCircle : public VyDbCurve {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbCircle);
-  static constexpr int32_t kFixedType = 18;
+  static constexpr int32_t kFixedType = VyDbFixedType::kCircle;
   static VySmartPtr<VyDbCircle> createNew();
 
   // Center at the origin, radius 0, normal (0, 0, 1), thickness 0.

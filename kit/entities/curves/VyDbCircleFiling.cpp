@@ -2,14 +2,15 @@
 // groups. Files hold the center in the OCS of the normal.
 #include <cmath>
 
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/curves/VyDbCircle.h"
 #include "kit/entities/curves/VyDbCircleImpl.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/geometry/core/VyGePoint2d.h"
-#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 void circleFilingWriteThickness(VyDbDxfFiler* filer, double thickness) {
@@ -99,7 +100,7 @@ void VyDbCircleImpl::readCircleDxf(const VyDbObject* object, VyDbDxfFiler* filer
 void VyDbCircleImpl::writeCircleR12(VyDbDxfFiler* filer, const double* angles) const {
   circleFilingWriteThickness(filer, thickness());
   const VyGePoint3d ocs = ocsCenter();
-  const bool modern = filer->dwgVersion() >= 12;
+  const bool modern = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR9);
   if (modern)
     filer->writePoint3d(10, ocs);
   else

@@ -1,16 +1,18 @@
 // The curve base: class record, the protocol's default answers, forwarding to the curve protocol
 // extension, the factory from geometry-library curves and the creation by fixed DWG type.
 #include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/curves/VyDbCurveImpl.h"
 #include "kit/entities/curves/VyDbCurvePE.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/runtime/VyError.h"
-#include "kit/geometry/curves/VyGeCircArc3d.h"
-#include "kit/geometry/curves/VyGeCurve3d.h"
 #include "kit/geometry/core/VyGeEntityKind.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeCircArc3d.h"
+#include "kit/geometry/curves/VyGeCurve3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -19,8 +21,8 @@ VySmartPtr<VyRxObject> curveClassNullConstructor() { return VySmartPtr<VyRxObjec
 } // namespace
 
 // The DWG version is that of release 13.
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbCurve, VyDbEntity, u"AcDbCurve", curveClassNullConstructor, 19, 0, 0,
-                           nullptr, nullptr, 0)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbCurve, VyDbEntity, u"AcDbCurve", curveClassNullConstructor,
+                           vyDwgNumber(VyDwgRelease::kR13), 0, 0, nullptr, nullptr, 0)
 
 VyDbCurve::VyDbCurve() : VyDbEntity(new VyDbCurveImpl()) {}
 VyDbCurve::VyDbCurve(VyDbEntityImpl* impl) : VyDbEntity(impl) {}
@@ -216,17 +218,6 @@ VySmartPtr<VyRxObject> vyDbCreateByFixedType(int32_t fixedType, const VyRxClass*
 }
 
 namespace {
-// Fixed DWG types of the curve classes the factory makes.
-constexpr int32_t kCurveFactoryArcType = 17;
-constexpr int32_t kCurveFactoryCircleType = 18;
-constexpr int32_t kCurveFactoryLineType = 19;
-constexpr int32_t kCurveFactoryEllipseType = 35;
-constexpr int32_t kCurveFactorySplineType = 36;
-constexpr int32_t kCurveFactoryRayType = 40;
-constexpr int32_t kCurveFactoryXlineType = 41;
-constexpr int32_t kCurveFactory2dPolylineType = 15;
-constexpr int32_t kCurveFactory3dPolylineType = 16;
-constexpr int32_t kCurveFactoryLwPolylineType = 77;
 // 20 "Null object pointer": the class record made nothing.
 constexpr VyResult kCurveFactoryNullObject = static_cast<VyResult>(20);
 
@@ -242,40 +233,40 @@ VyResult VyDbCurve::createFromGeCurve(const VyGeCurve3d& geCurve, VySmartPtr<VyD
   switch (geCurve.type()) {
   case kCircArc3d:
     if (geCurve.isClosed(VyGeTolerance()))
-      made = curveFactoryMake(kCurveFactoryCircleType, u"VyDbCircle");
+      made = curveFactoryMake(VyDbFixedType::kCircle, u"VyDbCircle");
     else
-      made = curveFactoryMake(kCurveFactoryArcType, u"VyDbArc");
+      made = curveFactoryMake(VyDbFixedType::kArc, u"VyDbArc");
     break;
   case kEllipArc3d:
-    made = curveFactoryMake(kCurveFactoryEllipseType, u"VyDbEllipse");
+    made = curveFactoryMake(VyDbFixedType::kEllipse, u"VyDbEllipse");
     break;
   case kLine3d:
-    made = curveFactoryMake(kCurveFactoryXlineType, u"VyDbXline");
+    made = curveFactoryMake(VyDbFixedType::kXline, u"VyDbXline");
     break;
   case kLineSeg3d:
-    made = curveFactoryMake(kCurveFactoryLineType, u"VyDbLine");
+    made = curveFactoryMake(VyDbFixedType::kLine, u"VyDbLine");
     break;
   case kRay3d:
-    made = curveFactoryMake(kCurveFactoryRayType, u"VyDbRay");
+    made = curveFactoryMake(VyDbFixedType::kRay, u"VyDbRay");
     break;
   case kPolyline3d:
-    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    made = curveFactoryMake(VyDbFixedType::k3dPolyline, u"VyDb3dPolyline");
     break;
   case kNurbCurve3d:
-    made = curveFactoryMake(kCurveFactorySplineType, u"VyDbSpline");
+    made = curveFactoryMake(VyDbFixedType::kSpline, u"VyDbSpline");
     break;
   case kCompositeCrv3d: {
     // The 3D polyline first, then the lightweight polyline, then the 2D polyline.
-    made = curveFactoryMake(kCurveFactory3dPolylineType, u"VyDb3dPolyline");
+    made = curveFactoryMake(VyDbFixedType::k3dPolyline, u"VyDb3dPolyline");
     VyResult res =
         made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
     if (res != eOk) {
-      made = curveFactoryMake(kCurveFactoryLwPolylineType, u"VyDbPolyline");
+      made = curveFactoryMake(VyDbFixedType::kPolyline, u"VyDbPolyline");
       res =
           made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
     }
     if (res != eOk) {
-      made = curveFactoryMake(kCurveFactory2dPolylineType, u"VyDb2dPolyline");
+      made = curveFactoryMake(VyDbFixedType::k2dPolyline, u"VyDb2dPolyline");
       res = made ? made->setFromGeCurve(geCurve, normal, tol) : kCurveFactoryNullObject;
     }
     curve = made;

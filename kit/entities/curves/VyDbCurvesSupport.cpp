@@ -3,18 +3,20 @@
 
 #include <cmath>
 
-#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDwgStream.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyError.h"
-#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/entities/curves/VyDbCurve.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/runtime/VyError.h"
 
 bool vyDbCurvesIsUnitZ(const VyGeVector3d& n) {
   return std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;
@@ -44,7 +46,7 @@ bool vyDbCurvesRefsOnly(const VyDbFiler* filer) {
 }
 
 VyDwgStream* vyDbCurvesCompressedStream(VyDbDwgFiler* filer) {
-  if (filer->filerType() != kVyDbFileFiler || filer->dwgVersion() < 22)
+  if (filer->filerType() != kVyDbFileFiler || vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     return nullptr;
   return dynamic_cast<VyDwgStream*>(filer);
 }
@@ -81,12 +83,11 @@ bool vyDbCurvesEllipseCopy(const VyDbEntity* source, const VyGePoint3d& center,
                            const VyGeVector3d& normal, double radius, double startAngle,
                            double endAngle, const VyGeMatrix3d& matrix,
                            VySmartPtr<VyDbEntity>& copy) {
-  constexpr int32_t kEllipseFixedType = 35;
-  if (!(radius > 0.0) || !vyDbClassForFixedType(kEllipseFixedType))
+  if (!(radius > 0.0) || !vyDbClassForFixedType(VyDbFixedType::kEllipse))
     return false;
   try {
     VySmartPtr<VyRxObject> object =
-        vyDbCreateByFixedType(kEllipseFixedType, VyDbCurve::desc(), u"VyDbEllipse");
+        vyDbCreateByFixedType(VyDbFixedType::kEllipse, VyDbCurve::desc(), u"VyDbEllipse");
     VyDbCurve* ellipse = static_cast<VyDbCurve*>(object.get());
     if (!ellipse)
       return false;

@@ -1,22 +1,23 @@
 // The line: class record, accessors, drawing, extents, transform and the curve operations.
 #include "kit/entities/curves/VyDbLine.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
 
-#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/entities/curves/VyDbLineImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
+#include "kit/entities/curves/VyDbLineImpl.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeInterval.h"
-#include "kit/geometry/curves/VyGeLineSeg3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 VySmartPtr<VyRxObject> lineClassPseudoConstructor() {
@@ -25,7 +26,7 @@ VySmartPtr<VyRxObject> lineClassPseudoConstructor() {
 } // namespace
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE(VyDbLine, VyDbCurve, kFixedType, lineClassPseudoConstructor,
-                                u"AcDbLine", u"LINE", 19, 0, 0, 387)
+                                u"AcDbLine", u"LINE", vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 VySmartPtr<VyDbLine> VyDbLine::createNew() {
   VySmartPtr<VyRxObject> o = vyDbCreateByFixedType(kFixedType, g_pDesc, u"VyDbLine");

@@ -2,6 +2,7 @@
 // A straight segment between a start and an end point ("LINE", class "AcDbLine", fixed type 19),
 // extruded by its thickness along its normal. The curve parameter is the distance from the
 // start point. Points are held in world coordinates.
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/curves/VyDbCurve.h"
 
 class VyDbLineImpl;
@@ -10,7 +11,7 @@ class VyGeVector3d;
 class VyDbLine : public VyDbCurve {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbLine);
-  static constexpr int32_t kFixedType = 19;
+  static constexpr int32_t kFixedType = VyDbFixedType::kLine;
   // A new line, not database-resident, through the record registered at type 19 (throws 313
   // when the class is not registered).
   static VySmartPtr<VyDbLine> createNew();

@@ -2,15 +2,16 @@
 // later file streams), current and release-12 DXF groups.
 #include <cmath>
 
-#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
+#include "kit/database/filers/VyDwgStream.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/entities/curves/VyDbLine.h"
 #include "kit/entities/curves/VyDbLineImpl.h"
-#include "kit/database/filers/VyDwgStream.h"
 #include "kit/geometry/core/VyGePoint2d.h"
-#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 // ---- DWG ----
 
@@ -139,7 +140,7 @@ void VyDbLine::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFieldsR12(filer);
   const VyDbLineImpl* d = readImpl();
   lineFilingWriteThickness(filer, d->thickness());
-  if (filer->dwgVersion() > 11) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR9)) {
     filer->writePoint3d(10, d->m_start);
     filer->writePoint3d(11, d->m_end);
     lineFilingWriteNormal(filer, d->normal());

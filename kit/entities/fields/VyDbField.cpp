@@ -1,17 +1,18 @@
 // The field object: class record, field code, evaluation state, children, data items and the
 // close hook.
 #include "kit/entities/fields/VyDbField.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <charconv>
 #include <string>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/entities/fields/VyDbFieldImpl.h"
 #include "kit/database/dictionaries/VyDbFieldList.h"
 #include "kit/database/objects/VyDbHandle.h"
-#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/entities/fields/VyDbFieldImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -167,8 +168,9 @@ bool fieldIsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || 
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_RX_DEFINE_MEMBERS_NAMED(VyDbField, VyDbObject, u"AcDbField", fieldPseudoConstructor, 25, 0, 1152,
-                           u"FIELD", u"ObjectDBX Classes", 384)
+VY_RX_DEFINE_MEMBERS_NAMED(VyDbField, VyDbObject, u"AcDbField", fieldPseudoConstructor,
+                           vyDwgNumber(VyDwgRelease::k2004), 0, 1152, u"FIELD",
+                           u"ObjectDBX Classes", 384)
 
 // ---- Construction -------------------------------------------------------------------------------
 

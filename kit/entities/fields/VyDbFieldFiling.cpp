@@ -1,15 +1,14 @@
 // The stored forms of the field: DWG and DXF.
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/fields/VyDbField.h"
 #include "kit/entities/fields/VyDbFieldImpl.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 
 namespace {
 
 const char16_t kFieldFilingMarker[] = u"AcDbField";
-// The last DWG version that files the format string apart from the value.
-constexpr int32_t kFieldFilingFormatVersion = 25;
 // Codes are written in chunks of this many characters.
 constexpr int32_t kFieldFilingChunk = 250;
 // Room reserved ahead of the ids actually read, whatever count a file claims.
@@ -91,7 +90,7 @@ VyResult VyDbField::readDwgFields(VyDbDwgFiler* filer) {
   d->m_objectIds.reserve(fieldFilingReserve(objectCount));
   for (int32_t i = 0; i < objectCount; ++i)
     d->m_objectIds.append(filer->readSoftPointerId());
-  if (version <= kFieldFilingFormatVersion)
+  if (vyDwgAtMost(version, VyDwgRelease::k2004))
     d->m_format = filer->readString();
   d->m_evaluationOption = filer->readInt32();
   d->m_filingOption = uint32_t(filer->readInt32());
@@ -101,7 +100,7 @@ VyResult VyDbField::readDwgFields(VyDbDwgFiler* filer) {
   d->m_evaluationErrorMessage = filer->readString();
   d->m_value.readDwgFields(filer);
   d->m_valueKey = VyString(u"ACFD_FIELD_VALUE");
-  if (version <= kFieldFilingFormatVersion && !d->m_format.isEmpty())
+  if (vyDwgAtMost(version, VyDwgRelease::k2004) && !d->m_format.isEmpty())
     d->m_value.setFormat(d->m_format);
   d->m_cachedText = filer->readString();
   filer->readInt32(); // the cached text's length
@@ -127,7 +126,7 @@ void VyDbField::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeInt32(int32_t(d->m_objectIds.length()));
   for (uint32_t i = 0; i < d->m_objectIds.length(); ++i)
     filer->writeSoftPointerId(d->m_objectIds.at(i));
-  if (version <= kFieldFilingFormatVersion)
+  if (vyDwgAtMost(version, VyDwgRelease::k2004))
     filer->writeString(d->m_format);
   filer->writeInt32(d->m_evaluationOption);
   filer->writeInt32(int32_t(d->m_filingOption));
@@ -223,7 +222,7 @@ VyResult VyDbField::readDxfFields(VyDbDxfFiler* filer) {
       } else {
         d->m_value = item.value;
         d->m_valueKey = item.key;
-        if (version <= kFieldFilingFormatVersion && !d->m_format.isEmpty())
+        if (vyDwgAtMost(version, VyDwgRelease::k2004) && !d->m_format.isEmpty())
           d->m_value.setFormat(d->m_format);
       }
       break;
@@ -243,7 +242,7 @@ void VyDbField::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeSubclassMarker(VyString(kFieldFilingMarker));
   filer->writeString(1, d->m_evaluatorId);
   fieldFilingWriteCode(filer, d->m_fieldCode);
-  if (version <= kFieldFilingFormatVersion &&
+  if (vyDwgAtMost(version, VyDwgRelease::k2004) &&
       (!d->m_format.isEmpty() || filer->includesDefaultValues()))
     filer->writeString(4, d->m_format);
   filer->writeInt32(90, int32_t(d->m_childFieldIds.length()));

@@ -5,19 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "kit/runtime/VyCodePage.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyTextConv.h"
 #include "kit/runtime/VyTimeStamp.h"
 
 namespace {
 
-// The DWG version from which flags, unit type and strings are filed.
-constexpr int32_t kFieldValueVersionFull = 26;
 // Raw byte runs are read in chunks of this size, so that a count read from a file sizes nothing
 // before its bytes have arrived.
 constexpr uint32_t kFieldValueReadChunk = 65536;
@@ -291,7 +290,7 @@ void VyFieldValue::readDateRecord(const uint8_t* p, uint32_t n, int32_t version)
   m_kind = kPayDate;
   m_date = 0;
   VyTimeStamp ts;
-  if (version < kFieldValueVersionFull) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2004)) {
     if (n < 8)
       return;
     uint64_t raw = 0;
@@ -322,7 +321,7 @@ void VyFieldValue::readDateRecord(const uint8_t* p, uint32_t n, int32_t version)
 
 void VyFieldValue::writeDwgFields(VyDbDwgFiler* filer) const {
   const int32_t version = filer->dwgVersion();
-  const bool full = version >= kFieldValueVersionFull;
+  const bool full = vyDwgAfter(version, VyDwgRelease::k2004);
   if (full)
     filer->writeInt32(int32_t(m_flags));
   int32_t type = m_dataType;
@@ -407,7 +406,7 @@ void VyFieldValue::writeDwgFields(VyDbDwgFiler* filer) const {
 
 void VyFieldValue::readDwgFields(VyDbDwgFiler* filer) {
   const int32_t version = filer->dwgVersion();
-  const bool full = version >= kFieldValueVersionFull;
+  const bool full = vyDwgAfter(version, VyDwgRelease::k2004);
   m_flags = full ? uint32_t(filer->readInt32()) : 0;
   m_dataType = filer->readInt32();
   if (full && (m_flags & kFlagNoValue)) {
@@ -499,7 +498,7 @@ void VyFieldValue::readDwgFields(VyDbDwgFiler* filer) {
 
 void VyFieldValue::writeDxfFields(VyDbDxfFiler* filer) const {
   const int32_t version = filer->dwgVersion();
-  const bool full = version >= kFieldValueVersionFull;
+  const bool full = vyDwgAfter(version, VyDwgRelease::k2004);
   if (full)
     filer->writeInt32(93, int32_t(m_flags));
   int32_t type = m_dataType;
@@ -584,7 +583,7 @@ void VyFieldValue::writeDxfFields(VyDbDxfFiler* filer) const {
 
 VyResult VyFieldValue::readDxfFields(VyDbDxfFiler* filer) {
   const int32_t version = filer->dwgVersion();
-  const bool full = version >= kFieldValueVersionFull;
+  const bool full = vyDwgAfter(version, VyDwgRelease::k2004);
   VyResult result = eOk;
   m_flags = 0;
   VyString accumulated;

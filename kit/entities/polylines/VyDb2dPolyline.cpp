@@ -4,25 +4,26 @@
 
 #include <cmath>
 
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/blocks/VyDbSequenceEnd.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/polylines/VyDb2dPolylineCache.h"
 #include "kit/entities/polylines/VyDb2dPolylineImpl.h"
 #include "kit/entities/polylines/VyDb2dVertex.h"
 #include "kit/entities/polylines/VyDb2dVertexImpl.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
-#include "kit/database/blocks/VyDbSequenceEnd.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
-#include "kit/database/objects/VyDbRxMembers.h"
-#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ VySmartPtr<VyDb2dPolyline> VyDb2dPolyline::createNew() {
 }
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDb2dPolyline, VyDbCurve, kFixedType,
-                                       poly2dPseudoConstructor, u"AcDb2dPolyline", u"POLYLINE", 19,
-                                       0, 0, 387)
+                                       poly2dPseudoConstructor, u"AcDb2dPolyline", u"POLYLINE",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 
@@ -440,14 +441,14 @@ void VyDb2dPolyline::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   const VyDb2dPolylineImpl* d = polylineImpl();
   const int32_t v = filer->dwgVersion();
   filer->writeInt16(66, 1);
-  if (v > 11)
+  if (vyDwgAfter(v, VyDwgRelease::kR9))
     filer->writePoint3d(10, VyGePoint3d(0.0, 0.0, d->m_elevation));
-  if (v > 13)
+  if (vyDwgAfter(v, VyDwgRelease::kR10))
     filer->writeDoubleUnlessDefault(39, d->thickness(), 0.0);
   filer->writeInt16UnlessDefault(70, d->m_polylineFlags, 0);
   filer->writeDoubleUnlessDefault(40, d->m_defaultStartWidth, 0.0);
   filer->writeDoubleUnlessDefault(41, d->m_defaultEndWidth, 0.0);
-  if (v <= 11)
+  if (vyDwgAtMost(v, VyDwgRelease::kR9))
     return;
   for (int32_t code = 71; code <= 74; ++code)
     filer->writeInt16UnlessDefault(code, 0, 0);

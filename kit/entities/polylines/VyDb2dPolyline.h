@@ -7,8 +7,9 @@
 // Spline control vertices (flag 0x10) are not geometric: drawing and measuring skip them.
 #include <cstdint>
 
-#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbOpenMode.h"
+#include "kit/entities/curves/VyDbCurve.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 
@@ -34,7 +35,7 @@ class VyDb2dPolyline : public VyDbCurve {
 public:
   // Registered as "AcDb2dPolyline" (DXF "POLYLINE", fixed type 15), parent "AcDbCurve".
   VY_RX_DECLARE_MEMBERS(VyDb2dPolyline);
-  static constexpr int32_t kFixedType = 15;
+  static constexpr int32_t kFixedType = VyDbFixedType::k2dPolyline;
 
   // Flag word bits the polyline interprets; the others are kept and filed as they are.
   enum Flag : int16_t {

@@ -4,15 +4,16 @@
 
 #include <cmath>
 
+#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbStub.h"
 #include "kit/entities/polylines/VyDb2dPolyline.h"
 #include "kit/entities/polylines/VyDb2dPolylineImpl.h"
 #include "kit/entities/polylines/VyDb2dVertex.h"
 #include "kit/entities/polylines/VyDb2dVertexImpl.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/entities/polylines/VyDbPolyline.h"
-#include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -335,7 +336,8 @@ void VyDb2dPolylineImpl::prepareForOlderSave(VyDbObject* object, int32_t saveTyp
   const bool handled = stub && stub->hasFlags(VyDbStub::kHandledInSave);
   VyPolylineBaseImpl::prepareForOlderSave(object, saveType, version);
   // A polyline outside a database (a replacement being made) has no vertex records to keep.
-  if (handled || version < 17 || version > 27 || m_id.isNull() || !holdsIds())
+  if (handled || vyDwgAtMost(version, VyDwgRelease::kR12) ||
+      vyDwgAfter(version, VyDwgRelease::k2007) || m_id.isNull() || !holdsIds())
     return;
   VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
   if (!host)
@@ -363,7 +365,7 @@ void VyDb2dPolylineImpl::restoreAfterOlderLoadAudited(VyDbObject* object, int32_
   VyArray<VyDbObjectId> ids;
   for (VySmartPtr<VyDbObjectIterator> it = newIterator(true, true); !it->done(); it->step())
     ids.append(it->objectId());
-  if (version <= 27 && saveType != 0) {
+  if (vyDwgAtMost(version, VyDwgRelease::k2007) && saveType != 0) {
     for (uint32_t i = 0; i < ids.length(); ++i) {
       VySmartPtr<VyDbObject> object = ids[i].tryOpenObject(kVyDbForWrite, false);
       if (VyDb2dVertex* vertex = VyDb2dVertex::cast(object.get()))
@@ -374,7 +376,8 @@ void VyDb2dPolylineImpl::restoreAfterOlderLoadAudited(VyDbObject* object, int32_
   if (!host)
     host = vyDbDefaultHostServices();
   // Release 14 and older: a lightweight polyline takes the place of one that converts.
-  if (version <= 21 && host->getPLINETYPE() == 2 && VyDbPolyline::desc() && !m_id.isNull()) {
+  if (vyDwgAtMost(version, VyDwgRelease::kR14) && host->getPLINETYPE() == 2 &&
+      VyDbPolyline::desc() && !m_id.isNull()) {
     VySmartPtr<VyDbPolyline> light = VyDbPolyline::createNew();
     if (light->convertFrom2dPolyline(polyline, true) == eOk) {
       for (uint32_t i = 0; i < ids.length(); ++i) {

@@ -4,24 +4,25 @@
 
 #include <cmath>
 
-#include "kit/entities/polylines/VyDb2dPolyline.h"
-#include "kit/entities/polylines/VyDb2dVertexImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDbDxfPointGroups.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/runtime/VyError.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dVertexImpl.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
-#include "kit/database/objects/VyDbRxMembers.h"
-#include "kit/database/filers/VyDbDxfPointGroups.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ VySmartPtr<VyDb2dVertex> VyDb2dVertex::createNew() {
 }
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDb2dVertex, VyDbVertex, kFixedType,
-                                       vertex2dPseudoConstructor, u"AcDb2dVertex", u"VERTEX", 19, 0,
-                                       0, 387)
+                                       vertex2dPseudoConstructor, u"AcDb2dVertex", u"VERTEX",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 VyDb2dVertexImpl::~VyDb2dVertexImpl() = default;
 
@@ -158,7 +159,7 @@ VyResult VyDb2dVertex::readDwgFields(VyDbDwgFiler* filer) {
     d->m_endWidth = filer->readDouble();
   }
   d->m_bulge = filer->readDouble();
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     d->m_vertexId = filer->readInt32();
   d->m_tangent = filer->readDouble();
   return eOk;
@@ -178,7 +179,7 @@ void VyDb2dVertex::writeDwgFields(VyDbDwgFiler* filer) const {
     filer->writeDouble(-std::fabs(d->m_startWidth));
   }
   filer->writeDouble(d->m_bulge);
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     filer->writeInt32(d->m_vertexId);
   filer->writeDouble(d->m_tangent);
 }
@@ -224,7 +225,7 @@ VyResult VyDb2dVertexImpl::readDxfGroups(VyDbVertex*, VyDbDxfFiler* filer) {
 void VyDb2dVertexImpl::writeDxfGroups(const VyDbVertex* vertex, VyDbDxfFiler* filer) const {
   VySmartPtr<VyDb2dPolyline> owner = vertex2dOpenOwner(vertex);
   filer->writePoint3d(10, VyGePoint3d(m_position.x, m_position.y, owner->elevation()));
-  const bool identifier = filer->dwgVersion() > 27 && m_vertexId != 0;
+  const bool identifier = vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007) && m_vertexId != 0;
   if (filer->filerType() == kVyDbBagFiler) {
     filer->writeDouble(40, m_startWidth);
     filer->writeDouble(41, m_endWidth);
@@ -299,7 +300,7 @@ void VyDb2dVertex::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   VyDbEntity::writeDxfFieldsR12(filer);
   const VyDb2dVertexImpl* d = vertex2dImpl();
   VySmartPtr<VyDb2dPolyline> owner = vertex2dOpenOwner(this);
-  if (filer->dwgVersion() < 12)
+  if (vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR9))
     filer->writePoint2d(10, VyGePoint2d(d->m_position.x, d->m_position.y));
   else
     filer->writePoint3d(10, VyGePoint3d(d->m_position.x, d->m_position.y, owner->elevation()));
@@ -376,7 +377,8 @@ void VyDb2dVertexImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
   const bool handled = stub && stub->hasFlags(VyDbStub::kHandledInSave);
   VyDbVertexImpl::prepareForOlderSave(object, saveType, version);
   VyDb2dVertex* vertex = VyDb2dVertex::cast(object);
-  if (handled || !vertex || version <= 16 || version > 27)
+  if (handled || !vertex || vyDwgAtMost(version, VyDwgRelease::kR12) ||
+      vyDwgAfter(version, VyDwgRelease::k2007))
     return;
   VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
   if (!host)

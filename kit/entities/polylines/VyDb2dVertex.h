@@ -5,6 +5,7 @@
 // vertices apart. Its DXF output needs the owning polyline (elevation, default widths).
 #include <cstdint>
 
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/entities/polylines/VyDbVertex.h"
 
 class VyDb2dVertexImpl;
@@ -23,7 +24,7 @@ class VyDb2dVertex : public VyDbVertex {
 public:
   // Registered as "AcDb2dVertex" (DXF "VERTEX", fixed type 10), parent "AcDbVertex".
   VY_RX_DECLARE_MEMBERS(VyDb2dVertex);
-  static constexpr int32_t kFixedType = 10;
+  static constexpr int32_t kFixedType = VyDbFixedType::k2dVertex;
 
   // Flag bits the vertex interprets; the others are kept and filed as they are.
   enum Flag : uint8_t {

@@ -1,19 +1,21 @@
 // The lightweight polyline: class record, construction, vertex lists and accessors, and audit.
 #include "kit/entities/polylines/VyDbPolyline.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 
 #include <cmath>
 
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/polylines/VyDbPolylineImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeTol.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -41,9 +43,9 @@ void lwPolyCheckIndex(const VyDbPolylineImpl* d, uint32_t index) {
 
 // ---- Class record -------------------------------------------------------------------------------
 
-VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbPolyline, VyDbCurve, kVyDbPolylineFixedType,
-                                       lwPolyPseudoConstructor, u"AcDbPolyline", u"LWPOLYLINE", 20,
-                                       0, 0x8000, 387)
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbPolyline, VyDbCurve, VyDbFixedType::kPolyline,
+                                       lwPolyPseudoConstructor, u"AcDbPolyline", u"LWPOLYLINE",
+                                       vyDwgNumber(VyDwgRelease::kR14Beta), 0, 0x8000, 387)
 
 VySmartPtr<VyDbPolyline> VyDbPolyline::createNew() {
   VySmartPtr<VyRxObject> object =

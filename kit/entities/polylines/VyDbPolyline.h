@@ -29,9 +29,6 @@ class VyGePlane;
 class VyGePoint3d;
 class VyGeVector3d;
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbPolylineFixedType = 77;
-
 class VyDbPolyline : public VyDbCurve {
 public:
   // Registered as "AcDbPolyline" (DXF "LWPOLYLINE", fixed type 77, DWG version 20, proxy flags

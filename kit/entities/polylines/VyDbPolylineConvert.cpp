@@ -3,26 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/entities/polylines/VyDb2dPolyline.h"
-#include "kit/entities/polylines/VyDb2dVertex.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/entities/polylines/VyDb2dPolyline.h"
+#include "kit/entities/polylines/VyDb2dVertex.h"
 #include "kit/entities/polylines/VyDbPolyline.h"
 #include "kit/entities/polylines/VyDbPolylineImpl.h"
-#include "kit/database/tables/VyDbRoundTripXrecord.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
+#include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/core/VyGeTol.h"
 #include "kit/geometry/curves/VyGeCircArc2d.h"
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/curves/VyGeCompositeCurve3d.h"
 #include "kit/geometry/curves/VyGeCurve3d.h"
 #include "kit/geometry/curves/VyGeLineSeg3d.h"
-#include "kit/geometry/core/VyGeMatrix3d.h"
-#include "kit/geometry/handles/VyGePlane.h"
 #include "kit/geometry/curves/VyGePolyline3d.h"
-#include "kit/geometry/core/VyGeTol.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -350,7 +351,8 @@ VySmartPtr<VyDbObject> VyDbPolylineImpl::replacementForOlderVersion(const VyDbOb
   VyDbPolyline* polyline = VyDbPolyline::cast(object);
   // Sketch polylines would become proxies made by the I/O module, which is not built in: they
   // are replaced like every other polyline.
-  if (version > 19 || !polyline || m_id.isNull() || !VyDb2dPolyline::desc())
+  if (vyDwgAfter(version, VyDwgRelease::kR13) || !polyline || m_id.isNull() ||
+      !VyDb2dPolyline::desc())
     return VySmartPtr<VyDbObject>();
   VySmartPtr<VyDb2dPolyline> replacement = VyDb2dPolyline::createNew();
   polyline->convertTo2dPolyline(replacement.get(), false);
@@ -360,7 +362,8 @@ VySmartPtr<VyDbObject> VyDbPolylineImpl::replacementForOlderVersion(const VyDbOb
 void VyDbPolylineImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType, int32_t version) {
   // The entity step; for release 14 and older it hands the identity to the replacement.
   VyDbEntityImpl::prepareForOlderSave(object, saveType, version);
-  if (version <= 19 || version > 27 || m_identifiers.isEmpty())
+  if (vyDwgAtMost(version, VyDwgRelease::kR13) || vyDwgAfter(version, VyDwgRelease::k2007) ||
+      m_identifiers.isEmpty())
     return;
   VyDbDatabase* db = object->database();
   VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;

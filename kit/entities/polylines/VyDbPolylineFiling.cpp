@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "kit/database/blocks/VyDbBlockReference.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/polylines/VyDbPolyline.h"
 #include "kit/entities/polylines/VyDbPolylineImpl.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeTol.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ enum LwPolyDwgFlag : int16_t {
 
 // The stream the packed vertex form applies to; null for every other filer.
 VyDwgStream* lwPolyFilePackedStream(VyDbDwgFiler* filer, bool packedAllowed) {
-  if (!packedAllowed || filer->dwgVersion() < 22)
+  if (!packedAllowed || vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     return nullptr;
   return dynamic_cast<VyDwgStream*>(filer);
 }
@@ -104,7 +105,7 @@ LwPolyFileWidthRule lwPolyFileWidthRule(const VyDbPolylineImpl* d) {
 void VyDbPolylineImpl::writeDwg(VyDbDwgFiler* filer, bool packedPointsAllowed) const {
   const int32_t version = filer->dwgVersion();
   const uint32_t n = m_vertices.length();
-  const bool ids = version > 27 && hasVertexIdentifiers();
+  const bool ids = vyDwgAfter(version, VyDwgRelease::k2007) && hasVertexIdentifiers();
   const bool widths = hasWidth();
   int16_t flags = 0;
   if (widths)
@@ -190,7 +191,7 @@ void VyDbPolylineImpl::readDwg(VyDbPolyline* polyline, VyDbDwgFiler* filer,
   uint32_t nb = 0, ni = 0, nw = 0;
   if (flags & kLwPolyDwgBulges)
     nb = lwPolyFileCount(filer->readInt32());
-  if (version > 27 && (flags & kLwPolyDwgIdentifiers))
+  if (vyDwgAfter(version, VyDwgRelease::k2007) && (flags & kLwPolyDwgIdentifiers))
     ni = lwPolyFileCount(filer->readInt32());
   if (flags & kLwPolyDwgWidths)
     nw = lwPolyFileCount(filer->readInt32());
@@ -319,7 +320,7 @@ void VyDbPolylineImpl::writeDxf(VyDbDxfFiler* filer) const {
     const double b = bulgeAt(i);
     if (bag || defaults || b != 0.0)
       filer->writeDouble(42, b);
-    if (version > 27) {
+    if (vyDwgAfter(version, VyDwgRelease::k2007)) {
       const int32_t id = identifierAt(i);
       if (id != 0 || bag)
         filer->writeInt32(91, id);

@@ -2,18 +2,19 @@
 // the vertex kinds and the edge sub-entity answered by the owning polyline.
 #include "kit/entities/polylines/VyDbVertex.h"
 
-#include "kit/entities/curves/VyDbCurve.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFullSubentPath.h"
+#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/curves/VyDbCurve.h"
 #include "kit/entities/polylines/VyDbVertexImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 // An abstract class: its record creates nothing.
@@ -21,8 +22,8 @@ VySmartPtr<VyRxObject> vertexBaseAbstractConstructor() { throw VyError(eNotAppli
 } // namespace
 
 VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbVertex, VyDbEntity, kFixedType,
-                                       vertexBaseAbstractConstructor, u"AcDbVertex", u"VERTEX", 19,
-                                       0, 0, 0)
+                                       vertexBaseAbstractConstructor, u"AcDbVertex", u"VERTEX",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 0)
 
 VyDbVertexImpl::~VyDbVertexImpl() = default;
 
@@ -89,7 +90,7 @@ VyResult VyDbVertex::readDxfFields(VyDbDxfFiler* filer) {
 void VyDbVertex::writeDxfFields(VyDbDxfFiler* filer) const {
   checkReadable();
   VyDbEntity::writeDxfFields(filer);
-  if (filer->dwgVersion() > 16) {
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR12)) {
     filer->writeSubclassMarker(VyString(u"AcDbVertex"));
     const VyRxClass* cls = runtimeClass();
     filer->writeSubclassMarker(cls ? cls->name() : VyString());

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 
 class VyDbVertexImpl;
@@ -15,7 +16,7 @@ class VyDbVertex : public VyDbEntity {
 public:
   // Registered as "AcDbVertex" (DXF "VERTEX") at entry 85; abstract: its record creates nothing.
   VY_RX_DECLARE_MEMBERS(VyDbVertex);
-  static constexpr int32_t kFixedType = 85;
+  static constexpr int32_t kFixedType = VyDbFixedType::kVertex;
 
   ~VyDbVertex() override;
 

@@ -4,22 +4,24 @@
 
 #include <cmath>
 
-#include "kit/entities/text/VyDbAttributeDefinition.h"
-#include "kit/entities/text/VyDbAttributeImpl.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/entities/text/VyDbMText.h"
-#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
-#include "kit/runtime/VyError.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbAttributeImpl.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAttribute, VyDbText)
 
@@ -71,16 +73,16 @@ VySmartPtr<VyRxObject> VyDbAttribute::pseudoConstructor() {
 }
 
 void VyDbAttribute::rxInit() {
-  g_pDesc = VyDbFixedTypeClassMap::registerClass(kVyDbAttributeFixedType, VyDbText::desc(),
-                                                 pseudoConstructor, VyString(u"AcDbAttribute"),
-                                                 VyString(u"ATTRIB"), 19, 0, 0, 387);
+  g_pDesc = VyDbFixedTypeClassMap::registerClass(
+      VyDbFixedType::kAttribute, VyDbText::desc(), pseudoConstructor, VyString(u"AcDbAttribute"),
+      VyString(u"ATTRIB"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 
 void VyDbAttribute::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  VyDbFixedTypeClassMap::unregisterClass(kVyDbAttributeFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kAttribute);
 }
 
 // ---- Implementation record ----------------------------------------------------------------------
@@ -209,7 +211,7 @@ void VyDbAttributeImpl::restoreAfterOlderLoadAudited(VyDbObject* object, int32_t
 
 void VyDbAttributeImpl::restoreLockFromXData(VyDbObject* object, int32_t version,
                                              VyDbAuditInfo* audit) {
-  if (version > 31 || !object)
+  if (vyDwgAfter(version, VyDwgRelease::k2013) || !object)
     return;
   static const char16_t* const kAttrApp = u"AcDbAttr";
   VyUInt8Array items;

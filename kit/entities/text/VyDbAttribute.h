@@ -15,9 +15,6 @@ class VyDbAttributeDefinition;
 class VyDbMText;
 class VyGeMatrix3d;
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbAttributeFixedType = 2;
-
 // Attribute flag bits.
 enum VyDbAttributeFlag : uint8_t {
   kVyDbAttributeInvisible = 0x01,

@@ -4,17 +4,19 @@
 
 #include <cmath>
 
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/text/VyDbAttribute.h"
 #include "kit/entities/text/VyDbAttributeImpl.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/entities/text/VyDbMText.h"
 #include "kit/entities/text/VyDbMTextImpl.h"
-#include "kit/database/objects/VyDbRxMembers.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 
 VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbAttributeDefinition, VyDbText)
 
@@ -26,15 +28,16 @@ VySmartPtr<VyRxObject> VyDbAttributeDefinition::pseudoConstructor() {
 
 void VyDbAttributeDefinition::rxInit() {
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kVyDbAttributeDefinitionFixedType, VyDbText::desc(), pseudoConstructor,
-      VyString(u"AcDbAttributeDefinition"), VyString(u"ATTDEF"), 19, 0, 0, 387);
+      VyDbFixedType::kAttributeDefinition, VyDbText::desc(), pseudoConstructor,
+      VyString(u"AcDbAttributeDefinition"), VyString(u"ATTDEF"), vyDwgNumber(VyDwgRelease::kR13), 0,
+      0, 387);
 }
 
 void VyDbAttributeDefinition::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  VyDbFixedTypeClassMap::unregisterClass(kVyDbAttributeDefinitionFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kAttributeDefinition);
 }
 
 // ---- Implementation record ----------------------------------------------------------------------

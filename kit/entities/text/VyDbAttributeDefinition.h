@@ -12,9 +12,6 @@
 class VyDbAttributeDefinitionImpl;
 class VyDbMText;
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbAttributeDefinitionFixedType = 3;
-
 class VyDbAttributeDefinition : public VyDbText {
 public:
   // Registered as "AcDbAttributeDefinition" (DXF "ATTDEF", fixed type 3, parent the text class).

@@ -3,19 +3,20 @@
 // text of the multiline form, and the release-12 DXF records.
 #include <cmath>
 
+#include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/text/VyDbAttribute.h"
 #include "kit/entities/text/VyDbAttributeDefinition.h"
 #include "kit/entities/text/VyDbAttributeImpl.h"
-#include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/entities/text/VyDbMText.h"
 #include "kit/entities/text/VyDbMTextImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ bool attrFileAtEmbeddedObject(VyDbDxfFiler* filer) {
 
 void VyDbAttributeImpl::readDwgAttributePart(VyDbText*, VyDbDwgFiler* filer) {
   const int32_t v = filer->dwgVersion();
-  if (v > 27)
+  if (vyDwgAfter(v, VyDwgRelease::k2007))
     m_classVersion = filer->readUInt8();
-  if (v > 31) {
+  if (vyDwgAfter(v, VyDwgRelease::k2013)) {
     const uint8_t type = filer->readUInt8();
     if (type != 1) {
       VyDbMText* mtext = m_pEmbeddedMText;
@@ -97,16 +98,16 @@ void VyDbAttributeImpl::readDwgAttributePart(VyDbText*, VyDbDwgFiler* filer) {
   m_tag = filer->readString();
   m_fieldLength = filer->readInt16();
   setFlags(filer->readUInt8());
-  if (v > 25)
+  if (vyDwgAfter(v, VyDwgRelease::k2004))
     setFlagBit(kLockPositionBit, filer->readBool());
 }
 
 void VyDbAttributeImpl::writeDwgAttributePart(const VyDbText* entity, VyDbDwgFiler* filer) const {
   const int32_t v = filer->dwgVersion();
-  if (v > 27)
+  if (vyDwgAfter(v, VyDwgRelease::k2007))
     filer->writeUInt8(m_classVersion);
   const bool multiline = isMText();
-  if (v > 31) {
+  if (vyDwgAfter(v, VyDwgRelease::k2013)) {
     const int32_t type = attributeType();
     filer->writeUInt8(uint8_t(type));
     if (type != 1) {
@@ -123,7 +124,7 @@ void VyDbAttributeImpl::writeDwgAttributePart(const VyDbText* entity, VyDbDwgFil
   filer->writeString(m_tag);
   filer->writeInt16(multiline ? int16_t(0) : m_fieldLength);
   filer->writeUInt8(flags());
-  if (v > 25)
+  if (vyDwgAfter(v, VyDwgRelease::k2004))
     filer->writeBool(flagBit(kLockPositionBit));
 }
 
@@ -149,7 +150,7 @@ VyResult VyDbAttributeDefinition::readDwgFields(VyDbDwgFiler* filer) {
     return r;
   VyDbAttributeDefinitionImpl* impl = definitionImpl();
   impl->readDwgAttributePart(this, filer);
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     impl->m_definitionClassVersion = filer->readUInt8();
   impl->m_prompt = filer->readString();
   return eOk;
@@ -160,7 +161,7 @@ void VyDbAttributeDefinition::writeDwgFields(VyDbDwgFiler* filer) const {
   VyDbText::writeDwgFields(filer);
   const VyDbAttributeDefinitionImpl* impl = definitionImpl();
   impl->writeDwgAttributePart(this, filer);
-  if (filer->dwgVersion() > 27)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::k2007))
     filer->writeUInt8(impl->m_definitionClassVersion);
   filer->writeString(impl->m_prompt);
 }
@@ -170,12 +171,13 @@ void VyDbAttributeDefinition::writeDwgFields(VyDbDwgFiler* filer) const {
 void VyDbAttributeImpl::writeDxfMultilineItems(const VyDbText*, VyDbDxfFiler* filer) const {
   const int32_t v = filer->dwgVersion();
   const VyDbFilerKind kind = filer->filerType();
-  if (kind == kVyDbFileFiler && v > 31) {
+  if (kind == kVyDbFileFiler && vyDwgAfter(v, VyDwgRelease::k2013)) {
     filer->writeInt16(71, int16_t(attributeType()));
     filer->writeInt16(72, 0);
     filer->writePoint3d(11, VyGePoint3d(m_alignmentPoint.x, m_alignmentPoint.y, m_elevation));
   }
-  if (isMText() && (kind == kVyDbBagFiler || (kind == kVyDbFileFiler && v > 31))) {
+  if (isMText() &&
+      (kind == kVyDbBagFiler || (kind == kVyDbFileFiler && vyDwgAfter(v, VyDwgRelease::k2013)))) {
     filer->writeEmbeddedObjectStart();
     VyDbMTextImpl::getImpl(m_pEmbeddedMText)->writeDxf(m_pEmbeddedMText, filer);
   }
@@ -210,7 +212,7 @@ void VyDbAttribute::writeDxfFields(VyDbDxfFiler* filer) const {
     filer->writeInt16(73, impl->m_fieldLength);
   if (impl->m_verticalMode != 0 || filer->includesDefaultValues())
     filer->writeInt16(74, int16_t(impl->m_verticalMode));
-  if (v > 25)
+  if (vyDwgAfter(v, VyDwgRelease::k2004))
     filer->writeUInt8(280, impl->flagBit(VyDbAttributeImpl::kLockPositionBit) ? 1 : 0);
   impl->writeDxfMultilineItems(this, filer);
 }
@@ -252,13 +254,13 @@ VyResult VyDbAttribute::readDxfFields(VyDbDxfFiler* filer) {
       break;
     case 71: {
       const int16_t g = filer->readInt16();
-      if (v < 32)
+      if (vyDwgAtMost(v, VyDwgRelease::k2013))
         impl->m_generationFlags = uint8_t(g & VyDbTextImpl::kValidGenerationBits);
       break;
     }
     case 72: {
       const int16_t h = filer->readInt16();
-      if (v < 32)
+      if (vyDwgAtMost(v, VyDwgRelease::k2013))
         impl->m_horizontalMode = attrFileMode(h, 5);
       break;
     }
@@ -293,14 +295,14 @@ void VyDbAttributeDefinition::writeDxfFields(VyDbDxfFiler* filer) const {
   filer->writeString(3, impl->m_prompt);
   filer->writeString(2, impl->m_tag);
   filer->writeInt16(70, int16_t(impl->flags()));
-  if (v > 19) {
+  if (vyDwgAfter(v, VyDwgRelease::kR13)) {
     if (filer->filerType() == kVyDbBagFiler) {
       filer->writeInt16(73, impl->m_fieldLength);
       filer->writeInt16(74, int16_t(impl->m_verticalMode));
     } else if (impl->m_verticalMode != 0) {
       filer->writeInt16(74, int16_t(impl->m_verticalMode));
     }
-    if (v > 25)
+    if (vyDwgAfter(v, VyDwgRelease::k2004))
       filer->writeUInt8(280, impl->flagBit(VyDbAttributeImpl::kLockPositionBit) ? 1 : 0);
   }
   impl->writeDxfMultilineItems(this, filer);
@@ -476,7 +478,7 @@ void VyDbAttributeImpl::readDxfR12(VyDbText* entity, VyDbDxfFiler* filer, bool i
 void VyDbAttributeImpl::writeDxfR12TextPart(VyDbDxfFiler* filer) const {
   const int32_t version = filer->dwgVersion();
   const bool all = filer->includesDefaultValues();
-  const bool flat = version < 12;
+  const bool flat = vyDwgAtMost(version, VyDwgRelease::kR9);
   if (all || thickness() != 0.0)
     filer->writeDouble(39, thickness());
   if (flat && (all || m_elevation != 0.0))
@@ -501,7 +503,7 @@ void VyDbAttributeImpl::writeDxfR12TextPart(VyDbDxfFiler* filer) const {
     filer->writeInt16(71, generation);
   if (all || m_horizontalMode != 0)
     filer->writeInt16(72, m_horizontalMode);
-  if (m_horizontalMode != 0 || (m_verticalMode != 0 && version > 13)) {
+  if (m_horizontalMode != 0 || (m_verticalMode != 0 && vyDwgAfter(version, VyDwgRelease::kR10))) {
     if (flat)
       filer->writePoint2d(11, m_alignmentPoint);
     else
@@ -510,7 +512,7 @@ void VyDbAttributeImpl::writeDxfR12TextPart(VyDbDxfFiler* filer) const {
   const VyGeVector3d& n = normal();
   const bool zAxis =
       std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z - 1.0) <= 1e-10;
-  if (version > 11 && (all || !zAxis))
+  if (vyDwgAfter(version, VyDwgRelease::kR9) && (all || !zAxis))
     filer->writeVector3d(210, n, 16);
 }
 
@@ -527,7 +529,7 @@ void VyDbAttribute::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   impl->writeDxfR12TextPart(filer);
   filer->writeString(2, impl->m_tag);
   filer->writeInt16(70, int16_t(impl->flags()));
-  if (filer->dwgVersion() > 11 && impl->m_verticalMode != 0)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR9) && impl->m_verticalMode != 0)
     filer->writeInt16(74, int16_t(impl->m_verticalMode));
 }
 
@@ -545,6 +547,6 @@ void VyDbAttributeDefinition::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   filer->writeString(3, impl->m_prompt);
   filer->writeString(2, impl->m_tag);
   filer->writeInt16(70, int16_t(impl->flags()));
-  if (filer->dwgVersion() > 13 && impl->m_verticalMode != 0)
+  if (vyDwgAfter(filer->dwgVersion(), VyDwgRelease::kR10) && impl->m_verticalMode != 0)
     filer->writeInt16(74, int16_t(impl->m_verticalMode));
 }

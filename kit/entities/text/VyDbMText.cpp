@@ -1,27 +1,29 @@
 // The multiline text entity: class record, construction and the property interface.
 #include "kit/entities/text/VyDbMText.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 
 #include <cmath>
 
-#include "kit/runtime/VyCodePage.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/entities/fields/VyDbField.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/entities/text/VyDbMTextImpl.h"
-#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextData.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/scales/VyDbObjectContextPE.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
+#include "kit/entities/fields/VyDbField.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/entities/text/VyMTextParser.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
-#include "kit/entities/text/VyMTextParser.h"
+#include "kit/runtime/VyCodePage.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
-#include "kit/database/objects/VyDbRxMembers.h"
 
 namespace {
 
@@ -105,8 +107,9 @@ VySmartPtr<VyDbMText> VyDbMText::checkedCast(VyRxObject* object) {
   return VySmartPtr<VyDbMText>(m);
 }
 
-VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbMText, VyDbEntity, kVyDbMTextFixedType,
-                                       pseudoConstructor, u"AcDbMText", u"MTEXT", 19, 0, 0, 387)
+VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbMText, VyDbEntity, VyDbFixedType::kMText,
+                                       pseudoConstructor, u"AcDbMText", u"MTEXT",
+                                       vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387)
 
 // ---- Construction -------------------------------------------------------------------------------
 

@@ -25,9 +25,6 @@ class VyCmColor;
 class VyGeMatrix3d;
 class VyGePlane;
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbMTextFixedType = 44;
-
 class VyDbMText : public VyDbEntity {
 public:
   // Registered as "AcDbMText" (DXF "MTEXT", fixed type 44).

@@ -4,22 +4,23 @@
 #include <cmath>
 #include <string>
 
-#include "kit/runtime/VyAnsiString.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockReference.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyError.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
 #include "kit/entities/text/VyMTextCodes.h"
-#include "kit/runtime/VyTextConv.h"
 #include "kit/fonts/VyTextIterator.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyTextConv.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int32_t mtextFileNarrowCharLength(const char* p, int32_t avail, VyCodePageId cod
 
 // Writes the contents as groups 3 (every piece but the last) and 1 (the last piece).
 void mtextFileWriteContents(VyDbDxfFiler* filer, const VyDbMTextImpl* d, int32_t version) {
-  if (version >= 27) {
+  if (vyDwgAtLeast(version, VyDwgRelease::k2007)) {
     const VyString& text = d->m_data.contents;
     const int32_t n = text.length();
     const char16_t* p = text.c_str();
@@ -245,7 +246,7 @@ void VyDbMTextImpl::readDwg(VyDbMText* m, VyDbDwgFiler* filer) {
   data.normal = mtextFileCheckNormal(filer, m, vyDbReadNormal(filer));
   data.setDirectionChecked(filer->readVector3d(), filer, m);
   data.width = mtextFileFinite(filer->readDouble(), 0.0);
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     data.definedHeight = mtextFileFinite(filer->readDouble(), 0.0);
   data.textHeight = mtextFileFinite(filer->readDouble(), 0.0);
   data.attachment = uint8_t(filer->readInt16());
@@ -254,15 +255,15 @@ void VyDbMTextImpl::readDwg(VyDbMText* m, VyDbDwgFiler* filer) {
   data.actualWidth = mtextFileFinite(filer->readDouble(), 0.0);
   data.contents = filer->readString();
   m_textStyleId = filer->readHardPointerId();
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     data.lineSpacingStyle = filer->readInt16();
     data.lineSpacingFactor = mtextFileFinite(filer->readDouble(), 1.0);
     filer->readBool();
   }
-  if (version > 23) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     m_backgroundFlags = uint8_t(filer->readInt32());
     if ((m_backgroundFlags & kBackgroundFill) ||
-        (version > 31 && (m_backgroundFlags & kBackgroundFrame))) {
+        (vyDwgAfter(version, VyDwgRelease::k2013) && (m_backgroundFlags & kBackgroundFrame))) {
       m_backgroundScaleFactor = mtextFileFinite(filer->readDouble(), 1.5);
       m_backgroundColor.readDwg(filer, m);
       m_backgroundTransparency = uint32_t(filer->readInt32());
@@ -270,7 +271,7 @@ void VyDbMTextImpl::readDwg(VyDbMText* m, VyDbDwgFiler* filer) {
   }
   VyDbMTextColumnData& cols = m_columns;
   cols.columnType = 0;
-  if (version > 31 && filer->readBool()) {
+  if (vyDwgAfter(version, VyDwgRelease::k2013) && filer->readBool()) {
     m_embeddedDataVersion = filer->readInt16();
     m_bEmbeddedDataDefault = filer->readBool();
     m_embeddedAppId = filer->readHardPointerId();
@@ -310,14 +311,14 @@ void VyDbMTextImpl::writeDwg(const VyDbMText* m, VyDbDwgFiler* filer) const {
   vyDbWriteNormal(filer, data.normal);
   filer->writeVector3d(data.direction);
   filer->writeDouble(data.width);
-  if (version > 25)
+  if (vyDwgAfter(version, VyDwgRelease::k2004))
     filer->writeDouble(data.definedHeight);
   filer->writeDouble(data.textHeight);
   filer->writeInt16(data.attachment);
   filer->writeInt16(data.flowDirection);
   filer->writeDouble(data.actualHeight);
   filer->writeDouble(data.actualWidth);
-  if (version < 27) {
+  if (vyDwgBefore(version, VyDwgRelease::k2007)) {
     resolveTextStyle();
     const VyAnsiString narrow =
         mtextFileNarrowContents(this, mtextFileCodePage(filer, filer->database()));
@@ -326,21 +327,21 @@ void VyDbMTextImpl::writeDwg(const VyDbMText* m, VyDbDwgFiler* filer) const {
     filer->writeString(data.contents);
   }
   filer->writeHardPointerId(resolveTextStyle());
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     filer->writeInt16(data.lineSpacingStyle);
     filer->writeDouble(data.lineSpacingFactor);
     filer->writeBool(false);
   }
-  if (version > 23) {
+  if (vyDwgAfter(version, VyDwgRelease::k2000)) {
     filer->writeInt32(m_backgroundFlags);
     if ((m_backgroundFlags & kBackgroundFill) ||
-        (version > 31 && (m_backgroundFlags & kBackgroundFrame))) {
+        (vyDwgAfter(version, VyDwgRelease::k2013) && (m_backgroundFlags & kBackgroundFrame))) {
       filer->writeDouble(m_backgroundScaleFactor);
       m_backgroundColor.writeDwg(filer);
       filer->writeInt32(int32_t(m_backgroundTransparency));
     }
   }
-  if (version <= 31)
+  if (vyDwgAtMost(version, VyDwgRelease::k2013))
     return;
   const bool present = !(m->isAnnotative() && filer->filerType() == kVyDbFileFiler);
   filer->writeBool(present);
@@ -626,7 +627,7 @@ void VyDbMTextImpl::writeDxf(const VyDbMText* m, VyDbDxfFiler* filer) const {
     filer->writePoint3d(10, data.location);
     filer->writeDouble(40, data.textHeight < 1e-16 ? 0.0 : data.textHeight);
     filer->writeDouble(41, data.width);
-    if (version > 25)
+    if (vyDwgAfter(version, VyDwgRelease::k2004))
       filer->writeDouble(46, data.definedHeight);
     filer->writeInt16(71, data.attachment);
   }
@@ -647,24 +648,26 @@ void VyDbMTextImpl::writeDxf(const VyDbMText* m, VyDbDxfFiler* filer) const {
     if (defaults || !mtextFileNearVector(data.direction, VyGeVector3d(1.0, 0.0, 0.0)))
       filer->writeVector3d(11, data.direction);
   }
-  if (version > 21) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     filer->writeInt16(73, data.lineSpacingStyle);
     filer->writeDouble(44, data.lineSpacingFactor);
     if (bag)
       filer->writeInt16(75, int16_t(m->columnType()));
   }
-  if (version > 27 && m_backgroundFlags != 0) {
+  if (vyDwgAfter(version, VyDwgRelease::k2007) && m_backgroundFlags != 0) {
     filer->writeInt32(90, m_backgroundFlags);
-    const bool withColor = (bag && m_backgroundFlags != 2) || kind == kVyDbCopyFiler ||
-                           (m_backgroundFlags & kBackgroundFill) ||
-                           (version > 31 && (m_backgroundFlags & kBackgroundFrame));
+    const bool withColor =
+        (bag && m_backgroundFlags != 2) || kind == kVyDbCopyFiler ||
+        (m_backgroundFlags & kBackgroundFill) ||
+        (vyDwgAfter(version, VyDwgRelease::k2013) && (m_backgroundFlags & kBackgroundFrame));
     if (withColor) {
       m_backgroundColor.writeDxf(filer, 1);
       filer->writeDouble(45, m_backgroundScaleFactor);
       filer->writeInt32(441, int32_t(m_backgroundTransparency));
     }
   }
-  if (!bag && version > 31 && m_columns.columnType != 0 && kind == kVyDbFileFiler) {
+  if (!bag && vyDwgAfter(version, VyDwgRelease::k2013) && m_columns.columnType != 0 &&
+      kind == kVyDbFileFiler) {
     filer->writeEmbeddedObjectStart();
     writeDxfEmbeddedObject(filer);
   }

@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/entities/text/VyDbMText.h"
-#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextDataImpl.h"
-#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -58,8 +60,8 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbMTextObjectContextData, VyDbAnnotScaleObjectCo
 
 void VyDbMTextObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbMTextObjectContextData", VyDbAnnotScaleObjectContextData::desc(),
-                vyDbPseudoConstructor<VyDbMTextObjectContextData>, 27, 0, 1153,
-                u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
+                vyDbPseudoConstructor<VyDbMTextObjectContextData>, vyDwgNumber(VyDwgRelease::k2007),
+                0, 1153, u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbMTextObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
 
@@ -364,7 +366,7 @@ void VyDbMTextObjectContextData::copyFrom(const VyRxObject* other) {
     VyDbObject::copyFrom(other);
     return;
   }
-  const VyRxClass* mtextClass = vyDbClassForFixedType(kVyDbMTextFixedType);
+  const VyRxClass* mtextClass = vyDbClassForFixedType(VyDbFixedType::kMText);
   if (mtextClass && other->runtimeClass() && other->runtimeClass()->derivesFrom(mtextClass))
     copyFromEntity(static_cast<const VyDbMText*>(other));
 }

@@ -4,25 +4,27 @@
 
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/entities/fields/VyDbField.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/entities/fields/VyDbField.h"
 #include "kit/entities/text/VyDbTextExtentsService.h"
 #include "kit/entities/text/VyDbTextImpl.h"
 #include "kit/entities/text/VyDbTextObjectContextData.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
-#include "kit/geometry/handles/VyGePlane.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
 
@@ -95,15 +97,15 @@ void VyDbText::rxInit() {
     g_dbTextOwnsContextDataClass = true;
   }
   g_pDesc = VyDbFixedTypeClassMap::registerClass(
-      kVyDbTextFixedType, VyDbEntity::desc(), vyDbPseudoConstructor<VyDbText>,
-      VyString(u"AcDbText"), VyString(u"TEXT"), 19, 0, 0, 387);
+      VyDbFixedType::kText, VyDbEntity::desc(), vyDbPseudoConstructor<VyDbText>,
+      VyString(u"AcDbText"), VyString(u"TEXT"), vyDwgNumber(VyDwgRelease::kR13), 0, 0, 387);
 }
 
 void VyDbText::rxUninit() {
   if (!g_pDesc)
     return;
   g_pDesc = nullptr;
-  VyDbFixedTypeClassMap::unregisterClass(kVyDbTextFixedType);
+  VyDbFixedTypeClassMap::unregisterClass(VyDbFixedType::kText);
   if (g_dbTextOwnsExtentsClass)
     VyDbTextExtentsService::rxUninit();
   if (g_dbTextOwnsContextDataClass)

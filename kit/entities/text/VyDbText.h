@@ -44,9 +44,6 @@ enum VyDbTextVertMode : int32_t {
   kVyDbTextTop = 3
 };
 
-// The fixed DWG type of the class.
-constexpr int32_t kVyDbTextFixedType = 1;
-
 class VyDbText : public VyDbEntity {
 public:
   // Registered as "AcDbText" (DXF "TEXT", fixed type 1).

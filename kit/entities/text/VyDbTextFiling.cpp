@@ -2,21 +2,22 @@
 // the release-12 DXF groups, with the repairs made while reading.
 #include <cmath>
 
-#include "kit/runtime/VyAnsiString.h"
-#include "kit/runtime/VyBigFontCodePage.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDbDwgFiler.h"
-#include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/tables/VyDbSymbolTableSupport.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
 #include "kit/entities/text/VyDbText.h"
 #include "kit/entities/text/VyDbTextImpl.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyError.h"
 #include "kit/fonts/VyTextIterator.h"
+#include "kit/runtime/VyAnsiString.h"
+#include "kit/runtime/VyBigFontCodePage.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool textFileIsZAxis(const VyGeVector3d& n) {
 
 // The compact form is that of DWG file streams from version 22 on.
 VyDwgStream* textFileCompactStream(VyDbDwgFiler* filer) {
-  if (filer->filerType() != kVyDbFileFiler || filer->dwgVersion() < 22)
+  if (filer->filerType() != kVyDbFileFiler || vyDwgAtMost(filer->dwgVersion(), VyDwgRelease::kR14))
     return nullptr;
   return dynamic_cast<VyDwgStream*>(filer);
 }
@@ -134,7 +135,7 @@ VyString textFileNarrowed(const VyDbTextImpl* d, VyCodePageId fileCodePage) {
 // ---- Text for older files -----------------------------------------------------------------------
 
 VyString VyDbTextImpl::textForOlderFile(int32_t version) const {
-  if (version > 26)
+  if (vyDwgAtLeast(version, VyDwgRelease::k2007))
     return m_text;
   return textFileNarrowed(this, textFileDwgCodePage(nullptr, m_pDatabase));
 }
@@ -146,7 +147,7 @@ void VyDbText::writeDwgFields(VyDbDwgFiler* filer) const {
   const VyDbTextImpl* d = textImpl();
   const int32_t version = filer->dwgVersion();
   const VyString text =
-      (filer->filerType() == kVyDbFileFiler && version <= 26)
+      (filer->filerType() == kVyDbFileFiler && vyDwgBefore(version, VyDwgRelease::k2007))
           ? textFileNarrowed(d, textFileDwgCodePage(filer, filer->database() ? filer->database()
                                                                              : d->m_pDatabase))
           : d->m_text;
@@ -199,7 +200,7 @@ void VyDbText::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_elevation);
   filer->writePoint2d(d->m_position);
   filer->writePoint2d(d->m_alignmentPoint);
-  if (version >= 22) {
+  if (vyDwgAfter(version, VyDwgRelease::kR14)) {
     filer->writeExtrusion(d->normal());
     filer->writeThickness(d->thickness());
   } else {
@@ -259,7 +260,7 @@ VyResult VyDbText::readDwgFields(VyDbDwgFiler* filer) {
     elevation = filer->readDouble();
     position = filer->readPoint2d();
     alignment = filer->readPoint2d();
-    if (version >= 22) {
+    if (vyDwgAfter(version, VyDwgRelease::kR14)) {
       normal = filer->readExtrusion();
       thickness = filer->readThickness();
     } else {
@@ -320,7 +321,7 @@ void VyDbTextImpl::writeDxfTextPart(const VyDbText* text, VyDbDxfFiler* filer) c
   const int32_t version = filer->dwgVersion();
   // DXF files from version 26 on hold UTF-8, which needs no narrowing.
   filer->writeString(
-      1, filer->filerType() == kVyDbFileFiler && version < 26
+      1, filer->filerType() == kVyDbFileFiler && vyDwgAtMost(version, VyDwgRelease::k2004)
              ? textFileNarrowed(
                    this, vyDbSymtabCodePage(filer->database() ? filer->database() : m_pDatabase))
              : m_text);
@@ -465,7 +466,7 @@ void VyDbText::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
   const VyDbTextImpl* d = textImpl();
   const int32_t version = filer->dwgVersion();
   const bool all = filer->includesDefaultValues();
-  const bool flat = version < 12;
+  const bool flat = vyDwgAtMost(version, VyDwgRelease::kR9);
   if (all || d->thickness() != 0.0)
     filer->writeDouble(39, d->thickness());
   if (flat && (all || d->m_elevation != 0.0))
@@ -489,16 +490,17 @@ void VyDbText::writeDxfFieldsR12(VyDbDxfFiler* filer) const {
     filer->writeInt16(71, generation);
   if (all || d->m_horizontalMode != 0)
     filer->writeInt16(72, d->m_horizontalMode);
-  if (d->m_horizontalMode != 0 || (d->m_verticalMode != 0 && version > 13)) {
+  if (d->m_horizontalMode != 0 ||
+      (d->m_verticalMode != 0 && vyDwgAfter(version, VyDwgRelease::kR10))) {
     if (flat)
       filer->writePoint2d(11, d->m_alignmentPoint);
     else
       filer->writePoint3d(
           11, VyGePoint3d(d->m_alignmentPoint.x, d->m_alignmentPoint.y, d->m_elevation));
   }
-  if (version > 11 && (all || !textFileIsZAxis(d->normal())))
+  if (vyDwgAfter(version, VyDwgRelease::kR9) && (all || !textFileIsZAxis(d->normal())))
     filer->writeVector3d(210, d->normal(), 16);
-  if (version >= 14 && (all || d->m_verticalMode != 0))
+  if (vyDwgAfter(version, VyDwgRelease::kR10) && (all || d->m_verticalMode != 0))
     filer->writeInt16(73, d->m_verticalMode);
 }
 

@@ -4,17 +4,19 @@
 
 #include <cmath>
 
-#include "kit/entities/text/VyDbAttribute.h"
-#include "kit/entities/text/VyDbAttributeDefinition.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/entities/text/VyDbMText.h"
-#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextDataImpl.h"
-#include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/entities/text/VyDbAttribute.h"
+#include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/entities/text/VyDbMText.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
 #include "kit/entities/text/VyDbText.h"
 #include "kit/entities/text/VyDbTextImpl.h"
 #include "kit/runtime/VyError.h"
@@ -121,8 +123,8 @@ bool g_textCtxOwnsAttributeClass = false;
 
 void VyDbTextObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbTextObjectContextData", VyDbAnnotScaleObjectContextData::desc(),
-                vyDbPseudoConstructor<VyDbTextObjectContextData>, 27, 0, 1153,
-                u"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
+                vyDbPseudoConstructor<VyDbTextObjectContextData>, vyDwgNumber(VyDwgRelease::k2007),
+                0, 1153, u"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
   if (!VyDbMTextAttributeObjectContextData::desc()) {
     try {
       VyDbMTextAttributeObjectContextData::rxInit();
@@ -142,7 +144,8 @@ void VyDbTextObjectContextData::rxUninit() {
 
 void VyDbMTextAttributeObjectContextData::rxInit() {
   vyrxInitClass(g_pDesc, u"AcDbMTextAttributeObjectContextData", VyDbTextObjectContextData::desc(),
-                vyDbPseudoConstructor<VyDbMTextAttributeObjectContextData>, 27, 0, 1153,
+                vyDbPseudoConstructor<VyDbMTextAttributeObjectContextData>,
+                vyDwgNumber(VyDwgRelease::k2007), 0, 1153,
                 u"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes", nullptr, 384);
 }
 void VyDbMTextAttributeObjectContextData::rxUninit() { vyrxUninitClass(g_pDesc); }
@@ -228,7 +231,7 @@ void VyDbTextObjectContextData::copyFrom(const VyRxObject* other) {
     VyDbObject::copyFrom(other);
     return;
   }
-  if (textCtxIsOfFixedType(other, kVyDbTextFixedType))
+  if (textCtxIsOfFixedType(other, VyDbFixedType::kText))
     copyFromText(static_cast<const VyDbText*>(other));
 }
 
@@ -317,12 +320,12 @@ void VyDbMTextAttributeObjectContextData::copyFrom(const VyRxObject* other) {
     return;
   }
   VySmartPtr<VyDbMText> mtext;
-  if (textCtxIsOfFixedType(other, kVyDbAttributeFixedType)) {
+  if (textCtxIsOfFixedType(other, VyDbFixedType::kAttribute)) {
     const VyDbAttribute* a = static_cast<const VyDbAttribute*>(other);
     copyFromText(a);
     if (a->isMTextAttribute())
       mtext = a->getMTextAttribute();
-  } else if (textCtxIsOfFixedType(other, kVyDbAttributeDefinitionFixedType)) {
+  } else if (textCtxIsOfFixedType(other, VyDbFixedType::kAttributeDefinition)) {
     const VyDbAttributeDefinition* a = static_cast<const VyDbAttributeDefinition*>(other);
     copyFromText(a);
     if (a->isMTextAttributeDefinition())

@@ -2,14 +2,15 @@
 // fields, and damaged sections (numbers out of bounds, truncated data).
 #include <gtest/gtest.h>
 
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/objects/VyDbEntity.h"
+#include "kit/database/services/VyDbClassesSection.h"
+#include "kit/database/services/VyDbProxyClass.h"
+#include "kit/runtime/VyRxDictionary.h"
 #include "tests/kit/database/DbFilerTestSupport.h"
 #include "tests/kit/database/DbObjectTestSupport.h"
-#include "kit/database/filers/VyBitBuffer.h"
-#include "kit/database/services/VyDbClassesSection.h"
-#include "kit/database/objects/VyDbEntity.h"
-#include "kit/database/services/VyDbProxyClass.h"
-#include "kit/database/filers/VyDwgStream.h"
-#include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 
@@ -107,11 +108,12 @@ TEST_F(DbClassesSectionTest, ProxyClassesRoundTripWithTheirStoredFields) {
     EXPECT_EQ(thing->itemClassId(), 498);
     EXPECT_EQ(other->itemClassId(), 499);
     // From release 14 on bit 15 of the proxy flags is written as 0.
-    EXPECT_EQ(thing->proxyFlagsValue(), version >= 20 ? 0x0001u : 0x8001u);
+    EXPECT_EQ(thing->proxyFlagsValue(),
+              vyDwgAfter(version, VyDwgRelease::kR13) ? 0x0001u : 0x8001u);
     EXPECT_EQ(other->proxyFlagsValue(), 0x0400u);
-    EXPECT_EQ(thing->value(), version > 23 ? 7 : 1);
-    EXPECT_EQ(other->proxyDwgVersion(), version > 23 ? 27 : 0);
-    EXPECT_EQ(other->proxyMaintenanceVersion(), version > 23 ? 12 : 0);
+    EXPECT_EQ(thing->value(), vyDwgAfter(version, VyDwgRelease::k2000) ? 7 : 1);
+    EXPECT_EQ(other->proxyDwgVersion(), vyDwgAfter(version, VyDwgRelease::k2000) ? 27 : 0);
+    EXPECT_EQ(other->proxyMaintenanceVersion(), vyDwgAfter(version, VyDwgRelease::k2000) ? 12 : 0);
     // The class dictionary finds them by name.
     EXPECT_EQ(b->classDictionary()->getAt(VyString(u"DbClassesOther")).get(),
               static_cast<const VyRxObject*>(other));

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyBitBuffer.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "tests/kit/database/DbFilerTestSupport.h"
 #include "tests/kit/database/DbObjectTestSupport.h"
-#include "kit/database/filers/VyBitBuffer.h"
-#include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/services/VyDbDwgHeaderSection.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/filers/VyDwgStream.h"
 
 namespace {
 
@@ -47,12 +48,8 @@ public:
   void writeInt64(int64_t v) override { ++values, DbDwgHeaderStream::writeInt64(v); }
   void writeDouble(double v) override { ++values, DbDwgHeaderStream::writeDouble(v); }
   void writeDbHandle(VyDbHandle v) override { ++values, DbDwgHeaderStream::writeDbHandle(v); }
-  void writePoint2d(const VyGePoint2d& v) override {
-    ++values, DbDwgHeaderStream::writePoint2d(v);
-  }
-  void writePoint3d(const VyGePoint3d& v) override {
-    ++values, DbDwgHeaderStream::writePoint3d(v);
-  }
+  void writePoint2d(const VyGePoint2d& v) override { ++values, DbDwgHeaderStream::writePoint2d(v); }
+  void writePoint3d(const VyGePoint3d& v) override { ++values, DbDwgHeaderStream::writePoint3d(v); }
   void writeVector3d(const VyGeVector3d& v) override {
     ++values, DbDwgHeaderStream::writeVector3d(v);
   }
@@ -113,25 +110,25 @@ const DbDwgHeaderRelease kDbDwgHeaderReleases[] = {
 // A value of every kind the section holds, none of them the default.
 void dbDwgHeaderSetOddValues(VyDbDatabase* db, const VyDbObjectId& ref) {
   VyDbDatabaseImpl* im = db->dbImpl();
-  im->m_hvORTHOMODE = true;            // B
-  im->m_hvREGENMODE = false;           // B
-  im->m_hvLUNITS = 4;                  // BS
-  im->m_hvTREEDEPTH = -12;             // BS, negative
-  im->m_hvLTSCALE = 2.5;               // BD
-  im->m_hvFACETRES = 0.0;              // BD, compact form
+  im->m_hvORTHOMODE = true;              // B
+  im->m_hvREGENMODE = false;             // B
+  im->m_hvLUNITS = 4;                    // BS
+  im->m_hvTREEDEPTH = -12;               // BS, negative
+  im->m_hvLTSCALE = 2.5;                 // BD
+  im->m_hvFACETRES = 0.0;                // BD, compact form
   im->m_hvMENUNAME = VyString(u"acadx"); // T
   im->m_hvTDUCREATE = VyDbDate(2460000, 1234567);
   im->m_hvTDINDWG = VyDbDate(3, 86399999);
-  im->m_hvCECOLOR.setColorIndex(3);    // CMC
+  im->m_hvCECOLOR.setColorIndex(3);              // CMC
   im->m_hvINSBASE = VyGePoint3d(1.0, -2.0, 3.5); // 3BD
   im->m_hvUCSXDIR = VyGeVector3d(0.0, 1.0, 0.0);
-  im->m_hvLIMMAX = VyGePoint2d(420.0, 297.0);    // 2RD
-  im->m_hvCLAYER = ref;                           // Hhp
+  im->m_hvLIMMAX = VyGePoint2d(420.0, 297.0); // 2RD
+  im->m_hvCLAYER = ref;                       // Hhp
   im->m_hvUCSNAME = ref;
-  im->m_dimVars.setDimscale(4.0);  // dimension BD
-  im->m_dimVars.setDimtol(1);      // dimension B
-  im->m_dimVars.setDimdec(6);      // dimension BS
-  im->m_dimVars.setDimtad(1);      // RC before 2000, BS after
+  im->m_dimVars.setDimscale(4.0);                                 // dimension BD
+  im->m_dimVars.setDimtol(1);                                     // dimension B
+  im->m_dimVars.setDimdec(6);                                     // dimension BS
+  im->m_dimVars.setDimtad(1);                                     // RC before 2000, BS after
   im->m_dimVars.setDimclrd(VyCmColor(VyCmEntityColor::kByBlock)); // dimension CMC
   im->m_dimVars.setDimpost(VyString(u"<> mm"));
   im->m_dimVars.setDimlunit(4);
@@ -197,7 +194,7 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     EXPECT_EQ(im->m_dimVars.dimfrac(), 2);
     EXPECT_EQ(b->handseed().value(), 0x4242u);
     EXPECT_EQ(im->m_hdrReservedText[1], VyString(u"kept"));
-    if (v > 21) {
+    if (vyDwgAfter(v, VyDwgRelease::kR14)) {
       EXPECT_EQ(int32_t(im->m_hvCELWEIGHT), 211);
       EXPECT_EQ(int32_t(im->m_hvENDCAPS), 1);
       EXPECT_EQ(int32_t(im->m_hvJOINSTYLE), 2);
@@ -208,14 +205,14 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     } else {
       EXPECT_EQ(int32_t(im->m_hvCELWEIGHT), -1) << "no flag word before 2000";
     }
-    if (v > 23) {
+    if (vyDwgAfter(v, VyDwgRelease::k2000)) {
       EXPECT_EQ(im->m_hvSORTENTS, 5);
       EXPECT_FALSE(im->m_hvHIDETEXT);
       EXPECT_EQ(im->m_hvPROJECTNAME, VyString(u"P-7"));
     } else {
       EXPECT_EQ(im->m_hvSORTENTS, 127);
     }
-    if (v > 25) {
+    if (vyDwgAfter(v, VyDwgRelease::k2004)) {
       EXPECT_EQ(im->m_hvLATITUDE, -33.9);
       EXPECT_TRUE(im->m_hvCAMERADISPLAY);
       EXPECT_EQ(im->m_hvSOLIDHIST, 1);
@@ -225,11 +222,11 @@ TEST_F(DbDwgHeaderTest, EveryKindOfValueSurvivesTheRoundTripOfEachRelease) {
     } else {
       EXPECT_EQ(im->m_hvLATITUDE, 37.795);
     }
-    if (v > 27)
+    if (vyDwgAfter(v, VyDwgRelease::k2007))
       EXPECT_EQ(im->m_dimVars.dimmzs(), VyString(u"cm"));
     else
       EXPECT_TRUE(im->m_dimVars.dimmzs().isEmpty());
-    EXPECT_EQ(im->m_hvREQUIREDVERSIONS, v > 29 ? 0x123456789A : 0);
+    EXPECT_EQ(im->m_hvREQUIREDVERSIONS, vyDwgAfter(v, VyDwgRelease::k2010) ? 0x123456789A : 0);
   }
 }
 
@@ -274,14 +271,13 @@ TEST_F(DbDwgHeaderTest, LineweightCodesOfTheFlagWord) {
     int32_t lineweight;
     uint32_t code;
     int32_t readBack;
-  } cases[] = {{0, 0, 0},     {211, 23, 211}, {5, 1, 5},   {-1, 29, -1},
-               {-2, 30, -2},  {-3, 31, -3},   {7, 31, -3}, {300, 31, -3}};
+  } cases[] = {{0, 0, 0},    {211, 23, 211}, {5, 1, 5},   {-1, 29, -1},
+               {-2, 30, -2}, {-3, 31, -3},   {7, 31, -3}, {300, 31, -3}};
   for (const Case& c : cases) {
     EXPECT_EQ(vyDbDwgHeaderLineweightCode(c.lineweight), c.code) << c.lineweight;
     VySmartPtr<VyDbDatabase> a = newDatabase();
     a->dbImpl()->m_hvCELWEIGHT = VyDb::LineWeight(c.lineweight);
-    EXPECT_EQ(int32_t(roundTrip(a.get(), 33)->dbImpl()->m_hvCELWEIGHT), c.readBack)
-        << c.lineweight;
+    EXPECT_EQ(int32_t(roundTrip(a.get(), 33)->dbImpl()->m_hvCELWEIGHT), c.readBack) << c.lineweight;
   }
 }
 

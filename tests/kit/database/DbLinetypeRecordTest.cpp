@@ -7,15 +7,16 @@
 #include <limits>
 #include <string>
 
-#include "tests/kit/database/DbLinetypeTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/tables/VyDbRoundTripXrecord.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/geometry/core/VyGeVector2d.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbLinetypeTestSupport.h"
 
 namespace {
 
@@ -304,7 +305,8 @@ TEST_F(DbLinetypeRecTest, DamagedTextPositionsStayInsideTheArea) {
     DbLinetypeTestStream st;
     startDwg(st, c.version, 1);
     writeFileDash(st, -0.5, c.position, VyDbLinetypeTableRecord::kDashText);
-    std::vector<uint8_t> area(c.version >= 26 ? 512 : 256, c.terminated ? 0 : 'x');
+    std::vector<uint8_t> area(vyDwgAfter(c.version, VyDwgRelease::k2004) ? 512 : 256,
+                              c.terminated ? 0 : 'x');
     st.writeBytes(area.data(), static_cast<uint32_t>(area.size()));
     const VyArray<uint8_t> bytes = st.closeWrite();
     VySmartPtr<VyDbLinetypeTableRecord> back = readDwg(bytes, c.version);

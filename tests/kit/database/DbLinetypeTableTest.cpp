@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/database/DbLinetypeTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbLinetypeTestSupport.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(DbLinetypeTabTest, WholeDxfOutput) {
     EXPECT_EQ(recordNames(f), c.names) << c.version << " " << c.kind;
     const bool file = c.kind == kVyDbFileFiler;
     EXPECT_EQ(!f.items.empty() && f.items.back().text.compare(u"ENDTAB") == 0, file);
-    if (file && c.version > 16) {
+    if (file && vyDwgAfter(c.version, VyDwgRelease::kR12)) {
       const DbDxfRecItem* count = nullptr;
       for (const DbDxfRecItem& item : f.items)
         if (item.code == 70) {

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/database/DbBlockRecordTestSupport.h"
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/database/objects/VyEntityContainer.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ TEST_F(DbLoadingEndTest, ChainsOfOlderFilesBecomeLists) {
   };
   for (const Case& c : {Case{"version 23", 23, true}, Case{"version 24", 24, false}}) {
     SCOPED_TRACE(c.name);
-    const VyDbObjectId blockId = addBlock(c.version == 23 ? u"Old" : u"New");
+    const VyDbObjectId blockId =
+        addBlock(vyDwgIs(c.version, VyDwgRelease::k2000) ? u"Old" : u"New");
     const std::vector<VyDbObjectId> ids = chainedBlock(blockId, false);
     attachController(c.version)->endDbLoading();
     EXPECT_EQ(pending(blockId), !c.resolved);

@@ -6,13 +6,14 @@
 #include <limits>
 #include <vector>
 
-#include "tests/kit/database/DbMaterialTestSupport.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/styles/VyDbMaterialFiling.h"
 #include "kit/database/styles/VyDbMaterialImpl.h"
 #include "kit/database/tables/VyDbRoundTripXrecord.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/runtime/VyGiVariant.h"
+#include "tests/kit/database/DbMaterialTestSupport.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(DbMaterialOlderTest, ExtensionRecordsCarryWhatTheFieldsCannot) {
       EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"SPECULAR"), false).isNull());
       EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"DIFFUSETILE"), false).isNull());
       EXPECT_FALSE(vyDbRtOpenXrecord(m.get(), VyString(u"ADVMATERIAL"), false).isNull());
-      const bool section = c.roundTrip && c.version <= 25;
+      const bool section = c.roundTrip && vyDwgAtMost(c.version, VyDwgRelease::k2004);
       EXPECT_EQ(vyDbRtOpenXrecord(m.get(), VyString(kVyDbRoundTripKey), false).isNull(), !section)
           << c.version;
     }
@@ -163,7 +164,9 @@ TEST_F(DbMaterialOlderTest, ExtensionRecordsCarryWhatTheFieldsCannot) {
     EXPECT_EQ(d->m_current[VyDbMaterial::kDiffuse].mapper().vTiling, 3);
     EXPECT_TRUE(d->m_bAdvanced);
     EXPECT_EQ(d->m_luminance, 42.0);
-    EXPECT_EQ(d->m_translucence, c.roundTrip && c.version <= 25 ? 0.25 : 0.0) << c.version;
+    EXPECT_EQ(d->m_translucence,
+              c.roundTrip && vyDwgAtMost(c.version, VyDwgRelease::k2004) ? 0.25 : 0.0)
+        << c.version;
     // Every record was taken back.
     const VyDbObjectId dict = m->getExtensionDictionaryId();
     EXPECT_TRUE(dict.isNull() || dict.isErased()) << c.version;

@@ -3,8 +3,9 @@
 
 #include <limits>
 
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -80,17 +81,19 @@ TEST_F(DbObjectFilingTest, BinaryDataFlagOnlyFromVersion30AndDictionaryFlagFrom2
   DbFilingTestStream s;
   s.m_db = m_db.get();
   for (int32_t version : {23, 29, 31}) {
-    const VyArray<uint8_t>& bytes = version == 23 ? v23 : version == 29 ? v29 : v31;
+    const VyArray<uint8_t>& bytes = vyDwgIs(version, VyDwgRelease::k2000)   ? v23
+                                    : vyDwgIs(version, VyDwgRelease::k2010) ? v29
+                                                                            : v31;
     s.m_version = version;
     s.openReadBytes(bytes);
     s.readSoftPointerId();
     EXPECT_EQ(s.readInt32(), 0) << version;
-    if (version < 24) {
+    if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
       EXPECT_TRUE(s.readHardOwnershipId().isNull());
     } else {
       EXPECT_TRUE(s.readBool()) << version;
     }
-    if (version >= 30) {
+    if (vyDwgAfter(version, VyDwgRelease::k2010)) {
       EXPECT_FALSE(s.readBool());
     }
     // Nothing else was written: the remaining bits are only the padding of the last byte.

@@ -2,15 +2,16 @@
 // extension dictionaries.
 #include <gtest/gtest.h>
 
-#include "tests/kit/database/DbScaleListTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(DbOlderFormatsTest, ExtendedDataTakesTheOlderLayoutUpToRelease14) {
     o->impl()->prepareForOlderSave(o.get(), 0, version);
     VyUInt8Array items;
     ASSERT_TRUE(o->xDataGroup(VyString(u"APP"), items));
-    if (version == 21) {
+    if (vyDwgIs(version, VyDwgRelease::kR14)) {
       EXPECT_TRUE(o->impl()->m_pXData->m_oldStringLayout);
       // Type, byte count, code-page byte, the narrow bytes.
       ASSERT_EQ(items.length(), 6u);

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/kit/database/DbLayerTestSupport.h"
-#include "tests/kit/database/DbViewportTestSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbLayerTestSupport.h"
+#include "tests/kit/database/DbViewportTestSupport.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_F(DbViewportRecordTest, OlderDwgReportsTheSunAsOwnedReference) {
     st.openWrite();
     src->writeDwgFields(&st);
     const bool reported = std::find(st.m_refs.begin(), st.m_refs.end(), sun) != st.m_refs.end();
-    EXPECT_EQ(reported, version == 25) << version;
+    EXPECT_EQ(reported, vyDwgIs(version, VyDwgRelease::k2004)) << version;
   }
 }
 

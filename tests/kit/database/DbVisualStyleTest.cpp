@@ -6,15 +6,16 @@
 #include <limits>
 #include <vector>
 
-#include "tests/kit/database/DbDxfRecorderTestSupport.h"
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
-#include "tests/kit/database/DbObjectTestSupport.h"
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyDbVisualStyle.h"
 #include "kit/database/styles/VyDbVisualStyleData.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbDxfRecorderTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
 
 namespace {
 
@@ -300,7 +301,8 @@ TEST_F(DbVisualStyleTest, DwgOldLayoutKeepsTheOlderValueFromVersion27Only) {
   for (int32_t version : {26, 27}) {
     VySmartPtr<VyDbVisualStyle> dst = newStyle();
     readDwg(dst.get(), writeDwg(src.get(), version), version);
-    EXPECT_EQ(dst->olderLayoutValue(), version == 27 ? 2.5 : 0.0) << version;
+    EXPECT_EQ(dst->olderLayoutValue(), vyDwgIs(version, VyDwgRelease::k2007) ? 2.5 : 0.0)
+        << version;
   }
 }
 
@@ -451,11 +453,12 @@ TEST_F(DbVisualStyleTest, DxfNewerLayoutsCarryOperations) {
     DbDxfRecorder in = fromMarker(out);
     VySmartPtr<VyDbVisualStyle> dst = newStyle();
     ASSERT_EQ(dst->readDxfFields(&in), eOk);
-    EXPECT_TRUE(dst->visualStyle() == src->visualStyle() || version == 29);
+    EXPECT_TRUE(dst->visualStyle() == src->visualStyle() || vyDwgIs(version, VyDwgRelease::k2010));
     VyGiVisualStyle::Operation op = VyGiVisualStyleOperations::kSet;
     EXPECT_EQ(dst->trait(dbVsProp(0), &op)->asInt(), 3);
     EXPECT_EQ(op, VyGiVisualStyleOperations::kInherit);
-    EXPECT_EQ(dst->trait(dbVsProp(37))->asInt(), version == 32 ? 77 : 50);
+    EXPECT_EQ(dst->trait(dbVsProp(37))->asInt(),
+              vyDwgIs(version, VyDwgRelease::k2018Beta) ? 77 : 50);
     EXPECT_EQ(dst->propertyLayoutLevel(), 3);
     EXPECT_EQ(dst->description().compare(u"Mine"), 0);
   }

@@ -7,12 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/r2007/VyDwgR21FileController.h"
 #include "kit/dwg/r2007/VyDwgR21PagedStream.h"
-#include "kit/runtime/VyError.h"
-#include "kit/runtime/VyMemoryStream.h"
 #include "kit/dwg/r2007/VyR21Checksums.h"
 #include "kit/dwg/r2007/VyRsCodec.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMemoryStream.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/runtime/VyRxSystemServices.h"
 
@@ -427,7 +428,7 @@ void r2007PutLe(uint8_t* p, uint64_t v, int bytes) {
 }
 
 R2007Bytes r2007HeaderImage(const std::vector<uint64_t>& fields, const R2007HeaderPlan& plan) {
-  const bool v26 = plan.version == 26;
+  const bool v26 = vyDwgIs(plan.version, VyDwgRelease::k2007Beta);
   const uint32_t recordBytes = v26 ? 232 : 272;
   R2007Bytes record(recordBytes, 0);
   static const int order26[29] = {0,  1,  -1, -1, -1, -1, 33, 8,  7,  6,  5,  9,  11, 10, 12,

@@ -2,9 +2,10 @@
 // in both file forms, the real entity made from it, and the adapters inside a load.
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 
+#include "kit/database/blocks/VyDbBlockReference.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/entities/polylines/VyDb2dPolyline.h"
 #include "kit/entities/polylines/VyDb2dVertex.h"
-#include "kit/database/blocks/VyDbBlockReference.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ TEST_F(DxfAdapterTest, FieldReadersDecideTheFlags) {
       break;
     }
     ASSERT_TRUE(adapter);
-    const VyResult r =
-        c.version <= 16 ? adapter->readDxfFieldsR12(f.get()) : adapter->readDxfFields(f.get());
+    const VyResult r = vyDwgAtMost(c.version, VyDwgRelease::kR12)
+                           ? adapter->readDxfFieldsR12(f.get())
+                           : adapter->readDxfFields(f.get());
     EXPECT_EQ(r, eOk);
     EXPECT_EQ(adapter->adapterFlags(), c.flags);
   }

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/dxf/DxfFilerTestSupport.h"
-#include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/runtime/VyString.h"
+#include "tests/kit/dxf/DxfFilerTestSupport.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ TEST_F(DxfFilerBinaryTest, TruncatedInputFailsCleanlyAtEveryByte) {
     const std::vector<uint8_t> full = stream.data;
     for (size_t n = 0; n < full.size(); ++n) {
       load(std::vector<uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(n)),
-           version >= 19 ? 2 : 1);
+           vyDwgAtLeast(version, VyDwgRelease::kR13) ? 2 : 1);
       const int32_t rc = dxfFilerErrorCode([&] {
         for (int guard = 0; guard < 100; ++guard) {
           const int32_t code = filer->nextItem();

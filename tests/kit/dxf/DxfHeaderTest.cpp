@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "kit/database/core/VyDbDatabaseLoading.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/tables/VyDbViewportTableRecord.h"
+#include "kit/dxf/VyDbDxfHeader.h"
 #include "tests/kit/database/DbDxfRecorderTestSupport.h"
 #include "tests/kit/dxf/DxfFilerTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
-#include "kit/database/styles/VyCmColor.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/dxf/VyDbDxfHeader.h"
-#include "kit/database/tables/VyDbSymbolTables.h"
-#include "kit/database/tables/VyDbViewportTableRecord.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ void dxfHeaderExpectSample(VyDbDatabase* db, bool r2018) {
 TEST_F(DxfHeaderTest, RoundTripThroughRecordedGroupsForR12AndR2018) {
   for (int32_t version : {16, 33}) {
     dxfHeaderSetSample(m_db.get());
-    if (version == 33) {
+    if (vyDwgIs(version, VyDwgRelease::k2018)) {
       m_db->setCELTSCALE(3.0);
       m_db->setLATITUDE(12.5);
       m_db->setLWDISPLAY(true);
@@ -274,8 +275,8 @@ TEST_F(DxfHeaderTest, RoundTripThroughRecordedGroupsForR12AndR2018) {
     VySmartPtr<VyDbDatabase> other = newDb();
     const std::vector<std::string> warnings = readInto(other.get(), rec, version);
     EXPECT_TRUE(warnings.empty()) << version << ": " << (warnings.empty() ? "" : warnings[0]);
-    dxfHeaderExpectSample(other.get(), version == 33);
-    if (version == 33) {
+    dxfHeaderExpectSample(other.get(), vyDwgIs(version, VyDwgRelease::k2018));
+    if (vyDwgIs(version, VyDwgRelease::k2018)) {
       EXPECT_DOUBLE_EQ(other->getCELTSCALE(), 3.0);
       EXPECT_DOUBLE_EQ(other->getLATITUDE(), 12.5);
       EXPECT_TRUE(other->getLWDISPLAY());
@@ -321,7 +322,7 @@ TEST_F(DxfHeaderTest, RoundTripThroughAnAsciiFile) {
     VyDbDxfHeaderReader reader(in.get(), other.get(), scan.version);
     reader.read();
     EXPECT_EQ(reader.warnings().length(), 0u) << version;
-    dxfHeaderExpectSample(other.get(), version == 33);
+    dxfHeaderExpectSample(other.get(), vyDwgIs(version, VyDwgRelease::k2018));
     EXPECT_EQ(other->getCECOLOR().colorIndex(), 5);
   }
 }

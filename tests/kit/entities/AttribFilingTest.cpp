@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/runtime/VyError.h"
 #include "tests/kit/entities/AttribTestSupport.h"
 #include "tests/kit/entities/GiRecorder.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/runtime/VyError.h"
-#include "kit/geometry/core/VyGePoint3d.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ TEST_F(AttribFilingTest, SingleLinePartOfEachReleaseRoundTrips) {
     EXPECT_EQ(b->fieldLength(), 12);
     EXPECT_EQ(b->attributeImpl()->flags(), 0x0B);
     // The lock flag has its own bit only from the 2007 format on.
-    EXPECT_EQ(b->lockPositionInBlock(), version > 25);
-    EXPECT_EQ(b->attributeImpl()->m_classVersion, version > 27 ? 7 : 0);
+    EXPECT_EQ(b->lockPositionInBlock(), vyDwgAfter(version, VyDwgRelease::k2004));
+    EXPECT_EQ(b->attributeImpl()->m_classVersion, vyDwgAfter(version, VyDwgRelease::k2007) ? 7 : 0);
     EXPECT_FALSE(b->isMTextAttribute());
   }
 }
@@ -221,7 +222,8 @@ TEST_F(AttribFilingTest, WholeObjectsRoundTripThroughDwg) {
     EXPECT_EQ(d2->prompt(), VyString(u"Your name?"));
     EXPECT_EQ(d2->textString(), VyString(u"default"));
     EXPECT_TRUE(d2->isConstant());
-    EXPECT_EQ(d2->definitionImpl()->m_definitionClassVersion, version > 27 ? 3 : 0);
+    EXPECT_EQ(d2->definitionImpl()->m_definitionClassVersion,
+              vyDwgAfter(version, VyDwgRelease::k2007) ? 3 : 0);
   }
 }
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/entities/FieldTestSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/entities/fields/VyFieldValue.h"
+#include "tests/kit/entities/FieldTestSupport.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(FieldFilingTest, DwgRoundTripOfEachFormatLayout) {
     s.openReadBytes(bytes);
     ASSERT_EQ(copy->readDwgFields(&s), eOk);
     VySmartPtr<VyDbField> original = openField(id, kVyDbForRead);
-    expectSame(original.get(), copy.get(), version <= 25);
+    expectSame(original.get(), copy.get(), vyDwgAtMost(version, VyDwgRelease::k2004));
     EXPECT_EQ(copy->fieldImpl()->m_valueKey.toUtf8(), "ACFD_FIELD_VALUE");
   }
 }
@@ -363,7 +364,7 @@ TEST_F(FieldFilingTest, DxfRoundTripSplitsLongCodes) {
     VySmartPtr<VyDbField> copy = newField();
     ASSERT_EQ(copy->readDxfFields(&rec), eOk);
     VySmartPtr<VyDbField> original = openField(id, kVyDbForRead);
-    expectSame(original.get(), copy.get(), version <= 25);
+    expectSame(original.get(), copy.get(), vyDwgAtMost(version, VyDwgRelease::k2004));
   }
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/entities/FieldTestSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/entities/fields/VyFieldValue.h"
 #include "kit/runtime/VyTimeStamp.h"
+#include "tests/kit/entities/FieldTestSupport.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST_F(FieldValueTest, DwgRoundTripOfEachDataType) {
       int64_t word = 0;
       EXPECT_TRUE(dwgRoundTrip(date, version, kind).getDateWord(word));
       // The older record keeps whole seconds only.
-      EXPECT_EQ(word, wordOf(2460000, version < 26 ? 45296000 : 45296789));
+      EXPECT_EQ(word,
+                wordOf(2460000, vyDwgAtMost(version, VyDwgRelease::k2004) ? 45296000 : 45296789));
     }
   }
 }
@@ -72,7 +74,7 @@ TEST_F(FieldValueTest, DwgStringFormsCountTheirTerminator) {
     MTextTestStream s(c.version, c.kind);
     v.writeDwgFields(&s);
     s.rewind();
-    if (c.version >= 26)
+    if (vyDwgAfter(c.version, VyDwgRelease::k2004))
       s.readInt32(); // flags
     EXPECT_EQ(s.readInt32(), VyFieldValue::kTypeString);
     EXPECT_EQ(s.readInt32(), c.byteCount) << c.version << " " << c.kind;

@@ -3,10 +3,11 @@
 
 #include <functional>
 
-#include "tests/kit/entities/MTextTestSupport.h"
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "tests/kit/entities/MTextTestSupport.h"
 
 class MTextPropsTest : public MTextTestFixture {};
 
@@ -14,7 +15,7 @@ TEST_F(MTextPropsTest, TheClassIsRegisteredAtFixedType44) {
   ASSERT_NE(VyDbMText::desc(), nullptr);
   EXPECT_EQ(VyDbMText::desc()->name(), VyString(u"AcDbMText"));
   EXPECT_EQ(VyDbMText::desc()->dxfName(), VyString(u"MTEXT"));
-  EXPECT_EQ(vyDbFixedTypeClassMap()->classAt(kVyDbMTextFixedType), VyDbMText::desc());
+  EXPECT_EQ(vyDbFixedTypeClassMap()->classAt(VyDbFixedType::kMText), VyDbMText::desc());
   VySmartPtr<VyDbMText> m = VyDbMText::createObject();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->runtimeClass(), VyDbMText::desc());

@@ -3,12 +3,13 @@
 // host asks for it.
 #include <gtest/gtest.h>
 
-#include "tests/kit/entities/Poly2dTestSupport.h"
-#include "kit/entities/polylines/VyDb2dPolylineCache.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
+#include "kit/entities/polylines/VyDb2dPolylineCache.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(Poly2dLoadSaveTest, OlderSavesKeepNonZeroIdentifiersUpToR2007) {
     const std::vector<VyDbObjectId> ids = poly2dVertexIds(p.get());
     VyDb2dPolylineImpl::getImpl(p.get())->prepareForOlderSave(p.get(), 0, version);
     EXPECT_EQ(!poly2dOpenVertex(ids[0], kVyDbForRead)->getExtensionDictionaryId().isNull(),
-              version == 27);
+              vyDwgIs(version, VyDwgRelease::k2007));
     EXPECT_TRUE(poly2dOpenVertex(ids[1], kVyDbForRead)->getExtensionDictionaryId().isNull());
     // Loading a DXF of that release takes the identifier back.
     {
@@ -76,7 +77,7 @@ TEST_F(Poly2dLoadSaveTest, OlderSavesKeepNonZeroIdentifiersUpToR2007) {
     VyDb2dPolylineImpl::getImpl(p.get())->restoreAfterOlderLoadAudited(p.get(), 1, version,
                                                                        nullptr);
     VySmartPtr<VyDb2dVertex> v = poly2dOpenVertex(ids[0], kVyDbForRead);
-    EXPECT_EQ(v->vertexIdentifier(), version == 27 ? 5 : 0);
+    EXPECT_EQ(v->vertexIdentifier(), vyDwgIs(version, VyDwgRelease::k2007) ? 5 : 0);
     EXPECT_TRUE(v->getExtensionDictionaryId().isNull());
   }
 }

@@ -6,12 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "tests/kit/entities/TextTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "tests/kit/entities/TextTestSupport.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class TextEntityTest : public TextTestBase {};
 std::string textEntityUtf8(const VyString& s) { return s.toUtf8(); }
 
 TEST_F(TextEntityTest, RegisteredAtFixedTypeOneAsAcDbText) {
-  VyRxClass* cls = vyDbClassForFixedType(kVyDbTextFixedType);
+  VyRxClass* cls = vyDbClassForFixedType(VyDbFixedType::kText);
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls, VyDbText::desc());
   EXPECT_EQ(textEntityUtf8(cls->name()), "AcDbText");

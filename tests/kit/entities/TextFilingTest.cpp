@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "tests/kit/database/DbEntityTestSupport.h"
 #include "tests/kit/entities/TextTestSupport.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/core/VyDbHostAppServices.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ protected:
       if (i.code == 10 || i.code == 11 || i.code == 210) {
         out.add(i.code).real = i.point.x;
         out.add(i.code + 10).real = i.point.y;
-        if (rec.m_version >= 12 || i.code == 210)
+        if (vyDwgAfter(rec.m_version, VyDwgRelease::kR9) || i.code == 210)
           out.add(i.code + 20).real = i.point.z;
       } else {
         out.items.push_back(i);
@@ -408,11 +409,11 @@ TEST_F(TextDxfTest, ReleaseTwelveRoundTrip) {
     SCOPED_TRACE(version);
     DbDxfRecorder written(version);
     t->writeDxfFieldsR12(&written);
-    EXPECT_EQ(written.find(38) != nullptr, version < 12);
+    EXPECT_EQ(written.find(38) != nullptr, vyDwgAtMost(version, VyDwgRelease::kR9));
     DbDxfRecorder rec = splitPoints(written);
     VySmartPtr<VyDbText> back = residentText();
     ASSERT_EQ(back->readDxfFieldsR12(&rec), eOk);
-    if (version < 14) {
+    if (vyDwgAtMost(version, VyDwgRelease::kR10)) {
       // Files of that age know no vertical modes.
       EXPECT_EQ(back->verticalMode(), kVyDbTextBase);
       back->setVerticalMode(t->verticalMode());

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/kit/entities/Poly2dTestSupport.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "tests/kit/entities/Poly2dTestSupport.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(VertexTest, DwgIdentifierTravelsFromR2010On) {
     vertexWrite(v.get(), s, kVyDbFileFiler, version);
     VySmartPtr<VyDb2dVertex> back = VyDb2dVertex::createNew();
     ASSERT_EQ(back->readDwgFields(&s), eOk);
-    EXPECT_EQ(back->vertexIdentifier(), version > 27 ? 7 : 0);
+    EXPECT_EQ(back->vertexIdentifier(), vyDwgAfter(version, VyDwgRelease::k2007) ? 7 : 0);
     EXPECT_EQ(back->tangent(), 1.25);
   }
 }

@@ -4,16 +4,17 @@
 
 #include <vector>
 
-#include "tests/kit/layouts/LayoutsTestSupport.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/layouts/VyDbLayoutImpl.h"
 #include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/layouts/VyDbLayoutImpl.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(DbLayoutTest, DwgRoundTripByFilerKind) {
     EXPECT_EQ(d->m_extentsMax.y, 9.0);
     EXPECT_EQ(d->m_baseUcsId, ucs);
     EXPECT_EQ(d->m_namedUcsId, ucs);
-    if (c.version <= 23) {
+    if (vyDwgAtMost(c.version, VyDwgRelease::k2000)) {
       // No lists in the file: the stack holds the last active viewport until a rebuild.
       EXPECT_TRUE(d->m_viewportIds.isEmpty());
       ASSERT_EQ(d->m_viewportStack.length(), 1u);
