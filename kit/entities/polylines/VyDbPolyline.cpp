@@ -49,7 +49,7 @@ VY_DB_DEFINE_MEMBERS_FIXED_TYPE_IF_SET(VyDbPolyline, VyDbCurve, VyDbFixedType::k
 
 VySmartPtr<VyDbPolyline> VyDbPolyline::createNew() {
   VySmartPtr<VyRxObject> object =
-      vyDbCreateByFixedType(kVyDbPolylineFixedType, g_pDesc, u"VyDbPolyline");
+      vyDbCreateByFixedType(VyDbFixedType::kPolyline, g_pDesc, u"VyDbPolyline");
   return VySmartPtr<VyDbPolyline>(VyDbPolyline::cast(object.get()));
 }
 
