@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/services/VyDbFilerController.h"
-#include "kit/database/tables/VyDbLayerTableRecord.h"
-#include "kit/database/styles/VyDbLineWeight.h"
-#include "kit/database/scales/VyDbObjectContextDataManager.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
+#include "kit/database/services/VyDbFilerController.h"
+#include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 
 namespace {
 
@@ -536,7 +536,7 @@ void VyDbEntity::readDxfGroup(VyDbDxfFiler* f, int32_t code, VyUInt8Array& graph
   case 6: {
     const VyString name = f->readString();
     if (!database())
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     if (name.iCompare(u"ByLayer") == 0)
       impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
     else if (name.iCompare(u"ByBlock") == 0)

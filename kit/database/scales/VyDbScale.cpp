@@ -3,19 +3,19 @@
 
 #include <cmath>
 
-#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -265,7 +265,7 @@ VyResult VyDbScale::appendToOwner(VyDbIdPair& idPair, VyDbObject* newOwner,
                                   VyDbIdMapping& mapping) {
   VyDbDictionary* list = VyDbDictionary::cast(newOwner);
   if (!list)
-    throw VyError(static_cast<VyResult>(187));
+    throw VyError(eInvalidOwnerObject);
   const VyDbObjectId oldOwner = getOwnerId();
   if (!oldOwner.isNull())
     removePersistentReactor(oldOwner);

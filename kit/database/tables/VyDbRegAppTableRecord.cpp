@@ -38,7 +38,6 @@ VySmartPtr<VyRxObject> regAppPseudoConstructor() {
 }
 
 constexpr int32_t kRegAppFixedType = 67;
-constexpr VyResult kRegAppCannotBeErased = static_cast<VyResult>(116);
 
 // Reads 2 (name) and 70 (flags) up to the end of the current part.
 void regAppReadNameAndFlags(VyDbRegAppTableRecord* record, VyDbDxfFiler* filer, bool r12) {
@@ -102,7 +101,7 @@ VyResult VyDbRegAppTableRecord::subErase(bool erasing) {
   if (erasing) {
     const VyDbObjectId acad = vyDbRegAppAcadId(database());
     if (!acad.isNull() && acad == objectId())
-      return kRegAppCannotBeErased;
+      return eObjectCantBeErased;
   }
   return VyDbSymbolTableRecord::subErase(erasing);
 }
@@ -154,17 +153,17 @@ VyDbObjectId vyDbRegAppAcadId(const VyDbDatabase* database) {
 
 bool vyDbRegisterAppName(VyDbDatabase* database, const VyString& name) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> obj = database->regAppTableId().tryOpenObject(kVyDbForRead);
   VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
   if (!table)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   if (table->has(name))
     return false;
   VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
   record->setName(name);
   if (name.isEmpty())
-    throw VyError(static_cast<VyResult>(106));
+    throw VyError(eEmptyRecordName);
   table->promoteToWrite();
   table->add(record.get());
   return true;
@@ -183,9 +182,9 @@ void vyDbRegAppCheckAcadFirst(const VyDbObjectId& tableId, VyDbAuditInfo* audit)
   if (acad.isNull()) {
     ++errors;
     if (audit)
-      audit->printError(table, vyDbSymtabMessage(db, 490, u"RegApp ACAD missing"),
-                        vyDbSymtabMessage(db, 526, u"Invalid"),
-                        vyDbSymtabMessage(db, 544, u"Created"));
+      audit->printError(table, vyDbSymtabMessage(db, eRegAppAcadMissing, u"RegApp ACAD missing"),
+                        vyDbSymtabMessage(db, eInvalid, u"Invalid"),
+                        vyDbSymtabMessage(db, eCreated, u"Created"));
     if (repair) {
       VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
       record->setName(acadName);
@@ -199,10 +198,12 @@ void vyDbRegAppCheckAcadFirst(const VyDbObjectId& tableId, VyDbAuditInfo* audit)
     if (d->m_items.find(acad, at) && at != 0) {
       ++errors;
       if (audit)
-        audit->printError(
-            table,
-            vyDbSymtabMessage(db, 491, u"RegApp ACAD has invalid index %d", static_cast<int>(at)),
-            vyDbSymtabMessage(db, 515, u"Not %d", 0), vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+        audit->printError(table,
+                          vyDbSymtabMessage(db, eRegAppAcadHasInvalidIndex,
+                                            u"RegApp ACAD has invalid index %d",
+                                            static_cast<int>(at)),
+                          vyDbSymtabMessage(db, eNotInteger, u"Not %d", 0),
+                          vyDbSymtabMessage(db, eSetToInteger, u"Set to %d", 0));
       if (repair) {
         table->promoteToWrite();
         table->moveToFront(acad);

@@ -167,7 +167,7 @@ void preSaveDropLayouts(VyDbDatabase* database) {
 
 void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t fileType) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VyDbDatabaseImpl* impl = database->dbImpl();
   const bool dxf = preSaveIsDxf(fileType);
 

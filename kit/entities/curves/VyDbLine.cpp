@@ -3,18 +3,18 @@
 
 #include <cmath>
 
-#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/entities/curves/VyDbLineImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeInterval.h"
-#include "kit/geometry/curves/VyGeLineSeg3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/geometry/curves/VyGeLineSeg3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -238,7 +238,7 @@ VyResult VyDbLine::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d* 
                                   const VyGeTolerance&) {
   VyDbLineImpl* d = writeImpl();
   if (curve.type() != kLineSeg3d)
-    return VyDbErr::kWrongObjectType;
+    return eWrongObjectType;
   const VyGeLineSeg3d& seg = static_cast<const VyGeLineSeg3d&>(curve);
   const VyGePoint3d s = seg.startPoint();
   const VyGePoint3d e = seg.endPoint();

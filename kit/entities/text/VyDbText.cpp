@@ -4,25 +4,25 @@
 
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
-#include "kit/entities/fields/VyDbField.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/entities/fields/VyDbField.h"
 #include "kit/entities/text/VyDbTextExtentsService.h"
 #include "kit/entities/text/VyDbTextImpl.h"
 #include "kit/entities/text/VyDbTextObjectContextData.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
-#include "kit/geometry/handles/VyGePlane.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/geometry/handles/VyGePlane.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
 
@@ -343,7 +343,7 @@ bool vyDbTextStyleIdByName(VyDbDatabase* database, VyDbDxfFiler* filer, const Vy
                            const VyString& name, VyDbObjectId& styleId) {
   VyDbDatabase* db = database ? database : (filer ? filer->database() : nullptr);
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (!db->textStyleTableId().isNull()) {
     VySmartPtr<VyDbObject> tableObject = db->textStyleTableId().tryOpenObject(kVyDbForRead);
     if (const VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get())) {

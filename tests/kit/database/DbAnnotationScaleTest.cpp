@@ -228,8 +228,8 @@ TEST_F(DbAnnoScaleTest, CurrentContextWithoutDatabaseThrowsNoDatabase) {
   VySmartPtr<VyDbAnnotationScaleCollection> c = VyDbAnnotationScaleCollection::createObject();
   VySmartPtr<VyDbAnnotationScaleViewCollection> v =
       VyDbAnnotationScaleViewCollection::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { c->currentContext(); }), 122);
-  EXPECT_EQ(dbObjTestErrorCode([&] { v->currentContext(); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c->currentContext(); }), eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { v->currentContext(); }), eNoDatabase);
 }
 
 TEST_F(DbAnnoScaleTest, AddContextChecksAndRefusesSecondScaleOfAName) {
@@ -304,10 +304,11 @@ TEST_F(DbAnnoScaleTest, ClassRecordsRefuseDoubleRegistration) {
   EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScale::rxInit(); }), eExtendedError);
   EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleCollection::rxInit(); }), eExtendedError);
   VyDbAnnotationScaleViewCollectionIterator::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleViewCollectionIterator::rxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleViewCollectionIterator::rxUninit(); }),
+            eNotInitializedYet);
   VySmartPtr<VyDbAnnotationScaleViewCollection> v =
       VyDbAnnotationScaleViewCollection::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { v->newIterator(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([&] { v->newIterator(); }), eNotInitializedYet);
   VyDbAnnotationScaleViewCollectionIterator::rxInit(); // for TearDown
 }
 

@@ -34,7 +34,7 @@ TEST_F(DbBasePETest, RootModuleClassesSitBetweenInterfaceAndConcreteExtension) {
 }
 
 TEST_F(DbBasePETest, RegisteringTwiceFailsAndLeavesTheRecordsAlone) {
-  EXPECT_EQ(dbPETestErrorCode([] { vyDbRegisterBasePEClasses(); }), 313);
+  EXPECT_EQ(dbPETestErrorCode([] { vyDbRegisterBasePEClasses(); }), eExtendedError);
   EXPECT_NE(VyBaseDatabasePEImpl::desc(), nullptr);
   EXPECT_NE(VyDbBaseLongTransactionPE::desc(), nullptr);
   // Taking them off twice: the second time there is nothing to take off.
@@ -42,7 +42,7 @@ TEST_F(DbBasePETest, RegisteringTwiceFailsAndLeavesTheRecordsAlone) {
   vyDbDetachLayoutPEs(DbPETestLayout::s_pDesc);
   vyDbUnregisterBasePEClasses();
   EXPECT_EQ(VyBaseDatabasePEImpl::desc(), nullptr);
-  EXPECT_EQ(dbPETestErrorCode([] { vyDbUnregisterBasePEClasses(); }), 255);
+  EXPECT_EQ(dbPETestErrorCode([] { vyDbUnregisterBasePEClasses(); }), eNotInitializedYet);
   vyDbRegisterBasePEClasses();
   vyDbAttachCorePEs();
   vyDbAttachLayoutPEs(DbPETestLayout::s_pDesc);
@@ -66,11 +66,11 @@ TEST_F(DbBasePETest, ProtocolQueryAnswersItselfAndWhatIsRegisteredOnItsRecord) {
 TEST_F(DbBasePETest, OpenForWriteThatCannotBeGrantedIsNotApplicable) {
   VySmartPtr<DbObjTestObject> object = DbObjTestObject::make();
   object->m_refusedMode = kVyDbForWrite;
-  object->m_openRefusal = static_cast<VyResult>(91);
+  object->m_openRefusal = eWasOpenForWrite;
   const VyDbObjectId id = m_db->registerObject(object.get());
   object = nullptr;
   EXPECT_TRUE(vyDbDatabasePE()->openObject(id, false));
-  EXPECT_EQ(dbPETestErrorCode([&] { vyDbDatabasePE()->openObject(id, true); }), 4);
+  EXPECT_EQ(dbPETestErrorCode([&] { vyDbDatabasePE()->openObject(id, true); }), eNotApplicable);
 }
 
 // ---- Layout extension ----

@@ -73,12 +73,12 @@ TEST_F(DbBlockRecordTest, NewRecordHasTheDefaults) {
 
 TEST_F(DbBlockRecordTest, SettingNamesKeepsTheRecordsRules) {
   VySmartPtr<VyDbBlockTableRecord> r = newRecord(u"Start");
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString()); }), 106);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString()); }), eEmptyRecordName);
   r->setName(VyString(u"*U"));
   EXPECT_TRUE(r->isAnonymous());
   EXPECT_EQ(r->keyName().compare(u"*U"), 0);
   // A "*" name longer than two characters is refused and changes nothing.
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u"*U12")); }), 64);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u"*U12")); }), eInvalidBlockName);
   EXPECT_EQ(r->getName().compare(u"*U"), 0);
   r->setName(VyString(u"Door"));
   EXPECT_FALSE(r->isAnonymous());
@@ -87,7 +87,7 @@ TEST_F(DbBlockRecordTest, SettingNamesKeepsTheRecordsRules) {
   EXPECT_FALSE(r->isAnonymous());
   EXPECT_EQ(r->keyName().compare(u"*Paper_Space"), 0);
   EXPECT_EQ(r->getName().compare(u"*Paper_Space2"), 0);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u" Door")); }), 37);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u" Door")); }), eInvalidSymbolTableName);
 }
 
 TEST_F(DbBlockRecordTest, NamesFromFilesKeepTheirNumberBehindTheKey) {
@@ -98,7 +98,7 @@ TEST_F(DbBlockRecordTest, NamesFromFilesKeepTheirNumberBehindTheKey) {
   EXPECT_FALSE(r->hasNumberedName());
   r->setNameForVersion(VyString(u"*X"), 33);
   EXPECT_TRUE(r->hasNumberedName());
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setNameForVersion(VyString(), 33); }), 106);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setNameForVersion(VyString(), 33); }), eEmptyRecordName);
   // A record named "*" becomes "*U".
   r->setNameForVersion(VyString(u"*"), 33);
   EXPECT_EQ(r->getName().compare(u"*U"), 0);
@@ -134,9 +134,9 @@ TEST_F(DbBlockRecordTest, AppendingEntitiesOwnsThemAndNotesAttributeDefinitions)
 TEST_F(DbBlockRecordTest, BlockFramesAndAttributesAreRefused) {
   const VyDbObjectId block = addBlock(u"Door");
   VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(begin.get()); }), 25);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(begin.get()); }), eIllegalEntityType);
   VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(end.get()); }), 25);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(end.get()); }), eIllegalEntityType);
   EXPECT_TRUE(listed(block).empty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(DbBlockRecordTest, ReferenceListKeepsItsSlotsAndCollectsTransitively) {
 TEST_F(DbBlockRecordTest, ForcedReferenceListNeedsADatabase) {
   VySmartPtr<VyDbBlockTableRecord> r = newRecord(u"Loose");
   VyArray<VyDbObjectId> ids;
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->getBlockReferenceIds(ids, true, true); }), 122);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->getBlockReferenceIds(ids, true, true); }), eNoDatabase);
 }
 
 TEST_F(DbBlockRecordTest, ExternalReferenceStatusIsTestedInItsOrder) {

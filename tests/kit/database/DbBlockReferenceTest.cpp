@@ -353,7 +353,8 @@ TEST_F(DbBlkRefTest, UniformBlocksRefuseNonUniformScaling) {
   r->setBlockTableRecord(blockId);
   r->setScaleFactors(VyGeScale3d(1, -1, 1)); // mirrored factors count as uniform
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setScaleFactors(VyGeScale3d(1, 2, 1)); }), 137);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setScaleFactors(VyGeScale3d(1, 2, 1)); }),
+            eCannotTransformByNonUniformScaling);
   EXPECT_EQ(r->setBlockTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))), 137);
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
 }
@@ -400,8 +401,8 @@ TEST_F(DbBlkRefTest, SetNormalKeepsTheOcsCoordinatesOfTheInsertionPoint) {
 TEST_F(DbBlkRefTest, GettersAndSettersCheckTheOpenMode) {
   const VyDbObjectId refId = addRef(VyDbObjectId(), VyDbObjectId());
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setRotation(1.0); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setPosition(VyGePoint3d(1, 1, 1)); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setRotation(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setPosition(VyGePoint3d(1, 1, 1)); }), eNotOpenedForWrite);
   EXPECT_NO_THROW(r->position());
 }
 
@@ -481,7 +482,7 @@ TEST_F(DbBlkRefTest, TruncatedDwgScaleThrowsInsteadOfReadingPastTheData) {
   bytes.resize(3);
   DbBlkRefStream in;
   in.openReadBytes(bytes);
-  EXPECT_EQ(dbFilerErrorCode([&] { vyDbReadBlockScale(&in); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { vyDbReadBlockScale(&in); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbBlkRefTest, DwgNormalsOnTheZAxisAreUnitVectors) {
@@ -704,7 +705,7 @@ TEST_F(DbBlkRefDxfTest, AnEmptyBlockNameIsRefusedForFilesOnly) {
   const VyDbObjectId refId = addRef(VyDbObjectId(), VyDbObjectId());
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId);
   DbDxfRecorder file;
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->writeDxfFields(&file); }), 106);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->writeDxfFields(&file); }), eEmptyRecordName);
   DbDxfRecorder copy(33, kVyDbCopyFiler);
   EXPECT_NO_THROW(r->writeDxfFields(&copy));
   EXPECT_TRUE(copy.find(2)->text.isEmpty());
@@ -751,7 +752,7 @@ TEST_F(DbBlkRefDxfTest, OwnedRecordsMustStartWithGroupZero) {
   VySmartPtr<VyDbBlockReference> r = VyDbBlockReference::createObject();
   DbDxfRecorder f;
   f.add(8).text = VyString(u"0");
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->readDxfOwnedEntities(&f, reader); }), 69);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->readDxfOwnedEntities(&f, reader); }), eBadDxfSequence);
   // A record that is not an attribute ends the owned records, left for the next reader.
   struct DbBlkRefOtherRecord : DbBlkRefNoRecords {
     bool isAttributeRecord(const VyString&) const override { return false; }
@@ -992,9 +993,9 @@ TEST_F(DbBlkRefTest, PropertyChangesForOwnedEntitiesReachOnlyTheSequenceEnd) {
 TEST_F(DbBlkRefTest, OnlyAttributesMayBeOwned) {
   VySmartPtr<VyDbBlockReference> r = VyDbBlockReference::createObject();
   VySmartPtr<DbEntTestEntity> plain = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(plain.get()); }), 25);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(plain.get()); }), eIllegalEntityType);
   VySmartPtr<VyDbSequenceEnd> seqEnd(new VyDbSequenceEnd(), kVyRxObjAttach);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(seqEnd.get()); }), 25);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(seqEnd.get()); }), eIllegalEntityType);
 }
 
 TEST_F(DbBlkRefTest, DrawableFlagsTellChildrenAndAttributes) {

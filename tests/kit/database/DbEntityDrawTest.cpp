@@ -462,7 +462,7 @@ TEST_F(DbEntityDrawTest, TransformedCopyTransformsAClone) {
   EXPECT_EQ(shape->point, VyGePoint3d(1, 1, 6));
   EXPECT_EQ(s->point, VyGePoint3d(1, 1, 1));
   // A failing transformation releases the clone.
-  s->transformAnswer = static_cast<VyResult>(137);
+  s->transformAnswer = eCannotTransformByNonUniformScaling;
   EXPECT_EQ(s->transformedCopy(VyGeMatrix3d::kIdentity, copy), 137);
   EXPECT_EQ(copy.get(), nullptr);
   // An entity whose class makes no objects cannot be copied.

@@ -173,7 +173,7 @@ protected:
   VySmartPtr<VyDbDatabase> readReferencedDrawing(const VyString& path) override {
     ++m_nReads;
     if (m_bFail)
-      throw VyError(static_cast<VyResult>(169));
+      throw VyError(eDwgFileNeedsRecovery);
     for (auto& d : m_drawings)
       if (path.toUtf8().size() >= d.first.size() &&
           path.toUtf8().compare(path.toUtf8().size() - d.first.size(), d.first.size(), d.first) ==

@@ -35,7 +35,7 @@ TEST_F(DbFilerControllerTest, NewControllerDefaults) {
   EXPECT_EQ(ctl.auditInfo(), nullptr);
   EXPECT_EQ(ctl.stream(), nullptr);
   EXPECT_EQ(ctl.unsupportedForObject(nullptr, 0, 0), 13);
-  EXPECT_EQ(dbObjTestErrorCode([&] { ctl.notImplemented(); }), 3);
+  EXPECT_EQ(dbObjTestErrorCode([&] { ctl.notImplemented(); }), eNotImplementedYet);
   EXPECT_NO_THROW(ctl.endDbLoading()); // no database: nothing to finish
 }
 
@@ -72,15 +72,15 @@ TEST_F(DbFilerControllerTest, OwnedIdQueueKeepsOrderAndHonoursNoQueue) {
 TEST_F(DbFilerControllerTest, ClassRecordsCreatedOnceAndDeletedOnce) {
   vyDbFilerControllerRxInit();
   vyDbCryptRxInit();
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxInit(); }), eExtendedError);
   VyDbFilerController ctl;
   ASSERT_NE(ctl.runtimeClass(), nullptr);
   EXPECT_TRUE(ctl.runtimeClass()->name() == u"VyDbFilerController");
   EXPECT_TRUE(VyDbCrypt::desc()->name() == u"VyDbCrypt");
   vyDbCryptRxUninit();
   vyDbFilerControllerRxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxUninit(); }), 255);
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCryptRxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCryptRxUninit(); }), eNotInitializedYet);
 }
 
 TEST_F(DbFilerControllerTest, ClassForIndex) {

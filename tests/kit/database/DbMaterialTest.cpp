@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "tests/kit/database/DbMaterialTestSupport.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbMaterialTestSupport.h"
 
 namespace {
 
@@ -154,10 +154,10 @@ TEST_F(DbMaterialTest, GettersNeedAnOpenMaterialAndSettersAWriteOpen) {
   fresh.release();
   VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForRead);
   EXPECT_EQ(m->gloss(), 0.5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setGloss(0.1); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setLuminance(1.0); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setName(VyString(u"X")); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setBump(VyGiTextureMap()); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setGloss(0.1); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setLuminance(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setName(VyString(u"X")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setBump(VyGiTextureMap()); }), eNotOpenedForWrite);
   EXPECT_FALSE(m->hasAdvancedProperties());
 }
 

@@ -213,7 +213,7 @@ TEST_F(DbObjectCloneTest, CloneMakesAFreeObjectOfTheSameClass) {
   }
   // Closed: only the stub holds it.
   VyDbObject* closed = id.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->clone(); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->clone(); }), eNotOpenedForRead);
 }
 
 // ---- Deep clone
@@ -370,7 +370,7 @@ TEST_F(DbObjectCloneTest, FailedDeepCloneLeavesMapAndDatabaseAlone) {
   }
   source = nullptr;
   closed = a.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->deepClone(nullptr, map, true); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->deepClone(nullptr, map, true); }), eNotOpenedForRead);
 }
 
 // ---- Wblock clone
@@ -428,7 +428,7 @@ TEST_F(DbObjectCloneTest, WblockCloneIntoAnOwnerOfAnotherDatabaseFails) {
     open(a)->wblockClone(owner.get(), map, true);
     ADD_FAILURE() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 187);
+    EXPECT_EQ(e.code(), eInvalidOwnerObject);
     ASSERT_NE(e.context()->previous(), nullptr);
     EXPECT_EQ(e.context()->previous()->code(), 40);
   }
@@ -562,8 +562,10 @@ TEST_F(DbObjectCloneTest, AttachCloneToOwnerNeedsADictionary) {
   VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
   VyDbIdPair pair(ownerId, cloneId, true);
   VySmartPtr<DbCloneTestNode> owner = open(ownerId);
-  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, owner.get(), map); }), 187);
-  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, nullptr, map); }), 187);
+  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, owner.get(), map); }),
+            eInvalidOwnerObject);
+  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, nullptr, map); }),
+            eInvalidOwnerObject);
 }
 
 // ---- Identity hand-over
@@ -650,7 +652,8 @@ TEST_F(DbObjectCloneTest, TransferIdentityChecksBeforeChanging) {
     EXPECT_FALSE(m_db->idsChanged());
   }
   VyDbObject* closed = a.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->transferIdentityTo(fresh.get(), true, true); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->transferIdentityTo(fresh.get(), true, true); }),
+            eNotOpenedForRead);
   EXPECT_FALSE(fresh->isDatabaseResident());
 }
 

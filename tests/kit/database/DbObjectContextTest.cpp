@@ -149,7 +149,7 @@ TEST_F(DbObjCtxTest, DatabaseMakesItsManagerOnceWithBothScaleCollections) {
 
 TEST_F(DbObjCtxTest, DatabaseManagerNeedsTheCollectionClasses) {
   VyDbAnnotationScaleViewCollection::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->objectContextManager(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->objectContextManager(); }), eNotInitializedYet);
   EXPECT_EQ(vyDbExistingObjectContextManager(m_db.get()), nullptr); // nothing half made
   VyDbAnnotationScaleViewCollection::rxInit();
   EXPECT_NE(m_db->objectContextManager(), nullptr);
@@ -226,7 +226,7 @@ TEST_F(DbObjCtxTest, TruncatedDwgDataIsRefused) {
   in.m_kind = kVyDbCopyFiler;
   in.openReadBytes(bytes);
   VySmartPtr<VyDbBlkRefObjectContextData> dst = VyDbBlkRefObjectContextData::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { dst->readContextDwg(&in); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { dst->readContextDwg(&in); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbObjCtxTest, DxfVersionFollowsTheFilerWithoutChangingTheRecord) {

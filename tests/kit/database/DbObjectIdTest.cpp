@@ -106,7 +106,7 @@ TEST_F(DbObjectIdTest, NullIdIsErasedInvalidAndOpensWithNullObjectId) {
     id.openOrThrow(kVyDbForWrite);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 21);
+    EXPECT_EQ(e.code(), eNullObjectId);
     EXPECT_TRUE(e.objectId().isNull());
   }
   EXPECT_TRUE(id == nullptr);
@@ -248,14 +248,14 @@ TEST_F(DbObjectIdTest, ErrorWithIdCarriesIdClassAndText) {
     id.openOrThrow(kVyDbForRead);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 88);
+    EXPECT_EQ(e.code(), eObjectWasErased);
     EXPECT_EQ(e.objectId(), id);
     EXPECT_EQ(dbIdTestText(e.className()), u"AcDbObject");
     EXPECT_EQ(dbIdTestText(e.description()), u"Object was erased\nAcDbObject(2A)");
   }
-  VyError_WithId named(static_cast<VyResult>(89), VyDbObjectId(), VyString(u"AcDbLine"));
+  VyError_WithId named(eObjectWasPermanentlyErased, VyDbObjectId(), VyString(u"AcDbLine"));
   EXPECT_EQ(dbIdTestText(named.description()), u"Object was permanently erased\nAcDbLine(0)");
-  VyError_WithId bare(static_cast<VyResult>(21), VyDbObjectId());
+  VyError_WithId bare(eNullObjectId, VyDbObjectId());
   EXPECT_EQ(dbIdTestText(bare.description()), u"Null object Id\n(0)");
 }
 
@@ -306,8 +306,8 @@ TEST(DbStubExtraDataTest, OneValueInPlaceMoreInAscendingChain) {
   EXPECT_EQ(stub->extraData(0x20000), &b);
 
   // Values that are not a single kind bit are refused.
-  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x30000, &a); }), 5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x8, &a); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x30000, &a); }), eInvalidInput);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x8, &a); }), eInvalidInput);
   EXPECT_EQ(stub->extraData(0x30000), nullptr);
 
   stub->setExtraData(0x10000, &a);

@@ -53,8 +53,8 @@ TEST_F(ArcTest, AngleSettersNormalize) {
     EXPECT_NEAR(arc->startAngle(), c.out, 1e-12) << c.in;
   }
   const double nan = std::nan("");
-  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(nan); }), 5);
-  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(HUGE_VAL); }), 5);
+  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(nan); }), eInvalidInput);
+  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(HUGE_VAL); }), eInvalidInput);
 }
 
 TEST_F(ArcTest, ParametersAcrossTheZeroAngle) {

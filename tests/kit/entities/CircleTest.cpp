@@ -167,7 +167,7 @@ public:
   VyResult setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d*,
                           const VyGeTolerance&) override {
     if (curve.type() != kEllipArc3d)
-      return static_cast<VyResult>(39);
+      return eWrongObjectType;
     shape = static_cast<const VyGeEllipArc3d&>(curve);
     return eOk;
   }
@@ -282,7 +282,7 @@ TEST_F(CircleTest, CentersAndRadiiThatAreNoNumbersNeverReachTheCircle) {
   DbDxfRecorder f;
   c->writeDxfFields(&f);
   f.readIndex = 0;
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), eObjectImproperlyRead);
 }
 
 TEST_F(CircleTest, BagFilerTakesTheElevationAsCenterZ) {

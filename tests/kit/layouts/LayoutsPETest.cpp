@@ -152,7 +152,8 @@ TEST_F(LayoutsPETest, ALayoutOpenForReadIsReopenedExceptForTheCustomScale) {
   VySmartPtr<VyDbLayout> layout = sheet(kVyDbForRead);
   VySmartPtr<VyDbSetBasePlotSettingsPE> pe = setter(layout.get());
   ASSERT_TRUE(pe);
-  EXPECT_EQ(layoutsTestErrorCode([&] { pe->setCustomPrintScale(layout.get(), 1.0, 2.0); }), 62);
+  EXPECT_EQ(layoutsTestErrorCode([&] { pe->setCustomPrintScale(layout.get(), 1.0, 2.0); }),
+            eNotOpenedForWrite);
   EXPECT_FALSE(layout->isWriteEnabled());
   EXPECT_EQ(pe->setPlotRotation(layout.get(), 2), eOk);
   EXPECT_TRUE(layout->isWriteEnabled());

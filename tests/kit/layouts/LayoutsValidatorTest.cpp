@@ -245,7 +245,8 @@ TEST_F(LayoutsValidatorTest, SettersRefuseValuesOutOfRange) {
   // Settings open for read only are refused by their write check.
   m_ps->impl()->setOpenMode(kVyDbNotOpen);
   m_ps->impl()->setOpenMode(kVyDbForRead);
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotRotation(m_ps.get(), 1); }), 62);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotRotation(m_ps.get(), 1); }),
+            eNotOpenedForWrite);
   m_ps->impl()->setOpenMode(kVyDbForWrite);
 }
 
@@ -308,7 +309,7 @@ TEST_F(LayoutsValidatorTest, RecomputingAnswersWhatItCanFindOut) {
   EXPECT_EQ(m_validator->recomputePlotData(model.get()), eNotImplementedYet);
   // Setting the view by name needs a database.
   EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotViewName(m_ps.get(), VyString(u"V")); }),
-            122);
+            eNoDatabase);
   // A view plot of a view that does not exist has nothing to measure.
   model->plotSettingsImpl()->m_plotType = VyDbPlotSettings::kView;
   EXPECT_EQ(m_validator->setPlotViewName(model.get(), VyString(u"NoSuchView")), 21);

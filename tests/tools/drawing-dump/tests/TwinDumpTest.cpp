@@ -303,7 +303,7 @@ TEST_P(TwinDumpTest, DwgAndDxfDumpAlike) {
   } catch (const VyError& e) {
     // The one error accepted: no loader for the DWG file's release yet. The pair is compared as
     // soon as one is there.
-    ASSERT_EQ(e.code(), 255) << e.description().toUtf8();
+    ASSERT_EQ(e.code(), eNotInitializedYet) << e.description().toUtf8();
     GTEST_SKIP() << c.twin << ".dwg: no loader for its release yet: " << e.description().toUtf8();
   }
 
