@@ -199,17 +199,17 @@ TEST(DbCopyFilerTest, SeekChecksOriginAndRange) {
   struct Case {
     int64_t offset;
     int32_t origin;
-    int32_t code;
+    VyResult code;
   };
   const Case cases[] = {
-      {0, 3, 5},
-      {0, -1, 5},
-      {17, kVyDbSeekFromStart, 46},
-      {1, kVyDbSeekFromEnd, 46},
-      {-17, kVyDbSeekFromEnd, 46},
-      {-1, kVyDbSeekFromStart, 46},
-      {INT64_MIN, kVyDbSeekFromCurrent, 46},
-      {INT64_MAX, kVyDbSeekFromCurrent, 46},
+      {0, 3, eInvalidInput},
+      {0, -1, eInvalidInput},
+      {17, kVyDbSeekFromStart, eUnexpectedEndOfFile},
+      {1, kVyDbSeekFromEnd, eUnexpectedEndOfFile},
+      {-17, kVyDbSeekFromEnd, eUnexpectedEndOfFile},
+      {-1, kVyDbSeekFromStart, eUnexpectedEndOfFile},
+      {INT64_MIN, kVyDbSeekFromCurrent, eUnexpectedEndOfFile},
+      {INT64_MAX, kVyDbSeekFromCurrent, eUnexpectedEndOfFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);

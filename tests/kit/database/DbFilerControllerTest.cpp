@@ -99,9 +99,12 @@ TEST_F(DbFilerControllerTest, ClassForIndex) {
   EXPECT_EQ(vyDbClassForIndex(500, 33, 0, fileClasses), fixed);
   const struct {
     int32_t type;
-    int32_t code;
-  } errors[] = {{0, 5},    {100, 169}, {84, 169},  {497, 169}, {83, 169},
-                {61, 169}, {501, 169}, {502, 169}, {-1, 169},  {0x7fffffff, 169}};
+    VyResult code;
+  } errors[] = {{0, eInvalidInput},           {100, eDwgFileNeedsRecovery},
+                {84, eDwgFileNeedsRecovery},  {497, eDwgFileNeedsRecovery},
+                {83, eDwgFileNeedsRecovery},  {61, eDwgFileNeedsRecovery},
+                {501, eDwgFileNeedsRecovery}, {502, eDwgFileNeedsRecovery},
+                {-1, eDwgFileNeedsRecovery},  {0x7fffffff, eDwgFileNeedsRecovery}};
   for (const auto& e : errors)
     EXPECT_EQ(dbObjTestErrorCode([&] { vyDbClassForIndex(e.type, 33, 0, fileClasses); }), e.code)
         << e.type;

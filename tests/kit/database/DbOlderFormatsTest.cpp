@@ -396,9 +396,9 @@ TEST_F(DbOlderFormatsTest, AcadValuesThatCannotBeExtendedDataChangeNothing) {
   vyDbAppendAcadXData(o.get(), dbOlderInt16Value(1).get());
   struct Case {
     int32_t code;
-    int32_t error;
+    VyResult error;
   };
-  const Case cases[] = {{1001, eInvalidInput}, {10, 67}, {5000, 67}};
+  const Case cases[] = {{1001, eInvalidInput}, {10, eInvalidGroupCode}, {5000, eInvalidGroupCode}};
   for (const Case& c : cases) {
     VySmartPtr<VyResBuf> chain = dbOlderInt16Value(2);
     chain->setNext(VyResBuf::createWithType(c.code).get());
