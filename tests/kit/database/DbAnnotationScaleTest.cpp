@@ -121,7 +121,7 @@ TEST_F(DbAnnoScaleTest, UnitSettersRefuseNonPositiveAndNonFiniteLengths) {
 TEST_F(DbAnnoScaleTest, DetachedScaleOfOverflowingQuotientIsAnArithmeticOverflow) {
   VySmartPtr<VyDbAnnotationScale> c = context(u"big", 1e308, 1e-9);
   double scale = 7.0;
-  EXPECT_EQ(c->getScale(scale), 309);
+  EXPECT_EQ(c->getScale(scale), eArithmeticOverflow);
   EXPECT_EQ(scale, 7.0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(DbAnnoScaleTest, AddContextChecksAndRefusesSecondScaleOfAName) {
   EXPECT_EQ(m_coll->getAnnotationScale(VyString(u"1:1"))->getPaperUnits(), 1.0);
   EXPECT_EQ(m_db->stubCount(), stubs);
   VySmartPtr<VyDbAnnotationScaleCollection> loose = VyDbAnnotationScaleCollection::createObject();
-  EXPECT_EQ(loose->addContext(context(u"1:2").get()), 122);
+  EXPECT_EQ(loose->addContext(context(u"1:2").get()), eNoDatabase);
 }
 
 TEST_F(DbAnnoScaleTest, RenamingAScaleMovesBothMirrorEntries) {

@@ -189,7 +189,7 @@ TEST_F(DbBlockBeginEndTest, Release12BeginCreatesItsRecordOrIsErasedOnADuplicate
   DbLayerTestDxf dup(16, kVyDbFileFiler, m_db.get());
   dup.s(2, u"Door").i(70, 0).s(0, u"ENDBLK");
   VyDbObjectId dupId;
-  EXPECT_EQ(dbBlkBeginRead16(m_db.get(), dup, &dupId), 88);
+  EXPECT_EQ(dbBlkBeginRead16(m_db.get(), dup, &dupId), eObjectWasErased);
   EXPECT_TRUE(dupId.isErased());
   EXPECT_TRUE(dbBlkBeginWarned(m_host, u"BlockBegin Id"));
 }

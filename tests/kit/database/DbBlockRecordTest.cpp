@@ -263,7 +263,7 @@ TEST_F(DbBlockRecordTest, AttachingADatabaseResolvesAndDetachingUnresolves) {
 TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   VySmartPtr<VyDbBlockTableRecord> loose = newRecord(u"Loose");
   VyArray<VyDbObjectId> none;
-  EXPECT_EQ(loose->assumeOwnershipOf(none), 74);
+  EXPECT_EQ(loose->assumeOwnershipOf(none), eBlockTableRecordNotResident);
 
   const VyDbObjectId from = addBlock(u"From");
   const VyDbObjectId to = addBlock(u"To");
@@ -274,7 +274,7 @@ TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   VyArray<VyDbObjectId> bad;
   bad.append(e1);
   bad.append(from);
-  EXPECT_EQ(open(to)->assumeOwnershipOf(bad), 101);
+  EXPECT_EQ(open(to)->assumeOwnershipOf(bad), eObjectToMoveNotAnEntity);
   EXPECT_EQ(listed(from).size(), 2u);
 
   VyArray<VyDbObjectId> move;
@@ -290,7 +290,7 @@ TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   const VyDbObjectId beginId = open(to)->openBlockBegin(kVyDbForRead)->objectId();
   VyArray<VyDbObjectId> frame;
   frame.append(beginId);
-  EXPECT_EQ(open(from)->assumeOwnershipOf(frame), 25);
+  EXPECT_EQ(open(from)->assumeOwnershipOf(frame), eIllegalEntityType);
 }
 
 TEST_F(DbBlockRecordTest, ExtentsAreShiftedByTheOriginAndGuardedAgainstReentry) {

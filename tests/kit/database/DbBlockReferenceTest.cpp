@@ -355,7 +355,8 @@ TEST_F(DbBlkRefTest, UniformBlocksRefuseNonUniformScaling) {
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
   EXPECT_EQ(dbObjTestErrorCode([&] { r->setScaleFactors(VyGeScale3d(1, 2, 1)); }),
             eCannotTransformByNonUniformScaling);
-  EXPECT_EQ(r->setBlockTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))), 137);
+  EXPECT_EQ(r->setBlockTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))),
+            eCannotTransformByNonUniformScaling);
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
 }
 
@@ -1069,7 +1070,8 @@ TEST_F(DbBlkRefTest, TransformByFollowsMirrorsAndUniformScales) {
   }
   const VyDbObjectId refId = addRef(VyDbObjectId(), blockId, VyGePoint3d(1, 0, 0));
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId, kVyDbForWrite);
-  EXPECT_EQ(r->applyTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))), 137);
+  EXPECT_EQ(r->applyTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))),
+            eCannotTransformByNonUniformScaling);
   EXPECT_EQ(r->scaleFactors(), VyGeScale3d(1, 1, 1));
   EXPECT_TRUE(dbBlkRefNear(r->position(), VyGePoint3d(1, 0, 0)));
 }
@@ -1087,7 +1089,8 @@ TEST_F(DbBlkRefTest, TransformedCopyLeavesTheOriginalAndChecksTheMatrix) {
   VyGeMatrix3d sheared;
   sheared.entry[0][1] = 0.5;
   EXPECT_EQ(r->transformedCopy(sheared, copy), eInvalidInput);
-  EXPECT_EQ(r->transformedCopy(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 3, 1)), copy), 137);
+  EXPECT_EQ(r->transformedCopy(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 3, 1)), copy),
+            eCannotTransformByNonUniformScaling);
   EXPECT_TRUE(copy.isNull());
 }
 

@@ -352,7 +352,7 @@ TEST_F(DbDatabasePETest, OperationsWithoutTheirGraphicsPartnersSayNotImplemented
 }
 
 TEST_F(DbDatabasePETest, FieldEvaluationWithoutTheEntitiesModuleIsAnApplicationError) {
-  EXPECT_EQ(pe()->evaluateFields(db(), 0), 447);
+  EXPECT_EQ(pe()->evaluateFields(db(), 0), eNxApplicationError);
 }
 
 // ---- Plot style tables named by a drawing ----

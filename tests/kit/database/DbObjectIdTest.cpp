@@ -100,7 +100,7 @@ TEST_F(DbObjectIdTest, NullIdIsErasedInvalidAndOpensWithNullObjectId) {
   EXPECT_EQ(id.unresolvedDatabase(), nullptr);
   EXPECT_TRUE(id.getHandleRef().isNull());
   EXPECT_EQ(&id.unresolvedHandleRef(), &g_vyDbNullHandle);
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), 21);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), eNullObjectId);
   EXPECT_FALSE(id.tryOpenObject(kVyDbForRead));
   try {
     id.openOrThrow(kVyDbForWrite);
@@ -156,7 +156,7 @@ TEST_F(DbObjectIdTest, ForwardWithoutTargetOrInACycleResolvesToNothing) {
   dangling.stub()->setFlags(VyDbStub::kForwarded);
   EXPECT_EQ(dangling.database(), nullptr);
   EXPECT_TRUE(dangling.getHandleRef().isNull());
-  EXPECT_EQ(dbObjTestOpen(dangling, kVyDbForRead, true), 21);
+  EXPECT_EQ(dbObjTestOpen(dangling, kVyDbForRead, true), eNullObjectId);
 
   // Two stubs forwarded to each other: every query ends instead of looping.
   VyDbObjectId a = db1->idForHandle(VyDbHandle(8), true);
@@ -165,7 +165,7 @@ TEST_F(DbObjectIdTest, ForwardWithoutTargetOrInACycleResolvesToNothing) {
   b.stub()->setFlags(VyDbStub::kForwarded);
   a.stub()->setExtraData(VyDbStub::kExtraLinkedStub, b.stub());
   b.stub()->setExtraData(VyDbStub::kExtraLinkedStub, a.stub());
-  EXPECT_EQ(dbObjTestOpen(a, kVyDbForRead, true), 21);
+  EXPECT_EQ(dbObjTestOpen(a, kVyDbForRead, true), eNullObjectId);
   EXPECT_EQ(a.database(), nullptr);
   EXPECT_TRUE(a.getHandleRef().isNull());
   EXPECT_TRUE(a == b); // both resolve to nothing
@@ -190,8 +190,8 @@ TEST_F(DbObjectIdTest, StubWithoutObjectIsErasedUnlessReadableOnDemand) {
   VyDbObjectId id = db->idForHandle(VyDbHandle(0x40), true);
   EXPECT_FALSE(id.isValid());
   EXPECT_TRUE(id.isErased());
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), 88);
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead, true), 89);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), eObjectWasErased);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead, true), eObjectWasPermanentlyErased);
   // No object could be had: the stub now counts as permanently erased.
   EXPECT_TRUE(id.stub()->hasFlags(VyDbStub::kPermanentlyErased));
 

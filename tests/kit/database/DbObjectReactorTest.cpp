@@ -231,7 +231,7 @@ TEST_F(DbObjectReactorTest, ObjectOverruleTakesOpenAndEraseButNeverForTheDatabas
   m_objId.openOrThrow(kVyDbForRead);
   EXPECT_EQ(o.opens, 1);
   o.refuse = eInvalidInput;
-  EXPECT_EQ(dbObjTestOpen(m_objId, kVyDbForWrite), 5);
+  EXPECT_EQ(dbObjTestOpen(m_objId, kVyDbForWrite), eInvalidInput);
   o.refuse = eOk;
   VySmartPtr<VyDbObject> db = m_db->impl()->m_id.openOrThrow(kVyDbForRead);
   const int before = o.opens;

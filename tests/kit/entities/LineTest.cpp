@@ -164,7 +164,7 @@ TEST_F(LineTest, GeCurveConversionsKeepTheParameterization) {
   EXPECT_EQ(other->normal(), VyGeVector3d(0, 1, 0));
 
   const VyGeCircArc3d arc(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), 1.0);
-  EXPECT_EQ(other->setFromGeCurve(arc), 39);
+  EXPECT_EQ(other->setFromGeCurve(arc), eWrongObjectType);
   EXPECT_EQ(other->start(), VyGePoint3d(1, 0, 0));
 }
 

@@ -323,9 +323,9 @@ TEST_F(LwPolyDrawTest, TransformMovesVerticesScalesWidthsAndMirrorsBulges) {
   EXPECT_EQ(q->pointAt2d(1), VyGePoint2d(-2, 0));
 
   const VyGeMatrix3d skew = VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1));
-  EXPECT_EQ(q->applyTransform(skew), 137);
+  EXPECT_EQ(q->applyTransform(skew), eCannotTransformByNonUniformScaling);
   VySmartPtr<VyDbEntity> copy;
-  EXPECT_EQ(q->transformedCopy(skew, copy), 135);
+  EXPECT_EQ(q->transformedCopy(skew, copy), eExplodeBeforeTransform);
   ASSERT_EQ(q->transformedCopy(VyGeMatrix3d::makeTranslation(VyGeVector3d(1, 0, 0)), copy), eOk);
   EXPECT_EQ(VyDbPolyline::cast(copy.get())->pointAt2d(1), VyGePoint2d(-1, 0));
 }

@@ -111,7 +111,7 @@ TEST_F(LayoutsPETest, ReadingAClosedLayoutAnswersNotOpenForRead) {
   ASSERT_TRUE(pe);
   loose->impl()->setOpenMode(kVyDbNotOpen);
   int32_t value = 77;
-  EXPECT_EQ(pe->plotTypeChecked(loose.get(), value), 61);
+  EXPECT_EQ(pe->plotTypeChecked(loose.get(), value), eNotOpenedForRead);
   EXPECT_EQ(value, 77);
   loose->impl()->setOpenMode(kVyDbForWrite);
 }

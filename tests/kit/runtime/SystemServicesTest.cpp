@@ -270,9 +270,9 @@ TEST_F(SystemServicesTest, Environment) {
   // An empty value removes the variable.
   EXPECT_EQ(m_services->setEnvVar(name, VyString()), eOk);
   EXPECT_EQ(m_services->getEnvVar(name, value), eKeyNotFound);
-  EXPECT_EQ(m_services->setEnvVar(VyString(u"A=B"), VyString(u"x")), 465);
-  EXPECT_EQ(m_services->setEnvVar(VyString(), VyString(u"x")), 465);
-  EXPECT_EQ(m_services->setEnvVar(name, VyString(u"a\0b", 3)), 465);
+  EXPECT_EQ(m_services->setEnvVar(VyString(u"A=B"), VyString(u"x")), eCanNotSetEnvironmentVariable);
+  EXPECT_EQ(m_services->setEnvVar(VyString(), VyString(u"x")), eCanNotSetEnvironmentVariable);
+  EXPECT_EQ(m_services->setEnvVar(name, VyString(u"a\0b", 3)), eCanNotSetEnvironmentVariable);
   EXPECT_EQ(m_services->getEnvVar(VyString(), value), eKeyNotFound);
 }
 
