@@ -68,8 +68,8 @@ TEST_F(DbBlockBeginEndTest, NeitherFrameHasExtents) {
   VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
   VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
   VyGeExtents3d ext;
-  EXPECT_EQ(begin->geomExtents(ext), 35);
-  EXPECT_EQ(end->geomExtents(ext), 35);
+  EXPECT_EQ(begin->geomExtents(ext), eInvalidExtents);
+  EXPECT_EQ(end->geomExtents(ext), eInvalidExtents);
   EXPECT_EQ(vyDbClassForFixedType(4), VyDbBlockBegin::desc());
   EXPECT_EQ(vyDbClassForFixedType(5), VyDbBlockEnd::desc());
 }

@@ -296,7 +296,8 @@ TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
 TEST_F(DbBlockRecordTest, ExtentsAreShiftedByTheOriginAndGuardedAgainstReentry) {
   const VyDbObjectId block = addBlock(u"Box");
   VyGeExtents3d none;
-  EXPECT_EQ(open(block, kVyDbForRead)->getGeomExtents(none), 35) << "an empty block has none";
+  EXPECT_EQ(open(block, kVyDbForRead)->getGeomExtents(none), eInvalidExtents)
+      << "an empty block has none";
   VySmartPtr<DbBlkRecTestEntity> e = DbBlkRecTestEntity::make();
   e->m_box.set(VyGePoint3d(0, 0, 0), VyGePoint3d(10, 20, 30));
   addEntity(block, e.get());
@@ -307,7 +308,7 @@ TEST_F(DbBlockRecordTest, ExtentsAreShiftedByTheOriginAndGuardedAgainstReentry) 
   EXPECT_TRUE(ext.maxPoint().isEqualTo(VyGePoint3d(9, 18, 27)));
   VySmartPtr<VyDbBlockTableRecord> r = open(block);
   r->setBlockFlags(r->blockFlags() | VyDbBlockTableRecord::kComputingExtents);
-  EXPECT_EQ(r->getGeomExtents(ext), 35);
+  EXPECT_EQ(r->getGeomExtents(ext), eInvalidExtents);
 }
 
 TEST_F(DbBlockRecordTest, ABlockThatHoldsItselfIsDrawnOnce) {

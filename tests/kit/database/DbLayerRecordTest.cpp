@@ -303,7 +303,7 @@ TEST_F(DbLayerTest, LayerZeroKeepsItsNameAndCannotBeErased) {
   VySmartPtr<VyDbLayerTableRecord> zero = open(m_zero);
   EXPECT_EQ(dbObjTestErrorCode([&] { zero->setName(VyString(u"Zero")); }), eInvalidInput);
   zero->setName(VyString(u"0")); // the same name
-  EXPECT_EQ(zero->erase(), 116);
+  EXPECT_EQ(zero->erase(), eObjectCantBeErased);
   EXPECT_FALSE(zero->isErased());
   zero.release();
 

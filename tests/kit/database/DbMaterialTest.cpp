@@ -197,7 +197,7 @@ TEST_F(DbMaterialTest, TheCurrentMaterialCannotBeErased) {
   const VyDbObjectId byLayer = materialByKey(u"ByLayer");
   const VyDbObjectId global = materialByKey(u"Global");
   EXPECT_EQ(vyDbCurrentMaterialId(m_db.get()), byLayer);
-  EXPECT_EQ(openMaterial(byLayer, kVyDbForWrite)->erase(), 116);
+  EXPECT_EQ(openMaterial(byLayer, kVyDbForWrite)->erase(), eObjectCantBeErased);
   EXPECT_FALSE(byLayer.isErased());
   EXPECT_EQ(openMaterial(global, kVyDbForWrite)->erase(), eOk);
   EXPECT_TRUE(global.isErased());

@@ -12,7 +12,7 @@ TEST_F(DbRegAppTest, AcadCannotBeErasedOtherApplicationsCan) {
   const VyDbObjectId acad = addApp(u"ACAD");
   const VyDbObjectId other = addApp(u"MyApp");
   EXPECT_EQ(vyDbRegAppAcadId(m_db.get()), acad);
-  EXPECT_EQ(openRecord(acad, kVyDbForWrite)->erase(true), 116);
+  EXPECT_EQ(openRecord(acad, kVyDbForWrite)->erase(true), eObjectCantBeErased);
   EXPECT_FALSE(acad.isErased());
   EXPECT_EQ(openRecord(other, kVyDbForWrite)->erase(true), eOk);
   EXPECT_TRUE(other.isErased());

@@ -93,7 +93,7 @@ TEST_F(DbSymTabRecordTest, UnerasingFailsWhileALiveRecordHasTheName) {
   const VyDbObjectId first = addRecord(table, u"Door");
   EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(true), eOk);
   const VyDbObjectId second = addRecord(table, u"DOOR");
-  EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), 104);
+  EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), eDuplicateRecordName);
   EXPECT_TRUE(first.isErased());
   EXPECT_EQ(openRecord(second, kVyDbForWrite)->erase(true), eOk);
   EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), eOk);
