@@ -98,10 +98,10 @@ VySmartPtr<VyRxModule> dwgModuleLoad(const DwgModuleRow& row) {
       module = linker->loadModule(VyString(row.name), false);
     }
     if (!module)
-      throw VyError(VyResult(435));
+      throw VyError(eLoadFailed);
     return module;
   } catch (const VyError& e) {
-    throw VyError(e.code() == eExtendedError ? VyResult(435) : e.code(),
+    throw VyError(e.code() == eExtendedError ? eLoadFailed : e.code(),
                   "The database layer cannot start: module \"%ls\" did not load (%ls)", row.name,
                   e.description());
   }
@@ -193,7 +193,7 @@ void vyInitialize(VyRxSystemServices* services) {
     try {
       g_dbLayerModule = vyrxLoadModuleWithEntry(VyString(kVyDwgModuleName), vyDwgModuleEntry);
       if (!g_dbLayerModule)
-        throw VyError(VyResult(435), "The database module \"%ls\" did not load", kVyDwgModuleName);
+        throw VyError(eLoadFailed, "The database module \"%ls\" did not load", kVyDwgModuleName);
     } catch (...) {
       g_dbLayerModule = nullptr;
       if (VyRxDynamicLinker* linker = vyrxDynamicLinker())

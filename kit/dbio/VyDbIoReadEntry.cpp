@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr VyResult kReadEntryInvalidVersion = static_cast<VyResult>(42);
-constexpr VyResult kReadEntryUnknownFileType = static_cast<VyResult>(58);
 constexpr size_t kReadEntryHeadSize = 24;
 constexpr size_t kReadEntryBinarySentinelSize = 22;
 
@@ -112,7 +110,7 @@ private:
 void readEntryAuditStep(VyDbDatabase* db, VyDbAuditInfo* audit) {
   if (!audit)
     return;
-  audit->printInfo(db->getHostServices()->formatMessage(762));
+  audit->printInfo(db->getHostServices()->formatMessage(eAuditRecoveredDatabase));
   db->audit(audit);
 }
 
@@ -182,7 +180,7 @@ VySmartPtr<VyDbFilerController> vyDbIoCreateLoader(VyStreamBuf* stream, bool rec
   VySmartPtr<VyDbFilerController> loader;
   switch (d.kind) {
   case VyDbIoFileKind::kUnknownDwg:
-    throw VyError(kReadEntryInvalidVersion, "Unknown DWG version \"%s\"", d.versionText);
+    throw VyError(eInvalidFileVersion, "Unknown DWG version \"%s\"", d.versionText);
   case VyDbIoFileKind::kDwg: {
     const char16_t* className = vyDbIoLoaderClassName(d.version, recover);
     VyRxClass* cls = className ? readEntryFindClass(className) : nullptr;
@@ -218,7 +216,7 @@ VySmartPtr<VyDbFilerController> vyDbIoCreateLoader(VyStreamBuf* stream, bool rec
   }
   }
   if (!loader)
-    throw VyError(kReadEntryUnknownFileType);
+    throw VyError(eUnknownFileType);
   loader->setStream(stream);
   return loader;
 }
@@ -258,7 +256,7 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
   VyDwgFileController* dwg =
       VyDwgFileController::desc() ? VyDwgFileController::cast(loader.get()) : nullptr;
   if (!dxf && !dwg)
-    throw VyError(kReadEntryUnknownFileType);
+    throw VyError(eUnknownFileType);
   if (dwg)
     dwg->setPassword(password);
 
@@ -298,7 +296,7 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
   if (vyDwgBefore(version, VyDwgRelease::k2007)) {
     const VyCodePageId codePage = database->getDWGCODEPAGE();
     if (!vyIsCodePageSupported(codePage))
-      host->warning(host->formatMessage(832, vyCodePageName(codePage)));
+      host->warning(host->formatMessage(eCodePageTableMissing, vyCodePageName(codePage)));
   }
 
   readEntryAuditStep(database, audit);

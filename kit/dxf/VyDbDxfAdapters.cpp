@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr VyResult kDxfAdapterBadSequence = static_cast<VyResult>(69);
-
 VyDbDxfLoader* dxfAdapterLoader(VyDbDxfFiler* filer) {
   return VyDbDxfLoader::cast(filer ? filer->controller() : nullptr);
 }
@@ -228,7 +226,7 @@ VyResult VyDbDxfBase::dxfIn(VyDbDxfFiler* filer) {
   if (r != eOk)
     return r;
   if (!createTarget())
-    return m_missingClass.isEmpty() ? kDxfAdapterBadSequence : eNotImplementedYet;
+    return m_missingClass.isEmpty() ? eBadDxfSequence : eNotImplementedYet;
   // The real entity takes the adapter's place under the same id.
   VyDbStub* stub = objectId().stub();
   if (stub) {

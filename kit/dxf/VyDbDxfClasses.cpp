@@ -11,15 +11,12 @@
 
 namespace {
 
-constexpr VyResult kDxfClassesInvalidGroupCode = static_cast<VyResult>(67);
-constexpr VyResult kDxfClassesBadSequence = static_cast<VyResult>(69);
-
 // Proxies are not made by this kit yet: the wrapper and zombie classes name what is missing.
 VySmartPtr<VyRxObject> dxfClassesNoProxyEntity() {
-  throw VyError(static_cast<VyResult>(255), "DXF: class %ls is not registered", u"AcDbProxyEntity");
+  throw VyError(eNotInitializedYet, "DXF: class %ls is not registered", u"AcDbProxyEntity");
 }
 VySmartPtr<VyRxObject> dxfClassesNoProxyObject() {
-  throw VyError(static_cast<VyResult>(255), "DXF: class %ls is not registered", u"AcDbProxyObject");
+  throw VyError(eNotInitializedYet, "DXF: class %ls is not registered", u"AcDbProxyObject");
 }
 
 } // namespace
@@ -56,7 +53,7 @@ void vyDbDxfReadClassesSection(VyDbDxfLoader* loader) {
   if (!filer)
     throw VyError(eInvalidInput);
   if (filer->nextItem() != 0)
-    throw VyError(kDxfClassesInvalidGroupCode, "DXF: CLASSES section: group 0 expected");
+    throw VyError(eInvalidGroupCode, "DXF: CLASSES section: group 0 expected");
   // Every record consumes its items: the loop ends with the section (46 at the end of the data).
   for (;;) {
     VyString keyword = filer->readString();
@@ -64,7 +61,7 @@ void vyDbDxfReadClassesSection(VyDbDxfLoader* loader) {
     if (keyword.compare(u"ENDSEC") == 0)
       return;
     if (keyword.compare(u"CLASS") != 0)
-      throw VyError(kDxfClassesBadSequence, "DXF: CLASSES section: CLASS expected, found %ls",
+      throw VyError(eBadDxfSequence, "DXF: CLASSES section: CLASS expected, found %ls",
                     keyword.c_str());
     VySmartPtr<VyProxyClass> cls = VyProxyClass::newProxyClass();
     int32_t code = 0;

@@ -27,15 +27,6 @@ const uint8_t kVyDxfBinarySentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' '
 
 namespace {
 
-constexpr VyResult kDxfFilerEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kDxfFilerBadCode = static_cast<VyResult>(67);
-constexpr VyResult kDxfFilerBadResBuf = static_cast<VyResult>(68);
-constexpr VyResult kDxfFilerBrokenHandle = static_cast<VyResult>(17);
-constexpr VyResult kDxfFilerNoDatabase = static_cast<VyResult>(122);
-constexpr VyResult kDxfFilerBadFile = static_cast<VyResult>(249);
-constexpr VyResult kDxfFilerUnknownFormat = static_cast<VyResult>(250);
-constexpr VyResult kDxfFilerBad2dPoint = static_cast<VyResult>(256);
-
 constexpr double kDxfFilerPi = 3.141592653589793;
 constexpr uint32_t kDxfFilerCodeLineMax = 256;
 constexpr uint32_t kDxfFilerChunkPiece = 127;
@@ -57,12 +48,12 @@ uint64_t dxfFilerParseHandle(const char* p, size_t n) {
   while (n > b && dxfFilerIsBlank(p[n - 1]))
     --n;
   if (n - b > 16)
-    throw VyError(kDxfFilerBrokenHandle, "handle text too long");
+    throw VyError(eBrokenHandle, "handle text too long");
   uint64_t v = 0;
   for (size_t i = b; i < n; ++i) {
     const int h = vyHexDigitValue(static_cast<unsigned char>(p[i]));
     if (h < 0)
-      throw VyError(kDxfFilerBrokenHandle, "handle text is not hexadecimal");
+      throw VyError(eBrokenHandle, "handle text is not hexadecimal");
     v = (v << 4) | uint64_t(h);
   }
   return v;
@@ -351,7 +342,7 @@ VyDbObjectId VyDbCommonDxfFilerImpl::idFromHandle(int32_t code, const VyDbHandle
     return VyDbObjectId();
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(kDxfFilerNoDatabase);
+    throw VyError(eNoDatabase);
   VyDbObjectId id = db->idForHandle(handle, true);
   if (id.isNull() || !dxfFilerIsOwnerKind(code) || m_currentObject.isNull())
     return id;
@@ -451,7 +442,7 @@ uint64_t VyDbAsciiDxfFilerImpl::takeLine(VyStreamBuf* s, uint64_t pos, uint64_t 
     const size_t room = maxLength - out.size();
     if (i > room) {
       if (!codeLine)
-        throw VyError(kDxfFilerBadFile, "value line longer than the limit");
+        throw VyError(eBadDxfFile, "value line longer than the limit");
       // The rest of an overlong code line is read as the next line.
       out.append(piece, room);
       next = pos + room;
@@ -490,7 +481,7 @@ void VyDbAsciiDxfFilerImpl::readOneItem() {
   for (;;) {
     if (pos >= len) {
       s->seek(int64_t(pos), kVySeekFromStart);
-      throw VyError(kDxfFilerEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     }
     pos = takeLine(s, pos, len, m_line, true);
     size_t i = 0;
@@ -505,11 +496,11 @@ void VyDbAsciiDxfFilerImpl::readOneItem() {
     const size_t digits = i - first;
     if (digits == 0 || digits > 5 || code > std::numeric_limits<int16_t>::max()) {
       s->seek(int64_t(pos), kVySeekFromStart);
-      throw VyError(kDxfFilerBadCode, "invalid group code on line %d", int32_t(m_itemCounter));
+      throw VyError(eInvalidGroupCode, "invalid group code on line %d", int32_t(m_itemCounter));
     }
     if (pos >= len) {
       s->seek(int64_t(pos), kVySeekFromStart);
-      throw VyError(kDxfFilerEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     }
     pos = takeLine(s, pos, len, m_value, false);
     m_code = int16_t(code);
@@ -772,7 +763,7 @@ VyArray<uint8_t> VyDbAsciiDxfFilerImpl::readBinaryChunk() {
   auto hex = [&](char c) {
     const int h = vyHexDigitValue(static_cast<unsigned char>(c));
     if (h < 0)
-      throw VyError(kDxfFilerBadFile, "binary chunk is not hexadecimal");
+      throw VyError(eBadDxfFile, "binary chunk is not hexadecimal");
     return h;
   };
   if (n % 2) {
@@ -1029,7 +1020,7 @@ namespace {
 void dxfFilerReadExact(VyStreamBuf* s, void* out, uint64_t n) {
   const uint64_t pos = s->tell(), len = s->length();
   if (pos > len || len - pos < n)
-    throw VyError(kDxfFilerEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (n)
     s->readBytes(out, uint32_t(n));
 }
@@ -1040,11 +1031,11 @@ void VyDbBinaryDxfFilerImpl::readSentinel() {
   uint8_t head[22];
   const uint64_t pos = s->tell(), len = s->length();
   if (pos > len || len - pos < 22) {
-    throw VyError(kDxfFilerUnknownFormat, "no binary DXF sentinel");
+    throw VyError(eUnknownDxfFileFormat, "no binary DXF sentinel");
   }
   s->readBytes(head, 22);
   if (!vyDxfIsBinarySentinel(head, 22))
-    throw VyError(kDxfFilerUnknownFormat, "no binary DXF sentinel");
+    throw VyError(eUnknownDxfFileFormat, "no binary DXF sentinel");
   if (len - s->tell() >= 2) {
     uint8_t two[2];
     s->readBytes(two, 2);
@@ -1097,7 +1088,7 @@ void VyDbBinaryDxfFilerImpl::readValueOfCode(int32_t code) {
     uint32_t want = 64;
     for (;;) {
       if (pos >= len)
-        throw VyError(kDxfFilerEndOfFile);
+        throw VyError(eUnexpectedEndOfFile);
       const uint64_t left = len - pos;
       const uint32_t n = left < want ? uint32_t(left) : want;
       want = kDxfFilerLinePiece;
@@ -1105,7 +1096,7 @@ void VyDbBinaryDxfFilerImpl::readValueOfCode(int32_t code) {
       const void* zero = std::memchr(piece, 0, n);
       const uint32_t i = zero ? uint32_t(static_cast<const char*>(zero) - piece) : n;
       if (m_text.size() + i > kVyDxfMaxValueLength)
-        throw VyError(kDxfFilerBadFile, "string longer than the limit");
+        throw VyError(eBadDxfFile, "string longer than the limit");
       m_text.append(piece, i);
       if (zero) {
         if (i + 1 < n)
@@ -1146,7 +1137,7 @@ void VyDbBinaryDxfFilerImpl::readValueOfCode(int32_t code) {
     m_xyz[0] = readReal();
     // y must follow with its own code; anything else would be read as eight bytes of a real.
     if (readCode() != code + 10)
-      throw VyError(kDxfFilerBad2dPoint, "point of group %d without its y", code);
+      throw VyError(eInvalidDxf2dPoint, "point of group %d without its y", code);
     m_xyz[1] = readReal();
     m_xyz[2] = 0.0;
     if (!s->isEof()) {
@@ -1176,7 +1167,7 @@ void VyDbBinaryDxfFilerImpl::readValueOfCode(int32_t code) {
     break;
   default:
     // Without a kind the value's length is unknown: going on would read the value as codes.
-    throw VyError(kDxfFilerBadCode, "group code %d has no value kind", code);
+    throw VyError(eInvalidGroupCode, "group code %d has no value kind", code);
   }
 }
 
@@ -1238,7 +1229,7 @@ VyString VyDbBinaryDxfFilerImpl::readString() {
   case kVyDxfKindHardOwnershipId:
     break;
   default:
-    throw VyError(kDxfFilerBadResBuf, "group %d is not text", m_code);
+    throw VyError(eInvalidResBuf, "group %d is not text", m_code);
   }
   int32_t cp = kVyCodePageAnsi;
   if (vyDwgAfter(dwgVersion(), VyDwgRelease::k2004)) {
@@ -1263,7 +1254,7 @@ int64_t VyDbBinaryDxfFilerImpl::takeInteger() const {
   case kVyDxfKindInt64:
     return m_integer;
   default:
-    throw VyError(kDxfFilerBadResBuf, "group %d is not an integer", m_code);
+    throw VyError(eInvalidResBuf, "group %d is not an integer", m_code);
   }
 }
 
@@ -1280,7 +1271,7 @@ double VyDbBinaryDxfFilerImpl::takeDouble() {
   case kVyDxfKindInt64:
     return double(m_integer);
   default:
-    throw VyError(kDxfFilerBadResBuf, "group %d is not a number", m_code);
+    throw VyError(eInvalidResBuf, "group %d is not a number", m_code);
   }
 }
 
@@ -1308,7 +1299,7 @@ VyDbHandle VyDbBinaryDxfFilerImpl::readHandle() {
   case kVyDxfKindXDataHandle:
     return VyDbHandle(dxfFilerParseHandle(m_text.data(), m_text.size()));
   default:
-    throw VyError(kDxfFilerBadResBuf, "group %d is not a handle", m_code);
+    throw VyError(eInvalidResBuf, "group %d is not a handle", m_code);
   }
 }
 
@@ -1377,7 +1368,7 @@ VyGeScale3d VyDbBinaryDxfFilerImpl::readScale3d() {
 
 VyArray<uint8_t> VyDbBinaryDxfFilerImpl::readBinaryChunk() {
   if (m_kind != kVyDxfKindBinaryChunk)
-    throw VyError(kDxfFilerBadResBuf, "group %d is not a binary chunk", m_code);
+    throw VyError(eInvalidResBuf, "group %d is not a binary chunk", m_code);
   return m_bytes;
 }
 
@@ -1389,7 +1380,7 @@ void VyDbBinaryDxfFilerImpl::writeRaw(const void* bytes, uint32_t length) {
 
 void VyDbBinaryDxfFilerImpl::writeCode(int32_t code) {
   if (code < std::numeric_limits<int16_t>::min() || code > std::numeric_limits<int16_t>::max())
-    throw VyError(kDxfFilerBadCode, "group code %d out of range", code);
+    throw VyError(eInvalidGroupCode, "group code %d out of range", code);
   const uint16_t c = uint16_t(int16_t(code));
   if (vyDwgAtLeast(dwgVersion(), VyDwgRelease::kR13)) {
     const uint8_t b[2] = {uint8_t(c & 0xFF), uint8_t(c >> 8)};

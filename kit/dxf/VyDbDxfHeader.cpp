@@ -33,8 +33,6 @@ using DxfHdrKind = VyDbDxfHeaderKind;
 using DxfHdrStore = VyDbDxfHeaderStore;
 using DxfHdrValue = VyDbDxfHeaderValue;
 
-constexpr VyResult kDxfHdrInvalidGroupCode = VyResult(67);
-
 // ---- Conversions between the file's value and a variable's C++ type ----
 template <class T> T dxfHdrToType(const DxfHdrValue& v, uint8_t flags) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -969,7 +967,7 @@ void VyDbDxfHeaderReader::read() {
       return;
     }
     if (code != 9)
-      throw VyError(kDxfHdrInvalidGroupCode);
+      throw VyError(eInvalidGroupCode);
     VyString name = m_pFiler->readString();
     const int32_t valueCode = m_pFiler->nextItem();
     VyString upper = name;
@@ -1028,7 +1026,7 @@ void VyDbDxfHeaderReader::readOne(const VyDbDxfHeaderVar& row, const VyString& n
   } catch (const VyError& e) {
     // A value text that does not parse (68) or a broken handle (17) is this variable's fault
     // only; anything else (end of file, a broken stream) ends the read.
-    if (e.code() != VyResult(68) && e.code() != VyResult(17))
+    if (e.code() != eInvalidResBuf && e.code() != eBrokenHandle)
       throw;
     throw VyError_InvalidSysvarValue(name.mid(1));
   }

@@ -35,11 +35,6 @@
 
 namespace {
 
-constexpr VyResult kDxfLoadBadSequence = static_cast<VyResult>(69);
-constexpr VyResult kDxfLoadInvalidGroupCode = static_cast<VyResult>(67);
-constexpr VyResult kDxfLoadInvalidVersion = static_cast<VyResult>(42);
-constexpr VyResult kDxfLoadUnexpectedEof = static_cast<VyResult>(46);
-constexpr VyResult kDxfLoadNotThatKind = static_cast<VyResult>(63);
 constexpr int32_t kDxfLoadUnknownVersion = vyDwgNumber(VyDwgRelease::kUnknown);
 // A later-release file without "$ACADVER" is read with the readers of this version.
 constexpr int32_t kDxfLoadCurrentVersion = vyDwgNumber(VyDwgRelease::k2018);
@@ -118,7 +113,7 @@ VySmartPtr<VyDbBlockTableRecord> dxfLoadOpenBlock(const VyDbObjectId& id) {
   VySmartPtr<VyDbObject> obj = id.openOrThrow(kVyDbForWrite);
   VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(obj.get());
   if (!block)
-    throw VyError(kDxfLoadBadSequence, "DXF: the owner of a block begin is not a block record");
+    throw VyError(eBadDxfSequence, "DXF: the owner of a block begin is not a block record");
   return VySmartPtr<VyDbBlockTableRecord>(block);
 }
 
@@ -131,7 +126,7 @@ public:
   explicit VyDbDxfSequenceGuard(VyDbDxfLoader* loader) : m_loader(loader) {
     if (++m_loader->m_sequenceDepth > VyDbDxfLoader::kMaxSequenceDepth) {
       --m_loader->m_sequenceDepth;
-      throw VyError(kDxfLoadBadSequence, "DXF: objects nested deeper than %d",
+      throw VyError(eBadDxfSequence, "DXF: objects nested deeper than %d",
                     VyDbDxfLoader::kMaxSequenceDepth);
     }
   }
@@ -359,24 +354,24 @@ void VyDbDxfLoader::reportInvalidObject(const VyString& dxfName, const VyDbObjec
   if (VyDbAuditInfo* audit = auditInfo()) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(dxfName, vyDbIdToHandleText(id), host->formatMessage(526),
-                      host->formatMessage(757));
+    audit->printError(dxfName, vyDbIdToHandleText(id), host->formatMessage(eInvalid),
+                      host->formatMessage(eSkip));
     return;
   }
-  host->warning(
-      host->formatMessage(797, object ? vyDbObjectDescription(object).c_str() : dxfName.c_str()));
+  host->warning(host->formatMessage(
+      eObjectHasInvalidData, object ? vyDbObjectDescription(object).c_str() : dxfName.c_str()));
 }
 
 VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
   if (!f || !db)
-    throw VyError(static_cast<VyResult>(122), "DXF: the loader has no filer or database");
+    throw VyError(eNoDatabase, "DXF: the loader has no filer or database");
   VyDbDxfSequenceGuard depth(this);
   if (position >= 0)
     f->seek(position, 0);
   if (f->nextItem() != 0)
-    throw VyError(kDxfLoadInvalidGroupCode, "DXF: an object must start with group 0");
+    throw VyError(eInvalidGroupCode, "DXF: an object must start with group 0");
   const VyString dxfName = f->readString();
   VyDbCommonDxfFilerImpl* common = dxfLoadCommon(f);
   m_currentId = VyDbObjectId();
@@ -429,7 +424,7 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
   } catch (const VyError&) {
     if (!auditInfo())
       throw;
-    result = kDxfLoadBadSequence;
+    result = eBadDxfSequence;
   }
   // An adapter hands its id over to the entity it made.
   VySmartPtr<VyDbObject> bound(id.stub() ? id.stub()->loadedObject() : nullptr);
@@ -481,7 +476,7 @@ VyString VyDbDxfLoader::findNextSection() {
     if (value.iCompare(u"SECTION") != 0)
       continue;
     if (f->nextItem() != 2)
-      throw VyError(kDxfLoadBadSequence, "DXF: SECTION without its name (group 2)");
+      throw VyError(eBadDxfSequence, "DXF: SECTION without its name (group 2)");
     return f->readString();
   }
 }
@@ -545,14 +540,14 @@ void VyDbDxfLoader::readTablesSection() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
   if (f->nextItem() != 0)
-    throw VyError(kDxfLoadInvalidGroupCode, "DXF: TABLES section: group 0 expected");
+    throw VyError(eInvalidGroupCode, "DXF: TABLES section: group 0 expected");
   // Each pass reads at least one item.
   for (;;) {
     const VyString keyword = dxfLoadUpper(f->readString());
     if (keyword.compare(u"ENDSEC") == 0)
       return;
     if (keyword.compare(u"TABLE") != 0)
-      throw VyError(kDxfLoadBadSequence, "DXF: TABLES section: TABLE expected, found %ls",
+      throw VyError(eBadDxfSequence, "DXF: TABLES section: TABLE expected, found %ls",
                     keyword.c_str());
     while (f->nextItem() != 2) {
     }
@@ -584,8 +579,9 @@ void VyDbDxfLoader::readTablesSection() {
       if (VyDbAuditInfo* audit = auditInfo()) {
         audit->countErrorsFound(1);
         audit->countErrorsFixed(1);
-        audit->printError(host->formatMessage(479), host->formatMessage(674, tableName.c_str()),
-                          host->formatMessage(526), host->formatMessage(675));
+        audit->printError(host->formatMessage(eDatabase),
+                          host->formatMessage(eUnknownSymbolTable, tableName.c_str()),
+                          host->formatMessage(eInvalid), host->formatMessage(eIgnored));
       }
       for (;;) {
         if (f->nextItem() == 0 && f->readString().iCompare(u"ENDTAB") == 0)
@@ -603,7 +599,7 @@ void VyDbDxfLoader::readTablesSection() {
       table = nullptr;
     }
     if (f->nextItem() != 0)
-      throw VyError(kDxfLoadInvalidGroupCode, "DXF: TABLES section: group 0 expected");
+      throw VyError(eInvalidGroupCode, "DXF: TABLES section: group 0 expected");
   }
 }
 
@@ -621,7 +617,7 @@ VyResult VyDbDxfLoader::readTableRecords(VyDbObject* tableObject) {
   // Every pass reads one record or ends the table.
   for (;;) {
     if (f->nextItem() != 0)
-      throw VyError(kDxfLoadBadSequence, "DXF: table records must start with group 0");
+      throw VyError(eBadDxfSequence, "DXF: table records must start with group 0");
     const VyString name = f->readString();
     if (name.iCompare(u"ENDTAB") == 0)
       return eOk;
@@ -640,14 +636,16 @@ VyResult VyDbDxfLoader::readTableRecords(VyDbObject* tableObject) {
         problem = e.description();
       }
     } else {
-      problem = host->formatMessage(720, vyDbObjectDescription(object.get()).c_str());
+      problem =
+          host->formatMessage(eInvalidSubentityType, vyDbObjectDescription(object.get()).c_str());
     }
     if (added)
       continue;
     if (VyDbAuditInfo* audit = auditInfo()) {
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
-      audit->printError(object.get(), problem, host->formatMessage(526), host->formatMessage(675));
+      audit->printError(object.get(), problem, host->formatMessage(eInvalid),
+                        host->formatMessage(eIgnored));
     } else {
       host->warning(vyDbObjectDescription(object.get()) + u": " + problem);
     }
@@ -662,14 +660,15 @@ void VyDbDxfLoader::appendToBlock(VyDbBlockTableRecord* block, VyDbEntity* entit
       entity->objectId().stub()->setOwnerId(VyDbObjectId());
     block->appendEntity(entity);
   } catch (const VyError& e) {
-    if (e.code() != static_cast<VyResult>(25))
+    if (e.code() != eIllegalEntityType)
       throw;
     VyDbHostAppServices* host = dxfLoadHost(database());
-    const VyString text = host->formatMessage(720, vyDbObjectDescription(entity).c_str());
+    const VyString text =
+        host->formatMessage(eInvalidSubentityType, vyDbObjectDescription(entity).c_str());
     if (VyDbAuditInfo* audit = auditInfo()) {
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
-      audit->printError(block, text, host->formatMessage(526), host->formatMessage(545));
+      audit->printError(block, text, host->formatMessage(eInvalid), host->formatMessage(eRemoved));
     } else {
       host->warning(text);
     }
@@ -703,13 +702,13 @@ void VyDbDxfLoader::readBlocksSection() {
       throw VyError(r, "DXF: a block begin could not be read");
     VySmartPtr<VyDbBlockTableRecord> block = dxfLoadOpenBlock(begin->ownerId());
     if (!block)
-      throw VyError(kDxfLoadBadSequence, "DXF: a block begin has no block record");
+      throw VyError(eBadDxfSequence, "DXF: a block begin has no block record");
     block->setBlockBeginId(beginId);
     begin = nullptr;
     // Each pass reads one object or ends the block.
     for (;;) {
       if (f->nextItem() != 0)
-        throw VyError(kDxfLoadInvalidGroupCode, "DXF: BLOCKS section: group 0 expected");
+        throw VyError(eInvalidGroupCode, "DXF: BLOCKS section: group 0 expected");
       const VyString name = f->readString();
       if (name.iCompare(u"ENDBLK") == 0) {
         const VyDbHandle endHandle = freeHandleOrNew(readObjectHandle());
@@ -749,7 +748,7 @@ void VyDbDxfLoader::ensureSpaces(VyDbObjectId (&spaceIds)[2]) {
               : VySmartPtr<VyRxObject>();
       VySmartPtr<VyDbBlockTable> bt(VyDbBlockTable::cast(created.get()));
       if (!bt)
-        throw VyError(static_cast<VyResult>(255), "DXF: the block table class is not registered");
+        throw VyError(eNotInitializedYet, "DXF: the block table class is not registered");
       tableId = db->registerObject(bt.get(), db->objectId());
       db->setRootObjectId(VyDbDatabase::kBlockTable, tableId);
     }
@@ -788,8 +787,7 @@ void VyDbDxfLoader::readEntitiesSection() {
     if (code != 0) {
       if (dxfLoadIsStrayEntityGroup(code))
         continue;
-      throw VyError(kDxfLoadInvalidGroupCode, "DXF: ENTITIES section: group %d between entities",
-                    code);
+      throw VyError(eInvalidGroupCode, "DXF: ENTITIES section: group %d between entities", code);
     }
     if (f->readString().iCompare(u"ENDSEC") == 0)
       return;
@@ -810,12 +808,12 @@ void VyDbDxfLoader::readEntitiesSection() {
       if (VyDbAuditInfo* audit = auditInfo()) {
         audit->countErrorsFound(1);
         audit->countErrorsFixed(1);
-        audit->printError(entity, host->formatMessage(566, vyDbIdToHandleText(owner).c_str()),
-                          host->formatMessage(526),
-                          host->formatMessage(533, vyDbIdToHandleText(spaceIds[0]).c_str()));
+        audit->printError(entity, host->formatMessage(eOwnerId, vyDbIdToHandleText(owner).c_str()),
+                          host->formatMessage(eInvalid),
+                          host->formatMessage(eSetToText, vyDbIdToHandleText(spaceIds[0]).c_str()));
       } else {
         if (noOwnerText.isEmpty())
-          noOwnerText = host->formatMessage(187) + u" ";
+          noOwnerText = host->formatMessage(eInvalidOwnerObject) + u" ";
         host->warning(noOwnerText + vyDbIdToHandleText(entity->objectId()));
       }
     }
@@ -829,7 +827,7 @@ void VyDbDxfLoader::readObjectsSection() {
   bool first = true;
   for (;;) {
     if (f->nextItem() != 0)
-      throw VyError(kDxfLoadInvalidGroupCode, "DXF: OBJECTS section: group 0 expected");
+      throw VyError(eInvalidGroupCode, "DXF: OBJECTS section: group 0 expected");
     if (f->readString().iCompare(u"ENDSEC") == 0)
       return;
     f->pushBackItem();
@@ -916,7 +914,7 @@ void VyDbDxfLoader::loadDatabase() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
   if (!f || !db)
-    throw VyError(static_cast<VyResult>(122), "DXF: the loader has no filer or database");
+    throw VyError(eNoDatabase, "DXF: the loader has no filer or database");
   VyDbHostAppServices* host = dxfLoadHost(db);
   const int64_t length = stream() ? static_cast<int64_t>(stream()->length()) : 0;
   m_stepSize = length / 100 > 0 ? length / 100 : 1;
@@ -930,9 +928,10 @@ void VyDbDxfLoader::loadDatabase() {
   try {
     scan = scanHeaderSection();
   } catch (const VyError& e) {
-    host->warning(host->formatMessage(860, static_cast<int32_t>(itemCounter())));
-    if (e.code() == kDxfLoadInvalidGroupCode && dxfLoadIsRelease1Interchange(stream(), start))
-      throw VyError(kDxfLoadInvalidVersion,
+    host->warning(host->formatMessage(eErrorInDrawingHeaderOnLineOffset,
+                                      static_cast<int32_t>(itemCounter())));
+    if (e.code() == eInvalidGroupCode && dxfLoadIsRelease1Interchange(stream(), start))
+      throw VyError(eInvalidFileVersion,
                     "DXF: a release 1 interchange file (\"NAME,count\" lines instead of group "
                     "codes); releases before 2.0 are not read");
     throw;
@@ -940,7 +939,7 @@ void VyDbDxfLoader::loadDatabase() {
   f->seek(start, 0);
   setItemCounter(startCounter);
   if (scan.version == kDxfLoadUnknownVersion)
-    throw VyError(kDxfLoadInvalidVersion, "DXF: unknown $ACADVER");
+    throw VyError(eInvalidFileVersion, "DXF: unknown $ACADVER");
   setFileVersion(scan.version, 0);
   const int32_t version = scan.version;
   m_readR12 = !(vyDwgAfter(version, VyDwgRelease::kR12) || !isNew);
@@ -959,7 +958,8 @@ void VyDbDxfLoader::loadDatabase() {
         reader.read();
         m_pPendingHeader = std::make_unique<VyDbDxfPendingHeader>(reader.pending());
       } catch (const VyError&) {
-        host->warning(host->formatMessage(860, static_cast<int32_t>(itemCounter())));
+        host->warning(host->formatMessage(eErrorInDrawingHeaderOnLineOffset,
+                                          static_cast<int32_t>(itemCounter())));
         throw;
       }
       f->seek(start, 0);
@@ -973,14 +973,15 @@ void VyDbDxfLoader::loadDatabase() {
     else
       readSections();
   } catch (const VyError& e) {
-    if (!(auditInfo() && e.code() == kDxfLoadUnexpectedEof)) {
-      host->warning(host->formatMessage(861, static_cast<int32_t>(itemCounter())));
+    if (!(auditInfo() && e.code() == eUnexpectedEndOfFile)) {
+      host->warning(
+          host->formatMessage(eSyntaxErrorOrPrematureEnd, static_cast<int32_t>(itemCounter())));
       throw;
     }
     auditInfo()->countErrorsFound(1);
     auditInfo()->countErrorsFixed(1);
-    auditInfo()->printError(host->formatMessage(478), host->formatMessage(759), VyString(),
-                            VyString());
+    auditInfo()->printError(host->formatMessage(eDwgFile), host->formatMessage(eFileTooShort),
+                            VyString(), VyString());
   }
 
   if (isNew) {
@@ -1051,7 +1052,7 @@ namespace {
 VySmartPtr<VyDbEntity> dxfLoadCreateFixed(int32_t fixedType, const char* className) {
   VyRxClass* cls = vyDbClassForFixedType(fixedType);
   if (!cls)
-    throw VyError(static_cast<VyResult>(255), "DXF: class %s is not registered", className);
+    throw VyError(eNotInitializedYet, "DXF: class %s is not registered", className);
   VySmartPtr<VyRxObject> obj = cls->create();
   VyDbEntity* entity = VyDbEntity::cast(obj.get());
   if (!entity)
@@ -1096,6 +1097,6 @@ uint8_t vyInnerStreamGetByte(VyDbDxfFiler* filer) {
   if (!s)
     throw VyError(eInvalidInput);
   if (s->isEof())
-    throw VyError(kDxfLoadUnexpectedEof);
+    throw VyError(eUnexpectedEndOfFile);
   return s->readByte();
 }

@@ -43,10 +43,6 @@ bool layoutIsOnPaperSpaceBlock(const VyDbLayout* layout, VyDbDatabase* db) {
          layoutSameObject(layout->layoutImpl()->m_blockTableRecordId, db->paperSpaceVportId());
 }
 
-constexpr VyResult kLayoutModelCantRename = static_cast<VyResult>(235);
-constexpr VyResult kLayoutInvalidName = static_cast<VyResult>(236);
-constexpr VyResult kLayoutExists = static_cast<VyResult>(237);
-
 } // namespace
 
 // ---- Class record -------------------------------------------------------------------------------
@@ -225,20 +221,20 @@ void VyDbLayout::setLayoutName(const VyString& name) {
   VyDbLayoutImpl* d = layoutImpl();
   checkReadable();
   if (d->isModelType() && database() && !d->m_blockTableRecordId.isNull())
-    throw VyError(kLayoutModelCantRename);
+    throw VyError(eModelSpaceLayoutCantBeRenamed);
   VyDbDatabase* db = database();
   if (isDatabaseResident()) {
     if (name.length() > 65534)
       throw VyError(eInvalidInput);
     if (!vyDbIsValidLayoutName(name))
-      throw VyError(kLayoutInvalidName);
+      throw VyError(eInvalidLayoutName);
     if (!d->m_layoutName.isEmpty() && db && getOwnerId() == db->layoutDictionaryId(false) &&
         !getOwnerId().isNull()) {
       VySmartPtr<VyDbObject> object = getOwnerId().openOrThrow(kVyDbForWrite);
       VyDbDictionary* dictionary = VyDbDictionary::cast(object.get());
       if (dictionary && dictionary->hasId(objectId()) && d->m_layoutName.compare(name) != 0 &&
           !dictionary->renameEntry(d->m_layoutName, name))
-        throw VyError(kLayoutExists);
+        throw VyError(eLayoutAlreadyExists);
     }
   }
   checkWritable();
@@ -257,7 +253,7 @@ void VyDbLayout::setTabSelected(bool selected) {
 
 void VyDbLayout::addToLayoutDictionary(VyDbDatabase* database, const VyDbObjectId& blockId) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> object = database->layoutDictionaryId(true).openOrThrow(kVyDbForWrite);
   VySmartPtr<VyDbDictionary> dictionary(object.get());
   VyDbLayoutImpl* d = layoutWritable(this);
@@ -265,7 +261,8 @@ void VyDbLayout::addToLayoutDictionary(VyDbDatabase* database, const VyDbObjectI
   uint32_t n = dictionary->numEntries();
   const uint32_t lastTry = n + dictionary->numEntries() + 1;
   while (dictionary->hasKey(d->m_layoutName) && n <= lastTry) {
-    VyString next = database->getHostServices()->formatMessage(477, static_cast<int>(n));
+    VyString next =
+        database->getHostServices()->formatMessage(eLayoutNumbered, static_cast<int>(n));
     d->m_layoutName = next;
     ++n;
   }
@@ -357,7 +354,7 @@ void VyDbLayout::applyAsCurrent() {
   const VyDbLayoutImpl* d = layoutReadable(this);
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   if (d->isModelType()) {
     // The model sheet's view lives in the "*Active" viewport record; one is made when missing.
     const VyDbObjectId tableId = db->viewportTableId();

@@ -34,7 +34,7 @@ void layoutFilingHandActiveToTable(VyDbDatabase* db, const VyDbObjectId& viewpor
 // data, so a count that the remaining stream cannot hold is refused before anything is read.
 void layoutFilingCheckCount(int32_t count) {
   if (count < 0 || count > (1 << 24))
-    throw VyError(static_cast<VyResult>(169));
+    throw VyError(eDwgFileNeedsRecovery);
 }
 
 } // namespace

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr VyResult kLayoutMgrSetActiveFailed = static_cast<VyResult>(228);
-constexpr VyResult kLayoutMgrModelCantDelete = static_cast<VyResult>(230);
-constexpr VyResult kLayoutMgrLastPaperCantDelete = static_cast<VyResult>(231);
-constexpr VyResult kLayoutMgrInvalidName = static_cast<VyResult>(236);
-
 // Calls each reactor of a copy of the list that is still registered at its turn.
 template <class F> void layoutMgrNotify(VyDbLayoutManager* manager, F call) {
   const VyArray<VyDbLayoutManagerReactor*> snapshot = manager->reactors();
@@ -191,7 +186,7 @@ VyString VyDbLayoutManagerImpl::findActiveLayout(VyDbDatabase* db, bool allowMod
 void VyDbLayoutManagerImpl::setCurrentLayoutByName(VyDbDatabase* db, const VyString& name) {
   const VyDbObjectId id = findLayoutNamed(db, name);
   if (id.isNull())
-    throw VyError(kLayoutMgrSetActiveFailed);
+    throw VyError(eSettingActiveLayoutFailed);
   setCurrentLayout(db, id);
 }
 
@@ -265,7 +260,7 @@ VySmartPtr<VyDbLayout> VyDbLayoutManagerImpl::createLayoutObject(VyDbDatabase* d
     throw VyError(VyString(u"VyDbVyDbLayoutis not loaded"));
   VySmartPtr<VyDbLayout> layout(cls->create());
   if (!vyDbIsValidLayoutName(name))
-    throw VyError(kLayoutMgrInvalidName);
+    throw VyError(eInvalidLayoutName);
   layout->setLayoutName(name);
   if (db->getMEASUREMENT() == VyDb::kMetric)
     layout->plotSettingsImpl()->m_plotPaperUnits = VyDbPlotSettings::kMillimeters;
@@ -315,7 +310,8 @@ VyDbObjectId VyDbLayoutManagerImpl::createModelLayout(VyDbDatabase* db,
 VyDbObjectId VyDbLayoutManagerImpl::createDefaultPaperLayout(VyDbDatabase* db,
                                                              const VyDbObjectId& blockId,
                                                              int32_t number) {
-  const VyString name = db->getHostServices()->formatMessage(477, static_cast<int>(number));
+  const VyString name =
+      db->getHostServices()->formatMessage(eLayoutNumbered, static_cast<int>(number));
   VySmartPtr<VyDbLayout> layout = createLayoutObject(db, name, blockId);
   layout->setTabOrder(number);
   if (number == 1) {
@@ -347,7 +343,7 @@ void VyDbLayoutManagerImpl::renameLayout(VyDbDatabase* db, const VyString& oldNa
                   [&](VyDbLayoutManagerReactor* r) { r->layoutToBeRenamed(oldName, newName, id); });
   try {
     if (id.isNull())
-      throw VyError(static_cast<VyResult>(21));
+      throw VyError(eNullObjectId);
     layoutMgrOpenLayout(id, kVyDbForWrite)->setLayoutName(newName);
   } catch (...) {
     layoutMgrNotify(
@@ -371,7 +367,7 @@ void VyDbLayoutManagerImpl::deleteLayout(VyDbDatabase* db, const VyString& name)
   }
   if (block == modelSpace) {
     layoutMgrNotify(this, [&](VyDbLayoutManagerReactor* r) { r->layoutRemovalAborted(name, id); });
-    throw VyError(kLayoutMgrModelCantDelete);
+    throw VyError(eModelSpaceLayoutCantBeDeleted);
   }
   bool switched = false;
   if (block == db->paperSpaceVportId()) {
@@ -390,7 +386,7 @@ void VyDbLayoutManagerImpl::deleteLayout(VyDbDatabase* db, const VyString& name)
     if (replacement.isNull()) {
       layoutMgrNotify(this,
                       [&](VyDbLayoutManagerReactor* r) { r->layoutRemovalAborted(name, id); });
-      throw VyError(kLayoutMgrLastPaperCantDelete);
+      throw VyError(eLastPaperSpaceLayoutCantBeDeleted);
     }
     const VyDbObjectId current = currentLayoutId(db);
     if (current != replacement) {

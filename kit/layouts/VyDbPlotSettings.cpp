@@ -125,7 +125,7 @@ void VyDbPlotSettingsImpl::updateStyleSheetDependency(VyDbDatabase* database) {
 
 void VyDbPlotSettingsImpl::plotViewIdFromName(VyDbDatabase* database, const VyString& name) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> object = database->viewTableId().openOrThrow(kVyDbForRead);
   VyDbSymbolTable* table = VyDbSymbolTable::cast(object.get());
   if (!table)
@@ -346,7 +346,7 @@ void VyDbPlotSettings::setPaperImageOrigin(const VyGePoint2d& origin) {
 
 void VyDbPlotSettings::addToPlotSettingsDictionary(VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> object =
       database->plotSettingsDictionaryId(true).openOrThrow(kVyDbForWrite);
   VySmartPtr<VyDbDictionary> dictionary(object.get());
@@ -499,7 +499,7 @@ VyResult VyDbPlotSettings::readDxfFields(VyDbDxfFiler* filer) {
       }
       VyDbDatabase* db = filer->database();
       if (!db)
-        throw VyError(static_cast<VyResult>(122));
+        throw VyError(eNoDatabase);
       d->plotViewIdFromName(db, viewName);
       break;
     }

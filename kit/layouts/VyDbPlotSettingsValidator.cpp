@@ -20,10 +20,6 @@ VY_RX_DEFINE_MEMBERS(VyDbPlotSettingsValidatorPE, VyRxObject, nullptr)
 
 namespace {
 
-constexpr VyResult kValidatorInvalidInput = eInvalidInput;
-constexpr VyResult kValidatorNullObjectId = static_cast<VyResult>(21);
-constexpr VyResult kValidatorNoDatabase = static_cast<VyResult>(122);
-
 constexpr int16_t kValidatorFlagCentered = VyDbPlotSettings::kPlotCentered;
 constexpr int16_t kValidatorFlagStdScale = VyDbPlotSettings::kUseStandardScale;
 constexpr int16_t kValidatorFlagZoomToPaper = VyDbPlotSettings::kZoomToPaperOnUpdate;
@@ -151,22 +147,22 @@ VyResult VyDbPlotSettingsValidatorImpl::selectDevice(VyDbPlotSettings* ps, const
       m_deviceNames[static_cast<uint32_t>(m_currentDeviceIndex)].iCompare(name) != 0) {
     const int32_t index = findDevice(name);
     if (index < 0)
-      return kValidatorInvalidInput;
+      return eInvalidInput;
     m_currentDeviceIndex = index;
     // The paper of another device means nothing for this one.
     m_currentMediaIndex = -1;
     if (loadMediaList(ps) != eOk)
-      return kValidatorInvalidInput;
+      return eInvalidInput;
   }
   if (!m_mediaList.isEmpty())
     return eOk;
-  return loadMediaList(ps) != eOk ? kValidatorInvalidInput : eOk;
+  return loadMediaList(ps) != eOk ? eInvalidInput : eOk;
 }
 
 VyResult VyDbPlotSettingsValidatorImpl::loadMediaList(VyDbPlotSettings* ps) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (m_currentDeviceIndex < 0)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   const VyString device = m_deviceNames[static_cast<uint32_t>(m_currentDeviceIndex)];
   if (device.compare(kValidatorNoneDevice) == 0) {
     fillNoneMedia();
@@ -199,11 +195,11 @@ VyResult VyDbPlotSettingsValidatorImpl::loadMediaList(VyDbPlotSettings* ps) {
   } else if (VyDbPlotSettingsValidatorPE* pe = validatorPE()) {
     emptyMediaList();
     if (pe->fillMediaList(device, m_mediaList, 0) != eOk)
-      return kValidatorInvalidInput;
+      return eInvalidInput;
   }
   if (!currentMedia())
     m_currentMediaIndex = -1;
-  return m_mediaList.isEmpty() ? kValidatorInvalidInput : eOk;
+  return m_mediaList.isEmpty() ? eInvalidInput : eOk;
 }
 
 VyResult VyDbPlotSettingsValidatorImpl::selectMedia(const VyString& name) {
@@ -213,7 +209,7 @@ VyResult VyDbPlotSettingsValidatorImpl::selectMedia(const VyString& name) {
   if (index < 0)
     index = findMediaByLocaleName(name);
   if (index < 0)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   m_currentMediaIndex = index;
   return eOk;
 }
@@ -221,9 +217,9 @@ VyResult VyDbPlotSettingsValidatorImpl::selectMedia(const VyString& name) {
 VyResult VyDbPlotSettingsValidatorImpl::refreshFromPlotSettings(VyDbPlotSettings* ps,
                                                                 bool withMedia) {
   if (selectDevice(ps, ps->plotConfigurationName()) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   if (withMedia && selectMedia(ps->canonicalMediaName()) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   return eOk;
 }
 
@@ -281,7 +277,7 @@ VyResult VyDbPlotSettingsValidatorImpl::applyMediaName(VyDbPlotSettings* ps,
                                                        bool explicitName) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || mediaName.isEmpty())
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   const bool nameIsUser = mediaName.compare(kValidatorUserMedia) == 0;
   const bool storedIsUser = d->m_canonicalMediaName.compare(kValidatorUserMedia) == 0;
@@ -295,9 +291,9 @@ VyResult VyDbPlotSettingsValidatorImpl::applyMediaName(VyDbPlotSettings* ps,
     emptyMediaList();
   }
   if (selectDevice(ps, ps->plotConfigurationName()) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   if (selectMedia(mediaName) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   if (explicitName)
     d->m_requestedMediaName = mediaName;
   d->m_canonicalMediaName = mediaName;
@@ -338,10 +334,10 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotConfigurationName(VyDbPlotSetting
                                                                  const VyString& mediaName) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || device.isEmpty())
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   if (selectDevice(ps, device) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   const bool none = device.iCompare(kValidatorNoneDevice) == 0;
   d->m_plotConfigurationName = none ? VyString(kValidatorNoneDeviceStored) : device;
   d->updatePlotConfigDependency(ps->database());
@@ -377,10 +373,10 @@ VyResult VyDbPlotSettingsValidatorImpl::setClosestMediaName(VyDbPlotSettings* ps
                                                             bool matchPrintableArea) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || units < 0 || units > 2)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   if (selectDevice(ps, ps->plotConfigurationName()) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   bool rotated = false;
   const VyString name = findClosestMedia(width, height, units, matchPrintableArea, rotated);
   if (rotated)
@@ -398,10 +394,10 @@ VyResult VyDbPlotSettingsValidatorImpl::canonicalMediaNameList(VyDbPlotSettings*
                                                                VyArray<const char16_t*>& names) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   ps->checkReadable();
   if (selectDevice(ps, ps->plotConfigurationName()) != eOk)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   for (uint32_t i = 0; i < m_mediaList.length(); ++i)
     names.append(m_mediaList[i].canonicalName.c_str());
   return eOk;
@@ -464,7 +460,7 @@ void VyDbPlotSettingsValidatorImpl::refreshLists(VyDbPlotSettings* ps) {
 VyResult VyDbPlotSettingsValidatorImpl::setPlotOrigin(VyDbPlotSettings* ps, double x, double y) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorWritable(ps)->m_plotOrigin = VyGePoint2d(x, y);
   return recomputePlotData(ps);
 }
@@ -472,20 +468,20 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotOrigin(VyDbPlotSettings* ps, doub
 VyResult VyDbPlotSettingsValidatorImpl::setPlotPaperUnits(VyDbPlotSettings* ps, int32_t units) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   const bool inRange = units >= 0 && units <= 2;
   if (refreshFromPlotSettings(ps, true) != eOk) {
     if (inRange)
       d->m_plotPaperUnits = static_cast<int16_t>(units);
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   }
   const VyDbPlotMediaRecord* media = currentMedia();
   if (!media || m_currentDeviceIndex < 0 || !inRange)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   const bool pixelPaper = media->units == VyDbPlotSettings::kPixels;
   if (pixelPaper != (units == VyDbPlotSettings::kPixels))
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   d->m_plotPaperUnits = static_cast<int16_t>(units);
   return recomputePlotData(ps);
 }
@@ -493,7 +489,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotPaperUnits(VyDbPlotSettings* ps, 
 VyResult VyDbPlotSettingsValidatorImpl::setPlotRotation(VyDbPlotSettings* ps, int32_t rotation) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || rotation < 0 || rotation > 3)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorWritable(ps)->m_plotRotation = static_cast<int16_t>(rotation);
   return recomputePlotData(ps);
 }
@@ -501,7 +497,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotRotation(VyDbPlotSettings* ps, in
 VyResult VyDbPlotSettingsValidatorImpl::setPlotCentered(VyDbPlotSettings* ps, bool centered) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorSetFlag(validatorWritable(ps), kValidatorFlagCentered, centered);
   return recomputePlotData(ps);
 }
@@ -509,15 +505,15 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotCentered(VyDbPlotSettings* ps, bo
 VyResult VyDbPlotSettingsValidatorImpl::setPlotType(VyDbPlotSettings* ps, int32_t type) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || type < VyDbPlotSettings::kDisplay || type > VyDbPlotSettings::kLayout)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = ps->plotSettingsImpl();
   ps->checkReadable();
   if (type == VyDbPlotSettings::kWindow && d->m_plotWindowMin.x == 0.0 &&
       d->m_plotWindowMin.y == 0.0 && d->m_plotWindowMax.x == 0.0 && d->m_plotWindowMax.y == 0.0)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   const bool model = ps->modelType();
   if ((model && type == VyDbPlotSettings::kLayout) || (!model && type == VyDbPlotSettings::kLimits))
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorWritable(ps);
   d->m_plotType = static_cast<int16_t>(type);
   if (type == VyDbPlotSettings::kLayout) {
@@ -536,7 +532,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotWindowArea(VyDbPlotSettings* ps, 
                                                           double y1, double x2, double y2) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   d->m_plotWindowMin = VyGePoint2d(std::fmin(x1, x2), std::fmin(y1, y2));
   d->m_plotWindowMax = VyGePoint2d(std::fmax(x1, x2), std::fmax(y1, y2));
@@ -547,10 +543,10 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotViewName(VyDbPlotSettings* ps,
                                                         const VyString& viewName) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbDatabase* db = ps->database();
   if (!db)
-    throw VyError(kValidatorNoDatabase);
+    throw VyError(eNoDatabase);
   validatorWritable(ps)->plotViewIdFromName(db, viewName);
   return recomputePlotData(ps);
 }
@@ -558,7 +554,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setPlotViewName(VyDbPlotSettings* ps,
 VyResult VyDbPlotSettingsValidatorImpl::setUseStandardScale(VyDbPlotSettings* ps, bool on) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorSetFlag(validatorWritable(ps), kValidatorFlagStdScale, on);
   return recomputePlotData(ps);
 }
@@ -569,7 +565,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setCustomPrintScale(VyDbPlotSettings* ps
   // Written so that NaN and infinities are refused as well.
   if (!ps || !(numerator > 0.0) || !(denominator > 0.0) || !std::isfinite(numerator) ||
       !std::isfinite(denominator))
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   d->m_customScaleNumerator = numerator;
   d->m_customScaleDenominator = denominator;
@@ -581,7 +577,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setCurrentStyleSheet(VyDbPlotSettings* p
                                                              const VyString& name) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   if (name.isEmpty()) {
     d->m_currentStyleSheet = VyString();
@@ -593,7 +589,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setCurrentStyleSheet(VyDbPlotSettings* p
   for (uint32_t i = 0; i < m_plotStyleSheets.length() && !known; ++i)
     known = m_plotStyleSheets[i].iCompare(name) == 0;
   if (!known)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   d->m_currentStyleSheet = name;
   d->updateStyleSheetDependency(ps->database());
   return eOk;
@@ -602,7 +598,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setCurrentStyleSheet(VyDbPlotSettings* p
 VyResult VyDbPlotSettingsValidatorImpl::applyStdScaleRow(VyDbPlotSettings* ps, int32_t type) {
   double numerator = 1.0, denominator = 1.0, scale = 1.0;
   if (!VyDbPlotSettings::stdScaleTableRow(type, numerator, denominator, scale))
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   validatorSetFlag(d, kValidatorFlagStdScale, true);
   d->m_stdScaleType = static_cast<int16_t>(type);
@@ -615,25 +611,25 @@ VyResult VyDbPlotSettingsValidatorImpl::applyStdScaleRow(VyDbPlotSettings* ps, i
 VyResult VyDbPlotSettingsValidatorImpl::setStdScaleType(VyDbPlotSettings* ps, int32_t type) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps || type < 0 || type >= VyDbPlotSettings::kStdScaleCount)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   return applyStdScaleRow(ps, type);
 }
 
 VyResult VyDbPlotSettingsValidatorImpl::setStdScale(VyDbPlotSettings* ps, double value) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorWritable(ps);
   const int32_t type = findStdScaleRow(value);
   if (type < 0)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   return applyStdScaleRow(ps, type);
 }
 
 VyResult VyDbPlotSettingsValidatorImpl::setZoomToPaperOnUpdate(VyDbPlotSettings* ps, bool on) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorSetFlag(validatorWritable(ps), kValidatorFlagZoomToPaper, on);
   return eOk;
 }
@@ -641,7 +637,7 @@ VyResult VyDbPlotSettingsValidatorImpl::setZoomToPaperOnUpdate(VyDbPlotSettings*
 VyResult VyDbPlotSettingsValidatorImpl::setDefaultPlotConfig(VyDbPlotSettings* ps) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   VyDbPlotSettingsImpl* d = validatorWritable(ps);
   d->m_paperImageOrigin = VyGePoint2d(0.0, 0.0);
   d->m_stdScale = 1.0;
@@ -704,16 +700,16 @@ VyDbObjectId validatorSourceView(VyDbPlotSettings* ps, VyDbDatabase* db, bool mo
 
 VyResult VyDbPlotSettingsValidatorImpl::recomputePlotData(VyDbPlotSettings* ps) {
   if (!ps)
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   validatorWritable(ps);
   try {
     VyDbDatabase* db = ps->database();
     if (!db)
-      return kValidatorNoDatabase;
+      return eNoDatabase;
     const int32_t plotType = ps->plotType();
     const bool model = ps->modelType();
     if (validatorSourceView(ps, db, model, plotType).isNull())
-      return kValidatorNullObjectId;
+      return eNullObjectId;
     // A paper layout plotted as a layout has nothing derived to bring in line.
     if (!model && plotType == VyDbPlotSettings::kLayout)
       return eOk;
@@ -723,6 +719,6 @@ VyResult VyDbPlotSettingsValidatorImpl::recomputePlotData(VyDbPlotSettings* ps) 
   } catch (const VyError& e) {
     return e.code();
   } catch (...) {
-    return kValidatorInvalidInput;
+    return eInvalidInput;
   }
 }

@@ -615,7 +615,7 @@ VyResult vyCodePageCharToWide(uint16_t code, VyCodePageId id, char16_t& ch) {
 
   const VyCodePageRecord* rec = vyCodePageRecord(id);
   if (vyCodePageTableUseless(rec) || code >= 0x100)
-    return kVyCodePageNotFound;
+    return eCodepageNotFound;
   ch = rec->byteTable[code - 0x80];
   return eOk;
 }
@@ -648,13 +648,13 @@ VyResult vyWideCharToCodePageChar(char16_t ch, VyCodePageId id, uint16_t& code, 
 
   const VyCodePageRecord* rec = vyCodePageRecord(id);
   if (vyCodePageTableUseless(rec))
-    return kVyCodePageNotFound;
+    return eCodepageNotFound;
   for (int i = 0; i < 128; ++i)
     if (rec->byteTable[i] == ch) {
       code = uint16_t(0x80 + i);
       return eOk;
     }
-  return kVyCodePageNotFound;
+  return eCodepageNotFound;
 }
 
 VyResult vyWideCharToCodeByFontLink(char16_t ch, VyCodePageId id, uint16_t& code) {

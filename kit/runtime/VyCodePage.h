@@ -16,9 +16,6 @@ constexpr VyCodePageId kVyCodePageUtf8 = 45;
 constexpr VyCodePageId kVyCodePageCount = 46;
 constexpr VyCodePageId kVyCodePageAnsi = 46;
 
-// Result of a character conversion that neither the platform nor the byte table can answer.
-constexpr VyResult kVyCodePageNotFound = static_cast<VyResult>(298);
-
 struct VyCodePageRecord {
   VyCodePageId id; // the id the record was made for (slot 43 holds 0)
   const char16_t* name;

@@ -482,7 +482,8 @@ VyString VyFileExceptionContext::description() const {
 }
 
 VyString VyError_NotThatKindOfClassContext::description() const {
-  return vyFormatErrorText(vyResultText(830), {m_objectClassName, m_wantedClassName});
+  return vyFormatErrorText(vyResultText(eObjectOfClassCantBeCastTo),
+                           {m_objectClassName, m_wantedClassName});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,15 +17,6 @@ constexpr uint32_t kFileBufAccessRead = 0x80000000u;
 constexpr uint32_t kFileBufAccessWrite = 0x40000000u;
 constexpr uint32_t kFileBufAccessDeleteOnClose = 0x10000000u;
 
-constexpr VyResult kFileBufEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kFileBufCantOpen = static_cast<VyResult>(48);
-constexpr VyResult kFileBufCloseError = static_cast<VyResult>(49);
-constexpr VyResult kFileBufWriteError = static_cast<VyResult>(50);
-constexpr VyResult kFileBufNoFileName = static_cast<VyResult>(51);
-constexpr VyResult kFileBufAccessError = static_cast<VyResult>(53);
-constexpr VyResult kFileBufSystemError = static_cast<VyResult>(54);
-constexpr VyResult kFileBufSharingViolation = static_cast<VyResult>(336);
-
 } // namespace
 
 VyFileBuf::VyFileBuf() = default;
@@ -48,7 +39,7 @@ void VyFileBuf::openFile(const VyString& fileName, uint32_t shareMode, uint32_t 
   const char16_t* wide = fileName.c_str();
   int32_t len = fileName.length();
   if (len == 0 || wide[0] == 0)
-    throw VyError(kFileBufNoFileName);
+    throw VyError(eNoFileName);
   // A zero unit inside the name would silently name another file.
   for (int32_t i = 0; i < len; ++i)
     if (wide[i] == 0)
@@ -80,19 +71,18 @@ void VyFileBuf::openFile(const VyString& fileName, uint32_t shareMode, uint32_t 
   case PlOpenError::kNotFound:
     throw VyError_FileNotFound(fileName);
   case PlOpenError::kAccessDenied:
-    throw VyError_FileException(kFileBufAccessError, fileName,
-                                VyString::fromUtf8(errorText.c_str()));
+    throw VyError_FileException(eFileAccessErr, fileName, VyString::fromUtf8(errorText.c_str()));
   case PlOpenError::kSharingViolation:
-    throw VyError_FileException(kFileBufSharingViolation, fileName,
+    throw VyError_FileException(eFileSharingViolation, fileName,
                                 VyString::fromUtf8(errorText.c_str()));
   default:
-    throw VyError_FileException(kFileBufCantOpen, fileName, VyString::fromUtf8(errorText.c_str()));
+    throw VyError_FileException(eCantOpenFile, fileName, VyString::fromUtf8(errorText.c_str()));
   }
   int64_t size = m_pFile->size();
   if (size < 0) {
     std::string text = plErrorText(m_pFile->lastError());
     m_pFile->close();
-    throw VyError_FileException(kFileBufCantOpen, fileName, VyString::fromUtf8(text.c_str()));
+    throw VyError_FileException(eCantOpenFile, fileName, VyString::fromUtf8(text.c_str()));
   }
   m_fileName = fileName;
   m_length = static_cast<uint64_t>(size);
@@ -104,7 +94,7 @@ void VyFileBuf::openFile(const VyString& fileName, uint32_t shareMode, uint32_t 
 
 void VyFileBuf::requireOpen() const {
   if (!m_pFile || !m_pFile->isOpen())
-    throw VyError(kFileBufCantOpen);
+    throw VyError(eCantOpenFile);
 }
 
 void VyFileBuf::dropBuffer() {
@@ -113,10 +103,9 @@ void VyFileBuf::dropBuffer() {
   m_bufferDirty = false;
 }
 
-void VyFileBuf::throwIoError(int32_t code) const {
+void VyFileBuf::throwIoError(VyResult code) const {
   std::string text = plErrorText(m_pFile ? m_pFile->lastError() : 0);
-  throw VyError_FileException(static_cast<VyResult>(code), m_fileName,
-                              VyString::fromUtf8(text.c_str()));
+  throw VyError_FileException(code, m_fileName, VyString::fromUtf8(text.c_str()));
 }
 
 VyString VyFileBuf::fileName() { return m_fileName; }
@@ -147,13 +136,13 @@ uint8_t VyFileBuf::readByte() {
 void VyFileBuf::readBytes(void* buffer, uint32_t count) {
   requireOpen();
   if (!m_canRead)
-    throw VyError(static_cast<VyResult>(61)); // "Not opened for read"
+    throw VyError(eNotOpenedForRead);
   if (count == 0)
     return;
   if (!buffer)
     throw VyError(eInvalidInput);
   if (m_position > m_length || count > m_length - m_position)
-    throw VyError(kFileBufEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (m_bufferDirty)
     flush();
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -175,9 +164,9 @@ void VyFileBuf::readBytes(void* buffer, uint32_t count) {
       // Large reads go straight to the caller's memory.
       int64_t n = m_pFile->readAt(pos, out, left);
       if (n < 0)
-        throwIoError(kFileBufSystemError);
+        throwIoError(eFileSystemError);
       if (static_cast<uint64_t>(n) < left)
-        throw VyError(kFileBufEndOfFile); // the file shrank under us
+        throw VyError(eUnexpectedEndOfFile); // the file shrank under us
       pos += left;
       left = 0;
       break;
@@ -190,9 +179,9 @@ void VyFileBuf::readBytes(void* buffer, uint32_t count) {
     dropBuffer();
     int64_t n = m_pFile->readAt(pos, m_pBuffer, kFileBufCapacity);
     if (n < 0)
-      throwIoError(kFileBufSystemError);
+      throwIoError(eFileSystemError);
     if (n == 0)
-      throw VyError(kFileBufEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     m_bufferStart = pos;
     m_bufferLength = static_cast<uint32_t>(n);
   }
@@ -206,7 +195,7 @@ void VyFileBuf::flush() {
     return;
   requireOpen();
   if (!m_pFile->writeAt(m_bufferStart, m_pBuffer, m_bufferLength))
-    throwIoError(kFileBufWriteError);
+    throwIoError(eFileWriteError);
   m_bufferDirty = false;
 }
 
@@ -216,7 +205,7 @@ void VyFileBuf::close() {
   flush();
   dropBuffer();
   if (!m_pFile->close())
-    throwIoError(kFileBufCloseError);
+    throwIoError(eFileCloseError);
 }
 
 void VyFileBuf::writeBuffered(const void* buffer, uint32_t count) {
@@ -228,13 +217,13 @@ void VyFileBuf::writeBuffered(const void* buffer, uint32_t count) {
   if (!buffer)
     throw VyError(eInvalidInput);
   if (m_position > static_cast<uint64_t>(INT64_MAX) - count)
-    throw VyError_FileException(kFileBufWriteError, m_fileName);
+    throw VyError_FileException(eFileWriteError, m_fileName);
   uint64_t pos = m_position;
   if (count >= kFileBufCapacity) {
     flush();
     dropBuffer();
     if (!m_pFile->writeAt(pos, buffer, count))
-      throwIoError(kFileBufWriteError);
+      throwIoError(eFileWriteError);
   } else {
     if (!m_pBuffer) {
       m_pBuffer = static_cast<uint8_t*>(vyAllocMemory(kFileBufCapacity));
@@ -264,7 +253,7 @@ void VyFileBuf::truncateHere() {
   flush();
   dropBuffer();
   if (!m_pFile->resize(m_position))
-    throwIoError(kFileBufWriteError);
+    throwIoError(eFileWriteError);
   m_length = m_position;
 }
 

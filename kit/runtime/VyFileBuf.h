@@ -4,6 +4,7 @@
 // byte is delivered; the position then stays where it was.
 #include <cstdint>
 
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyStreamBuf.h"
 #include "kit/runtime/VyString.h"
 
@@ -48,7 +49,7 @@ protected:
 private:
   void requireOpen() const;
   void dropBuffer();
-  [[noreturn]] void throwIoError(int32_t code) const;
+  [[noreturn]] void throwIoError(VyResult code) const;
 
   PlFile* m_pFile = nullptr;
   uint8_t* m_pBuffer = nullptr;

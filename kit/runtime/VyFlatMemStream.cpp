@@ -9,13 +9,6 @@
 
 VY_RX_DEFINE_MEMBERS(VyFlatMemStream, VyStreamBuf, nullptr)
 
-namespace {
-
-constexpr VyResult kFlatMemEndOfFile = static_cast<VyResult>(46);       // "Unexpected end of file"
-constexpr VyResult kFlatMemNotOpenForWrite = static_cast<VyResult>(62); // "Not opened for write"
-
-} // namespace
-
 VyFlatMemStream::VyFlatMemStream(void* block, uint64_t size, uint64_t start) {
   const uint64_t end = start + size;
   if (end < start)
@@ -55,13 +48,13 @@ uint64_t VyFlatMemStream::seek(int64_t offset, VySeekOrigin origin) {
 
 uint8_t VyFlatMemStream::readByte() {
   if (m_curPos >= m_endPos)
-    throw VyError(kFlatMemEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   return m_pBlock[m_curPos++];
 }
 
 void VyFlatMemStream::readBytes(void* buffer, uint32_t count) {
   if (count > m_endPos - m_curPos)
-    throw VyError(kFlatMemEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (count == 0)
     return;
   if (!buffer)
@@ -73,13 +66,13 @@ void VyFlatMemStream::readBytes(void* buffer, uint32_t count) {
 
 void VyFlatMemStream::writeByte(uint8_t value) {
   if (m_curPos >= m_endPos)
-    throw VyError(kFlatMemEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   m_pBlock[m_curPos++] = value;
 }
 
 void VyFlatMemStream::writeBytes(const void* buffer, uint32_t count) {
   if (count > m_endPos - m_curPos)
-    throw VyError(kFlatMemEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (count == 0)
     return;
   if (!buffer)
@@ -98,7 +91,7 @@ void VyFlatMemStream::copyRangeTo(VyStreamBuf* destination, uint64_t start, uint
     end = length();
   }
   if (start > m_endPos || end > m_endPos)
-    throw VyError(kFlatMemEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (end <= start)
     return;
   // One write per range that a 32-bit count can carry.
@@ -113,7 +106,7 @@ void VyFlatMemStream::copyRangeTo(VyStreamBuf* destination, uint64_t start, uint
 
 uint32_t VyFlatMemStream::shareMode() { return 0; }
 
-void VyFlatMemStream::flushBuffer() { throw VyError(kFlatMemNotOpenForWrite); }
+void VyFlatMemStream::flushBuffer() { throw VyError(eNotOpenedForWrite); }
 
 void VyFlatMemStream::copyFrom(const VyRxObject*) { throw VyError(eNotApplicable); }
 
@@ -133,7 +126,7 @@ VyFlatMemStreamManaged::VyFlatMemStreamManaged(uint64_t size) {
 
 VyFlatMemStreamManaged::~VyFlatMemStreamManaged() { vyFreeMemory(m_pBlock); }
 
-void VyFlatMemStreamManaged::flushBuffer() { throw VyError(kFlatMemNotOpenForWrite); }
+void VyFlatMemStreamManaged::flushBuffer() { throw VyError(eNotOpenedForWrite); }
 
 VySmartPtr<VyFlatMemStream> VyFlatMemStreamManaged::createNew(uint64_t size) {
   return VySmartPtr<VyFlatMemStream>(

@@ -83,7 +83,7 @@ bool VyGUID::isValidText(const VyString& text) {
 
 VyString VyGUID::toString(int form) const {
   if (form < 0 || form > 4)
-    throw VyError(static_cast<VyResult>(294)); // "Not handled"
+    throw VyError(eNotHandled);
   char16_t buf[64];
   char16_t* o = buf;
   if (form == 2 || form == 4)

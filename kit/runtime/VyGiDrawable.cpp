@@ -55,9 +55,7 @@ uint32_t VyGiDrawable::classDrawFlags() const {
   return classDrawFlagsHook();
 }
 
-VyResult VyGiDrawable::geomExtents(VyGeExtents3d&) const {
-  return static_cast<VyResult>(35); // "Invalid extents"
-}
+VyResult VyGiDrawable::geomExtents(VyGeExtents3d&) const { return eInvalidExtents; }
 
 uint32_t VyGiDrawable::viewportDrawFlagsHook(VyGiViewportDraw*) const { return 0; }
 

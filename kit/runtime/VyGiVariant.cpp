@@ -7,9 +7,6 @@ VY_RX_DEFINE_MEMBERS(VyGiVariant, VyRxObject, vyrxPseudoConstructor<VyGiVariant>
 
 namespace {
 
-constexpr VyResult kGiVariantNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kGiVariantWrongObjectType = static_cast<VyResult>(39);
-
 // The colour of a variant of kind kColor; each variant holds a container of its own.
 class VyGiVariantColorContainer : public VyRxObject {
 public:
@@ -246,9 +243,9 @@ void VyGiVariant::setElem(const VyString& key, const VyGiVariant& value) {
 
 void VyGiVariant::copyFrom(const VyRxObject* source) {
   if (!source)
-    throw VyError(kGiVariantNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   if (source->runtimeClass() != runtimeClass())
-    throw VyError(kGiVariantWrongObjectType);
+    throw VyError(eWrongObjectType);
   *this = *static_cast<const VyGiVariant*>(source);
 }
 

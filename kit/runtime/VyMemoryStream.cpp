@@ -12,8 +12,6 @@ VY_RX_DEFINE_MEMBERS(VyMemoryStream, VyStreamBuf, nullptr)
 
 namespace {
 
-constexpr VyResult kMemStreamEndOfFile = static_cast<VyResult>(46);
-
 struct MemStreamPage {
   uint8_t* data;
   uint64_t start; // stream position of data[0]
@@ -57,7 +55,7 @@ public:
 
   uint8_t readByte() override {
     if (m_position >= m_length)
-      throw VyError(kMemStreamEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     const MemStreamPage& page = m_pPages[pageOf(m_position)];
     return page.data[m_position++ - page.start];
   }
@@ -68,7 +66,7 @@ public:
     if (!buffer)
       throw VyError(eInvalidInput);
     if (m_position > m_length || count > m_length - m_position)
-      throw VyError(kMemStreamEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint32_t i = pageOf(m_position);
     while (count) {

@@ -167,12 +167,10 @@ private:
   size_t m_count = 0;
 };
 
-constexpr VyResult kVyThreadsNullPtr = static_cast<VyResult>(417); // "Null Ptr"
-
 // Attribute bits of the calling thread. Called under the lock.
 uint32_t vyThreadsCurrentAttributes(uint32_t threadId) {
   if (!g_vyThreadsState.attributes)
-    throw VyError(kVyThreadsNullPtr);
+    throw VyError(eNullPtr);
   auto it = g_vyThreadsState.attributes->find(threadId);
   return it == g_vyThreadsState.attributes->end() ? 0 : it->second;
 }
@@ -278,7 +276,7 @@ void vyThreadsStopped(uint32_t count, const uint32_t* threadIds) {
   if (count > 0) {
     VyThreadsAttrMap* map = g_vyThreadsState.attributes;
     if (!map)
-      throw VyError(kVyThreadsNullPtr);
+      throw VyError(eNullPtr);
     for (uint32_t i = 0; i < count; ++i) {
       auto it = map->find(threadIds[i]);
       if (it != map->end()) {

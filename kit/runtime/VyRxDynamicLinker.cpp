@@ -207,8 +207,8 @@ void VyRxDynamicLinkerImpl::warnUnloadFailed(const VyString& moduleName, const V
   if (!m_pServices)
     return;
   const VyString description = err.describe();
-  m_pServices->warningText(m_pServices->formatMessageArgs(static_cast<VyResult>(829),
-                                                          moduleName.c_str(), description.c_str()));
+  m_pServices->warningText(m_pServices->formatMessageArgs(eErrorUnloadingModule, moduleName.c_str(),
+                                                          description.c_str()));
 }
 
 VyRxModulePtr VyRxDynamicLinkerImpl::loadModule(const VyString& moduleName, bool silent) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr VyResult kSysSvcNoFileName = static_cast<VyResult>(51);
-constexpr VyResult kSysSvcCantSetEnv = static_cast<VyResult>(465);
-
 // UTF-8 form of a name for the system; false when the name holds a zero unit, which would
 // silently name something else.
 bool sysSvcSystemName(const VyString& name, std::string& out) {
@@ -119,7 +116,7 @@ VyString VyRxSystemServices::moduleFileName(const VyString& applicationName) {
 
 void VyRxSystemServices::warning(uint32_t, const VyString&) {}
 
-void VyRxSystemServices::warningText(const VyString& text) { warning(0, text); }
+void VyRxSystemServices::warningText(const VyString& text) { warning(eOk, text); }
 
 VyResult VyRxSystemServices::reservedService26(const void*) { return eNotImplementedYet; }
 
@@ -186,7 +183,7 @@ VySmartPtr<VyStreamBuf> RxSystemServicesImpl::createFile(const VyString& fileNam
   if (served)
     return served;
   if (fileName.isEmpty() || fileName.c_str()[0] == 0)
-    throw VyError(kSysSvcNoFileName);
+    throw VyError(eNoFileName);
   if (accessMode & kVyFileWrite) {
     VySmartPtr<VyWrFileBuf> file = VyRxObjectImpl<VyWrFileBuf>::createObject();
     file->open(fileName, shareMode, accessMode, creationDisposition);
@@ -270,6 +267,6 @@ VyResult RxSystemServicesImpl::getEnvVar(const VyString& name, VyString& value) 
 VyResult RxSystemServicesImpl::setEnvVar(const VyString& name, const VyString& value) {
   std::string n, v;
   if (!sysSvcSystemName(name, n) || !sysSvcSystemName(value, v) || !plSetEnv(n.c_str(), v.c_str()))
-    return kSysSvcCantSetEnv;
+    return eCanNotSetEnvironmentVariable;
   return eOk;
 }

@@ -32,13 +32,13 @@ uint64_t vySeekTarget(int64_t offset, VySeekOrigin origin, uint64_t current, uin
   if (offset >= 0) {
     uint64_t add = static_cast<uint64_t>(offset);
     if (add > limit || base > limit - add)
-      throw VyError(static_cast<VyResult>(46)); // "Unexpected end of file"
+      throw VyError(eUnexpectedEndOfFile);
     target = base + add;
   } else {
     // Magnitude of a negative offset without overflow at INT64_MIN.
     uint64_t sub = static_cast<uint64_t>(-(offset + 1)) + 1;
     if (sub > base)
-      throw VyError(static_cast<VyResult>(46));
+      throw VyError(eUnexpectedEndOfFile);
     target = base - sub;
   }
   return target;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr VyResult kTsOutOfRange = static_cast<VyResult>(145);
 constexpr int64_t kTsMsPerDay = VyTimeStamp::kMsecsPerDay;
 
 // Fliegel and Van Flandern, Gregorian calendar, integer division truncating toward zero.
@@ -70,7 +69,7 @@ void tsSplitMsecs(int64_t count, uint32_t& day, uint32_t& msecs) {
     --d;
   }
   if (d < 0 || d > static_cast<int64_t>(UINT32_MAX))
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   day = static_cast<uint32_t>(d);
   msecs = static_cast<uint32_t>(r);
 }
@@ -92,7 +91,7 @@ void tsToDateTime(const VyTimeStamp& ts, PlDateTime& dt) {
 
 void tsFromDateTime(VyTimeStamp& ts, const PlDateTime& dt) {
   if (!tsDateIsValid(dt.month, dt.day, dt.year))
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   VyTimeStamp t;
   t.setDate(static_cast<int16_t>(dt.month), static_cast<int16_t>(dt.day),
             static_cast<int16_t>(dt.year));
@@ -130,7 +129,7 @@ VyTimeStamp::VyTimeStamp(InitialValue init) {
 
 void VyTimeStamp::setJulianDayAndMsecs(uint32_t julianDay, uint32_t msecs) {
   if (msecs >= kMsecsPerDay)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_julianDay = julianDay;
   m_msecs = msecs;
 }
@@ -172,7 +171,7 @@ void VyTimeStamp::getDate(int16_t& month, int16_t& day, int16_t& year) const {
 
 void VyTimeStamp::setDate(int16_t month, int16_t day, int16_t year) {
   if (!tsDateIsValid(month, day, year))
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_julianDay = static_cast<uint32_t>(tsJulianFromDate(month, day, year));
 }
 
@@ -196,7 +195,7 @@ int16_t VyTimeStamp::year() const {
 
 void VyTimeStamp::setMonth(int16_t month) {
   if (month < 1 || month > 12)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   int16_t m, d, y;
   getDate(m, d, y);
   setDate(month, d, y);
@@ -204,7 +203,7 @@ void VyTimeStamp::setMonth(int16_t month) {
 
 void VyTimeStamp::setDay(int16_t day) {
   if (day < 1 || day > 31)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   int16_t m, d, y;
   getDate(m, d, y);
   setDate(m, day, y);
@@ -222,10 +221,10 @@ void VyTimeStamp::setTime(int16_t hour, int16_t minute, int16_t second, int16_t 
   setHour(hour);
   setMinute(minute);
   if (second < 0 || second > 59)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_msecs = m_msecs - (m_msecs % 60000u) + static_cast<uint32_t>(second) * 1000u + m_msecs % 1000u;
   if (millisecond < 0 || millisecond > 999)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_msecs = m_msecs - m_msecs % 1000u + static_cast<uint32_t>(millisecond);
 }
 
@@ -236,13 +235,13 @@ int16_t VyTimeStamp::millisecond() const { return static_cast<int16_t>(m_msecs %
 
 void VyTimeStamp::setHour(int16_t hour) {
   if (hour < 0 || hour > 23)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_msecs = static_cast<uint32_t>(hour) * 3600000u + m_msecs % 3600000u;
 }
 
 void VyTimeStamp::setMinute(int16_t minute) {
   if (minute < 0 || minute > 59)
-    throw VyError(kTsOutOfRange);
+    throw VyError(eOutOfRange);
   m_msecs = m_msecs - (m_msecs / 60000u % 60u) * 60000u + static_cast<uint32_t>(minute) * 60000u;
 }
 

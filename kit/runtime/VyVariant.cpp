@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr VyResult kVariantTypeErrorCode = static_cast<VyResult>(68);
-
 static_assert(sizeof(VyString) <= 8 && sizeof(VyAnsiString) <= 8 &&
                   sizeof(VySmartPtr<VyRxObject>) <= 8 && sizeof(VyStringArray) <= 8,
               "every payload fits the variant's 8 bytes");
@@ -52,7 +50,7 @@ constinit const VariantObjFactory<VyRxObjectPtrArray> g_variantObjectArrayFactor
 
 } // namespace
 
-VyError_InvalidVariantType::VyError_InvalidVariantType() : VyError(kVariantTypeErrorCode) {}
+VyError_InvalidVariantType::VyError_InvalidVariantType() : VyError(eInvalidResBuf) {}
 
 const VyVariant::TypeFactory* VyVariant::typeFactory(int32_t type) {
   switch (type) {

@@ -28,9 +28,6 @@ public:
 
 namespace {
 
-constexpr VyResult kBlkBeginInvalidExtents = static_cast<VyResult>(35);
-constexpr VyResult kBlkBeginObjectErased = static_cast<VyResult>(88);
-
 VySmartPtr<VyRxObject> blkBeginPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbBlockBegin()), kVyRxObjAttach);
 }
@@ -179,11 +176,11 @@ void VyDbBlockBegin::setPendingBlockName(const VyString& name) {
 
 VyResult VyDbBlockBegin::subGetGeomExtents(VyGeExtents3d&) const {
   checkReadable();
-  return kBlkBeginInvalidExtents;
+  return eInvalidExtents;
 }
 VyResult VyDbBlockEnd::subGetGeomExtents(VyGeExtents3d&) const {
   checkReadable();
-  return kBlkBeginInvalidExtents;
+  return eInvalidExtents;
 }
 
 // ---- Block end ----------------------------------------------------------------------------------
@@ -232,7 +229,7 @@ VyResult VyDbBlockBegin::readDwgFields(VyDbDwgFiler* filer) {
     return eOk;
   }
   VyDbDatabase* db = database() ? database() : filer->database();
-  vyDbSymtabHost(db)->warning(103, objectId());
+  vyDbSymtabHost(db)->warning(eInvalidBlockTableRecordName, objectId());
   owner->setNameForVersion(name, filer->dwgVersion());
   return eOk;
 }
@@ -295,15 +292,17 @@ VyResult VyDbBlockBegin::readDxfFields(VyDbDxfFiler* filer) {
     if (owner && !blkBeginIsSpaceBlock(db, owner->objectId(), false)) {
       name = owner->getName();
     } else {
-      name.format(u"%ls_%d", vyDbSymtabMessage(db, 512, u"$WX_AUDIT_GENERATED").c_str(), 0);
+      name.format(u"%ls_%d",
+                  vyDbSymtabMessage(db, eWxAuditGenerated, u"$WX_AUDIT_GENERATED").c_str(), 0);
     }
-    vyDbSymtabReportReadRepair(filer, this, vyDbSymtabMessage(db, 646, u"Record name is empty"),
+    vyDbSymtabReportReadRepair(filer, this,
+                               vyDbSymtabMessage(db, eRecordNameIsEmpty, u"Record name is empty"),
                                name, true);
   }
 
   VySmartPtr<VyDbBlockTable> table = blkBeginTable(db, kVyDbForRead);
   if (!table)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VyDbObjectId recordId = table->getIdByName(name, false);
   VySmartPtr<VyDbBlockTableRecord> record;
   if (recordId.isNull()) {
@@ -311,13 +310,13 @@ VyResult VyDbBlockBegin::readDxfFields(VyDbDxfFiler* filer) {
     record->setNameForVersion(name, version);
     table->promoteToWrite();
     recordId = table->add(record.get());
-    const VyString missing =
-        vyDbSymtabMessage(db, 728, u"BlockTableRecord %ls is missing", name.c_str());
+    const VyString missing = vyDbSymtabMessage(db, eBlockTableRecordIsMissing,
+                                               u"BlockTableRecord %ls is missing", name.c_str());
     if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
-      audit->printError(this, missing, vyDbSymtabMessage(db, 526, u"Invalid"),
-                        vyDbSymtabMessage(db, 544, u"Created"));
+      audit->printError(this, missing, vyDbSymtabMessage(db, eInvalid, u"Invalid"),
+                        vyDbSymtabMessage(db, eCreated, u"Created"));
     } else {
       vyDbSymtabHost(db)->warning(vyDbObjectDescription(this) + u": " + missing);
     }
@@ -396,7 +395,7 @@ VyResult VyDbBlockBegin::readDxfFieldsR12(VyDbDxfFiler* filer) {
   VyDbDatabase* db = database() ? database() : filer->database();
   if (getOwnerId().isNull()) {
     if (!db)
-      throw VyError(static_cast<VyResult>(122));
+      throw VyError(eNoDatabase);
     VySmartPtr<VyDbBlockTableRecord> record = VyDbBlockTableRecord::createNew();
     record->setNameForVersion(name, version);
     VySmartPtr<VyDbObject> tableObj = db->blockTableId().openOrThrow(kVyDbForWrite);
@@ -407,12 +406,13 @@ VyResult VyDbBlockBegin::readDxfFieldsR12(VyDbDxfFiler* filer) {
     try {
       table->add(record.get());
     } catch (const VyError_DuplicateRecordName&) {
-      vyDbSymtabReportReadRepair(filer, this, vyDbSymtabMessage(db, 637, u"BlockBegin Id"),
-                                 vyDbSymtabMessage(db, 545, u"Removed"), false);
+      vyDbSymtabReportReadRepair(filer, this,
+                                 vyDbSymtabMessage(db, eBlockBeginId, u"BlockBegin Id"),
+                                 vyDbSymtabMessage(db, eRemoved, u"Removed"), false);
       // The record made for the name goes with the block begin.
       record->setErased(true);
       setErased(true);
-      return kBlkBeginObjectErased;
+      return eObjectWasErased;
     }
     setOwnerId(recordId);
   }
@@ -448,8 +448,10 @@ void VyDbBlockBegin::audit(VyDbAuditInfo* audit) {
       ownerObj ? vyDbObjectDescription(ownerObj.get()) : vyDbIdToHandleText(ownerId);
   audit->countErrorsFound(1);
   audit->printError(this,
-                    vyDbSymtabMessage(db, 639, u"BlockBegin owner Id is invalid %ls", what.c_str()),
-                    vyDbSymtabMessage(db, 526, u"Invalid"), vyDbSymtabMessage(db, 545, u"Removed"));
+                    vyDbSymtabMessage(db, eBlockBeginOwnerIdIsInvalid,
+                                      u"BlockBegin owner Id is invalid %ls", what.c_str()),
+                    vyDbSymtabMessage(db, eInvalid, u"Invalid"),
+                    vyDbSymtabMessage(db, eRemoved, u"Removed"));
   if (audit->fixErrors()) {
     promoteToWrite();
     setErased(true);

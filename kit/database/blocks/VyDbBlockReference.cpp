@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double kBlkRefTwoPi = 6.283185307179586476925286766559;
-constexpr VyResult kBlkRefNonUniform = static_cast<VyResult>(137);
 
 VySmartPtr<VyRxObject> blkRefPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbBlockReference()), kVyRxObjAttach);
@@ -322,7 +321,7 @@ void VyDbBlockReference::setScaleFactors(const VyGeScale3d& scale) {
   VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(d->blockId(), kVyDbForRead);
   if (block && block->blockScaling() == VyDbBlockTableRecord::kUniform &&
       !blkRefScaleUniform(scale))
-    throw VyError(kBlkRefNonUniform);
+    throw VyError(eCannotTransformByNonUniformScaling);
   d->m_scale = scale;
 }
 
@@ -361,7 +360,7 @@ VyResult VyDbBlockReference::setBlockTransform(const VyGeMatrix3d& matrix) {
   VySmartPtr<VyDbBlockTableRecord> block = vyDbBlockRefOpenBlock(d->blockId(), kVyDbForRead);
   if (block && block->blockScaling() == VyDbBlockTableRecord::kUniform &&
       !matrix.hasUniformScaleOrthogonalAxes())
-    return kBlkRefNonUniform;
+    return eCannotTransformByNonUniformScaling;
   VyDbBlockPlacement pl;
   if (!vyDbDecomposeBlockTransform(matrix, block ? block->origin() : VyGePoint3d::kOrigin, pl))
     return eInvalidInput;

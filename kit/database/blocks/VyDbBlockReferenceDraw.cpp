@@ -22,7 +22,6 @@ namespace {
 
 constexpr double kBlkRefDrawTwoPi = 6.283185307179586476925286766559;
 constexpr double kBlkRefDrawPi = 3.14159265358979323846264338327950;
-constexpr VyResult kBlkRefDrawNonUniform = static_cast<VyResult>(137);
 
 constexpr uint32_t kBlkRefDrawHasChildren = 0x4;
 constexpr uint32_t kBlkRefDrawHasAttributes = 0x20;
@@ -426,7 +425,7 @@ VyResult VyDbBlockReference::getPlane(VyGePlane& plane, int32_t& kind) const {
 
 VyResult VyDbBlockReference::subTransformBy(const VyGeMatrix3d& t) {
   if (!t.hasUniformScaleOrthogonalAxes())
-    return kBlkRefDrawNonUniform;
+    return eCannotTransformByNonUniformScaling;
   checkWritable();
   VyDbBlockReferenceImpl* d = blockRefImpl();
   blkRefDrawOpenBlock(d->blockId()); // a record of another class throws here
@@ -450,7 +449,7 @@ VyResult VyDbBlockReference::subTransformBy(const VyGeMatrix3d& t) {
   position.transformBy(t);
   VyGeVector3d normal = VyGeVector3d(d->m_normal).transformBy(t);
   if (normal.isZeroLength() || !std::isfinite(normal.length()))
-    return kBlkRefDrawNonUniform;
+    return eCannotTransformByNonUniformScaling;
   normal.normalize();
   const VyGeVector3d ocsX = VyGeVector3d(wx).transformBy(VyGeMatrix3d::worldToPlaneFrame(normal));
   double angle = std::atan2(ocsX.y, ocsX.x);
@@ -464,7 +463,7 @@ VyResult VyDbBlockReference::subTransformBy(const VyGeMatrix3d& t) {
   else if (angle >= kBlkRefDrawTwoPi)
     angle -= kBlkRefDrawTwoPi;
   if (!vyDbScaleFactorsValid(VyGeScale3d(sx, sy, sz)) || !std::isfinite(angle))
-    return kBlkRefDrawNonUniform;
+    return eCannotTransformByNonUniformScaling;
   d->m_scale = VyGeScale3d(sx, sy, sz);
   d->m_position = position;
   d->m_normal = normal;
@@ -487,7 +486,7 @@ VyResult VyDbBlockReference::subGetTransformedCopy(const VyGeMatrix3d& t,
   if (!blkRefDrawAxesPerpendicular(t))
     return eInvalidInput;
   if (!t.hasUniformScaleOrthogonalAxes())
-    return kBlkRefDrawNonUniform;
+    return eCannotTransformByNonUniformScaling;
   VySmartPtr<VyRxObject> cloned = clone();
   VyDbBlockReference* reference = VyDbBlockReference::cast(cloned.get());
   if (!reference)

@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr VyResult kBlkRefFileImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kBlkRefFileEmptyRecordName = static_cast<VyResult>(106);
-constexpr VyResult kBlkRefFileBadDxfSequence = static_cast<VyResult>(69);
-
 VyDbBlockReferenceImpl* blkRefFileImpl(const VyDbBlockReference* r) {
   return VyDbBlockReferenceImpl::getImpl(r);
 }
@@ -85,12 +81,12 @@ VyGeVector3d blkRefFileCheckNormal(VyDbBlockReference* ref, const VyGeVector3d& 
   VyDbHostAppServices* host = blkRefFileHost(ref);
   VyDbHostAppServices fallback;
   VyDbHostAppServices* texts = host ? host : &fallback;
-  const VyString value = texts->formatMessage(735, v.x, v.y, v.z);
-  const VyString fix = texts->formatMessage(reset ? 538 : 748);
+  const VyString value = texts->formatMessage(eNormalDirection, v.x, v.y, v.z);
+  const VyString fix = texts->formatMessage(reset ? eSetToUnitZ : eNormalized);
   if (audit) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(ref, value, texts->formatMessage(526), fix);
+    audit->printError(ref, value, texts->formatMessage(eInvalid), fix);
   } else if (host) {
     VyString text = vyDbObjectDescription(ref);
     text += u":\n";
@@ -135,7 +131,7 @@ bool blkRefFileReadPlacementGroup(VyDbDxfFiler* filer, int32_t code, VyGeScale3d
 void blkRefFileStoreScaleAndRotation(VyDbBlockReference* ref, const VyGePoint3d& ocs,
                                      const VyGeScale3d& scale, double angle, VyDbAuditInfo* audit) {
   if (!blkRefFileFinite(ocs))
-    throw VyError(kBlkRefFileImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   VyDbBlockReferenceImpl* d = blkRefFileImpl(ref);
   d->m_scale = scale;
   ref->checkScaleFactors(audit);
@@ -150,7 +146,7 @@ void blkRefFileWriteBlockName(VyDbDxfFiler* filer, VyDbBlockReferenceImpl* d) {
     filer->writeInt16(66, 1);
   const VyString name = blkRefFileBlockName(d->blockId());
   if (name.isEmpty() && filer->filerType() == kVyDbFileFiler)
-    throw VyError_WithId(kBlkRefFileEmptyRecordName, d->m_id, VyString(u"AcDbBlockReference"));
+    throw VyError_WithId(eEmptyRecordName, d->m_id, VyString(u"AcDbBlockReference"));
   filer->writeString(2, name);
 }
 
@@ -259,11 +255,12 @@ bool VyDbBlockReference::checkScaleFactors(VyDbAuditInfo* audit) {
   VyDbHostAppServices* host = blkRefFileHost(this);
   VyDbHostAppServices fallback;
   VyDbHostAppServices* texts = host ? host : &fallback;
-  const VyString value = texts->formatMessage(729, old.sx, old.sy, old.sz);
+  const VyString value = texts->formatMessage(eScaleHasZeroComponent, old.sx, old.sy, old.sz);
   if (audit) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(this, value, texts->formatMessage(730), VyString(u"1.0"));
+    audit->printError(this, value, texts->formatMessage(eScaleMustHaveNoZeroComponents),
+                      VyString(u"1.0"));
   } else if (host) {
     VyString text = vyDbObjectDescription(this);
     text += u":\n";
@@ -296,7 +293,7 @@ VyResult VyDbBlockReference::readDwgFields(VyDbDwgFiler* filer) {
   VyDbBlockReferenceImpl* d = blkRefFileImpl(this);
   const VyGePoint3d ocs = filer->readPoint3d();
   if (!blkRefFileFinite(ocs))
-    throw VyError(kBlkRefFileImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   d->m_scale = vyDbReadBlockScale(filer);
   checkScaleFactors(filer->controllerAuditInfo());
   double angle = filer->readDouble();
@@ -483,7 +480,7 @@ VyResult VyDbBlockReference::readDxfOwnedEntities(VyDbDxfFiler* filer, OwnedReco
   // bounded by the records of the file.
   for (;;) {
     if (filer->nextItem() != 0)
-      throw VyError(kBlkRefFileBadDxfSequence);
+      throw VyError(eBadDxfSequence);
     const VyString name = filer->readString();
     filer->pushBackItem();
     if (name.iCompare(u"SEQEND") == 0) {
@@ -530,17 +527,18 @@ void VyDbBlockReference::resolvePendingBlockName(VyDbAuditInfo* audit) {
     VyDbHostAppServices* host = blkRefFileHost(this);
     VyDbHostAppServices fallback;
     VyDbHostAppServices* texts = host ? host : &fallback;
-    const VyString missing = texts->formatMessage(728, name.c_str());
+    const VyString missing = texts->formatMessage(eBlockTableRecordIsMissing, name.c_str());
     if (audit) {
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
-      audit->printError(this, missing, texts->formatMessage(526), texts->formatMessage(544));
+      audit->printError(this, missing, texts->formatMessage(eInvalid),
+                        texts->formatMessage(eCreated));
     } else if (host) {
       VyString text = vyDbObjectDescription(this);
       text += u": ";
       text += missing;
       text += u" - ";
-      text += texts->formatMessage(544);
+      text += texts->formatMessage(eCreated);
       host->warning(text);
     }
   }
@@ -577,17 +575,18 @@ void VyDbBlockReference::audit(VyDbAuditInfo* audit) {
     if (VySmartPtr<VyDbBlockTableRecord> erased =
             vyDbBlockRefOpenBlock(blockId, kVyDbForWrite, true)) {
       audit->printError(this,
-                        texts->formatMessage(726, vyDbObjectDescription(erased.get()).c_str()),
-                        texts->formatMessage(526), texts->formatMessage(548));
+                        texts->formatMessage(eBlockTableRecordIsErased,
+                                             vyDbObjectDescription(erased.get()).c_str()),
+                        texts->formatMessage(eInvalid), texts->formatMessage(eUnErased));
       if (fix)
         erased->erase(false);
     } else {
       const VyString handle = vyDbIdToHandleText(blockId);
-      audit->printError(this, texts->formatMessage(727, handle.c_str()), texts->formatMessage(526),
-                        texts->formatMessage(544));
+      audit->printError(this, texts->formatMessage(eBlockTableRecord, handle.c_str()),
+                        texts->formatMessage(eInvalid), texts->formatMessage(eCreated));
       if (fix) {
         if (VySmartPtr<VyDbBlockTable> table = blkRefFileOpenTable(database(), kVyDbForWrite)) {
-          VyString name = texts->formatMessage(512);
+          VyString name = texts->formatMessage(eWxAuditGenerated);
           name += u"_";
           name += handle;
           VyDbObjectId id = blkRefFileLookupBlock(database(), name);

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr VyResult kBlkTabBadDxfSequence = static_cast<VyResult>(69);
-constexpr VyResult kBlkTabNoDatabase = static_cast<VyResult>(122);
-constexpr VyResult kBlkTabInvalidDrawing = static_cast<VyResult>(2);
-
 bool blkTabEqualsNoCase(const VyString& a, const char16_t* b) {
   return vyDbCompareSymbolNames(a, VyString(b)) == 0;
 }
@@ -55,7 +51,7 @@ VySmartPtr<VyDbBlockTableRecord> blkTabReadRecord(VyDbDxfFiler* filer) {
   VySmartPtr<VyDbBlockTableRecord> record = VyDbBlockTableRecord::createNew();
   VyRxClass* cls = record->runtimeClass();
   if (!cls || cls->dxfName().compare(type) != 0)
-    throw VyError(kBlkTabBadDxfSequence);
+    throw VyError(eBadDxfSequence);
   const VyResult r = record->dxfIn(filer);
   if (r != eOk)
     throw VyError(r);
@@ -169,7 +165,7 @@ VyDbObjectId VyDbBlockTable::add(VyDbSymbolTableRecord* record) {
       if (field) {
         VyDbDatabase* db = database();
         if (!db)
-          throw VyError(kBlkTabNoDatabase);
+          throw VyError(eNoDatabase);
         const VyDbObjectId id = vyDbSymtabEnterRecord(this, db, block);
         checkWritable();
         *field = id;
@@ -237,7 +233,7 @@ VyResult VyDbBlockTable::readDxf(VyDbDxfFiler* filer) {
   const int32_t version = filer->dwgVersion();
   for (;;) {
     if (filer->nextItem() != 0)
-      throw VyError(kBlkTabBadDxfSequence);
+      throw VyError(eBadDxfSequence);
     if (filer->readString().compare(u"ENDTAB") == 0)
       return eOk;
     filer->pushBackItem();
@@ -248,20 +244,22 @@ VyResult VyDbBlockTable::readDxf(VyDbDxfFiler* filer) {
     VyString name = d->m_fullName;
     if (name.isEmpty()) {
       VyString generated;
-      generated.format(u"%ls_%d", vyDbSymtabMessage(db, 512, u"$WX_AUDIT_GENERATED").c_str(), 0);
+      generated.format(u"%ls_%d",
+                       vyDbSymtabMessage(db, eWxAuditGenerated, u"$WX_AUDIT_GENERATED").c_str(), 0);
       record->setNameAndKeyRaw(generated, generated);
       vyDbSymtabReportReadRepair(filer, record.get(),
-                                 vyDbSymtabMessage(db, 646, u"Record name is empty"), generated);
+                                 vyDbSymtabMessage(db, eRecordNameIsEmpty, u"Record name is empty"),
+                                 generated);
       name = generated;
     }
     if (blkTabEqualsNoCase(name, vyDbModelSpaceName(version)) ||
         blkTabEqualsNoCase(name, vyDbPaperSpaceName(version))) {
       add(record.get());
     } else if (openByName(name, kVyDbForWrite, false)) {
-      vyDbSymtabReportReadRepair(
-          filer, record.get(),
-          vyDbSymtabMessage(db, 649, u"Duplicate record name \"%ls\"", name.c_str()),
-          vyDbSymtabMessage(db, 675, u"Ignored"));
+      vyDbSymtabReportReadRepair(filer, record.get(),
+                                 vyDbSymtabMessage(db, eDuplicateRecordNameAudit,
+                                                   u"Duplicate record name \"%ls\"", name.c_str()),
+                                 vyDbSymtabMessage(db, eIgnored, u"Ignored"));
       continue;
     } else {
       VyDbSymbolTable::add(record.get());
@@ -286,7 +284,7 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
   VyDbDatabase* db = database();
   const bool fix = info->fixErrors();
   int32_t n = 0;
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   VyDbSymbolTableImpl* d = tableImpl();
 
   const uint32_t count = d->m_items.length();
@@ -299,15 +297,15 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
     VyString finding;
     if (!record) {
       const VyString what = obj ? vyDbObjectDescription(obj.get()) : vyDbIdToHandleText(id);
-      finding = vyDbSymtabMessage(db, 715, u"Entry object %ls", what.c_str());
+      finding = vyDbSymtabMessage(db, eEntryObject, u"Entry object %ls", what.c_str());
     } else if (id.isSameObject(m_modelSpaceId) || id.isSameObject(m_paperSpaceId)) {
       const char16_t* which = id.isSameObject(m_modelSpaceId) ? u"*Model_Space" : u"*Paper_Space";
-      finding =
-          vyDbSymtabMessage(db, 644, u"Duplicate entry of \"%ls\" in BlockRecord Table", which);
+      finding = vyDbSymtabMessage(db, eDuplicateBlockRecordEntry,
+                                  u"Duplicate entry of \"%ls\" in BlockRecord Table", which);
     }
     if (!finding.isEmpty()) {
       ++n;
-      info->printError(this, finding, invalid, vyDbSymtabMessage(db, 545, u"Removed"));
+      info->printError(this, finding, invalid, vyDbSymtabMessage(db, eRemoved, u"Removed"));
       if (fix) {
         promoteToWrite();
         checkWritable();
@@ -339,8 +337,10 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
     VyDbBlockTableRecord* record = VyDbBlockTableRecord::cast(obj.get());
     if (!record) {
       ++n;
-      info->printError(this, vyDbSymtabMessage(db, 728, u"BlockTableRecord %ls is missing", s.name),
-                       invalid, vyDbSymtabMessage(db, 544, u"Created"));
+      info->printError(this,
+                       vyDbSymtabMessage(db, eBlockTableRecordIsMissing,
+                                         u"BlockTableRecord %ls is missing", s.name),
+                       invalid, vyDbSymtabMessage(db, eCreated, u"Created"));
       if (fix && db) {
         VySmartPtr<VyDbBlockTableRecord> made = VyDbBlockTableRecord::createNew();
         made->setName(VyString(s.name));
@@ -360,9 +360,10 @@ void VyDbBlockTable::audit(VyDbAuditInfo* info) {
     const char16_t* expected = model ? vyDbModelSpaceName(version) : vyDbPaperSpaceName(version);
     if (!blkTabEqualsNoCase(current, expected)) {
       ++n;
-      info->printError(
-          this, vyDbSymtabMessage(db, 645, u"\"%ls\" record name \"%ls\"", s.name, current.c_str()),
-          invalid, vyDbSymtabMessage(db, 547, u"Repaired"));
+      info->printError(this,
+                       vyDbSymtabMessage(db, eRecordName, u"\"%ls\" record name \"%ls\"", s.name,
+                                         current.c_str()),
+                       invalid, vyDbSymtabMessage(db, eRepaired, u"Repaired"));
       if (fix) {
         record->promoteToWrite();
         record->checkWritable();
@@ -425,7 +426,7 @@ void vyDbSetPaperSpaceBlock(VyDbBlockTable* table, const VyDbObjectId& id) {
   VyDbSymbolTableImpl* d = table->tableImpl();
   uint32_t at = 0;
   if (id.isNull() || !d->m_items.find(id, at))
-    throw VyError(kBlkTabInvalidDrawing);
+    throw VyError(eInvalidDrawing);
   VyDbObjectId& current = table->paperSpaceIdField();
   VySmartPtr<VyDbObject> oldObj;
   VyDbBlockTableRecord* oldRecord = nullptr;

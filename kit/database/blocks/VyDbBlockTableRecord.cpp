@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr VyResult kBlkRecInvalidBlockName = static_cast<VyResult>(64);
-constexpr VyResult kBlkRecEmptyName = static_cast<VyResult>(106);
-constexpr VyResult kBlkRecInvalidName = static_cast<VyResult>(37);
-constexpr VyResult kBlkRecImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kBlkRecDuplicateName = static_cast<VyResult>(104);
-
 // Markers of the reference lists in DWG data: 1 block reference, 2 second list, 0 end. A list
 // longer than this in one record is taken as damaged data.
 constexpr uint32_t kBlkRecMaxListedRefs = 1u << 24;
@@ -258,16 +252,16 @@ void VyDbBlockTableRecord::setName(const VyString& name) {
   if (d->m_name.compare(name) == 0)
     return;
   if (name.isEmpty())
-    throw VyError(kBlkRecEmptyName);
+    throw VyError(eEmptyRecordName);
   if (vyDbFindInvalidSymbolNameChar(name, true) >= 0)
-    throw VyError(kBlkRecInvalidName);
+    throw VyError(eInvalidSymbolTableName);
   const bool model = blkRecIsModelSpaceName(name);
   const bool paper = !model && blkRecIsPaperSpaceName(name);
   const bool star = name.getAt(0) == u'*';
   const bool anonymous = star && !model && !paper;
   // The database state that lifts name checks is not kept yet: names are always checked.
   if (anonymous && name.length() > 2)
-    throw VyError(kBlkRecInvalidBlockName);
+    throw VyError(eInvalidBlockName);
   VyString key;
   VyString full;
   vyDbNormalizeBlockName(name, vyDwgNumber(VyDwgRelease::k2018), key, full);
@@ -293,7 +287,7 @@ void VyDbBlockTableRecord::setName(const VyString& name) {
   VyString oldName;
   d->getNameInto(oldName);
   const VyResult r = table->tableImpl()->rename(oldName, full, objectId());
-  if (r == kBlkRecDuplicateName)
+  if (r == eDuplicateRecordName)
     throw VyError_DuplicateRecordName(table->getIdByName(full));
   if (r != eOk && r != eKeyNotFound)
     throw VyError(r);
@@ -306,7 +300,7 @@ void VyDbBlockTableRecord::setNameForVersion(const VyString& name, int32_t versi
   VyDbBlockTableRecordImpl* d = blkRecWritable(this);
   // The database does not allow empty names (that setting is not kept yet).
   if (name.isEmpty())
-    throw VyError(kBlkRecEmptyName);
+    throw VyError(eEmptyRecordName);
   VyString key;
   VyString full;
   const bool normalised = vyDbNormalizeBlockName(name, version, key, full);
@@ -603,7 +597,7 @@ VyResult VyDbBlockTableRecord::readDwgFields(VyDbDwgFiler* filer) {
       if (marker == 0)
         break;
       if (++listed > kBlkRecMaxListedRefs)
-        throw VyError(kBlkRecImproperlyRead);
+        throw VyError(eObjectImproperlyRead);
       if (marker == 1) {
         const VyDbObjectId id = filer->readSoftPointerId();
         // The database keeps no block-reference tracking: a file's list is dropped (references
@@ -621,7 +615,7 @@ VyResult VyDbBlockTableRecord::readDwgFields(VyDbDwgFiler* filer) {
     d->m_description = filer->readString();
     const int32_t size = filer->readInt32();
     if (size < 0)
-      throw VyError(kBlkRecImproperlyRead);
+      throw VyError(eObjectImproperlyRead);
     VyArray<uint8_t> preview;
     uint32_t left = static_cast<uint32_t>(size);
     while (left > 0) {
@@ -669,7 +663,7 @@ void VyDbBlockTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   VyDbObject::writeDxfFields(filer);
   const VyDbBlockTableRecordImpl* d = blkRecReadable(this);
   if (d->m_fullName.isEmpty())
-    throw VyError(kBlkRecInvalidName);
+    throw VyError(eInvalidSymbolTableName);
   filer->writeSubclassMarker(VyString(u"AcDbSymbolTableRecord"));
   filer->writeSubclassMarker(VyString(u"AcDbBlockTableRecord"));
   filer->writeString(2, d->m_fullName);

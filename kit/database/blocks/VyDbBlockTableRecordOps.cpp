@@ -39,14 +39,6 @@
 
 namespace {
 
-constexpr VyResult kBlkOpsInvalidExtents = static_cast<VyResult>(35);
-constexpr VyResult kBlkOpsNoDatabase = static_cast<VyResult>(122);
-constexpr VyResult kBlkOpsNotResident = static_cast<VyResult>(74);
-constexpr VyResult kBlkOpsNotEntity = static_cast<VyResult>(101);
-constexpr VyResult kBlkOpsNotOpenForWrite = static_cast<VyResult>(62);
-constexpr VyResult kBlkOpsWrongDatabase = static_cast<VyResult>(40);
-constexpr VyResult kBlkOpsIllegalEntity = static_cast<VyResult>(25);
-constexpr VyResult kBlkOpsNotInBlock = static_cast<VyResult>(131);
 constexpr uint32_t kBlkOpsStubSkipDraw = 0x8;
 constexpr uint32_t kBlkOpsStubInherited = 0x200;
 
@@ -203,7 +195,7 @@ VyDbBlockTableRecord::createIteratorInDrawOrder(bool atBeginning, bool skipErase
 
 VyResult VyDbBlockTableRecord::assumeOwnershipOf(const VyArray<VyDbObjectId>& entitiesToMove) {
   if (!isDatabaseResident())
-    return kBlkOpsNotResident;
+    return eBlockTableRecordNotResident;
   VyDbDatabase* db = database();
   struct Move {
     VySmartPtr<VyDbEntity> entity;
@@ -219,17 +211,17 @@ VyResult VyDbBlockTableRecord::assumeOwnershipOf(const VyArray<VyDbObjectId>& en
       return r;
     VyDbEntity* entity = VyDbEntity::cast(obj.get());
     if (!entity)
-      return kBlkOpsNotEntity;
+      return eObjectToMoveNotAnEntity;
     if (!entity->isWriteEnabled())
-      return kBlkOpsNotOpenForWrite;
+      return eNotOpenedForWrite;
     if (!entity->database())
-      return kBlkOpsNoDatabase;
+      return eNoDatabase;
     if (entity->database() != db)
-      return kBlkOpsWrongDatabase;
+      return eWrongDatabase;
     if (blkOpsIsFixedKind(entity, VyDbFixedType::kViewport) ||
         blkOpsIsFixedKind(entity, VyDbFixedType::kBlockBegin) ||
         blkOpsIsFixedKind(entity, VyDbFixedType::kBlockEnd))
-      return kBlkOpsIllegalEntity;
+      return eIllegalEntityType;
     const VyDbObjectId ownerId = entity->getOwnerId();
     VySmartPtr<VyDbBlockTableRecord> owner;
     if (ownerId.isSameObject(objectId()))
@@ -237,7 +229,7 @@ VyResult VyDbBlockTableRecord::assumeOwnershipOf(const VyArray<VyDbObjectId>& en
     else
       owner = blkOpsOpenRecord(ownerId, kVyDbForWrite);
     if (!owner)
-      return kBlkOpsNotInBlock;
+      return eNotInBlock;
     if (blkOpsIsAttributeDefinition(entity))
       attributeDefinition = true;
     moves.push_back({VySmartPtr<VyDbEntity>(entity), owner});
@@ -432,7 +424,7 @@ void VyDbBlockTableRecord::getBlockReferenceIds(VyArray<VyDbObjectId>& ids, bool
                                                 bool forceValidity) {
   if (forceValidity) {
     if (!database())
-      throw VyError(kBlkOpsNoDatabase);
+      throw VyError(eNoDatabase);
     // The database keeps no block-reference tracker: the lists are what the references entered.
     checkWritable(false, false);
   } else {
@@ -543,7 +535,7 @@ VyDbBlockTableRecord::XrefStatus VyDbBlockTableRecord::xrefStatus() {
 VyResult VyDbBlockTableRecord::geomExtents(VyGeExtents3d& extents) const {
   VyDbBlockTableRecordImpl* d = blkOpsReadable(this);
   if (d->m_blockFlags & kComputingExtents)
-    return kBlkOpsInvalidExtents;
+    return eInvalidExtents;
   BlkOpsFlagScope guard(d->m_blockFlags, kComputingExtents);
   VyGeExtents3d total;
   VySmartPtr<VyDbObjectIterator> it = d->m_pContainer->newIterator(true, true);
@@ -556,7 +548,7 @@ VyResult VyDbBlockTableRecord::geomExtents(VyGeExtents3d& extents) const {
       total.addExt(part);
   }
   if (!total.isValidExtents())
-    return kBlkOpsInvalidExtents;
+    return eInvalidExtents;
   const VyGePoint3d& o = d->m_origin;
   if (!o.isEqualTo(VyGePoint3d::kOrigin)) {
     const VyGeVector3d shift(-o.x, -o.y, -o.z);
@@ -618,8 +610,8 @@ int32_t blkOpsAuditFrame(VyDbBlockTableRecord* record, VyDbAuditInfo* audit, VyD
                          const char16_t* textOwner) {
   VyDbDatabase* db = record->database();
   const bool fix = audit->fixErrors();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
-  const VyString created = vyDbSymtabMessage(db, 544, u"Created");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
+  const VyString created = vyDbSymtabMessage(db, eCreated, u"Created");
   VySmartPtr<VyDbObject> frame =
       frameId.isNull() ? VySmartPtr<VyDbObject>() : frameId.tryOpenObject(kVyDbForRead, true);
   auto recreate = [&]() {
@@ -637,7 +629,7 @@ int32_t blkOpsAuditFrame(VyDbBlockTableRecord* record, VyDbAuditInfo* audit, VyD
   }
   if (frame->isErased()) {
     audit->printError(record, vyDbSymtabMessage(db, msgErased, textErased), invalid,
-                      vyDbSymtabMessage(db, 548, u"UnErased"));
+                      vyDbSymtabMessage(db, eUnErased, u"UnErased"));
     frame = nullptr;
     if (fix) {
       VySmartPtr<VyDbObject> w = frameId.tryOpenObject(kVyDbForWrite, true);
@@ -667,7 +659,7 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
   VyDbBlockTableRecordImpl* d = blkOpsReadable(this);
   VyDbDatabase* db = database();
   const bool fix = audit->fixErrors();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   int32_t findings = 0;
 
   // 1, 2. Block begin and block end.
@@ -695,15 +687,15 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
       ++findings;
       audit->printError(
           this,
-          found ? vyDbSymtabMessage(db, 660,
+          found ? vyDbSymtabMessage(db, eAttDefsFlagFalseButHasAttDefs,
                                     u"hasAttributeDefinitions flag is false, but record has "
                                     u"AttributeDefinitions")
-                : vyDbSymtabMessage(db, 661,
+                : vyDbSymtabMessage(db, eAttDefsFlagTrueButNoAttDefs,
                                     u"hasAttributeDefinitions flag is true, but record has no "
                                     u"AttributeDefinitions"),
-          vyDbSymtabMessage(db, 530, u"Disparity"),
-          found ? vyDbSymtabMessage(db, 541, u"Set to True")
-                : vyDbSymtabMessage(db, 540, u"Set to False"));
+          vyDbSymtabMessage(db, eDisparity, u"Disparity"),
+          found ? vyDbSymtabMessage(db, eSetToTrue, u"Set to True")
+                : vyDbSymtabMessage(db, eSetToFalse, u"Set to False"));
       if (fix) {
         promoteToWrite();
         checkWritable();
@@ -732,10 +724,10 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
           ++findings;
           const VyString handle = vyDbIdToHandleText(entry);
           audit->printError(this,
-                            vyDbSymtabMessage(db, 643,
+                            vyDbSymtabMessage(db, eNotSortentsTable,
                                               u"Object Id %ls is not an VyDbSortentsTable object",
                                               handle.c_str()),
-                            invalid, vyDbSymtabMessage(db, 545, u"Removed"));
+                            invalid, vyDbSymtabMessage(db, eRemoved, u"Removed"));
           if (fix) {
             dict->promoteToWrite();
             dict->checkWritable();
@@ -755,11 +747,11 @@ void VyDbBlockTableRecord::audit(VyDbAuditInfo* audit) {
   if (expected != anonymous) {
     ++findings;
     audit->printError(this,
-                      vyDbSymtabMessage(db, 645, u"\"%ls\" record name \"%ls\"",
+                      vyDbSymtabMessage(db, eRecordName, u"\"%ls\" record name \"%ls\"",
                                         u"<Invalid Anonymous Flag>", name.c_str()),
                       invalid,
-                      expected ? vyDbSymtabMessage(db, 541, u"Set to True")
-                               : vyDbSymtabMessage(db, 540, u"Set to False"));
+                      expected ? vyDbSymtabMessage(db, eSetToTrue, u"Set to True")
+                               : vyDbSymtabMessage(db, eSetToFalse, u"Set to False"));
     if (fix) {
       promoteToWrite();
       checkWritable();
@@ -798,8 +790,9 @@ void VyDbBlockTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAudi
   if (expected.compare(key) == 0)
     return;
   VyDbDatabase* db = record->database();
-  vyDbSymtabAuditReport(audit, record, vyDbSymtabMessage(db, 647, u"Character(s) in record name"),
-                        vyDbSymtabMessage(db, 526, u"Invalid"), expected);
+  vyDbSymtabAuditReport(
+      audit, record, vyDbSymtabMessage(db, eCharactersInRecordName, u"Character(s) in record name"),
+      vyDbSymtabMessage(db, eInvalid, u"Invalid"), expected);
   if (audit->fixErrors()) {
     record->promoteToWrite();
     record->checkWritable();

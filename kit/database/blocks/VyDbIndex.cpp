@@ -19,9 +19,6 @@
 
 namespace {
 
-// 20 "Null object pointer".
-constexpr VyResult kDbIndexNullObjectPointer = static_cast<VyResult>(20);
-
 VySmartPtr<VyRxObject> dbIndexPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbIndex()), kVyRxObjAttach);
 }
@@ -131,7 +128,7 @@ void VyDbIndex::writeDxfFields(VyDbDxfFiler* filer) const {
 
 int32_t vyDbIndexCount(const VyDbObject* block) {
   if (!block)
-    throw VyError(kDbIndexNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   const VyDbObjectId extId = block->getExtensionDictionaryId();
   if (extId.isNull())
     return 0;
@@ -147,7 +144,7 @@ int32_t vyDbIndexCount(const VyDbObject* block) {
 
 void VyDbIndex::addFilterToBlockReference(VyDbObject* blockReference, VyDbFilter* filter) {
   if (!blockReference || !filter)
-    throw VyError(kDbIndexNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   VyDbObjectId extId = blockReference->getExtensionDictionaryId();
   if (extId.isNull() || extId.isErased()) {
     vyDbCreateExtensionDictionary(blockReference);
@@ -200,7 +197,7 @@ VyDbObjectId VyDbBlockChangeRecord::current() const {
 
 VyDbBlockChangeRecord* vyDbBlockChangeRecordOf(VyDbBlockTableRecord* block, bool create) {
   if (!block)
-    throw VyError(kDbIndexNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   block->checkReadable();
   if (VyDbBlockChangeRecord* record = block->blockChangeRecord())
     return record;
@@ -213,7 +210,7 @@ VyDbBlockChangeRecord* vyDbBlockChangeRecordOf(VyDbBlockTableRecord* block, bool
 VyDbBlockChangeRecord* vyDbBlockChangeRecordOf(VyDbBlockTableRecord* block, bool create,
                                                bool indexMaintenanceOn) {
   if (!block)
-    throw VyError(kDbIndexNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   block->checkReadable();
   if (VyDbBlockChangeRecord* record = block->blockChangeRecord())
     return record;

@@ -2,19 +2,17 @@
 // database, and along the links of the chain form.
 #include "kit/database/blocks/VyDbObjectIterator.h"
 
+#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbEntity.h"
-#include "kit/database/blocks/VyDbObjectIteratorImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyEntityContainer.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectIterator, VyRxObject, nullptr)
 
 namespace {
-constexpr VyResult kObjIterNullObject = static_cast<VyResult>(20);
-constexpr VyResult kObjIterDamagedChain = static_cast<VyResult>(83);
 
 VySmartPtr<VyDbEntity> objIterAsEntity(const VySmartPtr<VyDbObject>& object) {
   return VySmartPtr<VyDbEntity>(VyDbEntity::cast(object.get()));
@@ -23,7 +21,7 @@ VySmartPtr<VyDbEntity> objIterAsEntity(const VySmartPtr<VyDbObject>& object) {
 // The id of an entity an iterator is asked to seek: it must be open.
 VyDbObjectId objIterSeekIdOf(const VyDbEntity* entity) {
   if (!entity || !entity->isReadEnabled())
-    throw VyError(VyDbErr::kNotOpenForRead);
+    throw VyError(eNotOpenedForRead);
   VyDbObjectId id;
   entity->requireObjectId(id);
   return id;
@@ -36,7 +34,7 @@ void VyDbObjectIterator::copyFrom(const VyRxObject*) { throw VyError(eNotApplica
 
 VySmartPtr<VyDbObjectIterator> VyDbObjectIteratorImpl::create(const VyDbIdLinkedArray* list) {
   if (!list)
-    throw VyError(kObjIterNullObject);
+    throw VyError(eNullObjectPointer);
   return VySmartPtr<VyDbObjectIterator>(
       new VyRxObjectImpl<VyDbObjectIteratorImpl, VyDbObjectIterator>(list), kVyRxObjAttach);
 }
@@ -119,7 +117,7 @@ void VyDbObjectIteratorImpl::skipErased(bool forward) {
 VySmartPtr<VyDbObjectIterator>
 VyDbNonDBROObjectIteratorImpl::create(const VyEntityContainer* container) {
   if (!container)
-    throw VyError(kObjIterNullObject);
+    throw VyError(eNullObjectPointer);
   return VySmartPtr<VyDbObjectIterator>(
       new VyRxObjectImpl<VyDbNonDBROObjectIteratorImpl, VyDbObjectIterator>(container),
       kVyRxObjAttach);
@@ -194,7 +192,7 @@ VySmartPtr<VyRxObject> VyDbAc15ListObjectIteratorImpl::clone() const {
 void VyDbAc15ListObjectIteratorImpl::moveAlongLink(bool forward, bool throwOnOpenFailure) {
   // A chain can hold each object of the database once at most; more moves mean a loop.
   if (++m_nMoves > m_nMoveLimit)
-    throw VyError(kObjIterDamagedChain);
+    throw VyError(eObjectImproperlyRead);
   VySmartPtr<VyDbObject> object = throwOnOpenFailure
                                       ? m_currentId.openOrThrow(kVyDbForRead, true)
                                       : m_currentId.tryOpenObject(kVyDbForRead, true);

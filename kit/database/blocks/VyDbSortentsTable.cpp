@@ -17,14 +17,11 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFilingSupport.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-// 83 "Object improperly read".
-constexpr VyResult kDbSortImproperlyRead = static_cast<VyResult>(83);
 
 VySmartPtr<VyRxObject> dbSortPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbSortentsTable()), kVyRxObjAttach);
@@ -243,7 +240,7 @@ void VyDbSortentsTableImpl::buildOrder(const VyDbObject* table) {
     return;
   const VyDbObjectId blockId = ownerBlockId(table);
   if (blockId.isNull())
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   VySmartPtr<VyDbObject> obj = blockId.openOrThrow(kVyDbForRead);
   const VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(obj.get());
   if (!block)
@@ -407,8 +404,8 @@ void VyDbSortentsTableImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit
     audit->countErrorsFound(1);
     const VyString handleText =
         blockId.isNull() ? VyString(u"(0)") : dbSortHandleText(handleOf(blockId));
-    audit->printError(object, host->formatMessage(727, handleText.c_str()),
-                      host->formatMessage(526), host->formatMessage(547));
+    audit->printError(object, host->formatMessage(eBlockTableRecord, handleText.c_str()),
+                      host->formatMessage(eInvalid), host->formatMessage(eRepaired));
     if (!fix)
       return;
     // The owner chain again: extension dictionary, then its block record.
@@ -444,8 +441,9 @@ void VyDbSortentsTableImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit
       ++errors;
       const VyString value = dbSortHandleText(m_entries[i + 1].sortHandle.value());
       const VyString remedy = dbSortHandleText(next);
-      audit->printError(object, host->formatMessage(555, value.c_str()), host->formatMessage(582),
-                        host->formatMessage(555, remedy.c_str()));
+      audit->printError(object, host->formatMessage(eNamedValue, value.c_str()),
+                        host->formatMessage(eDuplicateKeysWereFound),
+                        host->formatMessage(eNamedValue, remedy.c_str()));
       if (fix)
         for (uint32_t k = i + 1; k < j; ++k)
           m_entries.at(k).sortHandle = VyDbHandle(m_entries[k - 1].sortHandle.value() + 1);
@@ -485,7 +483,7 @@ void VyDbSortentsTable::getFullDrawOrder(VyArray<VyDbObjectId>& ids) const {
   ids = VyArray<VyDbObjectId>();
   const VyDbObjectId blockId = d->ownerBlockId(this);
   if (blockId.isNull())
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   VySmartPtr<VyDbObject> obj = blockId.openOrThrow(kVyDbForRead);
   const VyDbBlockTableRecord* block = VyDbBlockTableRecord::cast(obj.get());
   if (!block)
@@ -673,7 +671,7 @@ VyResult VyDbSortentsTable::readDwgFields(VyDbDwgFiler* filer) {
   VyDbSortentsTableImpl* d = dbSortData(this);
   const int32_t n = filer->readInt32();
   if (n < 0)
-    throw VyError(kDbSortImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   d->m_entries = VyArray<VyDbSortEntry>();
   d->clearMaps();
   d->m_blockId = filer->readSoftPointerId();

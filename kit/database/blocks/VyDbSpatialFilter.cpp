@@ -30,7 +30,6 @@ constexpr const char16_t* kDbSpfRoundTripKey = u"ACAD_XREC_ROUNDTRIP";
 constexpr const char16_t* kDbSpfRoundTripMark = u"ACAD_INVERTEDCLIP_ROUNDTRIP";
 constexpr const char16_t* kDbSpfRoundTripCompare = u"ACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE";
 // 83 "Object improperly read".
-constexpr VyResult kDbSpfImproperlyRead = static_cast<VyResult>(83);
 
 VySmartPtr<VyRxObject> dbSpfPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbSpatialFilter()), kVyRxObjAttach);
@@ -522,7 +521,7 @@ VyResult VyDbSpatialFilter::readDwgFields(VyDbDwgFiler* filer) {
   VyDbSpatialFilterImpl* d = dbSpfData(this);
   const int16_t n = filer->readInt16();
   if (n < 0)
-    throw VyError(kDbSpfImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   // At most 32767 points, each read from the data before it is kept.
   VyArray<VyGePoint2d> points;
   for (int16_t i = 0; i < n; ++i)
@@ -544,7 +543,7 @@ VyResult VyDbSpatialFilter::readDwgFields(VyDbDwgFiler* filer) {
     if (d->m_inverted) {
       const int16_t m = filer->readInt16();
       if (m < 0)
-        throw VyError(kDbSpfImproperlyRead);
+        throw VyError(eObjectImproperlyRead);
       VyArray<VyGePoint2d> outline;
       for (int16_t i = 0; i < m; ++i)
         outline.append(filer->readPoint2d());
@@ -659,7 +658,7 @@ VyResult VyDbSpatialFilter::readDxfFields(VyDbDxfFiler* filer) {
           const int32_t next = filer->nextItem();
           if (vyDbDxfEndsFields(next, false)) {
             filer->pushBackItem();
-            throw VyError(kDbSpfImproperlyRead);
+            throw VyError(eObjectImproperlyRead);
           }
           values[i] = filer->readDouble();
         }

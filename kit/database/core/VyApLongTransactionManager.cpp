@@ -6,13 +6,13 @@
 
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbLongTransaction.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/filers/VyDbIdMapping.h"
-#include "kit/database/core/VyDbLongTransaction.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxInit.h"
@@ -107,9 +107,9 @@ public:
   }
   VyResult addClassFilter(VyRxClass* cls) override {
     if (!cls)
-      return VyDbErr::kNullObjectPointer;
+      return eNullObjectPointer;
     if (cls == VyDbObject::desc() || cls == VyDbEntity::desc())
-      return VyDbErr::kWrongObjectType;
+      return eWrongObjectType;
     if (!isClassFiltered(cls))
       m_filters.push_back(cls);
     return eOk;
@@ -208,10 +208,10 @@ VyResult VyApLongTransactionManagerImpl::candidate(const VyDbObjectId& id,
                                                    VyDbObjectId& originBlockId,
                                                    VyDbIdMapping& errorMap) const {
   if (id.isNull())
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   VySmartPtr<VyDbObject> object = id.tryOpenObject(kVyDbForRead);
   if (!object)
-    return VyDbErr::kNotAnEntity;
+    return eObjectToMoveNotAnEntity;
   const VyDbEntity* entity = VyDbEntity::cast(object.get());
   if (!entity)
     throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbEntity::desc());
@@ -219,10 +219,10 @@ VyResult VyApLongTransactionManagerImpl::candidate(const VyDbObjectId& id,
   if (originBlockId.isNull())
     originBlockId = owner;
   if (owner.isNull() || owner != originBlockId)
-    return VyDbErr::kInvalidOwner;
+    return eInvalidOwnerObject;
   if (isEntityFiltered(entity)) {
     errorMap.addPair(VyDbIdPair(id, VyDbObjectId(), false));
-    return VyDbErr::kExcludedFromLongTransaction;
+    return eEntityIsExcludedFromLongTransaction;
   }
   return eOk;
 }
@@ -250,20 +250,20 @@ VyResult VyApLongTransactionManagerImpl::checkOut(VyDbObjectId& transactionId,
     return eInvalidInput;
   // A drawing attached as an external reference is edited through its host.
   if (!destination->xrefBlockId().isNull())
-    return VyDbErr::kWrongDatabase;
+    return eWrongDatabase;
 
   // Nothing changes before every id has passed.
   VyDbObjectId originBlockId;
   bool excluded = false;
   for (uint32_t i = 0; i < objectIds.length(); ++i) {
     const VyResult r = candidate(objectIds[i], originBlockId, errorMap);
-    if (r == VyDbErr::kExcludedFromLongTransaction)
+    if (r == eEntityIsExcludedFromLongTransaction)
       excluded = true;
-    else if (r != eOk && r != VyDbErr::kNullObjectId)
+    else if (r != eOk && r != eNullObjectId)
       return r;
   }
   if (excluded)
-    return VyDbErr::kExcludedFromLongTransaction;
+    return eEntityIsExcludedFromLongTransaction;
 
   VySmartPtr<VyDbLongTransaction> transaction = VyDbLongTransaction::createObject();
   VyDbDatabase* origin = originBlockId.database();
@@ -307,7 +307,7 @@ VyResult VyApLongTransactionManagerImpl::checkOut(VyDbObjectId& transactionId,
     if (vetoed) {
       destination->endTransaction();
       failureEnding(transaction.get());
-      return VyDbErr::kVetoed;
+      return eVetoed;
     }
 
     // The ids before the first null id are cloned; those after it take part where they are.

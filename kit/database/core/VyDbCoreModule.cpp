@@ -25,8 +25,6 @@ const char16_t* const kVySpatialIndexModuleName = u"WX_SpatialIndex.dll";
 
 namespace {
 
-constexpr VyResult kDbCoreLoadFailed = static_cast<VyResult>(435);
-
 VyRxModule* g_pDbCoreModule = nullptr;
 VyRxModule* g_pDbCoreGiModule = nullptr;
 VyRxModule* g_pDbCoreSiModule = nullptr;
@@ -268,7 +266,7 @@ void vyDbCoreInitialize(VyRxSystemServices* services) {
   }
   if (!core) {
     vyrxUninitialize();
-    throw VyError(VyString(kVyDbCoreModuleName), VyError(kDbCoreLoadFailed));
+    throw VyError(VyString(kVyDbCoreModuleName), VyError(eLoadFailed));
   }
   core->addReference();
   g_pDbCoreHeld = core.get();

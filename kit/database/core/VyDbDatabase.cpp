@@ -5,17 +5,17 @@
 
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbFileDependencyManager.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbIdMapping.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/database/objects/VyHandleTree.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/runtime/VyRxSystemServices.h"
-#include "kit/database/objects/VyHandleTree.h"
 
 namespace {
 
@@ -169,12 +169,12 @@ VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId
     return VyDbObjectId();
   VyDbDatabase* current = object->requireDatabase();
   if (current && current != this)
-    vyThrowError(VyDbErr::kWrongDatabase);
+    vyThrowError(eWrongDatabase);
   VyDbObjectImpl* objImpl = object->impl();
   if (!objImpl->m_id.isNull()) {
     if (objImpl->m_id.unresolvedDatabase() == this)
       return VyDbObjectId();
-    vyThrowError(VyDbErr::kWrongDatabase);
+    vyThrowError(eWrongDatabase);
   }
   VyDbDatabaseImpl* impl = dbImpl();
 
@@ -188,7 +188,7 @@ VyDbObjectId VyDbDatabase::registerObject(VyDbObject* object, const VyDbObjectId
   if (stub &&
       (stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
                                         VyDbStub::kPermanentlyErased)))
-    vyThrowError(VyDbErr::kHandleExists);
+    vyThrowError(eHandleAlreadyExists);
   recordObjectClass(this, object);
 
   objImpl->m_pDatabase = this;

@@ -525,11 +525,12 @@ VySmartPtr<VyDbObject> VyDbDatabase::ensureSymbolTable(VyDbDatabase* database, V
   if (audit) {
     audit->countErrorsFound(1);
     const VyString className = tableClass->name();
-    audit->printError(host->formatMessage(479), host->formatMessage(489, className.c_str()),
-                      VyString(), host->formatMessage(544));
+    audit->printError(host->formatMessage(eDatabase),
+                      host->formatMessage(eMissingSymbolTableAudit, className.c_str()), VyString(),
+                      host->formatMessage(eCreated));
   }
   if (!fix)
-    throw VyError(static_cast<VyResult>(109));
+    throw VyError(eMissingSymbolTable);
   VySmartPtr<VyDbObject> table = vyDbCreateFromClassRecord(tableClass);
   database->setRootObjectId(slot, database->registerObject(table.get()));
   if (audit)
@@ -544,8 +545,9 @@ VyDbObjectId VyDbDatabase::ensureLinetype(VyDbAuditInfo* audit, bool fix, VyDbHo
     host = getHostServices();
   if (audit) {
     audit->countErrorsFound(1);
-    audit->printError(host->formatMessage(479), host->formatMessage(487, name.c_str()), VyString(),
-                      host->formatMessage(544));
+    audit->printError(host->formatMessage(eDatabase),
+                      host->formatMessage(eLineTypeMissing, name.c_str()), VyString(),
+                      host->formatMessage(eCreated));
     if (fix)
       audit->countErrorsFixed(1);
   }

@@ -9,7 +9,6 @@
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/styles/VyDbMlineStyle.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbRegAppTableRecord.h"
@@ -17,6 +16,7 @@
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -170,7 +170,7 @@ bool VyDbDatabase::registerAppName(const VyString& name) {
   // A database without a registered-application table cannot register a name.
   const VyDbObjectId tableId = regAppTableId();
   if (tableId.isNull())
-    vyThrowError(VyDbErr::kNotInDatabase);
+    vyThrowError(eObjectNotInDatabase);
   VySmartPtr<VyDbRegAppTable> table = stdIdsOpenChecked<VyDbRegAppTable>(tableId, kVyDbForWrite);
   if (table->has(name))
     return false;

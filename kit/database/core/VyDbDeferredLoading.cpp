@@ -3,15 +3,15 @@
 
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
+#include "kit/database/blocks/VyDbObjectIterator.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/blocks/VyDbObjectIterator.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectLoader, VyRxObject, nullptr)
@@ -116,7 +116,7 @@ VyResult VyObjMTLoadResolver::loadInThread(VyDbObjectLoader* context, int32_t) c
     return eInvalidInput;
   VyDbObject* object = load(context);
   if (!object)
-    return VyDbErr::kWasPermanentlyErased;
+    return eObjectWasPermanentlyErased;
   context->m_nObjectsToLoad.fetch_sub(1, std::memory_order_acq_rel);
   object->releaseReference();
   return eOk;
@@ -130,7 +130,7 @@ void vyDbPinSymbolTable(const VyDbObjectId& tableId, bool pin) {
     return;
   VyDbSymbolTable* table = VyDbSymbolTable::cast(object.get());
   if (!table)
-    throw VyError(VyDbErr::kWrongObjectType);
+    throw VyError(eWrongObjectType);
   deferredPinObject(tableId, pin);
   VySmartPtr<VyDbSymbolTableIterator> it = table->newIterator(true, false);
   // The walk is bounded by the table's own list.

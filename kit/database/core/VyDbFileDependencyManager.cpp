@@ -24,7 +24,7 @@ VY_RX_DEFINE_MEMBERS(VyFileDependencyManager, VyRxObject,
 void VyFileDependencyInfo::copyFrom(const VyRxObject* source) {
   const VyFileDependencyInfo* other = VyFileDependencyInfo::cast(source);
   if (!other)
-    throw VyError(static_cast<VyResult>(302));
+    throw VyError(eObjectHasWrongType);
   if (other == this)
     return;
   fullFileName = other->fullFileName;
@@ -45,9 +45,6 @@ void VyFileDependencyInfo::copyFrom(const VyRxObject* source) {
 }
 
 namespace {
-
-constexpr VyResult kFileDepKeyNotFound = static_cast<VyResult>(26);
-constexpr VyResult kFileDepInvalidIndex = static_cast<VyResult>(28);
 
 // Feature followed by the file name, upper-cased: the list compares without regard to case.
 std::u16string fileDepKey(const VyString& feature, const VyString& fullFileName) {
@@ -258,7 +255,7 @@ VyResult VyFileDependencyManager::getEntry(int32_t index, VySmartPtr<VyFileDepen
                                            bool useCachedData) {
   FileDepSlot* slot = m_pImpl->slotOf(index);
   if (!slot)
-    return kFileDepInvalidIndex;
+    return eInvalidIndex;
   entry = slot->entry;
   if (!useCachedData && m_pImpl->resolve(*slot) && m_pImpl->check(this, entry.get()))
     entry->isModified = true;
@@ -270,16 +267,16 @@ VyResult VyFileDependencyManager::getEntry(const VyString& feature, const VyStri
                                            bool useCachedData) {
   FileDepSlot* slot = m_pImpl->slotOfKey(fileDepKey(feature, fullFileName));
   if (!slot)
-    return kFileDepKeyNotFound;
+    return eKeyNotFound;
   return getEntry(slot->entry->index, entry, useCachedData);
 }
 
 VyResult VyFileDependencyManager::updateEntry(int32_t index) {
   FileDepSlot* slot = m_pImpl->slotOf(index);
   if (!slot)
-    return kFileDepInvalidIndex;
+    return eInvalidIndex;
   if (!m_pImpl->resolve(*slot))
-    return kFileDepKeyNotFound;
+    return eKeyNotFound;
   m_pImpl->check(this, slot->entry.get());
   slot->entry->isModified = false;
   return eOk;
@@ -289,14 +286,14 @@ VyResult VyFileDependencyManager::updateEntry(const VyString& feature,
                                               const VyString& fullFileName) {
   FileDepSlot* slot = m_pImpl->slotOfKey(fileDepKey(feature, fullFileName));
   if (!slot)
-    return kFileDepKeyNotFound;
+    return eKeyNotFound;
   return updateEntry(slot->entry->index);
 }
 
 VyResult VyFileDependencyManager::eraseEntry(int32_t index, bool force) {
   FileDepSlot* slot = m_pImpl->slotOf(index);
   if (!slot)
-    return kFileDepInvalidIndex;
+    return eInvalidIndex;
   const int32_t left = slot->entry->referenceCount.fetch_sub(1, std::memory_order_relaxed) - 1;
   if (left < 1 || force)
     slot->entry = nullptr;
@@ -307,7 +304,7 @@ VyResult VyFileDependencyManager::eraseEntry(const VyString& feature, const VySt
                                              bool force) {
   FileDepSlot* slot = m_pImpl->slotOfKey(fileDepKey(feature, fullFileName));
   if (!slot)
-    return kFileDepKeyNotFound;
+    return eKeyNotFound;
   return eraseEntry(slot->entry->index, force);
 }
 

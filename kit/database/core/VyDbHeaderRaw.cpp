@@ -22,7 +22,7 @@ namespace {
 // The implementation record behind a database argument; a null database is a caller's fault.
 VyDbDatabaseImpl* hdrRawImpl(const VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20)); // "Null object pointer"
+    throw VyError(eNullObjectPointer);
   return database->dbImpl();
 }
 
@@ -109,7 +109,7 @@ VyDbHandle vyDbHandleFromString(const VyString& text) {
 
 VyCmColor VyCmColor::readFromFiler(VyDbDwgFiler* filer) {
   if (!filer)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VyCmColor color;
   color.readDwg(filer);
   return color;

@@ -33,7 +33,7 @@ void VyDbDatabase::setDIMUNIT(int16_t value) { dbImpl()->m_dimVars.setDimunit(va
 
 void VyDbDatabase::setDimstyleData(const VyDbDimStyleTableRecord* record) {
   if (!record)
-    throw VyError(static_cast<VyResult>(20)); // "Null object pointer"
+    throw VyError(eNullObjectPointer);
   // Dimension style records are not part of this build: nothing can hand one over yet.
   throw VyError(eNotImplementedYet);
 }

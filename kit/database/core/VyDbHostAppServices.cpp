@@ -121,7 +121,7 @@ void VyDbHostAppServices::thumbnailSize(uint32_t& width, uint32_t& height) const
 }
 
 VyString VyDbHostAppServices::auditGeneratedName(const VyDbObjectId& id) const {
-  VyString text = formatMessage(512);
+  VyString text = formatMessage(eWxAuditGenerated);
   text += u"_";
   text += vyDbIdToHandleText(id);
   return text;
@@ -129,7 +129,7 @@ VyString VyDbHostAppServices::auditGeneratedName(const VyDbObjectId& id) const {
 
 VyString VyDbHostAppServices::auditGeneratedName(const VyDbObject* object) const {
   if (!object || !object->isReadEnabled())
-    throw VyError(static_cast<VyResult>(61));
+    throw VyError(eNotOpenedForRead);
   return auditGeneratedName(object->objectId());
 }
 

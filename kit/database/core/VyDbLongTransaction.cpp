@@ -21,10 +21,10 @@
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -406,31 +406,31 @@ VyDbIdMapping* VyDbLongTransaction::activeIdMap() const { return ltReadable(this
 VyResult VyDbLongTransaction::addToWorkSet(const VyDbObjectId& id) {
   VyDbLongTransactionImpl* d = ltWritable(this);
   if (id.isNull())
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   if (d->m_workSet.empty())
-    return VyDbErr::kNoActiveTransactions;
+    return eNoActiveTransactions;
   if (id.database() != database())
-    return VyDbErr::kWrongDatabase;
+    return eWrongDatabase;
   if (id.isErased()) {
     VySmartPtr<VyDbObject> erased = id.tryOpenObject(kVyDbForRead, true);
-    return erased ? VyDbErr::kWasErased : VyDbErr::kWasPermanentlyErased;
+    return erased ? eObjectWasErased : eObjectWasPermanentlyErased;
   }
   if (id == d->m_blockReferenceId)
-    return VyDbErr::kSelfReference;
+    return eEntityReferencesItself;
   VySmartPtr<VyDbObject> object;
   const VyResult opened = id.openObjectCore(object, kVyDbForRead);
   if (opened != eOk)
     return opened;
   const VyDbEntity* entity = VyDbEntity::cast(object.get());
   if (!entity)
-    return VyDbErr::kNotAnEntity;
+    return eObjectToMoveNotAnEntity;
   const VyDbObjectId owner = entity->ownerId();
   const bool inOrigin = owner == d->m_originBlockId;
   if (!inOrigin && owner != d->m_destinationBlockId)
-    return VyDbErr::kInvalidOwner;
+    return eInvalidOwnerObject;
   if (const VyDbBlockReference* reference = VyDbBlockReference::cast(entity)) {
     if (reference->blockTableRecord() == d->m_originBlockId)
-      return VyDbErr::kSelfReference;
+      return eEntityReferencesItself;
   }
   auto it = d->m_workSet.find(id);
   if (it == d->m_workSet.end()) {
@@ -473,7 +473,7 @@ void VyDbLongTransaction::setDestinationBlockId(const VyDbObjectId& id) {
 }
 void VyDbLongTransaction::setWorkSetFlags(const VyDbObjectId& id, uint8_t flags) {
   if (id.isNull())
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   ltWritable(this)->m_workSet[id] = flags;
 }
 void VyDbLongTransaction::setIdMap(VyDbIdMapping* map) {
@@ -632,7 +632,7 @@ VyResult VyDbLongTransaction::applyPartialUndo(VyDbDwgFiler* filer, const VyRxCl
     if (!xref)
       return;
     if (!xref->hasUndo())
-      throw VyError(VyDbErr::kUndoNotAvailable);
+      throw VyError(eUndoOperationIsNotAvailable);
     xref->undo();
   };
   auto redoExternal = [&] {

@@ -6,12 +6,12 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
-#include "kit/runtime/VyError.h"
 #include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyStreamBuf.h"
 
@@ -346,7 +346,7 @@ void VyDbDatabase::undo() {
     return;
   VyDbUndoFiler* controller = txnRecorderOf(impl->m_undoController);
   if (!controller || !controller->hasUndoData())
-    throw VyError(static_cast<VyResult>(290));
+    throw VyError(eUndoOperationIsNotAvailable);
   VyDbUndoFiler* redo = txnRecorderOf(impl->m_redoRecorder);
   if (!redo)
     redo = txnNewRecorder(this, impl->m_redoRecorder);
@@ -480,10 +480,10 @@ void VyDbDatabase::setUndoStateBits(uint32_t bits, bool on) {
 
 void vyDbCheckWritable(VyDbObject* object, bool writeUndo, bool recordModification) {
   if (!object)
-    throw VyError_WithId(VyDbErr::kNotOpenForWrite, VyDbObjectId(), VyString());
+    throw VyError_WithId(eNotOpenedForWrite, VyDbObjectId(), VyString());
   VyDbObjectImpl* objImpl = VyDbObjectImpl::getImpl(object);
   if (!objImpl || !(objImpl->m_flags & VyDbObjectImpl::kWriteEnabled))
-    throw VyError_WithId(VyDbErr::kNotOpenForWrite, objImpl ? objImpl->m_id : VyDbObjectId());
+    throw VyError_WithId(eNotOpenedForWrite, objImpl ? objImpl->m_id : VyDbObjectId());
   VyDbDatabase* database = objImpl->m_pDatabase;
   if (!database)
     return;

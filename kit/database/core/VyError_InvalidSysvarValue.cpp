@@ -6,13 +6,6 @@
 
 namespace {
 
-// Message numbers of the texts.
-constexpr int32_t kSysvarErrMsgUnknown = 673;
-constexpr int32_t kSysvarErrMsgIntRange = 837;
-constexpr int32_t kSysvarErrMsgRealRange = 838;
-constexpr int32_t kSysvarErrMsgTwoValues = 839;
-constexpr int32_t kSysvarErrMsgCannotSet = 858;
-
 VySmartPtr<VyResBuf> sysvarErrCopyLimit(const VyResBuf* limit) {
   if (limit == nullptr)
     return VySmartPtr<VyResBuf>();
@@ -39,7 +32,7 @@ VyErrorContextUnknownSysvar::VyErrorContextUnknownSysvar(const VyString& name)
     : VyErrorContext(nullptr), m_name(name) {}
 
 VyString VyErrorContextUnknownSysvar::description() const {
-  return vyFormatErrorText(vyResultText(kSysvarErrMsgUnknown), {m_name});
+  return vyFormatErrorText(vyResultText(eUnknownSystemVariable), {m_name});
 }
 
 VyInvalidSysvarValueErrCtx::VyInvalidSysvarValueErrCtx(const VyString& name,
@@ -66,8 +59,8 @@ VyString VyInvalidSysvarValueErrCtx::description() const {
       return vyResultMessage(eInvalidInput);
     }
     const bool twoValues = int64_t(upper) == int64_t(lower) + 1;
-    return vyFormatErrorText(
-        vyResultText(twoValues ? kSysvarErrMsgTwoValues : kSysvarErrMsgIntRange), {lower, upper});
+    return vyFormatErrorText(vyResultText(twoValues ? eRequiresOneOfTwo : eRequiresIntegerInRange),
+                             {lower, upper});
   }
   case kindReal:
   case kindAngle: {
@@ -79,7 +72,7 @@ VyString VyInvalidSysvarValueErrCtx::description() const {
     } catch (const VyError&) {
       return vyResultMessage(eInvalidInput);
     }
-    return vyFormatErrorText(vyResultText(kSysvarErrMsgRealRange), {lower, upper});
+    return vyFormatErrorText(vyResultText(eRequiresRealInRange), {lower, upper});
   }
   default:
     return vyResultMessage(eInvalidInput);
@@ -90,7 +83,7 @@ VyInvalidSysvarValueDefErrCtx::VyInvalidSysvarValueDefErrCtx(const VyString& nam
     : VyInvalidSysvarValueErrCtx(name, VySmartPtr<VyResBuf>(), VySmartPtr<VyResBuf>()) {}
 
 VyString VyInvalidSysvarValueDefErrCtx::description() const {
-  return vyFormatErrorText(vyResultText(kSysvarErrMsgCannotSet), {name()});
+  return vyFormatErrorText(vyResultText(eCannotSetToThatValue), {name()});
 }
 
 VyError_InvalidSysvarValue::VyError_InvalidSysvarValue(const VyString& name,

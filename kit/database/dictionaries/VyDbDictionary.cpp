@@ -20,18 +20,15 @@
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-constexpr VyResult kDictNullEntityPointer = static_cast<VyResult>(24);
-constexpr VyResult kDictImproperlyRead = static_cast<VyResult>(83);
 
 // The operation codes of the dictionary's undo records.
 constexpr int16_t kDictUndoAdd = 0;
@@ -436,7 +433,7 @@ namespace {
 VyDbObjectId dictPut(VyDbDictionary* dict, const VyString& key, VyDbObject* object,
                      bool anonymize) {
   if (!object)
-    vyThrowError(kDictNullEntityPointer);
+    vyThrowError(eNullEntityPointer);
   dict->checkWritable();
   VyDbDictionaryImpl* d = dictData(dict);
   VyDbObjectImpl* objImpl = object->impl();
@@ -444,7 +441,7 @@ VyDbObjectId dictPut(VyDbDictionary* dict, const VyString& key, VyDbObject* obje
     object->setOwnerId(d->m_id);
   } else {
     if (!d->m_pDatabase)
-      vyThrowError(VyDbErr::kNotInDatabase);
+      vyThrowError(eObjectNotInDatabase);
     d->m_pDatabase->registerObject(object, d->m_id);
   }
   const VyDbObjectId newId = objImpl->m_id;
@@ -1003,7 +1000,7 @@ VyResult VyDbDictionary::readDwgFields(VyDbDwgFiler* filer) {
 
   const int32_t count = filer->readInt32();
   if (count < 0)
-    vyThrowError(kDictImproperlyRead);
+    vyThrowError(eObjectImproperlyRead);
   d->clearEntries();
   d->m_items.reserve(std::min(uint32_t(count), kDictReserveLimit));
   d->m_index.reserve(std::min(uint32_t(count), kDictReserveLimit));

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr VyResult kXrecInvalidGroupCode = static_cast<VyResult>(67);
-constexpr VyResult kXrecImproperlyRead = static_cast<VyResult>(83);
 // DXF texts longer than this are written in pieces of kXrecDxfPiece units.
 constexpr int32_t kXrecDxfLongText = 2047;
 constexpr int32_t kXrecDxfPiece = 255;
@@ -217,7 +215,7 @@ VyResult xrecParse(const uint8_t* data, uint32_t length, uint32_t pos, bool narr
   const uint8_t* p = data + pos + 2;
   uint64_t head = 0, n = 0;
   if (it.kind == kindNone) {
-    return kXrecInvalidGroupCode;
+    return eInvalidGroupCode;
   } else if (xrecIsTextKind(it.kind)) {
     head = narrow ? 3 : 2;
     if (left < head)
@@ -379,11 +377,11 @@ VyArray<uint8_t> xrecConvertLayout(const VyArray<uint8_t>& src, bool fromNarrow,
 // actually read.
 VyArray<uint8_t> xrecReadBytes(VyDbDwgFiler* filer, int64_t count) {
   if (count < 0 || uint64_t(count) > kXrecMaxStreamSize)
-    vyThrowError(kXrecImproperlyRead);
+    vyThrowError(eObjectImproperlyRead);
   if (const VyDwgStream* stream = dynamic_cast<const VyDwgStream*>(filer)) {
     const uint64_t size = stream->sizeInBits(), at = stream->bitPosition();
     if (at > size || uint64_t(count) > (size - at) / 8)
-      vyThrowError(kXrecImproperlyRead);
+      vyThrowError(eObjectImproperlyRead);
   }
   VyArray<uint8_t> bytes;
   uint32_t done = 0;
@@ -592,7 +590,7 @@ VyResult VyDbXrecordImpl::setFromChain(const VyResBuf* chain, bool append) {
       continue;
     const bool stored = xrecEncode(w, rb, m_bNarrowText);
     if (!stored || code < 1 || code > 4999)
-      result = kXrecInvalidGroupCode;
+      result = eInvalidGroupCode;
   }
   m_data = data;
   return result;
@@ -775,7 +773,7 @@ VySmartPtr<VyResBuf> vyDwgReadResBuf(VyDbDwgFiler* filer) {
     rb->setObjectId(filer->readHardOwnershipId());
     break;
   default:
-    vyThrowError(kXrecInvalidGroupCode);
+    vyThrowError(eInvalidGroupCode);
   }
   return rb;
 }
@@ -807,7 +805,7 @@ VyResult VyDbXrecord::readDwgFields(VyDbDwgFiler* filer) {
     VySmartPtr<VyResBuf> first, last;
     for (uint64_t n = 0;; ++n) {
       if (n >= limit)
-        vyThrowError(kXrecImproperlyRead);
+        vyThrowError(eObjectImproperlyRead);
       VySmartPtr<VyResBuf> rb = vyDwgReadResBuf(filer);
       if (rb->restype() == -1)
         break;
@@ -996,7 +994,7 @@ void VyDbXrecord::writeDxfFields(VyDbDxfFiler* filer) const {
       if (it.kind == kindName) {
         filer->writeName(code, s);
       } else if (it.kind == kindText && fileFiler && s.length() > kXrecDxfLongText) {
-        xrecHost(db)->warning(154, objectId());
+        xrecHost(db)->warning(eStringTooLong, objectId());
         for (int32_t at = 0; at < s.length(); at += kXrecDxfPiece)
           filer->writeString(code,
                              VyString(s.c_str() + at, std::min(kXrecDxfPiece, s.length() - at)));
@@ -1061,8 +1059,8 @@ void VyDbXrecordImpl::auditObject(VyDbObject* object, VyDbAuditInfo* info) {
   int32_t found = 0;
   if (mergeStyle() > 5) {
     ++found;
-    info->printError(xrecord, xrecMessage(db, 576, mergeStyle()), xrecMessage(db, 521, 0, 5),
-                     xrecMessage(db, 532, 1));
+    info->printError(xrecord, xrecMessage(db, eDuplicateRecordCloningMergeFlag, mergeStyle()),
+                     xrecMessage(db, eNotIntegerInRange, 0, 5), xrecMessage(db, eSetToInteger, 1));
     if (fix)
       setMergeStyleBits(1);
   }
@@ -1075,9 +1073,10 @@ void VyDbXrecordImpl::auditObject(VyDbObject* object, VyDbAuditInfo* info) {
     pos += it.size;
   if (r != eOk) {
     ++found;
-    info->printError(
-        xrecord, r == kXrecInvalidGroupCode ? xrecMessage(db, 742) : xrecMessage(db, int32_t(r)),
-        xrecMessage(db, 526), xrecMessage(db, 545));
+    info->printError(xrecord,
+                     r == eInvalidGroupCode ? xrecMessage(db, eXRecordContainsInvalidGroupcode)
+                                            : xrecMessage(db, int32_t(r)),
+                     xrecMessage(db, eInvalid), xrecMessage(db, eRemoved));
     if (fix)
       m_data.resize(pos);
   }

@@ -6,18 +6,15 @@
 #include <cstring>
 #include <new>
 
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbHandle.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-constexpr VyResult kResBufNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kResBufInvalidGroupCode = static_cast<VyResult>(67);
 
 [[noreturn]] void resBufThrowInvalid() { vyThrowError(eInvalidResBuf); }
 
@@ -273,7 +270,7 @@ VySmartPtr<VyResBuf> VyResBuf::setNext(VyResBuf* buffer) {
 
 VySmartPtr<VyResBuf> VyResBuf::lastInChain(const VyResBuf* chain) {
   if (!chain)
-    vyThrowError(kResBufNullObjectPointer);
+    vyThrowError(eNullObjectPointer);
   // The slow cursor moves every second step; meeting the fast one means a loop.
   const VyResBuf* fast = chain;
   const VyResBuf* slow = chain;
@@ -293,7 +290,7 @@ VySmartPtr<VyResBuf> VyResBuf::lastInChain() const { return lastInChain(this); }
 
 VySmartPtr<VyResBuf> VyResBuf::insertChain(VyResBuf* chain) {
   if (!chain)
-    vyThrowError(kResBufNullObjectPointer);
+    vyThrowError(eNullObjectPointer);
   VySmartPtr<VyResBuf> keepChain(chain);
   VySmartPtr<VyResBuf> last = lastInChain(chain);
   VySmartPtr<VyResBuf> formerNext(m_pNext);
@@ -372,7 +369,7 @@ void VyResBuf::copyFrom(const VyRxObject* source) {
     m_bytes = src->m_bytes;
     return;
   default:
-    vyThrowError(kResBufInvalidGroupCode);
+    vyThrowError(eInvalidGroupCode);
   }
 }
 
@@ -430,7 +427,7 @@ bool VyResBuf::isSameValue(const VyResBuf* other) const {
   case kindHardOwner:
     return plainGet<uint64_t>() == other->plainGet<uint64_t>();
   default:
-    vyThrowError(kResBufInvalidGroupCode);
+    vyThrowError(eInvalidGroupCode);
   }
 }
 
@@ -486,13 +483,13 @@ double VyResBuf::getDouble() const {
 
 VyGePoint3d VyResBuf::getPoint3d() const {
   if (vyResBufStorageFor(m_code) != kResBufStorePoint)
-    vyThrowError(kResBufInvalidGroupCode);
+    vyThrowError(eInvalidGroupCode);
   return *m_pPoint;
 }
 
 VyArray<uint8_t> VyResBuf::getBinaryChunk() const {
   if (vyResBufStorageFor(m_code) != kResBufStoreBinary)
-    vyThrowError(kResBufInvalidGroupCode);
+    vyThrowError(eInvalidGroupCode);
   return m_bytes;
 }
 
@@ -511,7 +508,7 @@ VyDbObjectId VyResBuf::getObjectId(VyDbDatabase* database) const {
   if (resBufHoldsId(m_code))
     return m_id;
   if (!database)
-    vyThrowError(VyDbErr::kNoDatabase);
+    vyThrowError(eNoDatabase);
   const VyDbHandle h = getHandle();
   if (h.isNull())
     return VyDbObjectId();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr VyResult kCopyFilerEndOfFile = static_cast<VyResult>(46);
 // Counts of 0xFFFF units and more carry a 32-bit count after this mark.
 constexpr uint16_t kCopyFilerLongStringMark = 0xFFFF;
 
@@ -83,11 +82,11 @@ void VyDbCopyFilerPages::seek(int64_t offset, int32_t origin) {
   if (offset < 0) {
     const uint64_t back = uint64_t(0) - static_cast<uint64_t>(offset);
     if (back > base)
-      throw VyError(kCopyFilerEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     target = base - back;
   } else {
     if (base > m_end || static_cast<uint64_t>(offset) > m_end - base)
-      throw VyError(kCopyFilerEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     target = base + static_cast<uint64_t>(offset);
   }
   m_pos = target;
@@ -97,7 +96,7 @@ void VyDbCopyFilerPages::read(void* dest, uint64_t count) {
   if (count == 0)
     return;
   if (count > m_end - m_pos)
-    throw VyError(kCopyFilerEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   uint8_t* out = static_cast<uint8_t*>(dest);
   // The end check above keeps every page index below the page count.
   copyFilerWalkPages(m_pages.getPtr(), m_pageSize, m_pos, count, [&](uint8_t* at, size_t n) {
@@ -172,7 +171,7 @@ VyString VyDbDwgCopyFiler::readString() {
     return VyString();
   // The count is checked against the data before anything is allocated for it.
   if (count > 0x7FFFFFFFu || uint64_t(count) * 2 > m_pages.remaining())
-    throw VyError(kCopyFilerEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   VyString text;
   char16_t* buffer = text.getBufferSetLength(static_cast<int32_t>(count));
   m_pages.read(buffer, uint64_t(count) * 2);

@@ -183,7 +183,7 @@ void VyDbDxfFiler::copyItem(VyDbDxfFiler* source) {
     break;
   case kVyDxfKindNone:
   default:
-    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+    throw VyError(eInvalidGroupCode, "group code %d has no value kind", code);
   }
 }
 
@@ -306,7 +306,7 @@ VySmartPtr<VyResBuf> VyDbDxfFiler::readResBuf() {
     rb->setInt64(readInt64());
     break;
   default:
-    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+    throw VyError(eInvalidGroupCode, "group code %d has no value kind", code);
   }
   return rb;
 }
@@ -357,6 +357,6 @@ void VyDbDxfFiler::writeResBuf(const VyResBuf& rb) {
     writeInt64(code, rb.getInt64());
     break;
   default:
-    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+    throw VyError(eInvalidGroupCode, "group code %d has no value kind", code);
   }
 }

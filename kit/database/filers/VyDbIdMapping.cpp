@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 // The map's bits are the ones the stub reserves for it.
@@ -16,7 +16,6 @@ static_assert(VyDbIdMappingImpl::kClonedFlag == VyDbStub::kMappingE);
 static_assert(VyDbIdMappingImpl::kValueItem == VyDbStub::kExtraLinkedStub);
 
 namespace {
-constexpr VyResult kIdMapOutOfRange = static_cast<VyResult>(145);
 
 VySmartPtr<VyRxObject> idMapCreateDefaultImpl() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyRxObjectImpl<VyDbIdMappingImpl>()),
@@ -53,7 +52,7 @@ VyDbIdMappingImpl::~VyDbIdMappingImpl() {
 void VyDbIdMappingImpl::addPair(const VyDbIdPair& pair) {
   VyDbStub* stub = pair.key().stub();
   if (!stub)
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   if (!stub->hasFlags(kListedFlag))
     m_keys.append(stub);
   // Record the value first: when that allocation fails the stub stays unchanged apart from the
@@ -142,7 +141,7 @@ bool VyDbIdMappingIterImpl::done() { return atListEnd() && !m_pCurrent; }
 void VyDbIdMappingIterImpl::next() {
   if (atListEnd()) {
     if (!m_pCurrent)
-      throw VyError(kIdMapOutOfRange);
+      throw VyError(eOutOfRange);
     m_pCurrent = nullptr;
     return;
   }
@@ -176,7 +175,7 @@ public:
   void start() override { m_it = m_pTree->begin(); }
   void getPair(VyDbIdPair& pair) override {
     if (m_it == m_pTree->end())
-      throw VyError(kIdMapOutOfRange);
+      throw VyError(eOutOfRange);
     pair.setKey(m_it->first);
     pair.setValue(m_it->second.value);
     pair.setIsCloned(m_it->second.cloned);

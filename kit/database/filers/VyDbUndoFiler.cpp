@@ -12,7 +12,6 @@
 #include "kit/runtime/VyStreamBuf.h"
 
 namespace {
-constexpr VyResult kUndoEndOfFile = static_cast<VyResult>(46);
 constexpr uint32_t kUndoStreamPageSize = 8192;
 // A 16-bit text count of this value is followed by the real count in 32 bits.
 constexpr uint16_t kUndoLongTextEscape = 0xFFFF;
@@ -137,7 +136,7 @@ VyString VyDbUndoFilerImpl::readString() {
     count = static_cast<uint32_t>(readInt32());
   // The count is checked against the data before anything is allocated for it.
   if (uint64_t(count) * 2 > remainingBytes())
-    throw VyError(kUndoEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   if (count == 0)
     return VyString();
   std::vector<uint8_t> raw(size_t(count) * 2);
@@ -156,7 +155,7 @@ VyString VyDbUndoFilerImpl::readString() {
 
 void VyDbUndoFilerImpl::readBytes(void* dest, uint32_t count) {
   if (count > remainingBytes())
-    throw VyError(kUndoEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   readRaw(dest, count);
 }
 

@@ -12,14 +12,12 @@
 
 namespace {
 
-constexpr VyResult kDwgStreamImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kDwgStreamOutOfRange = static_cast<VyResult>(145);
 constexpr uint32_t kDwgStreamFirstWriteBytes = 4096;
 constexpr double kDwgStreamCoordLimit = 1e100;
 constexpr uint32_t kDwgStreamMaxTextBytes = 0xFFFF;
 
 [[noreturn]] void dwgStreamThrowShort(uint64_t need, uint64_t have) {
-  throw VyError(kDwgStreamImproperlyRead, "%llu bits needed, %llu left in the data",
+  throw VyError(eObjectImproperlyRead, "%llu bits needed, %llu left in the data",
                 static_cast<unsigned long long>(need), static_cast<unsigned long long>(have));
 }
 
@@ -191,7 +189,7 @@ void VyDwgStream::seek(int64_t offset, int32_t origin) {
   int64_t target;
   if (__builtin_add_overflow(base, offset, &target) || target < 0 ||
       static_cast<uint64_t>(target) > m_size)
-    throw VyError(kDwgStreamOutOfRange);
+    throw VyError(eOutOfRange);
   m_pos = static_cast<uint64_t>(target);
   if (m_writeMode)
     beginWrite(0);
@@ -427,7 +425,7 @@ int32_t VyDwgStream::readInt32() {
   case 2:
     return 0;
   default:
-    throw VyError(kDwgStreamImproperlyRead, "invalid code of a 32-bit value");
+    throw VyError(eObjectImproperlyRead, "invalid code of a 32-bit value");
   }
 }
 
@@ -486,7 +484,7 @@ double VyDwgStream::readPlainDouble() {
   case 2:
     return 0.0;
   default:
-    throw VyError(kDwgStreamImproperlyRead, "invalid code of a double");
+    throw VyError(eObjectImproperlyRead, "invalid code of a double");
   }
 }
 
@@ -514,7 +512,7 @@ VyDbHandle VyDwgStream::readHandleReference(int32_t* codeOut) {
   const uint8_t head = readRawByte();
   const uint32_t n = head & 0x0F;
   if (n > 8)
-    throw VyError(kDwgStreamImproperlyRead, "handle reference of %u bytes", n);
+    throw VyError(eObjectImproperlyRead, "handle reference of %u bytes", n);
   needBits(uint64_t(n) * 8);
   // Most significant byte first: up to seven bytes in one go.
   uint64_t v = 0;

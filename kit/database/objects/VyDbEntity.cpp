@@ -6,12 +6,12 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbEntityOverrule.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 // ---- Implementation record ----------------------------------------------------------------------
@@ -228,7 +228,7 @@ VyResult VyDbEntity::setPlotStyleNameById(int32_t type, const VyDbObjectId& id, 
 VyResult VyDbEntity::setPlotStyleName(const VyString& name, bool doSubents) {
   checkReadable();
   if (!database())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (name.iCompare(u"ByLayer") == 0)
     return setPlotStyleNameById(0, VyDbObjectId(), doSubents);
   if (name.iCompare(u"ByBlock") == 0)
@@ -296,7 +296,7 @@ VyResult VyDbEntity::setLayer(const VyDbObjectId& id, bool, bool) {
 VyResult VyDbEntity::setLayerByName(const VyString& name, bool doSubents, bool allowHidden) {
   checkReadable();
   if (!database())
-    return VyDbErr::kNoDatabase;
+    return eNoDatabase;
   if (name.compare(u"0") == 0)
     return setLayer(VyDbObjectId(), doSubents, allowHidden);
   const VyDbObjectId id = vyDbSymbolRecordIdByName(database()->layerTableId(), name);
@@ -322,7 +322,7 @@ VyResult VyDbEntity::setLinetype(const VyDbObjectId& id, bool) {
 VyResult VyDbEntity::setLinetypeByName(const VyString& name, bool) {
   checkReadable();
   if (!database())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   uint8_t kind;
   if (name.iCompare(u"ByLayer") == 0)
     kind = kVyDbLinetypeByLayer;
@@ -368,7 +368,7 @@ VyResult VyDbEntity::setMaterial(const VyDbObjectId& id, bool) {
 VyResult VyDbEntity::setMaterialByName(const VyString& name, bool) {
   checkReadable();
   if (!database())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   uint8_t kind;
   if (name.iCompare(u"ByLayer") == 0)
     kind = kVyDbMaterialByLayer;
@@ -521,9 +521,9 @@ void VyDbEntity::applyDatabaseDefaults(VyDbDatabase* database, bool doSubents) {
   VyDbDatabase* own = this->database();
   VyDbDatabase* db = own ? own : database;
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (own && database && own != database)
-    throw VyError(VyDbErr::kWrongDatabase);
+    throw VyError(eWrongDatabase);
   applyDefaults(db, vyDbEntityDefaultsOf(db), doSubents);
 }
 
@@ -532,9 +532,9 @@ void VyDbEntity::applyDefaults(VyDbDatabase* database, const VyDbEntityDefaults&
   VyDbEntityImpl* impl = writableImpl();
   VyDbDatabase* own = impl->m_pDatabase;
   if (own && database && own != database)
-    throw VyError(VyDbErr::kWrongDatabase);
+    throw VyError(eWrongDatabase);
   if (!own && !database)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (!own)
     impl->m_pDatabase = database;
   if (impl->m_layerId.isNull())

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr VyResult kDbEntDrawNonUniformScaling = static_cast<VyResult>(137);
-constexpr VyResult kDbEntDrawNullExtents = static_cast<VyResult>(212);
-
 constexpr uint32_t kDbEntDrawAttrAlways = 0x01;
 constexpr uint32_t kDbEntDrawAttrInvisible = 0x10;
 
@@ -342,7 +339,8 @@ bool VyDbEntity::transformFlagB() const {
 }
 
 VyResult VyDbEntity::subTransformBy(const VyGeMatrix3d& matrix) {
-  return matrix.hasUniformScaleOrthogonalAxes() ? eNotApplicable : kDbEntDrawNonUniformScaling;
+  return matrix.hasUniformScaleOrthogonalAxes() ? eNotApplicable
+                                                : eCannotTransformByNonUniformScaling;
 }
 
 VyResult VyDbEntity::subGetTransformedCopy(const VyGeMatrix3d& matrix,

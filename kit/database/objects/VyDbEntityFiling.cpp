@@ -10,7 +10,6 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/services/VyDbFilerController.h"
@@ -19,6 +18,7 @@
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 
 namespace {
 
@@ -538,7 +538,7 @@ void VyDbEntity::readDxfGroup(VyDbDxfFiler* f, int32_t code, VyUInt8Array& graph
   case 6: {
     const VyString name = f->readString();
     if (!database())
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     if (name.iCompare(u"ByLayer") == 0)
       impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
     else if (name.iCompare(u"ByBlock") == 0)

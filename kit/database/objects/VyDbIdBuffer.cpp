@@ -10,7 +10,6 @@
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-constexpr VyResult kIdBufferImproperlyRead = static_cast<VyResult>(83);
 
 VySmartPtr<VyRxObject> idBufferPseudoConstructor() {
   return VySmartPtr<VyRxObject>(new VyDbIdBuffer(), kVyRxObjAttach);
@@ -165,7 +164,7 @@ VyResult VyDbIdBuffer::readDwgFields(VyDbDwgFiler* filer) {
   const uint8_t leading = filer->readUInt8();
   const int32_t count = filer->readInt32();
   if (count < 0)
-    throw VyError(kIdBufferImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   const bool file = filer->filerType() == kVyDbFileFiler;
   // Nothing is reserved from the count: each id comes from the data, whose end stops a count
   // that claims more. The list is replaced only when every id was read.

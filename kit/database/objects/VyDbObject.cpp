@@ -8,12 +8,12 @@
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectReactor.h"
 #include "kit/database/objects/VyDbObjectXDataAudit.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyError_WithId.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -191,18 +191,18 @@ void VyDbObject::viewportDrawHook(VyGiViewportDraw*) const {}
 VyDbObjectImpl* VyDbObject::checkReadable() const {
   VyDbObjectImpl* impl = m_pImpl;
   if (!impl || !(impl->m_flags & VyDbObjectImpl::kReadEnabled))
-    vyThrowError(VyDbErr::kNotOpenForRead);
+    vyThrowError(eNotOpenedForRead);
   return impl;
 }
 
 void VyDbObject::assertWriteEnabled() const {
   if (!m_pImpl || !(m_pImpl->m_flags & VyDbObjectImpl::kWriteEnabled))
-    vyThrowError(VyDbErr::kNotOpenForWrite);
+    vyThrowError(eNotOpenedForWrite);
 }
 
 void VyDbObject::checkNotifyEnabled() const {
   if (!m_pImpl || !(m_pImpl->m_flags & VyDbObjectImpl::kNotifyEnabled))
-    vyThrowError(VyDbErr::kInvalidOpenState);
+    vyThrowError(eInvalidOpenState);
 }
 
 void VyDbObject::checkWritable(bool writeUndo, bool recordModification) {
@@ -300,7 +300,7 @@ void VyDbObject::setOwnerId(const VyDbObjectId& owner) {
   checkWritable(true, true);
   VyDbStub* stub = impl->m_id.stub();
   if (!stub)
-    vyThrowError(VyDbErr::kNotInDatabase);
+    vyThrowError(eObjectNotInDatabase);
   stub->setOwnerId(owner);
   impl->m_flags = (impl->m_flags & ~static_cast<uint32_t>(VyDbObjectImpl::kModifiedGraphics)) |
                   graphicsModified;
@@ -365,7 +365,7 @@ void VyDbObject::downgradeToRead() {
 VyResult VyDbObject::setErased(bool erasing) {
   VyDbObjectImpl* impl = m_pImpl;
   if (impl->m_id.isNull())
-    return VyDbErr::kNoDatabase;
+    return eNoDatabase;
   checkReadable();
   VyDbStub* stub = impl->m_id.stub();
   if (impl->m_id.isErased() == erasing)
@@ -427,7 +427,7 @@ void VyDbObject::setOwnerForClone(bool enable, VyDbObject* clone, const VyDbObje
 }
 
 void VyDbObject::throwXDataSizeExceeded(const VyDbObjectId& id) {
-  vyDbThrowErrorWithId(VyDbErr::kXDataSizeExceeded, id);
+  vyDbThrowErrorWithId(eXDataSizeExceeded, id);
 }
 
 VyRxClass* VyDbObject::saveAsClass() const { return m_pImpl->saveAsClass(runtimeClass()); }

@@ -3,31 +3,29 @@
 // take part through their own filing.
 #include <typeinfo>
 
-#include "kit/database/filers/VyDbCloneFilers.h"
-#include "kit/database/filers/VyDbCopyFiler.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbCloneFilers.h"
+#include "kit/database/filers/VyDbCopyFiler.h"
 #include "kit/database/filers/VyDbIdMapping.h"
-#include "kit/database/objects/VyDbObject.h"
-#include "kit/database/objects/VyDbObjectOverrule.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbObjectReactor.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/objects/VyDbStub.h"
-#include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
+#include "kit/database/objects/VyDbObjectOverrule.h"
+#include "kit/database/objects/VyDbObjectReactor.h"
+#include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyErrorContext.h"
 #include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
 
-constexpr VyResult kCloneNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kCloneInvalidOwnerObject = static_cast<VyResult>(187);
 // Undo record codes of identity hand-over and exchange.
 constexpr int16_t kCloneUndoHandOver = 4;
 constexpr int16_t kCloneUndoExchange = 5;
@@ -62,8 +60,7 @@ bool cloneSameClass(const VyDbObject* a, const VyDbObject* b) {
 [[noreturn]] void cloneThrowInvalidOwner(VyResult reason) {
   VyErrorContextPtr previous(new VyRxObjectImpl<VyDefaultErrorContext>(reason), kVyRxObjAttach);
   VyErrorContextPtr context(
-      new VyRxObjectImpl<VyDefaultErrorContext>(kCloneInvalidOwnerObject, previous),
-      kVyRxObjAttach);
+      new VyRxObjectImpl<VyDefaultErrorContext>(eInvalidOwnerObject, previous), kVyRxObjAttach);
   throw VyError(context);
 }
 
@@ -108,15 +105,15 @@ VySmartPtr<VyRxObject> VyDbObject::clone() const {
 void VyDbObject::copyFrom(const VyRxObject* other) {
   const VyDbObject* source = dynamic_cast<const VyDbObject*>(other);
   if (!source)
-    throw VyError(kCloneNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   if (source == this)
     return;
   if (!cloneSameClass(source, this))
-    throw VyError(VyDbErr::kWrongObjectType);
+    throw VyError(eWrongObjectType);
   VyDbObjectImpl* impl = m_pImpl;
   VyDbDatabase* sourceDb = source->impl()->m_pDatabase;
   if (sourceDb && impl->m_pDatabase && sourceDb != impl->m_pDatabase)
-    throw VyError(VyDbErr::kWrongDatabase);
+    throw VyError(eWrongDatabase);
   source->checkReadable();
   assertWriteEnabled();
 
@@ -166,13 +163,13 @@ VySmartPtr<VyDbObject> VyDbObject::subDeepClone(VyDbObject* owner, VyDbIdMapping
   VyDbObjectImpl* impl = checkReadable();
   // Only an object with an id can be a key of the map.
   if (impl->m_id.isNull())
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   VyDbIdPair pair(impl->m_id);
   if (idMap.lookup(pair) && (pair.isCloned() || !pair.value().isNull()))
     return VySmartPtr<VyDbObject>();
   VyDbDatabase* destination = idMap.destinationDatabase();
   if (!destination)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (owner)
     owner->checkReadable();
 
@@ -208,16 +205,16 @@ VySmartPtr<VyDbObject> VyDbObject::subWblockClone(VyDbObject* owner, VyDbIdMappi
   if (owner) {
     owner->checkReadable();
     if (owner->database() != destination)
-      cloneThrowInvalidOwner(VyDbErr::kWrongDatabase);
+      cloneThrowInvalidOwner(eWrongDatabase);
   }
   VyDbObjectImpl* impl = checkReadable();
   if (impl->m_id.isNull())
-    throw VyError(VyDbErr::kNullObjectId);
+    throw VyError(eNullObjectId);
   VyDbIdPair pair(impl->m_id);
   if (idMap.lookup(pair) && (pair.isCloned() || !pair.value().isNull()))
     return VySmartPtr<VyDbObject>();
   if (!destination)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
 
   const bool inPlace = idMap.deepCloneContext() == kCloneContextInPlace;
   VySmartPtr<VyDbObject> clone;
@@ -268,7 +265,7 @@ void VyDbObject::attachCloneToOwner(VyDbIdPair& idPair, VyDbObject* ownerObject,
                                     VyDbIdMapping& idMap) {
   VyDbDictionary* dict = VyDbDictionary::cast(ownerObject);
   if (!dict)
-    throw VyError(kCloneInvalidOwnerObject);
+    throw VyError(eInvalidOwnerObject);
   VyDbObjectImpl* impl = checkReadable();
   dict->checkReadable();
 
@@ -353,7 +350,7 @@ void VyDbObject::attachCloneToOwner(VyDbIdPair& idPair, VyDbObject* ownerObject,
   VyDbDatabase* destination = idMap.destinationDatabase();
   VyDbDatabase* database = destination ? destination : impl->m_pDatabase;
   if (!database)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   database->checkReadable();
   setOwnerId(database->impl()->m_id);
   idPair.setIsCloned(false);
@@ -370,7 +367,7 @@ void VyDbObject::transferIdentityTo(VyDbObject* newObject, bool handOverXData,
                                     bool handOverExtensionDictionary) {
   VyDbObjectImpl* impl = checkReadable();
   if (!newObject)
-    throw VyError(kCloneNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   if (newObject == this)
     throw VyError(eInvalidInput);
   VyDbObjectImpl* other = newObject->impl();
@@ -455,14 +452,14 @@ void VyDbObject::exchangeIdWith(const VyDbObjectId& otherId, bool exchangeXData,
                                 bool exchangeExtensionDictionary) {
   VySmartPtr<VyDbObject> other;
   if (otherId.isNull() || otherId.openObjectCore(other, kVyDbForWrite, true) != eOk || !other)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   VyDbObjectImpl* impl = checkReadable();
   VyDbObjectImpl* oi = other->impl();
   if (impl->m_id.isNull() || oi->m_id.isNull())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   other->checkReadable();
   if (impl->m_pDatabase != oi->m_pDatabase)
-    throw VyError(VyDbErr::kWrongDatabase);
+    throw VyError(eWrongDatabase);
   assertWriteEnabled();
   if (other.get() == this)
     return;

@@ -1,11 +1,11 @@
 // The object's field dictionary: the "ACAD_FIELD" entry of its extension dictionary.
-#include "kit/runtime/VyArray.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
@@ -75,7 +75,7 @@ void VyDbObject::adoptInMemoryFields() {
   if (!impl->m_pInMemoryExtDict)
     return;
   if (impl->m_id.isNull())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   ObjFieldsHeldRelease held{impl->m_pInMemoryExtDict};
   impl->m_pInMemoryExtDict = nullptr;
 

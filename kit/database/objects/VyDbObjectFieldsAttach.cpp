@@ -6,8 +6,8 @@
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyString.h"
 
 namespace {
@@ -44,7 +44,7 @@ VySmartPtr<VyDbDictionary> objFieldsAttachInMemoryDict(VyDbObjectImpl* impl, VyD
     return objFieldsAttachOpenDict(existing, kVyDbForWrite);
   VyDbDatabase* db = impl->m_pDatabase ? impl->m_pDatabase : field->database();
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbDictionary> fields = objFieldsAttachNewDict();
   db->registerObject(fields.get());
   memExt->putEntry(VyString(kObjFieldsAttachKey), fields.get());

@@ -7,11 +7,11 @@
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {

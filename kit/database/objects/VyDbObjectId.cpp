@@ -3,9 +3,9 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObject.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyError_WithId.h"
+#include "kit/runtime/VyResult.h"
 
 const VyDbObjectId VyDbObjectId::kNull;
 
@@ -119,22 +119,22 @@ VyResult VyDbObjectId::openObjectCore(VySmartPtr<VyDbObject>& out, VyDbOpenMode 
                                       bool openErased) const {
   out = nullptr;
   if (!m_pStub)
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   VyDbStub* stub = objectIdResolve(m_pStub);
   if (!stub)
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   if (!openErased && objectIdStubErased(stub))
-    return VyDbErr::kWasErased;
+    return eObjectWasErased;
   VyDbDatabase* db = stub->database();
   int32_t mtMode = db ? db->multiThreadedLoadingMode() : 0;
   if (mtMode == 1 && db->isPartiallyLoaded()) {
     uint32_t flags = stub->flagsAtomic();
     if (flags & VyDbStub::kSharedReadOpen) {
       out = stub->loadedObject();
-      return out ? eOk : VyDbErr::kWrongObjectType;
+      return out ? eOk : eWrongObjectType;
     }
     if (flags & (VyDbStub::kLoadPlaceholder | VyDbStub::kReadOnDemand))
-      return VyDbErr::kWrongObjectType;
+      return eWrongObjectType;
     return vyDbOpenStubObjectLocked(db, stub, out, mode, openErased);
   }
   if (mtMode == 2)
@@ -162,6 +162,6 @@ VySmartPtr<VyDbObject> VyDbObjectId::safeOpenObject(VyDbOpenMode mode, bool open
 
 void VyDbObjectId::bindObject(VyDbObject* object) const {
   if (!m_pStub)
-    vyDbThrowErrorWithId(VyDbErr::kNullObjectId, *this);
+    vyDbThrowErrorWithId(eNullObjectId, *this);
   m_pStub->bindObject(object);
 }

@@ -10,11 +10,11 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxDynamicLinker.h"
 
 namespace {
@@ -136,7 +136,7 @@ void VyDbObject::restoreAfterOlderLoadOnce(int32_t saveType, int32_t version,
 
 void VyDbObjectImpl::ensureExtensionDictionary() {
   if (m_id.isNull())
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (!m_extDictId.isNull() && !m_extDictId.isErased())
     return;
 
@@ -158,10 +158,10 @@ void VyDbObjectImpl::ensureExtensionDictionary() {
   }
 
   if (!(m_flags & kWriteEnabled))
-    throw VyError(VyDbErr::kNotOpenForWrite);
+    throw VyError(eNotOpenedForWrite);
   VyDbDatabase* db = m_pDatabase;
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   const uint32_t modifiedBits = m_flags & (kModified | kModifiedGraphics | kModifiedXData);
   VySmartPtr<VyDbDictionary> dict(new VyDbDictionary(), kVyRxObjAttach);
   dict->setTreatElementsAsHard(true);
@@ -173,7 +173,7 @@ VyResult VyDbObjectImpl::openExtensionDictionaryFixingOwner(VySmartPtr<VyDbDicti
                                                             VyDbAuditInfo* audit) {
   out = VySmartPtr<VyDbDictionary>();
   if (m_extDictId.isNull())
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   VySmartPtr<VyDbObject> opened;
   const VyResult r = m_extDictId.openObjectCore(opened, kVyDbForRead);
   if (r != eOk)
@@ -189,10 +189,11 @@ VyResult VyDbObjectImpl::openExtensionDictionaryFixingOwner(VySmartPtr<VyDbDicti
       audit->countErrorsFixed(1);
       const VyString ownerText = vyDbIdToHandleText(ownerId);
       const VyString selfText = vyDbIdToHandleText(m_id);
-      audit->printError(dict, host->formatMessage(566, ownerText.c_str()), host->formatMessage(526),
-                        host->formatMessage(533, selfText.c_str()));
+      audit->printError(dict, host->formatMessage(eOwnerId, ownerText.c_str()),
+                        host->formatMessage(eInvalid),
+                        host->formatMessage(eSetToText, selfText.c_str()));
     } else {
-      host->warning(187, m_extDictId);
+      host->warning(eInvalidOwnerObject, m_extDictId);
     }
     dict->promoteToWrite();
     if (dict->isWriteEnabled())
@@ -297,7 +298,7 @@ void vyDbAppendAcadXData(VyDbObject* object, const VyResBuf* chain) {
       it->setHandle(code, rb->getHandle());
       break;
     default:
-      throw VyError(static_cast<VyResult>(67));
+      throw VyError(eInvalidGroupCode);
     }
     it->next();
   }

@@ -1,13 +1,13 @@
 #include "kit/database/objects/VyDbObjectReactor.h"
 
-#include "kit/runtime/VyArray.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 VY_RX_DEFINE_MEMBERS(VyDbObjectReactor, VyRxObject, nullptr)
@@ -63,7 +63,7 @@ namespace {
 VyDbObjectImpl* objReactorOpenImpl(const VyDbObject* object) {
   VyDbObjectImpl* impl = object->impl();
   if (!impl || object->openMode() == kVyDbNotOpen)
-    vyThrowError(VyDbErr::kNotOpenForRead);
+    vyThrowError(eNotOpenedForRead);
   return impl;
 }
 } // namespace
@@ -195,7 +195,7 @@ void VyDbObject::fireObjectClosed(const VyDbObjectId& id) const {
 void VyDbObject::notifyChanges() {
   VyDbObjectImpl* impl = m_pImpl;
   if (openMode() == kVyDbNotOpen)
-    vyThrowError(VyDbErr::kNotOpenForRead);
+    vyThrowError(eNotOpenedForRead);
   if (impl->m_id.isNull() || !impl->isModified())
     return;
   const bool erasedNow = impl->m_id.isErased();

@@ -11,7 +11,6 @@
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectXDataAudit.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/tables/VyDbRegAppTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
@@ -21,10 +20,10 @@
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyTextConv.h"
 
 namespace {
-constexpr VyResult kXDataInvalidRegApp = static_cast<VyResult>(126);
 // setXData keeps groups below this size; streams keep groups below the stream limit.
 constexpr uint32_t kXDataSetLimit = 16384;
 constexpr uint32_t kXDataStreamLimit = 32768;
@@ -224,9 +223,9 @@ VyDbObjectId xdataReadAppHandle(VyDbObject* object, VyDbDatabase* db, const VyDb
   vyDbRegisterAppName(db, name);
   app = xdataAppIdByName(db, name);
   VyDbHostAppServices* host = db->getHostServices();
-  const VyString text = host->formatMessage(568, name.c_str());
+  const VyString text = host->formatMessage(eXDataItemRegApp, name.c_str());
   if (VyDbAuditInfo* audit = db->auditInfo()) {
-    audit->printError(object, text, host->formatMessage(526), host->formatMessage(544));
+    audit->printError(object, text, host->formatMessage(eInvalid), host->formatMessage(eCreated));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else {
@@ -234,7 +233,7 @@ VyDbObjectId xdataReadAppHandle(VyDbObject* object, VyDbDatabase* db, const VyDb
     warning += u": ";
     warning += text;
     warning += u" ";
-    warning += host->formatMessage(526);
+    warning += host->formatMessage(eInvalid);
     host->warning(warning);
   }
   // A name the table cannot take (an erased record of that name) keeps the referred stub.
@@ -289,7 +288,7 @@ void VyDbObject::setXDataGroup(const VyString& appName, const VyUInt8Array& item
   if (byId) {
     appId = xdataAppIdByName(db, appName);
     if (appId.isNull())
-      throw VyError(kXDataInvalidRegApp);
+      throw VyError(eInvalidRegApp);
   }
   vyXDataValidateItems(items, buf ? buf->layout() : VyXDataLayout::kR21);
   if (!buf) {
@@ -383,7 +382,7 @@ void VyDbObjectImpl::writeXDataDwg(const VyDbObject*, VyDbDwgFiler* filer) const
       for (uint32_t off = 0; buf.groupAt(off, g); off = g.end()) {
         const VyDbObjectId appId = xdataAppIdByName(m_pDatabase, buf.groupName(g));
         if (appId.isNull())
-          throw VyError(kXDataInvalidRegApp);
+          throw VyError(eInvalidRegApp);
         byId.putGroup(byId.m_data.length(), appId, buf.groupItems(g));
       }
       buf = byId;

@@ -113,7 +113,7 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
   const bool itemsOk = vyXDataCheckItems(items.getPtr(), size, layout, &validEnd) == eOk;
   if (itemsOk)
     validEnd = size;
-  const VyString invalid = host->formatMessage(526);
+  const VyString invalid = host->formatMessage(eInvalid);
   int32_t depth = 0;
   bool unpaired = false;
   bool invalidItem = !itemsOk;
@@ -128,8 +128,8 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
       const double d = xdataAuditLoadDouble(value);
       if (xdataAuditBadReal(d)) {
         ++r.found;
-        audit->printError(object, host->formatMessage(573, int(code), d), invalid,
-                          host->formatMessage(531, 0.0));
+        audit->printError(object, host->formatMessage(eXDataReal, int(code), d), invalid,
+                          host->formatMessage(eSetToReal, 0.0));
         if (fix) {
           std::memset(items.asArrayPtr() + pos + 1, 0, 8);
           r.changed = true;
@@ -144,8 +144,8 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
       }
       if (bad) {
         ++r.found;
-        audit->printError(object, host->formatMessage(572, int(code), c[0], c[1], c[2]), invalid,
-                          host->formatMessage(531, 0.0));
+        audit->printError(object, host->formatMessage(eXDataPoint, int(code), c[0], c[1], c[2]),
+                          invalid, host->formatMessage(eSetToReal, 0.0));
         if (fix) {
           for (int i = 0; i < 3; ++i)
             if (xdataAuditBadReal(c[i]))
@@ -157,8 +157,8 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
       const VyDbHandle handle = it->getHandle();
       if (!handle.isNull() && db && !xdataAuditHandleOpens(object, db, handle)) {
         ++r.found;
-        audit->printError(object, host->formatMessage(569, handle.ascii().c_str()), invalid,
-                          host->formatMessage(542));
+        audit->printError(object, host->formatMessage(eXDataHandle, handle.ascii().c_str()),
+                          invalid, host->formatMessage(eSetToNull));
         if (fix) {
           std::memset(items.asArrayPtr() + pos + 1, 0, 8);
           r.changed = true;
@@ -181,8 +181,9 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
   }
   if (invalidItem) {
     ++r.found;
-    audit->printError(object, host->formatMessage(570, int(1000 + items[validEnd])), invalid,
-                      host->formatMessage(545));
+    audit->printError(
+        object, host->formatMessage(eXDataContainsInvalidGroupcode, int(1000 + items[validEnd])),
+        invalid, host->formatMessage(eRemoved));
     if (fix) {
       items.resize(validEnd);
       r.changed = true;
@@ -190,7 +191,8 @@ XDataAuditItemsResult xdataAuditItems(VyDbObject* object, VyDbDatabase* db,
   }
   if (unpaired || depth != 0) {
     ++r.found;
-    audit->printError(object, host->formatMessage(574), invalid, host->formatMessage(545));
+    audit->printError(object, host->formatMessage(eXDataContainsUnpairedBrackets), invalid,
+                      host->formatMessage(eRemoved));
     r.removeGroup = true;
   }
   return r;
@@ -235,8 +237,8 @@ void vyDbAuditXData(VyDbObject* object, VyDbAuditInfo* audit) {
         // A group whose record is gone is known only by its id's handle.
         if (name.isEmpty())
           name = vyDbIdKeyText(appId, VyString(u"APP"));
-        audit->printError(object, host->formatMessage(568, name.c_str()), host->formatMessage(526),
-                          host->formatMessage(544));
+        audit->printError(object, host->formatMessage(eXDataItemRegApp, name.c_str()),
+                          host->formatMessage(eInvalid), host->formatMessage(eCreated));
         if (fix && buf->m_storesIds) {
           xdataAuditMakeWritable(object);
           const VyDbObjectId repaired = xdataAuditRepairApp(db, table.get(), appId, name);
@@ -288,13 +290,13 @@ bool vyDbCheckXDataSizeDxf(uint32_t size, VyDbDxfFiler* filer, VyDbObject* objec
     return false;
   VyDbHostAppServices* host = db->getHostServices();
   if (VyDbAuditInfo* audit = db->auditInfo()) {
-    audit->printError(object, host->formatMessage(571, int(size)),
-                      host->formatMessage(525, int(kXDataAuditStreamLimit)),
-                      host->formatMessage(545));
+    audit->printError(object, host->formatMessage(eXDataSizeExceededAudit, int(size)),
+                      host->formatMessage(eNotAtMost, int(kXDataAuditStreamLimit)),
+                      host->formatMessage(eRemoved));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else {
-    host->warning(123, object ? object->objectId() : VyDbObjectId());
+    host->warning(eXDataSizeExceeded, object ? object->objectId() : VyDbObjectId());
   }
   return false;
 }

@@ -6,11 +6,11 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStubMutexPool.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMemory.h"
 #include "kit/runtime/VyMutex.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 uint32_t VyDbStub::flagsAtomic() const {
@@ -325,12 +325,12 @@ VyResult vyDbOpenStubObject(VyDbStub* stub, VySmartPtr<VyDbObject>& out, VyDbOpe
                             bool openErased, VyDbOpenMode* previousMode) {
   out = nullptr;
   if (!stub)
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   if (mode != kVyDbForRead && mode != kVyDbForWrite && mode != kVyDbForNotify)
     return eInvalidInput;
   // A permanently erased object cannot be read again, even when erased objects are allowed.
   if (stub->hasFlags(VyDbStub::kPermanentlyErased))
-    return VyDbErr::kWasPermanentlyErased;
+    return eObjectWasPermanentlyErased;
 
   VySmartPtr<VyDbObject> object;
   if (stub->hasFlags(VyDbStub::kAnyPlaceholder)) {
@@ -348,7 +348,7 @@ VyResult vyDbOpenStubObject(VyDbStub* stub, VySmartPtr<VyDbObject>& out, VyDbOpe
   }
   if (!object) {
     stub->setFlags(VyDbStub::kPermanentlyErased);
-    return VyDbErr::kWasPermanentlyErased;
+    return eObjectWasPermanentlyErased;
   }
 
   VyDbObjectImpl* impl = object->impl();
@@ -364,10 +364,10 @@ VyResult vyDbOpenStubObject(VyDbStub* stub, VySmartPtr<VyDbObject>& out, VyDbOpe
       impl->m_flags &= ~VyDbObjectImpl::kErasedAtOpen;
   } else if (mode != kVyDbForRead) {
     if (impl->m_flags & VyDbObjectImpl::kNotifying)
-      return VyDbErr::kWasNotifying; // `object` releases its reference on the way out
+      return eWasNotifying; // `object` releases its reference on the way out
     if ((impl->m_flags & VyDbObjectImpl::kUndoing) &&
         !(impl->m_flags & VyDbObjectImpl::kModificationRecorded))
-      return VyDbErr::kWasOpenForUndo;
+      return eWasOpenForUndo;
   }
 
   impl->setOpenMode(mode);
@@ -397,7 +397,7 @@ VyResult vyDbOpenStubObject(VyDbStub* stub, VySmartPtr<VyDbObject>& out, VyDbOpe
   if (!openErased && stub->hasFlags(VyDbStub::kErased | VyDbStub::kPermanentlyErased)) {
     // Reading the object showed that it is erased.
     object.release();
-    return VyDbErr::kWasErased;
+    return eObjectWasErased;
   }
   out = std::move(object);
   return eOk;
@@ -407,7 +407,7 @@ VyResult vyDbOpenStubObjectLocked(VyDbDatabase* database, VyDbStub* stub,
                                   VySmartPtr<VyDbObject>& out, VyDbOpenMode mode, bool openErased) {
   out = nullptr;
   if (!stub)
-    return VyDbErr::kNullObjectId;
+    return eNullObjectId;
   if (mode == kVyDbForRead && stub->hasFlags(VyDbStub::kSharedReadOpen) && stub->loadedObject()) {
     out = stub->loadedObject();
     return eOk;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr VyResult kXDataInvalidGroupCode = static_cast<VyResult>(67);
 // Bytes never written by a caller yet (a reserved value before it is stored).
 constexpr uint8_t kXDataFillByte = 0xCD;
 // Texts carry a 16-bit count.
@@ -73,7 +72,7 @@ VyResult xdataMeasureItem(const uint8_t* p, uint32_t avail, bool wideTexts, uint
   valueSize = 0;
   switch (kind) {
   case kVyXDataKindNone:
-    return kXDataInvalidGroupCode;
+    return eInvalidGroupCode;
   case kVyXDataKindName:
   case kVyXDataKindText:
     if (code == 1002) {
@@ -117,7 +116,7 @@ VyResult xdataMeasureItem(const uint8_t* p, uint32_t avail, bool wideTexts, uint
 
 [[noreturn]] void xdataThrowBadItem(VyResult rc, const uint8_t* p, uint32_t offset, uint32_t avail,
                                     uint32_t valueSize) {
-  if (rc == kXDataInvalidGroupCode)
+  if (rc == eInvalidGroupCode)
     throw VyError(rc, "Extended data item at offset %u has group code %d, which holds no value",
                   offset, 1000 + p[0]);
   if (valueSize == 0)
@@ -168,7 +167,7 @@ uint8_t xdataControlByte(const VyString& text) {
 void xdataCheckTextCode(int32_t code) {
   const VyXDataValueKind kind = vyXDataValueKind(code);
   if (kind != kVyXDataKindText && kind != kVyXDataKindName)
-    throw VyError(kXDataInvalidGroupCode, "Group code %d cannot hold a text", code);
+    throw VyError(eInvalidGroupCode, "Group code %d cannot hold a text", code);
 }
 
 // The item kinds are the DXF group-code kinds.
@@ -242,7 +241,7 @@ int32_t VyXDataIteratorImpl::groupCode() const {
 
 void VyXDataIteratorImpl::setGroupCode(int32_t code) {
   if (code < 1000 || code > 1255)
-    throw VyError(kXDataInvalidGroupCode, "Group code %d is not an extended data code", code);
+    throw VyError(eInvalidGroupCode, "Group code %d is not an extended data code", code);
   if (m_position >= limit())
     xdataThrowNoItem(m_position);
   m_buffer.asArrayPtr()[m_position] = static_cast<uint8_t>(code - 1000);
@@ -253,9 +252,8 @@ const uint8_t* VyXDataIteratorImpl::valueOfKind(VyXDataValueKind kind1, VyXDataV
                                                 const char* what) const {
   const VyXDataValueKind kind = valueKind();
   if (kind != kind1 && kind != kind2)
-    throw VyError(kXDataInvalidGroupCode,
-                  "Extended data item at offset %u (group code %d) is not %s", m_position,
-                  groupCode(), what);
+    throw VyError(eInvalidGroupCode, "Extended data item at offset %u (group code %d) is not %s",
+                  m_position, groupCode(), what);
   return m_buffer.getPtr() + m_position + 1;
 }
 
@@ -333,7 +331,7 @@ VyDbHandle VyXDataIteratorImpl::getHandle() const {
 void VyXDataIteratorImpl::setHandle(int32_t code, VyDbHandle handle) {
   const VyXDataValueKind kind = vyXDataValueKind(code);
   if (kind != kVyXDataKindHandle && kind != kVyXDataKindLayer)
-    throw VyError(kXDataInvalidGroupCode, "Group code %d cannot hold a handle", code);
+    throw VyError(eInvalidGroupCode, "Group code %d cannot hold a handle", code);
   uint8_t* v = reserve(8);
   setGroupCode(code);
   xdataStoreHandle(v, handle.value());
@@ -462,7 +460,7 @@ uint8_t* VyXDataIterator::prepareValue(int32_t code, VyXDataValueKind kind1, VyX
                                        uint32_t size, const char* what) {
   const VyXDataValueKind kind = vyXDataValueKind(code);
   if (kind == kVyXDataKindNone || (kind != kind1 && kind != kind2))
-    throw VyError(kXDataInvalidGroupCode, "Group code %d cannot hold %s", code, what);
+    throw VyError(eInvalidGroupCode, "Group code %d cannot hold %s", code, what);
   uint8_t* v = m_pImpl->reserve(size);
   m_pImpl->setGroupCode(code);
   return v;

@@ -16,34 +16,16 @@
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyCmEntityColor.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-constexpr VyResult kEntContNullObject = static_cast<VyResult>(20);
-constexpr VyResult kEntContIllegalEntity = static_cast<VyResult>(25);
-constexpr VyResult kEntContAlreadyInDb = static_cast<VyResult>(31);
-constexpr VyResult kEntContWrongDatabase = static_cast<VyResult>(40);
-constexpr VyResult kEntContIllegalReplacement = static_cast<VyResult>(44);
-constexpr VyResult kEntContImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kEntContSelfReference = static_cast<VyResult>(108);
-constexpr VyResult kEntContOwnerNotInDb = static_cast<VyResult>(132);
 
 // Host message numbers of the audit reports.
-constexpr int32_t kEntContMsgInvalid = 526;
-constexpr int32_t kEntContMsgCreated = 544;
-constexpr int32_t kEntContMsgRemoved = 545;
-constexpr int32_t kEntContMsgRepaired = 547;
-constexpr int32_t kEntContMsgEntryObject = 715;
-constexpr int32_t kEntContMsgMultipleEntries = 717;
-constexpr int32_t kEntContMsgLastEntity = 718;
-constexpr int32_t kEntContMsgInvalidSubentity = 720;
 // Host warnings.
-constexpr int32_t kEntContWarnChainEnd = 5;
-constexpr int32_t kEntContWarnSelfReference = 108;
 
 const VyDbObjectId& entContIdOf(const VyDbObject* object) {
   return VyDbObjectImpl::getImpl(object)->m_id;
@@ -177,7 +159,7 @@ void VyEntityContainer::holdPending(VyDbEntity* entity, uint32_t at) {
 void VyEntityContainer::addPendingToDatabase() {
   const VyDbObjectId ownerId = ownerObjectId();
   if (ownerId.isNull())
-    throw VyError(kEntContOwnerNotInDb);
+    throw VyError(eOwnerNotInDatabase);
   VyDbDatabase* database = m_pOwner->database();
   dropCachedIterator();
   // Each entity leaves the held list as soon as it is in the database, so a failure part-way
@@ -198,7 +180,7 @@ void VyEntityContainer::makeDbResident() {
     const VyDbIdLinkedArray::Position first = m_ids.begin();
     if (!first.isEnd() && !first.id().isNull() && m_pOwner &&
         first.id().database() != m_pOwner->database())
-      throw VyError(kEntContIllegalReplacement);
+      throw VyError(eIllegalReplacement);
     return;
   }
   addPendingToDatabase();
@@ -208,17 +190,17 @@ void VyEntityContainer::makeDbResident() {
 
 VyDbObjectId VyEntityContainer::ownEntity(VyDbEntity* entity) {
   if (!entity)
-    throw VyError(kEntContNullObject);
+    throw VyError(eNullObjectPointer);
   if (!acceptsEntity(entity))
-    throw VyError(kEntContIllegalEntity);
+    throw VyError(eIllegalEntityType);
   if (static_cast<const VyDbObject*>(entity) == m_pOwner)
-    throw VyError(kEntContSelfReference);
+    throw VyError(eEntityReferencesItself);
   const VyDbObjectId entityId = entContIdOf(entity);
   const VyDbObjectId ownerId = ownerObjectId();
 
   if (ownerId.isNull()) {
     if (!entityId.isNull())
-      throw VyError(kEntContOwnerNotInDb);
+      throw VyError(eOwnerNotInDatabase);
     holdPending(entity, m_nPending);
     return VyDbObjectId();
   }
@@ -227,16 +209,16 @@ VyDbObjectId VyEntityContainer::ownEntity(VyDbEntity* entity) {
   if (entityId.isNull())
     return database->registerObject(entity, ownerId);
   if (entity->database() != database)
-    throw VyError(kEntContWrongDatabase);
+    throw VyError(eWrongDatabase);
   if (entContIsOwnerOrAbove(entityId, ownerId, database))
-    throw VyError(kEntContSelfReference);
+    throw VyError(eEntityReferencesItself);
   VyDbStub* stub = entityId.stub();
   const VyDbObjectId current = stub ? stub->ownerId() : VyDbObjectId();
   if (current.isNull() || entity->isObjectIdsInFlux()) {
     entContSetOwner(entity, ownerId);
   } else if (!entContSame(current, ownerId)) {
     if (!isDatabaseLoading(database))
-      throw VyError(kEntContAlreadyInDb);
+      throw VyError(eAlreadyInDatabase);
     entContSetOwner(entity, ownerId);
   }
   return entityId;
@@ -246,7 +228,7 @@ VyDbObjectId VyEntityContainer::appendEntity(VyDbEntity* entity) {
   resolvePendingLinks();
   const bool resident = ownerIsResident();
   if (!resident && !m_ids.isEmpty())
-    throw VyError(VyDbErr::kNotInDatabase);
+    throw VyError(eObjectNotInDatabase);
   // Only an entity this owner already owns can be listed already; others skip the search.
   bool mayBeListed = false;
   if (entity && resident) {
@@ -266,11 +248,11 @@ VyDbObjectId VyEntityContainer::insertEntityAfter(const VyDbEntity* afterEntity,
   resolvePendingLinks();
   const bool resident = ownerIsResident();
   if (!resident && !m_ids.isEmpty())
-    throw VyError(VyDbErr::kNotInDatabase);
+    throw VyError(eObjectNotInDatabase);
   const VyDbObjectId anchorId = afterEntity ? entContIdOf(afterEntity) : VyDbObjectId();
   if (!resident) {
     if (afterEntity && !anchorId.isNull())
-      throw VyError(kEntContOwnerNotInDb);
+      throw VyError(eOwnerNotInDatabase);
     uint32_t at = 0;
     if (afterEntity) {
       const uint32_t anchor = pendingIndexOf(afterEntity);
@@ -289,7 +271,7 @@ VyDbObjectId VyEntityContainer::insertEntityAfter(const VyDbEntity* afterEntity,
     return VyDbObjectId();
   }
   if (afterEntity && anchorId.isNull())
-    throw VyError(VyDbErr::kNotInDatabase);
+    throw VyError(eObjectNotInDatabase);
   const VyDbObjectId id = ownEntity(entity);
   if (!afterEntity) {
     m_ids.insertAt(m_ids.head(), 0, id);
@@ -308,7 +290,7 @@ void VyEntityContainer::insertEntitiesAfter(const VyDbEntity* afterEntity,
                                             VyDbEntity* const* entities, uint32_t count,
                                             VyDbObjectId* outIds) {
   if (count > 0 && !entities)
-    throw VyError(kEntContNullObject);
+    throw VyError(eNullObjectPointer);
   const VyDbEntity* anchor = afterEntity;
   for (uint32_t i = 0; i < count; ++i) {
     const VyDbObjectId id = insertEntityAfter(anchor, entities[i]);
@@ -324,7 +306,7 @@ void VyEntityContainer::addEntityId(const VyDbObjectId& id) {
   if (id.isNull())
     throw VyError(eInvalidInput);
   if (m_pOwner && entContSame(id, ownerObjectId()))
-    throw VyError(kEntContSelfReference);
+    throw VyError(eEntityReferencesItself);
   m_ids.append(id);
   dropCachedIterator();
 }
@@ -495,14 +477,15 @@ void VyEntityContainer::resolveLinks(VyDbAuditInfo* auditInfo) {
 
   VyDbHostAppServices* host = entContHostOf(m_pOwner);
   if (!auditInfo) {
-    host->warning(kEntContWarnChainEnd, ownerObjectId());
+    host->warning(eInvalidInput, ownerObjectId());
     return;
   }
   const VyString lastEntry = entContHandleText(lastAppended);
   const VyString lastLink = entContHandleText(last);
   auditInfo->printError(
-      m_pOwner, host->formatMessage(kEntContMsgLastEntity, lastEntry.c_str(), lastLink.c_str()),
-      host->formatMessage(kEntContMsgInvalid), host->formatMessage(kEntContMsgRepaired));
+      m_pOwner,
+      host->formatMessage(eLastEntityNotLastReference, lastEntry.c_str(), lastLink.c_str()),
+      host->formatMessage(eInvalid), host->formatMessage(eRepaired));
   auditInfo->countErrorsFound(1);
   auditInfo->countErrorsFixed(1);
   // Back from the last link to where the forward walk stopped; those entities follow the
@@ -557,7 +540,7 @@ void VyEntityContainer::writeEntityIds(VyDbDwgFiler* filer) const {
 void VyEntityContainer::readEntityIds(VyDbDwgFiler* filer) {
   const int32_t count = filer->readInt32();
   if (count < 0)
-    throw VyError(kEntContImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   const bool file = filer->filerType() == kVyDbFileFiler;
   const VyDbObjectId ownerId = ownerObjectId();
   // Nothing is reserved from the count: the data's end stops a count that claims more ids than
@@ -593,7 +576,7 @@ void VyEntityContainer::writeDwgEntities(VyDbDwgFiler* filer) {
       if (VyDbEntity* entity = VyDbEntity::cast(object.get())) {
         VyDbEntityImpl* impl = entity->entityImpl();
         if (!impl->hasNoLinks())
-          host->warning(kEntContWarnSelfReference, live[i]);
+          host->warning(eEntityReferencesItself, live[i]);
         impl->setLinks(i > 0 ? live[i - 1] : VyDbObjectId(),
                        i + 1 < live.size() ? live[i + 1] : VyDbObjectId());
       }
@@ -645,7 +628,7 @@ void VyEntityContainer::readDwgEntities(VyDbDwgFiler* filer) {
     // The copy keeps its own list: the ids are only consumed.
     const int32_t count = filer->readInt32();
     if (count < 0)
-      throw VyError(kEntContImproperlyRead);
+      throw VyError(eObjectImproperlyRead);
     for (int32_t i = 0; i < count; ++i)
       filer->readHardOwnershipId();
     return;
@@ -691,7 +674,7 @@ void VyEntityContainer::audit(VyDbAuditInfo* auditInfo) {
     VyString value;
     if (!seen.insert(id.stub()).second) {
       const VyString handle = entContHandleText(id);
-      value = host->formatMessage(kEntContMsgMultipleEntries, handle.c_str());
+      value = host->formatMessage(eMultipleEntriesOfReference, handle.c_str());
     } else {
       VySmartPtr<VyDbObject> object = id.tryOpenObject(kVyDbForRead, false);
       if (object.isNull())
@@ -700,10 +683,10 @@ void VyEntityContainer::audit(VyDbAuditInfo* auditInfo) {
       if (VyDbEntity::cast(object.get()) && isAllowedEntityClass(cls))
         continue;
       const VyString name = cls ? cls->name() : VyString();
-      value = host->formatMessage(kEntContMsgInvalidSubentity, name.c_str());
+      value = host->formatMessage(eInvalidSubentityType, name.c_str());
     }
-    auditInfo->printError(m_pOwner, value, host->formatMessage(kEntContMsgInvalid),
-                          host->formatMessage(kEntContMsgRemoved));
+    auditInfo->printError(m_pOwner, value, host->formatMessage(eInvalid),
+                          host->formatMessage(eRemoved));
     ++errors;
     if (fix)
       m_ids.replaceAt(p, VyDbObjectId());
@@ -790,7 +773,7 @@ void VyEntityContainer::setLineWeightForAll(int32_t lineweight) {
 }
 void VyEntityContainer::copyPropertiesForAll(const VyDbEntity* source) {
   if (!source)
-    throw VyError(kEntContNullObject);
+    throw VyError(eNullObjectPointer);
   forEachOwnedForWrite(false, [&](VyDbEntity* e, bool) {
     if (e != source)
       e->copyPropertiesFrom(source, false);
@@ -812,7 +795,7 @@ bool VyEntitySeqEndContainer::isAllowedEntityClass(const VyRxClass* cls) const {
 
 void VyEntitySeqEndContainer::setSequenceEndId(const VyDbObjectId& id) {
   if (!id.isNull() && owner() && entContSame(id, ownerObjectId()))
-    throw VyError(kEntContSelfReference);
+    throw VyError(eEntityReferencesItself);
   m_seqEndId = id;
 }
 
@@ -821,7 +804,7 @@ void VyEntitySeqEndContainer::ensureSequenceEnd() {
     return;
   const VyDbObjectId ownerId = ownerObjectId();
   if (ownerId.isNull())
-    throw VyError(VyDbErr::kNotInDatabase);
+    throw VyError(eObjectNotInDatabase);
   if (ownerId.isErased())
     return;
   VySmartPtr<VyDbSequenceEnd> seqEnd = VyDbSequenceEnd::createObject();
@@ -871,9 +854,8 @@ void VyEntitySeqEndContainer::audit(VyDbAuditInfo* auditInfo) {
     return;
   object.release();
   VyDbHostAppServices* host = entContHostOf(owner());
-  auditInfo->printError(owner(), host->formatMessage(kEntContMsgEntryObject, u"SEQEND"),
-                        host->formatMessage(kEntContMsgInvalid),
-                        host->formatMessage(kEntContMsgCreated));
+  auditInfo->printError(owner(), host->formatMessage(eEntryObject, u"SEQEND"),
+                        host->formatMessage(eInvalid), host->formatMessage(eCreated));
   auditInfo->countErrorsFound(1);
   if (!auditInfo->fixErrors())
     return;

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 
 VyHandleTree::VyHandleTree(VyDbStubFactory* factory) : m_pFactory(factory) {}
 
@@ -135,7 +135,7 @@ bool VyHandleTree::insertInto(Node* node, VyDbStub* stub, VyDbStub*& upKey, Node
 VyDbStub* VyHandleTree::createStub(VyDbDatabase* database, const VyDbHandle& handle) {
   const uint64_t value = handle.value();
   if (findStub(handle))
-    throw VyError(static_cast<VyResult>(VyDbErr::kHandleExists));
+    throw VyError(eHandleAlreadyExists);
   VyDbStub* stub = m_pFactory->createStub(database, handle);
   if (!stub)
     throw std::bad_alloc();

@@ -7,9 +7,9 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/scales/VyDbScale.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VySmartPtr.h"
 
@@ -131,10 +131,10 @@ VyResult VyDbAnnotationScale::getScale(double& scale) const {
     }
   }
   if (!(std::fabs(m_drawingUnits) > 1e-10))
-    return static_cast<VyResult>(309);
+    return eArithmeticOverflow;
   const double r = m_paperUnits / m_drawingUnits;
   if (!std::isfinite(r))
-    return static_cast<VyResult>(309);
+    return eArithmeticOverflow;
   scale = r;
   return eOk;
 }
@@ -256,7 +256,7 @@ VySmartPtr<VyDbObjectContext>
 VyDbAnnotationScaleCollection::currentContext(const VyRxObject*) const {
   if (!m_pData->m_current) {
     if (!m_pData->m_pDb)
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     m_pData->m_current = m_pData->m_pDb->currentAnnotationScale();
   }
   return VySmartPtr<VyDbObjectContext>(m_pData->m_current.get());
@@ -266,7 +266,7 @@ VySmartPtr<VyDbObjectContext>
 VyDbAnnotationScaleViewCollection::currentContext(const VyRxObject*) const {
   if (!m_pData->m_current) {
     if (!m_pData->m_pDb)
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     VySmartPtr<VyDbAnnotationScale> current = m_pData->m_pDb->currentAnnotationScale();
     if (current) {
       const size_t at = m_pData->find(current->getName());
@@ -302,7 +302,7 @@ VyResult VyDbAnnotationScaleCollection::addContext(const VyDbObjectContext* cont
   if (hasContext(name))
     return eOk;
   if (!m_pData->m_pDb)
-    return VyDbErr::kNoDatabase;
+    return eNoDatabase;
   return annoScaleAddScaleObject(this, scaleContext, name);
 }
 

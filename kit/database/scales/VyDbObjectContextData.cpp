@@ -12,7 +12,6 @@
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/scales/VyDbObjectContext.h"
@@ -21,12 +20,10 @@
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeScale3d.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
-
-constexpr VyResult kCtxDataNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kCtxDataBadDxfSequence = static_cast<VyResult>(69);
 
 const char16_t* const kCtxDataBaseMarker = u"AcDbObjectContextData";
 const char16_t* const kCtxDataAnnotMarker = u"AcDbAnnotScaleObjectContextData";
@@ -210,7 +207,7 @@ VyResult VyDbAnnotScaleObjectContextData::readDxfFields(VyDbDxfFiler* filer) {
   if (!filer->atSubclassData(kCtxDataAnnotMarker))
     return eOk;
   if (filer->nextItem() != 340)
-    return kCtxDataBadDxfSequence;
+    return eBadDxfSequence;
   VyDbAnnotScaleObjectContextDataImpl* d = ctxAnnotImpl(this);
   d->m_scaleId = filer->readObjectId();
   d->m_context = nullptr;
@@ -274,7 +271,7 @@ VyResult VyDbAnnotScaleObjectContextData::getScale(double& scale) const {
   const VyDbObjectId id = ctxAnnotImpl(this)->m_scaleId;
   VySmartPtr<VyDbObject> object = id.isNull() ? VySmartPtr<VyDbObject>() : id.tryOpenObject();
   if (!object)
-    return kCtxDataNullObjectPointer;
+    return eNullObjectPointer;
   const VyDbScale* s = VyDbScale::cast(object.get());
   if (!s)
     throw VyError(eNotThatKindOfClass);

@@ -8,20 +8,19 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/database/filers/VyDwgStream.h"
 #include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextData.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/scales/VyDbScaleList.h"
-#include "kit/database/filers/VyDwgStream.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 
 namespace {
 
-constexpr VyResult kCtxMgrImproperlyRead = static_cast<VyResult>(83);
 const char16_t* const kCtxMgrStorageKey = u"AcDbContextDataManager";
 const char16_t* const kCtxMgrAnnoScales = u"ACDB_ANNOTATIONSCALES";
 
@@ -79,12 +78,12 @@ private:
 // (every record takes at least one).
 uint32_t ctxMgrCheckedCount(VyDbDwgFiler* filer, int32_t count) {
   if (count < 0)
-    throw VyError(kCtxMgrImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   if (const VyDwgStream* stream = dynamic_cast<const VyDwgStream*>(filer)) {
     const uint64_t at = stream->bitPosition();
     const uint64_t size = stream->sizeInBits();
     if (at > size || uint64_t(count) > size - at)
-      throw VyError(kCtxMgrImproperlyRead);
+      throw VyError(eObjectImproperlyRead);
   }
   return static_cast<uint32_t>(count);
 }
@@ -330,7 +329,7 @@ void VyDbObjectContextDataManager::prepareStorage(VyDbObject* object) {
 
 VyResult VyDbObjectContextDataManager::saveToDb(VyDbObject* object) {
   if (!object || !object->isDatabaseResident())
-    return VyDbErr::kNotInDatabase;
+    return eObjectNotInDatabase;
   CtxMgrUndoSuppression suppress(object);
   if (m_pImpl->m_subs.empty()) {
     if (VySmartPtr<VyDbDictionary> extDict =

@@ -288,7 +288,7 @@ VySmartPtr<VyDbAnnotationScale> vyDbCurrentAnnotationScaleForDraw(const VyGiComm
                                                                   const VyDbObject* object) {
   VyDbDatabase* db = ctxPeDrawDatabase(draw, object);
   if (!db)
-    throw VyError(VyResult(122));
+    throw VyError(eNoDatabase);
   return ctxPeCurrentScale(draw, object, db);
 }
 

@@ -13,10 +13,10 @@
 #include "kit/database/objects/VyDbFilingSupport.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -246,7 +246,7 @@ VyResult VyDbScale::appendToOwner(VyDbIdPair& idPair, VyDbObject* newOwner,
                                   VyDbIdMapping& mapping) {
   VyDbDictionary* list = VyDbDictionary::cast(newOwner);
   if (!list)
-    throw VyError(static_cast<VyResult>(187));
+    throw VyError(eInvalidOwnerObject);
   const VyDbObjectId oldOwner = getOwnerId();
   if (!oldOwner.isNull())
     removePersistentReactor(oldOwner);

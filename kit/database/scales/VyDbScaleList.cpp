@@ -4,16 +4,16 @@
 
 #include "kit/database/scales/VyDbAnnotationScaleReactor.h"
 
-#include "kit/database/scales/VyDbAnnotationScale.h"
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObjectId.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/scales/VyDbScale.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyString.h"
 
@@ -221,7 +221,7 @@ void vyDbLoadAnnotationScaleCollections(const VyDbObjectId& scaleListId) {
       if (entry && !VyDbScale::cast(entry.get())) {
         VyDbAuditInfo* audit = db->auditInfo();
         if (!audit)
-          throw VyError(VyDbErr::kDwgNeedsRecovery);
+          throw VyError(eDwgFileNeedsRecovery);
         audit->countErrorsFound(1);
         audit->countErrorsFixed(1);
         VyDbHostAppServices* host = db->getHostServices();
@@ -229,8 +229,8 @@ void vyDbLoadAnnotationScaleCollections(const VyDbObjectId& scaleListId) {
         // entry's own class name is what is reported (and no proxy class flag is changed).
         VyRxClass* cls = entry->runtimeClass();
         const VyString className = cls ? VyString(cls->name()) : VyString();
-        audit->printError(entry.get(), host->formatMessage(719, className.c_str()),
-                          host->formatMessage(545), VyString());
+        audit->printError(entry.get(), host->formatMessage(eInvalidUseOfEntity, className.c_str()),
+                          host->formatMessage(eRemoved), VyString());
         entry->setErased(true);
         continue;
       }

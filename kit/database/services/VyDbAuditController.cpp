@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr VyResult kAuditNullAuditInfo = static_cast<VyResult>(20);
-
 // The host's text of a message with its arguments; the fallback format when the host has none.
 VyString auditCtlMessage(const VyDbDatabase* db, int32_t number, const char16_t* fallback, ...) {
   VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
@@ -83,8 +81,8 @@ bool auditCtlCheckEntry(VyDbDatabase* db, VyDbAuditInfo* audit, const VyDbDictio
   const VyString className = auditCtlClassName(entry.get());
   entry.release();
   audit->countErrorsFound(1);
-  audit->printError(auditCtlMessage(db, 801, u"%ls (%ls)", className.c_str(), key),
-                    expected->name(), auditCtlMessage(db, 545, u"Removed"), VyString());
+  audit->printError(auditCtlMessage(db, eTextWithDetail, u"%ls (%ls)", className.c_str(), key),
+                    expected->name(), auditCtlMessage(db, eRemoved, u"Removed"), VyString());
   if (audit->fixErrors() && auditCtlEraseEntry(id))
     audit->countErrorsFixed(1);
   return false;
@@ -130,11 +128,12 @@ void auditCtlCheckSubDictionary(VyDbDatabase* db, VyDbAuditInfo* audit, const Vy
     const VyString className = auditCtlClassName(entry.get());
     entry.release();
     audit->countErrorsFound(1);
-    audit->printError(auditCtlMessage(db, 483, u"%ls Dictionary", key),
-                      auditCtlMessage(db, 715, u"Entry object %ls", name.c_str()),
-                      auditCtlMessage(db, 830, u"Object of class %ls can't be cast to %ls.",
+    audit->printError(auditCtlMessage(db, eDictionary, u"%ls Dictionary", key),
+                      auditCtlMessage(db, eEntryObject, u"Entry object %ls", name.c_str()),
+                      auditCtlMessage(db, eObjectOfClassCantBeCastTo,
+                                      u"Object of class %ls can't be cast to %ls.",
                                       className.c_str(), entryClass->name().c_str()),
-                      auditCtlMessage(db, 545, u"Removed"));
+                      auditCtlMessage(db, eRemoved, u"Removed"));
     if (fix && auditCtlEraseEntry(id))
       audit->countErrorsFixed(1);
   }
@@ -286,8 +285,8 @@ void VyDbAuditController::auditHeaderVariables(VyDbAuditInfo* audit) {
        [](const VyDbHeaderIdCheck& c) { c.checkDimStyle(); },
        [](VyDbDatabase* d) { return d->firstDimStyleId(); }, 543, u"Set to Default"},
   };
-  const VyString header = auditCtlMessage(db, 480, u"Database header");
-  const VyString invalid = auditCtlMessage(db, 526, u"Invalid");
+  const VyString header = auditCtlMessage(db, eDatabaseHeader, u"Database header");
+  const VyString invalid = auditCtlMessage(db, eInvalid, u"Invalid");
   for (const Row& row : rows) {
     // A variable whose records have no class yet (dimension styles) cannot name one.
     if (!auditCtlClassNamed(row.recordClass))
@@ -401,10 +400,11 @@ void VyDbAuditController::auditBlockReferenceGraph(VyDbAuditInfo* audit) {
           blockName = record->getName();
       VySmartPtr<VyDbObject> referenceObject = edge.reference.tryOpenObject(kVyDbForRead);
       audit->countErrorsFound(1);
-      audit->printError(
-          referenceObject.get(),
-          auditCtlMessage(db, 835, u"Reference to Block %ls is cyclic", blockName.c_str()),
-          auditCtlMessage(db, 526, u"Invalid"), auditCtlMessage(db, 545, u"Removed"));
+      audit->printError(referenceObject.get(),
+                        auditCtlMessage(db, eReferenceToBlockIsCyclic,
+                                        u"Reference to Block %ls is cyclic", blockName.c_str()),
+                        auditCtlMessage(db, eInvalid, u"Invalid"),
+                        auditCtlMessage(db, eRemoved, u"Removed"));
       referenceObject.release();
       if (fix && auditCtlEraseEntry(edge.reference))
         audit->countErrorsFixed(1);
@@ -509,7 +509,7 @@ void VyDbAuditController::auditDatabase(VyDbDatabase* db, VyDbAuditInfo* audit) 
 
 int32_t vyDbAuditDatabase(VyDbDatabase* database, VyDbAuditInfo* audit) {
   if (!audit)
-    throw VyError(kAuditNullAuditInfo);
+    throw VyError(eNullObjectPointer);
   VyDbAuditController controller;
   controller.auditDatabase(database, audit);
   return controller.numAudited();

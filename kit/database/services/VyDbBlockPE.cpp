@@ -24,7 +24,7 @@ template <class T> T* blockPEConvert(const VyRxObject* object) {
   T* converted = T::cast(object);
   if (!converted) {
     if (!object)
-      throw VyError(static_cast<VyResult>(20));
+      throw VyError(eNullObjectPointer);
     vyrxThrowNotThatKindOfClass(object, T::desc());
   }
   return converted;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr VyResult kClassMapNotInitialized = static_cast<VyResult>(255);
-
 int classMapCompare(const VyString& a, const VyString& b) {
   const char16_t* pa = a.c_str();
   const char16_t* pb = b.c_str();
@@ -438,7 +436,7 @@ void VyDbDatabase::registerClass(VyRxClass* cls, bool moveToEnd) {
       record = VySmartPtr<VyRxObject>(cls);
     } else {
       if (!VyProxyClass::desc())
-        throw VyError(kClassMapNotInitialized);
+        throw VyError(eNotInitializedYet);
       VySmartPtr<VyProxyClass> copy = VyProxyClass::newProxyClass();
       copy->copyFrom(cls);
       record = VySmartPtr<VyRxObject>(copy.get());

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr VyResult kClassesNeedsRecovery = static_cast<VyResult>(169);
-
 // The registered record of the name in the runtime, or null.
 VySmartPtr<VyRxClass> classesRegisteredClass(const VyString& name) {
   VySmartPtr<VyRxDictionary> classes = vyrxClassDictionary();
@@ -77,7 +75,7 @@ int32_t vyDbReadClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer, int6
     highest = filer->readInt32();
     (void)filer->readBool();
     if (highest < 499 || highest > kVyDbLastClassNumber)
-      throw VyError(kClassesNeedsRecovery, "class section announces class number %d", highest);
+      throw VyError(eDwgFileNeedsRecovery, "class section announces class number %d", highest);
   }
   const VyDbHostAppServices* host = database->getHostServices();
   int32_t read = 0;
@@ -103,7 +101,7 @@ int32_t vyDbReadClassesSection(VyDbDatabase* database, VyDbDwgFiler* filer, int6
       (void)filer->readInt32();
     }
     if (number < kVyDbFirstClassNumber || number > kVyDbLastClassNumber)
-      throw VyError(kClassesNeedsRecovery, "class record with number %d", number);
+      throw VyError(eDwgFileNeedsRecovery, "class record with number %d", number);
     ++read;
 
     vyDbDemandLoadClass(host, name, appName);

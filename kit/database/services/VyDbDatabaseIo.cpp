@@ -31,9 +31,6 @@ const char16_t* const kVyDbEntitiesModuleName = u"WX_DbEntities";
 
 namespace {
 
-constexpr VyResult kDbIoNullObjectPointer = static_cast<VyResult>(20);
-constexpr VyResult kDbIoInvalidFileVersion = static_cast<VyResult>(42);
-
 // A counted holder of the security parameters, so that the implementation record needs no more
 // than a runtime object pointer.
 class DbIoSecurityHolder : public VyRxObject {
@@ -161,7 +158,7 @@ void VyDbDatabase::writeStream(VyStreamBuf* stream, int32_t fileType, int32_t ve
   if (fileType < 0 || fileType > 2)
     throw VyError(eInvalidInput);
   if (fileType == 0 && !vyDbIsWritableDwgVersion(version))
-    throw VyError(kDbIoInvalidFileVersion);
+    throw VyError(eInvalidFileVersion);
   VySmartPtr<VyRxModule> holder;
   VyDbIOModule* io = dbIoModule(holder);
   io->writeFile(this, stream, fileType, version, preview, dxfPrecision);
@@ -169,7 +166,7 @@ void VyDbDatabase::writeStream(VyStreamBuf* stream, int32_t fileType, int32_t ve
 
 void VyDbDatabase::audit(VyDbAuditInfo* audit) {
   if (!audit)
-    throw VyError(kDbIoNullObjectPointer);
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyRxModule> module = vyDbLoadModuleByName(kVyDbEntitiesModuleName);
   auto* service = dynamic_cast<VyDbEntitiesAuditService*>(module.get());
   if (!service)

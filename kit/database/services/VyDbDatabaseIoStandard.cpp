@@ -21,8 +21,8 @@ void stdContentReport(VyDbAuditInfo* audit, VyDbHostAppServices* host, bool fix,
   if (!audit)
     return;
   audit->countErrorsFound(1);
-  audit->printError(host->formatMessage(479), host->formatMessage(problem), VyString(),
-                    host->formatMessage(544));
+  audit->printError(host->formatMessage(eDatabase), host->formatMessage(problem), VyString(),
+                    host->formatMessage(eCreated));
   if (fix && canFix)
     audit->countErrorsFixed(1);
 }

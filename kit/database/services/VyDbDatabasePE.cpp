@@ -56,15 +56,13 @@ VyStaticRxObject<VyDbDatabasePE> s_databasePEInstance;
 // Counts every createMaterial call of the process, failed ones included.
 std::atomic<int32_t> s_databasePEMaterialCounter{0};
 
-constexpr VyResult kDatabasePENoDatabase = static_cast<VyResult>(122);
-constexpr VyResult kDatabasePENxAppError = static_cast<VyResult>(447);
 constexpr double kDatabasePETiny = 1e-10;
 const char16_t* const kDatabasePEAnnoScales = u"ACDB_ANNOTATIONSCALES";
 
 // The database argument converted by query and held for the call.
 VySmartPtr<VyDbDatabase> databasePEConvert(const VyRxObject* object) {
   if (!object)
-    throw VyError(kDatabasePENoDatabase);
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbDatabase> db = VySmartPtr<VyDbDatabase>::query(object);
   if (!db)
     vyrxThrowNotThatKindOfClass(object, VyDbDatabase::desc());
@@ -126,7 +124,7 @@ VyDbDate databasePEToLocal(const VyDbDate& universal) {
     stamp.toLocal();
     return VyDbDate(stamp.julianDay(), stamp.msecsPastMidnight());
   } catch (const VyError& e) {
-    if (e.code() != static_cast<VyResult>(145))
+    if (e.code() != eOutOfRange)
       throw;
   }
   return universal;
@@ -260,7 +258,7 @@ VyResult VyDbDatabasePE::evaluateFields(VyRxObject* database, int32_t) const {
   VyRxModulePtr module =
       linker ? linker->loadModule(VyString(u"WX_DbEntities"), true) : VyRxModulePtr();
   if (!module)
-    return kDatabasePENxAppError;
+    return eNxApplicationError;
   // The entities module's field evaluation entry is not part of this build.
   databasePENotYet();
 }

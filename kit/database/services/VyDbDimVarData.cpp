@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr VyResult kDimVarNoDatabase = static_cast<VyResult>(122);
-
 // Defaults by kind: Str, Id and Clr have one default each.
 inline int16_t dimVarDefault_I16(double v) { return static_cast<int16_t>(v); }
 inline uint8_t dimVarDefault_Bool(double v) { return static_cast<uint8_t>(v); }
@@ -113,10 +111,10 @@ public:
     VyString owner, value;
     if (m_pRecord) {
       owner = vyDbObjectDescription(m_pRecord);
-      value = m_pHost->formatMessage(555, variable);
+      value = m_pHost->formatMessage(eNamedValue, variable);
     } else {
-      owner = m_pHost->formatMessage(480);
-      value = m_pHost->formatMessage(505, variable);
+      owner = m_pHost->formatMessage(eDatabaseHeader);
+      value = m_pHost->formatMessage(eSystemVariable, variable);
     }
     m_pAudit->printError(owner, value, validation, remedy);
     m_pAudit->countErrorsFound(1);
@@ -149,7 +147,8 @@ void dimVarCheck_R16(DimVarAuditContext& c, const char16_t* n, int16_t& f, const
                      double lo, double hi) {
   if (f >= lo && f <= hi)
     return;
-  if (c.report(n, c.messageInts(521, int(lo), int(hi)), c.messageInts(532, d)))
+  if (c.report(n, c.messageInts(eNotIntegerInRange, int(lo), int(hi)),
+               c.messageInts(eSetToInteger, d)))
     f = d;
 }
 
@@ -158,7 +157,8 @@ void dimVarCheck_R16U(DimVarAuditContext& c, const char16_t* n, int16_t& f, cons
   const uint16_t u = static_cast<uint16_t>(f);
   if (u >= lo && u <= hi)
     return;
-  if (c.report(n, c.messageInts(521, int(lo), int(hi)), c.messageInts(532, d)))
+  if (c.report(n, c.messageInts(eNotIntegerInRange, int(lo), int(hi)),
+               c.messageInts(eSetToInteger, d)))
     f = d;
 }
 
@@ -166,7 +166,8 @@ void dimVarCheck_R8(DimVarAuditContext& c, const char16_t* n, uint8_t& f, const 
                     double lo, double hi) {
   if (f >= lo && f <= hi)
     return;
-  if (c.report(n, c.messageInts(521, int(lo), int(hi)), c.messageInts(532, d)))
+  if (c.report(n, c.messageInts(eNotIntegerInRange, int(lo), int(hi)),
+               c.messageInts(eSetToInteger, d)))
     f = d;
 }
 
@@ -174,7 +175,7 @@ void dimVarCheck_B01(DimVarAuditContext& c, const char16_t* n, uint8_t& f, const
                      double) {
   if (f <= 1)
     return;
-  if (c.report(n, c.message(526), c.message(d != 0 ? 541 : 540)))
+  if (c.report(n, c.message(eInvalid), c.message(d != 0 ? eSetToTrue : eSetToFalse)))
     f = d;
 }
 
@@ -183,7 +184,7 @@ void dimVarCheck_GE0(DimVarAuditContext& c, const char16_t* n, double& f, const 
                      double) {
   if (f >= 0.0)
     return;
-  if (c.report(n, c.message(517), c.messageReal(531, d)))
+  if (c.report(n, c.message(eNotNonNegative), c.messageReal(eSetToReal, d)))
     f = d;
 }
 
@@ -191,7 +192,7 @@ void dimVarCheck_GT0(DimVarAuditContext& c, const char16_t* n, double& f, const 
                      double) {
   if (f > 0.0)
     return;
-  if (c.report(n, c.message(516), c.messageReal(531, d)))
+  if (c.report(n, c.message(eNotPositive), c.messageReal(eSetToReal, d)))
     f = d;
 }
 
@@ -201,7 +202,7 @@ void dimVarCheck_RD(DimVarAuditContext& c, const char16_t* n, double& f, const d
                     double hi) {
   if (f >= lo && f <= hi)
     return;
-  if (c.report(n, c.messageReals(522, lo, hi), c.messageReal(531, d)))
+  if (c.report(n, c.messageReals(eNotRealInRange, lo, hi), c.messageReal(eSetToReal, d)))
     f = d;
 }
 
@@ -210,7 +211,7 @@ void dimVarCheck_RDS(DimVarAuditContext& c, const char16_t* n, double& f, const 
   constexpr double kSlack = 1e-10;
   if (f >= lo - kSlack && f <= hi + kSlack)
     return;
-  if (c.report(n, c.messageReals(522, lo, hi), c.messageReal(531, d)))
+  if (c.report(n, c.messageReals(eNotRealInRange, lo, hi), c.messageReal(eSetToReal, d)))
     f = d;
 }
 
@@ -229,7 +230,7 @@ void dimVarCheck_LWT(DimVarAuditContext& c, const char16_t* n, int32_t& f, const
                      double) {
   if (dimVarIsLineweight(f))
     return;
-  if (c.report(n, c.message(526), c.messageInts(532, d)))
+  if (c.report(n, c.message(eInvalid), c.messageInts(eSetToInteger, d)))
     f = d;
 }
 
@@ -283,7 +284,7 @@ void dimVarCheck_BLK(DimVarAuditContext& c, const char16_t* n, VyDbObjectId& f, 
                      double, double) {
   if (f.isNull() || (c.database() && dimVarIsRecordOf(c.database()->blockTableId(), f)))
     return;
-  if (c.report(n, c.message(526), c.message(542)))
+  if (c.report(n, c.message(eInvalid), c.message(eSetToNull)))
     f = VyDbObjectId();
 }
 
@@ -298,9 +299,9 @@ void dimVarCheck_TXS(DimVarAuditContext& c, const char16_t* n, VyDbObjectId& f, 
     VySmartPtr<VyDbSymbolTable> table =
         dimVarOpenTable(c.database() ? c.database()->textStyleTableId() : VyDbObjectId());
     if (style->isShapeFile())
-      validation = c.message(510);
+      validation = c.message(eIsShapeFile);
     else if (!table || !table->containsId(f))
-      validation = c.message(509);
+      validation = c.message(eIsNotInTable);
     else
       return;
   } catch (const VyError& e) {
@@ -317,7 +318,7 @@ void dimVarCheck_LTP(DimVarAuditContext& c, const char16_t* n, VyDbObjectId& f, 
   const VyDbObjectId tableId = c.database() ? c.database()->linetypeTableId() : VyDbObjectId();
   if (dimVarIsRecordOf(tableId, f))
     return;
-  if (!c.report(n, c.message(526), VyString(u"ByLayer")))
+  if (!c.report(n, c.message(eInvalid), VyString(u"ByLayer")))
     return;
   VyDbObjectId byLayer;
   VySmartPtr<VyDbSymbolTable> table = dimVarOpenTable(tableId);
@@ -445,7 +446,7 @@ VyDbObjectId vyDimArrowIdFromResBuf(const VyResBuf* buffer, VyDbDatabase* databa
     throw VyError(eInvalidResBuf);
   const VyString name = buffer->getString();
   if (!database)
-    throw VyError(kDimVarNoDatabase);
+    throw VyError(eNoDatabase);
   if (name.isEmpty() || name.compare(u".") == 0)
     return VyDbObjectId();
   VySmartPtr<VyDbSymbolTable> blocks = dimVarOpenTable(database->blockTableId());

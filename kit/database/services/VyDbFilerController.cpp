@@ -229,7 +229,6 @@ bool VyDbFilerController::popOwnedId(VyDbObjectId& id) {
 
 VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t maintenanceVersion,
                              const VyArray<VyRxClass*>& fileClasses) {
-  constexpr VyResult kNeedsRecovery = static_cast<VyResult>(169);
   if (typeNumber == 0)
     throw VyError(eInvalidInput);
   VyRxClass* cls = nullptr;
@@ -237,7 +236,7 @@ VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t ma
     cls = vyDbClassForFixedType(typeNumber);
   } else if (typeNumber == 83) {
     if (!vyDwgIs(fileVersion, VyDwgRelease::k2004) || maintenanceVersion != 0)
-      throw VyError(kNeedsRecovery);
+      throw VyError(eDwgFileNeedsRecovery);
     VySmartPtr<VyRxObject> rec = vyrxClassDictionary()->getAt(VyString(u"AcDbColor"));
     cls = static_cast<VyRxClass*>(rec.get());
   } else if (typeNumber == VyDbFixedType::kFileProxyEntity) {
@@ -248,7 +247,7 @@ VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t ma
     cls = fileClasses[typeNumber - 500];
   }
   if (!cls)
-    throw VyError(kNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   return cls;
 }
 
@@ -316,7 +315,7 @@ void vyDbReadHeaderTrailer(VyDbDwgFiler* filer) {
       (void)filer->readBool();
     }
   } catch (const VyError& e) {
-    if (e.code() != static_cast<VyResult>(83)) // "Object improperly read": end of the data
+    if (e.code() != eObjectImproperlyRead) // "Object improperly read": end of the data
       throw;
   }
 }

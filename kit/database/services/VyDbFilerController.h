@@ -91,7 +91,7 @@ public:
   // Loads the object of a parallel-load placeholder on a worker thread; the base answers 13
   // "Unsupported method" (loaders that load in parallel replace it).
   virtual VyResult loadObject(VyObjMTLoadResolver* placeholder, int32_t threadIndex) {
-    return static_cast<VyResult>(13);
+    return eUnsupportedMethod;
   }
   // Prepares a parallel load over the thread count, the queue of stubs (null: the whole handle
   // map) and the sink of loaded objects; the base gives none (null).

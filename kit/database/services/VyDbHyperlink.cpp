@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr VyResult kHyperlinkNotOpenForRead = static_cast<VyResult>(61);
-constexpr VyResult kHyperlinkNotOpenForWrite = static_cast<VyResult>(62);
 const char16_t* const kHyperlinkApp = u"PE_URL";
 
 // The object argument as a database object: a null object stays null, another class throws.
@@ -31,7 +29,7 @@ const VyDbObject* hyperlinkAsObject(const VyRxObject* object) {
 const VyDbObject* hyperlinkReadable(const VyRxObject* object) {
   const VyDbObject* dbObject = hyperlinkAsObject(object);
   if (!dbObject)
-    throw VyError(kHyperlinkNotOpenForRead);
+    throw VyError(eNotOpenedForRead);
   dbObject->checkReadable();
   return dbObject;
 }
@@ -267,7 +265,7 @@ void VyDbEntityHyperlinkPEImpl::setHyperlinks(VyRxObject* object,
                                               const VyDbHyperlinkCollection* collection) const {
   VyDbObject* dbObject = const_cast<VyDbObject*>(hyperlinkAsObject(object));
   if (!dbObject)
-    throw VyError(kHyperlinkNotOpenForWrite);
+    throw VyError(eNotOpenedForWrite);
   dbObject->assertWriteEnabled();
   if (!collection)
     throw VyError(eInvalidInput, "no hyperlink collection");

@@ -20,8 +20,6 @@ void vyUnregisterGeoDataPEClass() { VyDbGeoDataPE::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kFlatFilerEndOfFile = static_cast<VyResult>(46);
-
 [[noreturn]] void flatFilerNoFlatForm(const char* what) {
   throw VyError(eNotImplementedYet, "the flat filer has no form for %s", what);
 }
@@ -65,7 +63,7 @@ void VyFlatFiler::readChecked(void* dest, uint32_t count, const char* what) {
   const uint64_t length = stream->length();
   const uint64_t left = position < length ? length - position : 0;
   if (left < count)
-    throw VyError(kFlatFilerEndOfFile,
+    throw VyError(eUnexpectedEndOfFile,
                   "the flat filer needs %u bytes for %s at offset %llu; %llu left", count, what,
                   static_cast<unsigned long long>(position), static_cast<unsigned long long>(left));
   if (count)

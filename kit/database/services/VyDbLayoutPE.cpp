@@ -13,8 +13,6 @@ VY_RX_DEFINE_MEMBERS(VyDbSetPlotSettingsPE, VyRxObject, nullptr)
 
 namespace {
 
-constexpr VyResult kLayoutPENullObjectPointer = static_cast<VyResult>(20);
-
 VyStaticRxObject<VyDbBaseLayoutPEImpl> s_layoutPEInstance;
 VyStaticRxObject<VyDbSetBasePlotSettingsPEImpl> s_setPlotSettingsPEInstance;
 
@@ -53,7 +51,7 @@ template <class F> VyResult layoutPEForward(VyRxObject* layout, bool reopen, F c
 
 void vyDbReadLayoutData(const VyRxObject* layout, VyDbLayoutData& out) {
   if (!layout)
-    throw VyError(kLayoutPENullObjectPointer);
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbLayoutDataPE> reader = VySmartPtr<VyDbLayoutDataPE>::query(layout);
   if (!reader)
     vyrxThrowNotThatKindOfClass(layout, VyDbLayoutDataPE::desc());

@@ -14,7 +14,7 @@ const VyDbLongTransaction* ltpeConvert(const VyRxObject* object) {
   const VyDbLongTransaction* transaction = VyDbLongTransaction::cast(object);
   if (!transaction) {
     if (!object)
-      throw VyError(static_cast<VyResult>(20));
+      throw VyError(eNullObjectPointer);
     vyrxThrowNotThatKindOfClass(object, VyDbLongTransaction::desc());
   }
   return transaction;

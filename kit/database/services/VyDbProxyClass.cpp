@@ -22,7 +22,7 @@ VySmartPtr<VyProxyClass> VyProxyClass::newProxyClass() {
 void VyProxyClass::copyFrom(const VyRxObject* other) {
   const VyRxClass* cls = VyRxClass::cast(other);
   if (!cls)
-    throw VyError(static_cast<VyResult>(302));
+    throw VyError(eObjectHasWrongType);
   const VyDbClassDescription d = vyDbDescribeClass(cls);
   m_className = d.name;
   m_dxfName = d.dxfName;

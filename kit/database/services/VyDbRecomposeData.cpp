@@ -121,7 +121,7 @@ VySmartPtr<VyResBuf> vyDbReadResBufFromDxf(VyDbDxfFiler* filer) {
     }
     if (code >= -6 && code <= 0)
       return VyResBuf::createWithType(code);
-    throw VyError(static_cast<VyResult>(67), "group code %d has no value kind", code);
+    throw VyError(eInvalidGroupCode, "group code %d has no value kind", code);
   }
   filer->pushBackItem();
   return filer->readResBuf();

@@ -108,7 +108,7 @@ VyResult vyDbValidateSymbolName(const VyString& name, const VyDbDatabase*, bool 
 
 VyDbObjectId vyDbStandardMLineStyleId(VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   const VyDbObjectId nodId = database->namedObjectsDictionaryId();
   if (nodId.isNull())
     throw VyError(eInvalidDrawing);

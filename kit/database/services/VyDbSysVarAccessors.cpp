@@ -32,7 +32,6 @@ constexpr int32_t kSysvarAccInt64 = 160;
 constexpr int32_t kSysvarAccInt8 = 280;
 constexpr int32_t kSysvarAccBool = 290;
 constexpr int32_t kSysvarAccId = 330;
-constexpr VyResult kSysvarAccOutOfRange = VyResult(145);
 
 // On/off variables of the drawing that keep their boolean byte by name (the others read 0 or 1
 // as a 16-bit value); every on/off dimension variable keeps its byte.
@@ -414,11 +413,11 @@ VyCmTransparency vyDbSysVarTransparencyFromResBuf(const VyResBuf* value) {
   for (int32_t i = 0; i < length; ++i) {
     const char16_t ch = text.getAt(i);
     if (ch < u'0' || ch > u'9')
-      throw VyError(kSysvarAccOutOfRange);
+      throw VyError(eOutOfRange);
     percent = percent * 10 + (ch - u'0');
     // Stops long digit strings before they overflow.
     if (percent > 90)
-      throw VyError(kSysvarAccOutOfRange);
+      throw VyError(eOutOfRange);
   }
   result.setAlpha(static_cast<uint8_t>((100 - percent) * 255 / 100));
   return result;

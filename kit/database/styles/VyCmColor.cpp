@@ -222,13 +222,6 @@ bool VyCmColor::setNamesFromColorBookKey(const VyString& key) {
 
 namespace {
 
-// Message numbers of the reports.
-constexpr int32_t kCmColorMsgInvalid = 526;
-constexpr int32_t kCmColorMsgColorIndex = 550;
-constexpr int32_t kCmColorMsgColorMethod = 551;
-constexpr int32_t kCmColorMsgNotIndexOrBy = 552;
-constexpr int32_t kCmColorMsgSetToByLayer = 577;
-
 // A word read from a file whose method byte is none of the methods would make every later
 // setter refuse it; it becomes by layer, reported like a bad index.
 uint32_t cmColorRepairedWord(uint32_t word, bool report, const VyDbDwgFiler* filer,
@@ -238,9 +231,8 @@ uint32_t cmColorRepairedWord(uint32_t word, bool report, const VyDbDwgFiler* fil
   if (!report)
     return kCmColorByLayerWord;
   VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-  vyDbReportRepairedValue(
-      filer, object, host->formatMessage(kCmColorMsgColorMethod, int(word >> 24)),
-      host->formatMessage(kCmColorMsgInvalid), host->formatMessage(kCmColorMsgSetToByLayer));
+  vyDbReportRepairedValue(filer, object, host->formatMessage(eColorMethod, int(word >> 24)),
+                          host->formatMessage(eInvalid), host->formatMessage(eSetToByLayer));
   return kCmColorByLayerWord;
 }
 
@@ -250,9 +242,9 @@ int16_t vyCmValidateColorIndex(int16_t index, const VyDbFiler* filer, const VyDb
   if (index >= 0 && index <= VyCmEntityColor::kACInone)
     return index;
   VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-  vyDbReportRepairedValue(filer, object, host->formatMessage(kCmColorMsgColorIndex, int(index)),
-                          host->formatMessage(kCmColorMsgNotIndexOrBy),
-                          host->formatMessage(kCmColorMsgSetToByLayer));
+  vyDbReportRepairedValue(filer, object, host->formatMessage(eColorIndex, int(index)),
+                          host->formatMessage(eNotColorIndexOrByLayer),
+                          host->formatMessage(eSetToByLayer));
   return VyCmEntityColor::kACIbyLayer;
 }
 

@@ -5,7 +5,7 @@
 
 VyCmTransparency VyCmTransparency::readFromFiler(VyDbDwgFiler* filer) {
   if (!filer)
-    throw VyError(static_cast<VyResult>(20)); // "Null object pointer"
+    throw VyError(eNullObjectPointer);
   VyCmTransparency value;
   value.serializeIn(static_cast<uint32_t>(filer->readInt32()));
   return value;

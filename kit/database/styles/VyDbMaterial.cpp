@@ -312,7 +312,7 @@ VyResult VyDbMaterial::subErase(bool erasing) {
     const VyDbDatabase* db = database();
     const VyDbObjectId own = objectId();
     if (db && !own.isNull() && vyDbCurrentMaterialId(db).isSameObject(own))
-      return static_cast<VyResult>(116);
+      return eObjectCantBeErased;
   }
   return VyDbObject::subErase(erasing);
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t kDbMatMsgColorMethod = 551;
-constexpr int32_t kDbMatMsgSetToByLayer = 577;
-
 bool dbMatInMemory(const VyDbFiler* filer) { return filer->filerKind() != kVyDbFileFiler; }
 
 // A value that is no finite number becomes the field's default, so that nothing non-finite
@@ -38,9 +35,9 @@ VyCmEntityColor dbMatRepairedColor(uint32_t word, const VyDbFiler* filer) {
   if (filer && !dbMatInMemory(filer)) {
     VyDbDatabase* db = filer->database();
     VyDbHostAppServices* host = db ? db->getHostServices() : vyDbDefaultHostServices();
-    VyString text = host->formatMessage(kDbMatMsgColorMethod, int(word >> 24));
+    VyString text = host->formatMessage(eColorMethod, int(word >> 24));
     text += u": ";
-    text += host->formatMessage(kDbMatMsgSetToByLayer);
+    text += host->formatMessage(eSetToByLayer);
     host->warning(text);
   }
   return VyCmEntityColor(); // by layer
@@ -282,7 +279,7 @@ void dbMatWriteVariantDwg(VyDbDwgFiler* filer, const VyGiVariant& value, int32_t
 
 void dbMatReadVariantDwg(VyDbDwgFiler* filer, VyGiVariant& value, int32_t depth) {
   if (depth > kVyDbMaterialVariantDepth)
-    throw VyError(static_cast<VyResult>(83));
+    throw VyError(eObjectImproperlyRead);
   const int16_t type = filer->readInt16();
   switch (type) {
   case VyGiVariant::kBoolean:
@@ -306,7 +303,7 @@ void dbMatReadVariantDwg(VyDbDwgFiler* filer, VyGiVariant& value, int32_t depth)
   case VyGiVariant::kTable: {
     const int16_t count = filer->readInt16();
     if (count < 0)
-      throw VyError(static_cast<VyResult>(83));
+      throw VyError(eObjectImproperlyRead);
     // Each element reads at least its key and type from the data, so a count beyond the data
     // ends in the stream's own 83 before anything unbounded happens.
     for (int16_t i = 0; i < count; ++i) {
@@ -371,7 +368,7 @@ void dbMatWriteVariantDxf(VyDbDxfFiler* filer, const VyGiVariant& value, int32_t
 
 void dbMatReadVariantDxf(VyDbDxfFiler* filer, VyGiVariant& value, int32_t depth) {
   if (depth > kVyDbMaterialVariantDepth)
-    throw VyError(static_cast<VyResult>(69));
+    throw VyError(eBadDxfSequence);
   int32_t code = 0;
   // Every pass consumes a group; the end of the object ends the tree.
   while (dbMatNextData(filer, code)) {

@@ -97,7 +97,7 @@ VySmartPtr<VyGiMaterialTexture> vyDbReadProceduralTextureResBufs(const VyDbRound
   VySmartPtr<VyGiMaterialTexture> made;
   auto need = [&](bool have) {
     if (!have)
-      throw VyError(static_cast<VyResult>(20));
+      throw VyError(eNullObjectPointer);
   };
   auto finite = [](double v, double fallback) { return std::isfinite(v) ? v : fallback; };
   for (; pos < items.length(); ++pos) {

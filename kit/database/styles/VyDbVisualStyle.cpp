@@ -477,17 +477,17 @@ VyString VyDbVisualStyle::name() const {
   checkReadable();
   const VyDbObjectId owner = ownerId();
   if (owner.isNull() || owner.isErased())
-    throw VyError(static_cast<VyResult>(187));
+    throw VyError(eInvalidOwnerObject);
   VySmartPtr<VyDbObject> object;
   try {
     object = owner.openOrThrow(kVyDbForRead);
   } catch (const VyError&) {
-    throw VyError(static_cast<VyResult>(187));
+    throw VyError(eInvalidOwnerObject);
   }
   const VyDbDictionary* dict = VyDbDictionary::cast(object.get());
   VyString key;
   if (!dict || dict->nameAt(objectId(), key) != eOk)
-    throw VyError(static_cast<VyResult>(187));
+    throw VyError(eInvalidOwnerObject);
   return key;
 }
 

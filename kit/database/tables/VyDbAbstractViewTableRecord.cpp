@@ -9,10 +9,10 @@
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/tables/VyDbAbstractViewTableRecordImpl.h"
 #include "kit/geometry/core/VyGeTol.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -27,11 +27,6 @@ VyDbAbstractViewTableRecordImpl* absViewWritable(VyDbAbstractViewTableRecord* r)
   r->checkWritable();
   return absViewData(r);
 }
-
-constexpr VyResult kAbsViewInvalidAxis = static_cast<VyResult>(148);
-constexpr VyResult kAbsViewBadUcs = static_cast<VyResult>(162);
-constexpr VyResult kAbsViewNoDatabase = static_cast<VyResult>(122);
-constexpr VyResult kAbsViewNotThatKind = static_cast<VyResult>(63);
 
 // The drawing's current base UCS (model or paper space). The database does not keep the UCSBASE
 // header values yet, so every drawing has the world as its base.
@@ -158,7 +153,7 @@ void VyDbAbstractViewTableRecord::getUcs(VyGePoint3d& origin, VyGeVector3d& xAxi
                                          VyGeVector3d& yAxis) const {
   const VyDbAbstractViewTableRecordImpl* d = absViewReadable(this);
   if (d->isNamedView() && !d->m_bUcsAssociated)
-    throw VyError(kAbsViewBadUcs);
+    throw VyError(eBadUcs);
   origin = d->m_ucsOrigin;
   xAxis = d->m_ucsXAxis;
   yAxis = d->m_ucsYAxis;
@@ -186,11 +181,11 @@ void VyDbAbstractViewTableRecord::setUcs(const VyGePoint3d& origin, const VyGeVe
   // A zero axis counts as perpendicular to anything; it is no UCS axis either.
   if (!absViewFinite(xAxis) || !absViewFinite(yAxis) || !absViewFinite(origin) ||
       xAxis.isZeroLength() || yAxis.isZeroLength())
-    throw VyError(kAbsViewInvalidAxis);
+    throw VyError(eInvalidAxis);
   const VyGeVector3d x = xAxis.normalized();
   const VyGeVector3d y = yAxis.normalized();
   if (std::fabs(x.dotProduct(y)) > gTol.equalPoint())
-    throw VyError(kAbsViewInvalidAxis);
+    throw VyError(eInvalidAxis);
   VyDbAbstractViewTableRecordImpl* d = absViewData(this);
   d->m_ucsOrigin = origin;
   d->m_ucsXAxis = x;
@@ -254,7 +249,7 @@ void VyDbAbstractViewTableRecord::setUcs(const VyDbObjectId& ucsRecordId) {
   VySmartPtr<VyDbObject> obj = ucsRecordId.openOrThrow(kVyDbForRead);
   const VyRxClass* cls = obj->runtimeClass();
   if (!cls || cls->name().compare(u"AcDbUCSTableRecord") != 0)
-    throw VyError(kAbsViewNotThatKind);
+    throw VyError(eNotThatKindOfClass);
   // The UCS record class does not exist yet, so its origin and axes cannot be read.
   throw VyError(eNotImplementedYet);
 }
@@ -316,7 +311,7 @@ VyDbObjectId VyDbAbstractViewTableRecord::setSun(VyDbObject* sun) {
   checkWritable();
   VyDbDatabase* db = database();
   if (!db || objectId().isNull())
-    throw VyError(kAbsViewNoDatabase);
+    throw VyError(eNoDatabase);
   if (!sun)
     throw VyError(eInvalidInput);
   const VyDbObjectId id =

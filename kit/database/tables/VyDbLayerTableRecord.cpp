@@ -9,7 +9,6 @@
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
 #include "kit/database/objects/VyDbXDataItems.h"
@@ -19,6 +18,7 @@
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -295,7 +295,7 @@ void VyDbLayerTableRecord::setPlotStyleName(const VyDbObjectId& id) {
 VyResult VyDbLayerTableRecord::setPlotStyleName(const VyString& name) {
   VyDbLayerTableRecordImpl* d = layerRecWritable(this);
   if (!d->m_pDatabase)
-    return VyDbErr::kNoDatabase;
+    return eNoDatabase;
   const VyDbObjectId dictId = vyDbLayerPlotStyleDictionaryId(d->m_pDatabase);
   VySmartPtr<VyDbObject> obj = dictId.tryOpenObject(kVyDbForRead);
   const VyDbDictionary* dict = VyDbDictionary::cast(obj.get());
@@ -359,7 +359,7 @@ uint32_t VyDbLayerTableRecord::transparency() const {
 VyResult VyDbLayerTableRecord::setTransparency(uint32_t transparency) {
   VyDbLayerTableRecordImpl* d = static_cast<VyDbLayerTableRecordImpl*>(impl());
   if (!d->m_pDatabase)
-    return VyDbErr::kNoDatabase;
+    return eNoDatabase;
   checkWritable();
   const VyString app(u"AcCmTransparency");
   VyUInt8Array items;
@@ -395,7 +395,7 @@ void VyDbLayerTableRecord::setDescription(const VyString& description) {
   VyDbDatabase* db = database();
   if (!xDataGroup(app, items)) {
     if (!db)
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     vyDbLayerRegisterApp(db, app);
   }
   VySmartPtr<VyXDataIterator> it = VyXDataIterator::create(layerRecXDataLayout(this), items);
@@ -445,7 +445,7 @@ void VyDbLayerTableRecord::setName(const VyString& name) {
   if (db && !own.isNull() && own == vyDbLayerZeroId(db) && name.compare(u"0") != 0)
     throw VyError(eInvalidInput);
   if (recordImpl()->findInvalidChar(name) >= 0)
-    throw VyError(static_cast<VyResult>(37));
+    throw VyError(eInvalidSymbolTableName);
   recordImpl()->setName(this, name);
 }
 
@@ -453,11 +453,11 @@ VyResult VyDbLayerTableRecord::subErase(bool erasing) {
   if (erasing) {
     // Exact comparison: only the layer named "0" itself.
     if (layerRecData(this)->name().compare(u"0") == 0)
-      return static_cast<VyResult>(116);
+      return eObjectCantBeErased;
     VyDbDatabase* db = database();
     const VyDbObjectId own = impl()->m_id;
     if (db && !own.isNull() && own == vyDbLayerCurrentLayerId(db))
-      return static_cast<VyResult>(116);
+      return eObjectCantBeErased;
   }
   return VyDbSymbolTableRecord::subErase(erasing);
 }

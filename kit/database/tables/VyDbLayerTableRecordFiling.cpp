@@ -29,22 +29,6 @@ constexpr int16_t kLayerFileFrozenInNew = 0x4;
 constexpr int16_t kLayerFileLocked = 0x8;
 constexpr int16_t kLayerFilePlottable = 0x10;
 
-// Message numbers of the reports.
-constexpr int32_t kLayerMsgUndefinedLinetype = 156;
-constexpr int32_t kLayerMsgInvalid = 526;
-constexpr int32_t kLayerMsgSetTo = 535;
-constexpr int32_t kLayerMsgSetToDefaultLinetype = 537;
-constexpr int32_t kLayerMsgSetToNull = 542;
-constexpr int32_t kLayerMsgSetToByAci = 549;
-constexpr int32_t kLayerMsgColorIndex = 550;
-constexpr int32_t kLayerMsgColorMethod = 551;
-constexpr int32_t kLayerMsgNot1To255 = 553;
-constexpr int32_t kLayerMsgNotAColorMethod = 554;
-constexpr int32_t kLayerMsgLinetypeId = 561;
-constexpr int32_t kLayerMsgPlotStyleId = 563;
-constexpr int32_t kLayerMsgMaterialId = 579;
-constexpr int32_t kLayerMsgSetToGlobal = 581;
-
 constexpr int16_t kLayerDefaultColorIndex = 7;
 
 VyDbLayerTableRecordImpl* layerFileData(const VyDbLayerTableRecord* layer) {
@@ -152,9 +136,9 @@ int16_t vyDbValidateLayerColorIndex(int16_t index, const VyDbFiler* filer,
   if (index >= 1 && index <= 255)
     return index;
   VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-  vyDbReportRepairedValue(filer, layer, host->formatMessage(kLayerMsgColorIndex, int(index)),
-                          host->formatMessage(kLayerMsgNot1To255),
-                          host->formatMessage(kLayerMsgSetTo, int(kLayerDefaultColorIndex)));
+  vyDbReportRepairedValue(filer, layer, host->formatMessage(eColorIndex, int(index)),
+                          host->formatMessage(eNot1To255),
+                          host->formatMessage(eSetToIntegerAlt, int(kLayerDefaultColorIndex)));
   return kLayerDefaultColorIndex;
 }
 
@@ -207,13 +191,13 @@ VyResult VyDbLayerTableRecord::readDwgFields(VyDbDwgFiler* filer) {
     VyDbDatabase* db = filer->database() ? filer->database() : database();
     VyDbHostAppServices* host = layerFileHost(db);
     if (VyDbAuditInfo* audit = vyDbFilerAuditInfo(filer)) {
-      audit->printError(this, host->formatMessage(kLayerMsgLinetypeId, u"(0)"),
-                        host->formatMessage(kLayerMsgInvalid),
-                        host->formatMessage(kLayerMsgSetToDefaultLinetype, u"ByLayer"));
+      audit->printError(this, host->formatMessage(eLineTypeId, u"(0)"),
+                        host->formatMessage(eInvalid),
+                        host->formatMessage(eSetToDefaultLineType, u"ByLayer"));
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
     } else {
-      host->warning(kLayerMsgUndefinedLinetype, objectId());
+      host->warning(eUndefinedLineType, objectId());
     }
     linetype = vyDbLayerTableLookup(db, VyDbDatabase::kLinetypeTable, VyString(u"ByLayer"));
   }
@@ -405,16 +389,14 @@ void VyDbLayerTableRecord::audit(VyDbAuditInfo* audit) {
     const uint32_t index = color.color() & 0xFFFF;
     if (index >= 1 && index <= 255)
       break;
-    if (report(host->formatMessage(kLayerMsgColorIndex, int(index)),
-               host->formatMessage(kLayerMsgNot1To255),
-               host->formatMessage(kLayerMsgSetTo, int(kLayerDefaultColorIndex))))
+    if (report(host->formatMessage(eColorIndex, int(index)), host->formatMessage(eNot1To255),
+               host->formatMessage(eSetToIntegerAlt, int(kLayerDefaultColorIndex))))
       d->m_color.setColorIndex(kLayerDefaultColorIndex);
     break;
   }
   default:
-    if (report(host->formatMessage(kLayerMsgColorMethod, int(color.colorMethod())),
-               host->formatMessage(kLayerMsgNotAColorMethod),
-               host->formatMessage(kLayerMsgSetToByAci)))
+    if (report(host->formatMessage(eColorMethod, int(color.colorMethod())),
+               host->formatMessage(eNotAColorMethod), host->formatMessage(eSetToByACI)))
       d->m_color.setColorIndex(kLayerDefaultColorIndex);
     break;
   }
@@ -429,9 +411,9 @@ void VyDbLayerTableRecord::audit(VyDbAuditInfo* audit) {
       (linetype == vyDbLayerTableLookup(db, VyDbDatabase::kLinetypeTable, VyString(u"ByLayer")) ||
        linetype == vyDbLayerTableLookup(db, VyDbDatabase::kLinetypeTable, VyString(u"ByBlock")));
   if (special || !isRecord || (linetypeDependent && !layerDependent)) {
-    if (report(host->formatMessage(kLayerMsgLinetypeId, vyDbIdToHandleText(linetype).c_str()),
-               host->formatMessage(kLayerMsgInvalid),
-               host->formatMessage(kLayerMsgSetToDefaultLinetype, u"Continuous")))
+    if (report(host->formatMessage(eLineTypeId, vyDbIdToHandleText(linetype).c_str()),
+               host->formatMessage(eInvalid),
+               host->formatMessage(eSetToDefaultLineType, u"Continuous")))
       d->setLinetypeId(vyDbLayerContinuousLinetypeId(db));
   }
 
@@ -440,8 +422,8 @@ void VyDbLayerTableRecord::audit(VyDbAuditInfo* audit) {
   if (!plotStyle.isNull()) {
     const bool opens = plotStyle.tryOpenObject(kVyDbForRead).get() != nullptr;
     if (!opens || !layerAuditDictionaryHolds(vyDbLayerPlotStyleDictionaryId(db), plotStyle)) {
-      if (report(host->formatMessage(kLayerMsgPlotStyleId, vyDbIdToHandleText(plotStyle).c_str()),
-                 host->formatMessage(kLayerMsgInvalid), host->formatMessage(kLayerMsgSetToNull)))
+      if (report(host->formatMessage(ePlotStyleNameId, vyDbIdToHandleText(plotStyle).c_str()),
+                 host->formatMessage(eInvalid), host->formatMessage(eSetToNull)))
         d->m_plotStyleNameId = VyDbObjectId();
     }
   }
@@ -456,9 +438,9 @@ void VyDbLayerTableRecord::audit(VyDbAuditInfo* audit) {
       valid = layerAuditDictionaryHolds(vyDbLayerNamedDictionaryId(db, u"ACAD_MATERIAL"), material);
     if (!valid) {
       const VyDbObjectId global = vyDbLayerGlobalMaterialId(db);
-      if (report(host->formatMessage(kLayerMsgMaterialId, vyDbIdToHandleText(material).c_str()),
-                 host->formatMessage(kLayerMsgInvalid),
-                 host->formatMessage(global.isNull() ? kLayerMsgSetToNull : kLayerMsgSetToGlobal)))
+      if (report(host->formatMessage(eMaterialId, vyDbIdToHandleText(material).c_str()),
+                 host->formatMessage(eInvalid),
+                 host->formatMessage(global.isNull() ? eSetToNull : eSetToGlobal)))
         d->m_materialId = global;
     }
   }

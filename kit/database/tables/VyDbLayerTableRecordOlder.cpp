@@ -76,7 +76,7 @@ void layerOlderRestoreRoundTrip(VyDbLayerTableRecord* layer, VyDbLayerTableRecor
     const uint32_t pos = static_cast<uint32_t>(at);
     try {
       if (pos + 1 >= items.length() || items[pos + 1]->restype() != step.group)
-        throw VyError(static_cast<VyResult>(68));
+        throw VyError(eInvalidResBuf);
       const VyResBuf* value = items[pos + 1].get();
       const VyString key(step.key);
       if (key == u"LINEWEIGHT") {
@@ -106,7 +106,7 @@ void layerOlderRestoreRoundTrip(VyDbLayerTableRecord* layer, VyDbLayerTableRecor
       }
       items.removeSubArray(pos, pos + 1);
     } catch (const VyError& e) {
-      if (e.code() != static_cast<VyResult>(68))
+      if (e.code() != eInvalidResBuf)
         throw;
       items.resize(pos);
     }

@@ -133,9 +133,9 @@ void VyDbLinetypeTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
   VyDbDatabase* db = table->database();
   const bool fix = info->fixErrors();
   int32_t errors = 0;
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
-  const VyString removed = vyDbSymtabMessage(db, 545, u"Removed");
-  const VyString created = vyDbSymtabMessage(db, 544, u"Created");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
+  const VyString removed = vyDbSymtabMessage(db, eRemoved, u"Removed");
+  const VyString created = vyDbSymtabMessage(db, eCreated, u"Created");
   auto writable = [&] {
     table->promoteToWrite();
     table->checkWritable();
@@ -161,8 +161,9 @@ void VyDbLinetypeTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
     if (!rec) {
       // An empty slot, or one whose object does not open as a linetype: it is filled below.
       ++errors;
-      info->printError(table, vyDbSymtabMessage(db, 487, u"LineType %ls missing", s.name), invalid,
-                       s.ordinary.isNull() ? created : VyString(s.name));
+      info->printError(table,
+                       vyDbSymtabMessage(db, eLineTypeMissing, u"LineType %ls missing", s.name),
+                       invalid, s.ordinary.isNull() ? created : VyString(s.name));
       if (fix) {
         writable();
         *s.slot = VyDbObjectId();
@@ -226,8 +227,9 @@ void VyDbLinetypeTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
     continuous = m_items[static_cast<uint32_t>(m_sorted[static_cast<uint32_t>(pos)])];
   if (continuous.isNull()) {
     ++errors;
-    info->printError(table, vyDbSymtabMessage(db, 487, u"LineType %ls missing", u"Continuous"),
-                     invalid, created);
+    info->printError(
+        table, vyDbSymtabMessage(db, eLineTypeMissing, u"LineType %ls missing", u"Continuous"),
+        invalid, created);
     if (fix && VyDbLinetypeTableRecord::desc()) {
       writable();
       VySmartPtr<VyDbLinetypeTableRecord> made(new VyDbLinetypeTableRecord(), kVyRxObjAttach);
@@ -239,10 +241,11 @@ void VyDbLinetypeTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
   if (!continuous.isNull() && m_items.find(continuous, at) && at != 0) {
     ++errors;
     info->printError(table,
-                     vyDbSymtabMessage(db, 488, u"LineType Continuous has invalid index %d",
+                     vyDbSymtabMessage(db, eLineTypeContinuousHasInvalidIndex,
+                                       u"LineType Continuous has invalid index %d",
                                        static_cast<int>(at)),
-                     vyDbSymtabMessage(db, 515, u"Not %d", 0),
-                     vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+                     vyDbSymtabMessage(db, eNotInteger, u"Not %d", 0),
+                     vyDbSymtabMessage(db, eSetToInteger, u"Set to %d", 0));
     if (fix) {
       writable();
       moveToFront(continuous);
@@ -344,7 +347,7 @@ VyDbObjectId VyDbLinetypeTable::add(VyDbSymbolTableRecord* record) {
     throw VyError_DuplicateRecordName(*slot);
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VyDbObjectId id;
   if (record->isDatabaseResident()) {
     id = record->objectId();
@@ -444,7 +447,7 @@ VySmartPtr<VyDbLinetypeTableIterator> VyDbLinetypeTableIterator::createObject() 
 }
 void VyDbLinetypeTableIterator::rxInit() {
   if (g_pDesc)
-    throw VyError(static_cast<VyResult>(313));
+    throw VyError(eExtendedError);
   vyrxInitClass(g_pDesc, u"VyDbLinetypeTableIterator", VyDbSymbolTableIterator::desc());
 }
 void VyDbLinetypeTableIterator::rxUninit() {

@@ -83,7 +83,7 @@ VY_DB_DEFINE_MEMBERS_OWN_INIT(VyDbDgnLSPE, VyRxObject)
 
 void VyDbDgnLSPE::rxInit() {
   if (g_pDesc)
-    throw VyError(static_cast<VyResult>(313));
+    throw VyError(eExtendedError);
   vyrxInitClass(g_pDesc, u"VyDbDgnLSPE", VyRxObject::desc());
 }
 void VyDbDgnLSPE::rxUninit() {
@@ -320,7 +320,7 @@ VyResult VyDbLinetypeTableRecord::subErase(bool erasing) {
     const VyDbLinetypeSpecialIds ids = vyDbLinetypeSpecialIds(database());
     // The drawing's current linetype (CELTYPE) is not kept by the database yet.
     if (!own.isNull() && (own == ids.continuous || own == ids.byLayer || own == ids.byBlock))
-      return static_cast<VyResult>(116);
+      return eObjectCantBeErased;
   }
   return VyDbSymbolTableRecord::subErase(erasing);
 }

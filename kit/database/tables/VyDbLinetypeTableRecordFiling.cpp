@@ -50,8 +50,8 @@ double linetypeFileFinite(double value, const VyDbFiler* filer, const VyDbObject
   VyString text;
   text.format(u"%ls not finite", what);
   if (VyDbAuditInfo* audit = linetypeFileAudit(filer)) {
-    audit->printError(object, text, vyDbSymtabMessage(db, 526, u"Invalid"),
-                      vyDbSymtabMessage(db, 0, u"Set to %d", 0));
+    audit->printError(object, text, vyDbSymtabMessage(db, eInvalid, u"Invalid"),
+                      vyDbSymtabMessage(db, eOk, u"Set to %d", 0));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   } else {
@@ -429,7 +429,7 @@ void VyDbLinetypeTableRecord::audit(VyDbAuditInfo* audit) {
   VyDbLinetypeTableRecordImpl* d = static_cast<VyDbLinetypeTableRecordImpl*>(checkReadable());
   VyDbDatabase* db = database();
   const bool fix = audit->fixErrors();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   // Fixes write the data directly: the audit owns the record while it runs.
   auto report = [&](const VyString& value, const VyString& validation, const VyString& fixText) {
     vyDbSymtabAuditReport(audit, this, value, validation, fixText);

@@ -40,8 +40,6 @@ VySmartPtr<VyRxObject> regAppPseudoConstructor() {
                                 kVyRxObjAttach);
 }
 
-constexpr VyResult kRegAppCannotBeErased = static_cast<VyResult>(116);
-
 // Reads 2 (name) and 70 (flags) up to the end of the current part.
 void regAppReadNameAndFlags(VyDbRegAppTableRecord* record, VyDbDxfFiler* filer, bool r12) {
   RegAppRecordImpl* d = regAppData(record);
@@ -81,7 +79,7 @@ VyResult VyDbRegAppTableRecord::subErase(bool erasing) {
   if (erasing) {
     const VyDbObjectId acad = vyDbRegAppAcadId(database());
     if (!acad.isNull() && acad == objectId())
-      return kRegAppCannotBeErased;
+      return eObjectCantBeErased;
   }
   return VyDbSymbolTableRecord::subErase(erasing);
 }
@@ -133,17 +131,17 @@ VyDbObjectId vyDbRegAppAcadId(const VyDbDatabase* database) {
 
 bool vyDbRegisterAppName(VyDbDatabase* database, const VyString& name) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> obj = database->regAppTableId().tryOpenObject(kVyDbForRead);
   VyDbSymbolTable* table = VyDbSymbolTable::cast(obj.get());
   if (!table)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   if (table->has(name))
     return false;
   VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
   record->setName(name);
   if (name.isEmpty())
-    throw VyError(static_cast<VyResult>(106));
+    throw VyError(eEmptyRecordName);
   table->promoteToWrite();
   table->add(record.get());
   return true;
@@ -162,9 +160,9 @@ void vyDbRegAppCheckAcadFirst(const VyDbObjectId& tableId, VyDbAuditInfo* audit)
   if (acad.isNull()) {
     ++errors;
     if (audit)
-      audit->printError(table, vyDbSymtabMessage(db, 490, u"RegApp ACAD missing"),
-                        vyDbSymtabMessage(db, 526, u"Invalid"),
-                        vyDbSymtabMessage(db, 544, u"Created"));
+      audit->printError(table, vyDbSymtabMessage(db, eRegAppAcadMissing, u"RegApp ACAD missing"),
+                        vyDbSymtabMessage(db, eInvalid, u"Invalid"),
+                        vyDbSymtabMessage(db, eCreated, u"Created"));
     if (repair) {
       VySmartPtr<VyDbRegAppTableRecord> record = VyDbRegAppTableRecord::createObject();
       record->setName(acadName);
@@ -178,10 +176,12 @@ void vyDbRegAppCheckAcadFirst(const VyDbObjectId& tableId, VyDbAuditInfo* audit)
     if (d->m_items.find(acad, at) && at != 0) {
       ++errors;
       if (audit)
-        audit->printError(
-            table,
-            vyDbSymtabMessage(db, 491, u"RegApp ACAD has invalid index %d", static_cast<int>(at)),
-            vyDbSymtabMessage(db, 515, u"Not %d", 0), vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+        audit->printError(table,
+                          vyDbSymtabMessage(db, eRegAppAcadHasInvalidIndex,
+                                            u"RegApp ACAD has invalid index %d",
+                                            static_cast<int>(at)),
+                          vyDbSymtabMessage(db, eNotInteger, u"Not %d", 0),
+                          vyDbSymtabMessage(db, eSetToInteger, u"Set to %d", 0));
       if (repair) {
         table->promoteToWrite();
         table->moveToFront(acad);

@@ -69,7 +69,7 @@ VySmartPtr<VyResBuf> vyDbRtId(int32_t code, const VyDbObjectId& id) {
 
 int64_t vyDbRtIntOf(const VyResBuf* item) {
   if (!item)
-    throw VyError(static_cast<VyResult>(68));
+    throw VyError(eInvalidResBuf);
   switch (item->valueKind()) {
   case kindBool:
     return item->getBool() ? 1 : 0;
@@ -82,7 +82,7 @@ int64_t vyDbRtIntOf(const VyResBuf* item) {
   case kindInt64:
     return item->getInt64();
   default:
-    throw VyError(static_cast<VyResult>(68));
+    throw VyError(eInvalidResBuf);
   }
 }
 

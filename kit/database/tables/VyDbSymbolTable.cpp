@@ -25,7 +25,7 @@
 // ---- Errors -------------------------------------------------------------------------------------
 
 VyError_DuplicateRecordName::VyError_DuplicateRecordName(const VyDbObjectId& existingId)
-    : VyError_WithId(static_cast<VyResult>(104), existingId) {}
+    : VyError_WithId(eDuplicateRecordName, existingId) {}
 
 int vyDbCompareSymbolNames(const VyString& a, const VyString& b) { return a.iCompare(b); }
 
@@ -195,7 +195,7 @@ VyResult VyDbSymbolTableImpl::rename(const VyString& oldName, const VyString& ne
   int32_t pos = 0;
   if (findRecord(newName, pos, renamedErased) && !renamedErased) {
     m_sorted.insertAt(static_cast<uint32_t>(at), entry);
-    return static_cast<VyResult>(104);
+    return eDuplicateRecordName;
   }
   m_sorted.insertAt(static_cast<uint32_t>(pos), entry);
   VySmartPtr<VyDbObject> obj = id.tryOpenObject(kVyDbForWrite, true);
@@ -291,13 +291,13 @@ VyDbObjectId VyDbSymbolTable::add(VyDbSymbolTableRecord* record) {
     throw VyError(eInvalidInput);
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VyDbSymbolTableImpl* d = symTabData(this);
   if (!d->isRecordClass(record->runtimeClass()))
     throw VyError_NotThatKindOfClass(record->runtimeClass(), VyDbSymbolTableRecord::desc());
   const VyString name = record->recordImpl()->name();
   if (name.isEmpty())
-    throw VyError(static_cast<VyResult>(106));
+    throw VyError(eEmptyRecordName);
   checkWritable();
   int32_t pos = 0;
   if (d->findRecord(name, pos, false))
@@ -549,7 +549,7 @@ VySmartPtr<VyDbSymbolTableRecord> symTabReadRecord(VyDbSymbolTable* table, VyDbD
   const VyString type = filer->readString();
   VyRxClass* cls = table->tableImpl()->recordClass();
   if (!cls || cls->dxfName().compare(type) != 0)
-    throw VyError(static_cast<VyResult>(69));
+    throw VyError(eBadDxfSequence);
   VySmartPtr<VyRxObject> obj = cls->create();
   VySmartPtr<VyDbSymbolTableRecord> rec(VyDbSymbolTableRecord::cast(obj.get()));
   if (!rec)
@@ -567,13 +567,13 @@ void symTabReportRecord(VyDbSymbolTable* table, VyDbDxfFiler* filer, VyDbSymbolT
                         bool duplicate, bool merged) {
   VyDbDatabase* db = table->database();
   const VyString name = record->recordImpl()->name();
-  VyString message =
-      duplicate ? vyDbSymtabMessage(db, 649, u"Duplicate record name \"%ls\"", name.c_str())
-                : vyDbSymtabMessage(db, 646, u"Record name is empty");
-  const VyString outcome =
-      merged ? vyDbSymtabMessage(db, 546, u"Updated") : vyDbSymtabMessage(db, 675, u"Ignored");
+  VyString message = duplicate ? vyDbSymtabMessage(db, eDuplicateRecordNameAudit,
+                                                   u"Duplicate record name \"%ls\"", name.c_str())
+                               : vyDbSymtabMessage(db, eRecordNameIsEmpty, u"Record name is empty");
+  const VyString outcome = merged ? vyDbSymtabMessage(db, eUpdated, u"Updated")
+                                  : vyDbSymtabMessage(db, eIgnored, u"Ignored");
   if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
-    audit->printError(record, message, vyDbSymtabMessage(db, 526, u"Invalid"), outcome);
+    audit->printError(record, message, vyDbSymtabMessage(db, eInvalid, u"Invalid"), outcome);
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
     return;
@@ -595,7 +595,7 @@ VyResult VyDbSymbolTable::readDxf(VyDbDxfFiler* filer) {
       !vyDbSymtabVisRetain(filer->database()) && filer->filerType() == kVyDbFileFiler;
   for (;;) {
     if (filer->nextItem() != 0)
-      throw VyError(static_cast<VyResult>(69));
+      throw VyError(eBadDxfSequence);
     if (filer->readString().compare(u"ENDTAB") == 0)
       return eOk;
     filer->pushBackItem();
@@ -615,7 +615,7 @@ VyResult VyDbSymbolTable::readDxf(VyDbDxfFiler* filer) {
       }
       symTabReportRecord(this, filer, rec.get(), true, false);
     } catch (const VyError& e) {
-      if (e.code() != 106)
+      if (e.code() != eEmptyRecordName)
         throw;
       symTabReportRecord(this, filer, rec.get(), false, false);
     }
@@ -668,8 +668,8 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
     return;
   VyDbDatabase* db = table->database();
   const bool fix = audit->fixErrors();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
-  const VyString removed = vyDbSymtabMessage(db, 545, u"Removed");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
+  const VyString removed = vyDbSymtabMessage(db, eRemoved, u"Removed");
   bool fixed = false;
   // Ids met in this walk (instead of marks on the stubs, which other walks may use).
   std::vector<VyDbStub*> seen;
@@ -693,10 +693,10 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
     const bool again = std::find(seen.begin(), seen.end(), id.stub()) != seen.end();
     if (again) {
       const VyString handle = vyDbIdToHandleText(id);
-      vyDbSymtabAuditReport(
-          audit, table,
-          vyDbSymtabMessage(db, 717, u"Multiple entries of reference %ls", handle.c_str()), invalid,
-          removed);
+      vyDbSymtabAuditReport(audit, table,
+                            vyDbSymtabMessage(db, eMultipleEntriesOfReference,
+                                              u"Multiple entries of reference %ls", handle.c_str()),
+                            invalid, removed);
       settleReported(i); // the later entry goes; the first stays listed
       continue;
     }
@@ -706,8 +706,8 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
     if (!rec || !isRecordClass(rec->runtimeClass())) {
       const VyString what = obj ? vyDbObjectDescription(obj.get()) : vyDbIdToHandleText(id);
       vyDbSymtabAuditReport(audit, table,
-                            vyDbSymtabMessage(db, 715, u"Entry object %ls", what.c_str()), invalid,
-                            removed);
+                            vyDbSymtabMessage(db, eEntryObject, u"Entry object %ls", what.c_str()),
+                            invalid, removed);
       settleReported(i);
       continue;
     }
@@ -752,10 +752,10 @@ void VyDbSymbolTableImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
         continue;
       const VyString laterName = later->recordImpl()->name();
       const VyString generated = vyDbGeneratedName(later->objectId());
-      vyDbSymtabAuditReport(
-          audit, later.get(),
-          vyDbSymtabMessage(db, 649, u"Duplicate record name \"%ls\"", laterName.c_str()), invalid,
-          generated);
+      vyDbSymtabAuditReport(audit, later.get(),
+                            vyDbSymtabMessage(db, eDuplicateRecordNameAudit,
+                                              u"Duplicate record name \"%ls\"", laterName.c_str()),
+                            invalid, generated);
       if (fix) {
         later->promoteToWrite();
         later->checkWritable();

@@ -68,7 +68,7 @@ VyString VyDbSymbolTableRecord::getName() const { return symRecReadable(this)->n
 void VyDbSymbolTableRecord::setName(const VyString& name) {
   checkWritable();
   if (vyDbFindInvalidSymbolNameChar(name, false) >= 0)
-    throw VyError(static_cast<VyResult>(37));
+    throw VyError(eInvalidSymbolTableName);
   symRecData(this)->setName(this, name);
 }
 
@@ -141,7 +141,7 @@ void VyDbSymbolTableRecordImpl::setName(VyDbSymbolTableRecord* record, const VyS
     return;
   }
   if (name.isEmpty())
-    throw VyError(static_cast<VyResult>(106));
+    throw VyError(eEmptyRecordName);
   VySmartPtr<VyDbSymbolTable> table = symRecOwnerTable(record->getOwnerId(), kVyDbForWrite);
   if (!table) {
     m_name = name;
@@ -157,7 +157,7 @@ void VyDbSymbolTableRecordImpl::setName(VyDbSymbolTableRecord* record, const VyS
     m_name = name;
     return;
   }
-  if (r == static_cast<VyResult>(104))
+  if (r == eDuplicateRecordName)
     throw VyError_DuplicateRecordName(table->getIdByName(name));
   throw VyError(r);
 }
@@ -209,7 +209,7 @@ VyResult VyDbSymbolTableRecord::subErase(bool erasing) {
     return eOk;
   VySmartPtr<VyDbSymbolTable> table = symRecOwnerTable(getOwnerId(), kVyDbForRead);
   if (table && table->uniqueNames(this) && table->containsName(symRecData(this)->name()))
-    return static_cast<VyResult>(104);
+    return eDuplicateRecordName;
   return eOk;
 }
 
@@ -278,7 +278,7 @@ void VyDbSymbolTableRecord::writeDxfFields(VyDbDxfFiler* filer) const {
   const VyDbSymbolTableRecordImpl* d = symRecReadable(this);
   const VyString name = d->name();
   if (name.isEmpty() && !d->allowsEmptyDxfName())
-    throw VyError(static_cast<VyResult>(37));
+    throw VyError(eInvalidSymbolTableName);
   filer->writeSubclassMarker(VyString(u"AcDbSymbolTableRecord"));
   filer->writeSubclassMarker(runtimeClass()->name());
   filer->writeString(2, name);
@@ -363,11 +363,12 @@ void VyDbSymbolTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAud
   if (!audit)
     return;
   VyDbDatabase* db = record->database();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   const VyString current = name();
   if (current.isEmpty()) {
     const VyString generated = vyDbGeneratedName(record->objectId());
-    vyDbSymtabAuditReport(audit, record, vyDbSymtabMessage(db, 646, u"Record name is empty"),
+    vyDbSymtabAuditReport(audit, record,
+                          vyDbSymtabMessage(db, eRecordNameIsEmpty, u"Record name is empty"),
                           invalid, generated);
     if (audit->fixErrors()) {
       record->promoteToWrite();
@@ -383,8 +384,9 @@ void VyDbSymbolTableRecordImpl::auditName(VyDbSymbolTableRecord* record, VyDbAud
   const int32_t bar = current.find(u'|');
   if (bar > 0 && bad >= bar && generated.find(u'|') < 0)
     generated = current.left(bar + 1) + generated;
-  vyDbSymtabAuditReport(audit, record, vyDbSymtabMessage(db, 647, u"Character(s) in record name"),
-                        invalid, generated);
+  vyDbSymtabAuditReport(
+      audit, record, vyDbSymtabMessage(db, eCharactersInRecordName, u"Character(s) in record name"),
+      invalid, generated);
   if (audit->fixErrors()) {
     record->promoteToWrite();
     record->checkWritable();
@@ -398,7 +400,7 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
     return;
   VyDbDatabase* db = record->database();
   const bool fix = audit->fixErrors();
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   const VyString current = name();
   const int32_t bar = current.find(u'|');
   const VyString prefix = bar >= 0 ? current.left(bar) : VyString();
@@ -410,11 +412,11 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
   auto reportValidBlockWithBar = [&](const SymRecBlockInfo& valid) {
     vyDbSymtabAuditReport(
         audit, record,
-        vyDbSymtabMessage(db, 653,
+        vyDbSymtabMessage(db, eNotXrefDependentNameHasBar,
                           u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is "
                           u"valid and name has vertical bar",
                           valid.description.c_str()),
-        invalid, vyDbSymtabMessage(db, 541, u"Set to True"));
+        invalid, vyDbSymtabMessage(db, eSetToTrue, u"Set to True"));
   };
   bool dependentPath = false; // step 3 (dependent) or step 4 (not dependent)
   SymRecBlockInfo block;
@@ -427,9 +429,10 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
       if (candidate.opened && (candidate.flags & kSymRecBlockXref) && !candidate.path.isEmpty()) {
         vyDbSymtabAuditReport(
             audit, record,
-            vyDbSymtabMessage(db, 652, u"Is externally dependent on an Xref, but XRefBlockId (%ls)",
+            vyDbSymtabMessage(db, eXrefDependentBadXrefBlockId,
+                              u"Is externally dependent on an Xref, but XRefBlockId (%ls)",
                               prefix.c_str()),
-            invalid, vyDbSymtabMessage(db, 544, u"Created"));
+            invalid, vyDbSymtabMessage(db, eCreated, u"Created"));
         if (fix) {
           writable();
           m_xrefBlockId = found;
@@ -442,10 +445,10 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
       const VyString handle = vyDbIdToHandleText(m_xrefBlockId);
       vyDbSymtabAuditReport(
           audit, record,
-          vyDbSymtabMessage(db, 650,
+          vyDbSymtabMessage(db, eXrefDependentBadXrefBlock,
                             u"Is externally dependent on an Xref, but Xref BlockRecord (%ls)",
                             handle.c_str()),
-          invalid, vyDbSymtabMessage(db, 659, u"Removed dependence"));
+          invalid, vyDbSymtabMessage(db, eRemovedDependence, u"Removed dependence"));
       if (fix) {
         writable();
         setFlags(getFlags() & ~(kDependent | kResolved));
@@ -468,9 +471,10 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
       vyDbSymtabAuditReport(
           audit, record,
           vyDbSymtabMessage(
-              db, 651, u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is not Null",
+              db, eNotXrefDependentButXrefBlockId,
+              u"Is not externally dependent on an Xref, but XRefBlockId (%ls) is not Null",
               handle.c_str()),
-          invalid, vyDbSymtabMessage(db, 542, u"Set to Null"));
+          invalid, vyDbSymtabMessage(db, eSetToNull, u"Set to Null"));
       if (fix) {
         writable();
         m_xrefBlockId = VyDbObjectId();
@@ -499,7 +503,7 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
       const VyString fixed = block.name + u"|" + current;
       vyDbSymtabAuditReport(
           audit, record,
-          vyDbSymtabMessage(db, 654,
+          vyDbSymtabMessage(db, eXrefDependentNameHasNoBar,
                             u"Is externally dependent on an Xref, but name (%ls) has no "
                             u"vertical bar",
                             current.c_str()),
@@ -513,10 +517,10 @@ void VyDbSymbolTableRecordImpl::auditXrefDependency(VyDbSymbolTableRecord* recor
   }
   if (bar > 0) {
     const VyString generated = vyDbGeneratedName(record->objectId());
-    vyDbSymtabAuditReport(
-        audit, record,
-        vyDbSymtabMessage(db, 658, u"Non Xref-dependent record contains vertical bar."), invalid,
-        generated);
+    vyDbSymtabAuditReport(audit, record,
+                          vyDbSymtabMessage(db, eNonXrefRecordHasVerticalBar,
+                                            u"Non Xref-dependent record contains vertical bar."),
+                          invalid, generated);
     if (fix) {
       writable();
       setNameRaw(generated);
@@ -536,7 +540,7 @@ void vyDbSymtabReportReadRepair(VyDbFiler* filer, const VyDbObject* object, cons
   if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
-    audit->printError(object, message, vyDbSymtabMessage(db, 526, u"Invalid"), outcome);
+    audit->printError(object, message, vyDbSymtabMessage(db, eInvalid, u"Invalid"), outcome);
     return;
   }
   VyString text = vyDbObjectDescription(object) + u": " + message;
@@ -548,8 +552,9 @@ void vyDbSymtabReportReadRepair(VyDbFiler* filer, const VyDbObject* object, cons
 void vyDbSymtabNoteFileName(const VyDbDatabase* database, const VyString& name) {
   if (vyDbFindInvalidSymbolNameChar(name, true) < 0)
     return;
-  vyDbSymtabHost(database)->warning(vyDbSymtabMessage(database, 37, u"Invalid Symbol Table name") +
-                                    u": " + name);
+  vyDbSymtabHost(database)->warning(
+      vyDbSymtabMessage(database, eInvalidSymbolTableName, u"Invalid Symbol Table name") + u": " +
+      name);
 }
 
 bool vyDbSymtabVisRetain(const VyDbDatabase*) { return true; }

@@ -65,9 +65,9 @@ bool symCloneTryAdd(VyDbIdPair& pair, VyDbSymbolTable* table, VyDbIdMapping& idM
         symCloneOwnedByDatabase(clone, destination);
         return false;
       }
-      if (e.code() != 106)
+      if (e.code() != eEmptyRecordName)
         throw;
-      vyDbSymtabHost(origin)->warning(106, pair.key());
+      vyDbSymtabHost(origin)->warning(eEmptyRecordName, pair.key());
       const VyDbObjectId unnamed = table->getIdByName(VyString());
       if (!unnamed.isNull()) {
         pair.setValue(unnamed);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr VyResult kSymOldOutOfRange = static_cast<VyResult>(145);
 constexpr int32_t kSymOldMaxCounterDigits = 7;
 
 // Whether the character survives the trip to the code page and back.
@@ -73,7 +72,7 @@ void symOldAdvanceCounter(VyString& counter) {
   counter.releaseBuffer(n);
   if (i < 0) {
     if (n >= kSymOldMaxCounterDigits)
-      throw VyError(kSymOldOutOfRange);
+      throw VyError(eOutOfRange);
     counter.insert(0, u'0');
   }
 }
@@ -125,7 +124,7 @@ void vyDbMakeUniqueRecordName(const VyDbSymbolTableRecord* record, VyString& nam
   uint64_t tried = 0;
   while (table->containsName(candidate)) {
     if (++tried > bound)
-      throw VyError(kSymOldOutOfRange);
+      throw VyError(eOutOfRange);
     const int32_t s = counter.length();
     if (length + s <= 25)
       candidate = name + counter;
@@ -258,7 +257,7 @@ void VyDbSymbolTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t 
   try {
     setName(record, result);
   } catch (const VyError& e) {
-    if (e.code() != 104)
+    if (e.code() != eDuplicateRecordName)
       throw;
     vyDbMakeUniqueRecordName(record, result, codePage);
     setName(record, result);

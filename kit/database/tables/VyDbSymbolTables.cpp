@@ -168,7 +168,7 @@ VyDbObjectId VyDbTextStyleTable::add(VyDbSymbolTableRecord* record) {
     return VyDbSymbolTable::add(record);
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   const VyDbObjectId id = vyDbSymtabEnterRecord(this, db, record);
   // Items only: shape files never collide by name and are not found by name.
   tableImpl()->m_items.append(id);
@@ -186,7 +186,7 @@ VyDbObjectId VyDbVXTable::add(VyDbSymbolTableRecord* record) {
     throw VyError_NotThatKindOfClass(record->runtimeClass(), VyDbSymbolTableRecord::desc());
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   if (d->m_items.length() == 1) {
     // The record after the unbound first one stands for the first viewport.
     record->recordImpl()->setNameRaw(VyString(u"1"));
@@ -214,12 +214,12 @@ void SymTabsLayerImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
   VyDbDatabase* db = table->database();
   const bool fix = info->fixErrors();
   int32_t errors = 0;
-  const VyString invalid = vyDbSymtabMessage(db, 526, u"Invalid");
+  const VyString invalid = vyDbSymtabMessage(db, eInvalid, u"Invalid");
   VyDbObjectId zero = table->getIdByName(VyString(u"0"));
   if (zero.isNull()) {
     ++errors;
-    info->printError(table, vyDbSymtabMessage(db, 485, u"Layer 0 missing"), invalid,
-                     vyDbSymtabMessage(db, 544, u"Created"));
+    info->printError(table, vyDbSymtabMessage(db, eLayer0Missing, u"Layer 0 missing"), invalid,
+                     vyDbSymtabMessage(db, eCreated, u"Created"));
     if (fix) {
       VyRxClass* layerClass = symTabsClassNamed(u"AcDbLayerTableRecord");
       VySmartPtr<VyRxObject> made = layerClass ? layerClass->create() : VySmartPtr<VyRxObject>();
@@ -237,10 +237,11 @@ void SymTabsLayerImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
     const bool listed = m_items.find(zero, at);
     if (listed && at != 0) {
       ++errors;
-      info->printError(
-          table,
-          vyDbSymtabMessage(db, 486, u"Layer 0 has invalid index %d", static_cast<int>(index)),
-          vyDbSymtabMessage(db, 515, u"Not %d", 0), vyDbSymtabMessage(db, 532, u"Set to %d", 0));
+      info->printError(table,
+                       vyDbSymtabMessage(db, eLayer0HasInvalidIndex,
+                                         u"Layer 0 has invalid index %d", static_cast<int>(index)),
+                       vyDbSymtabMessage(db, eNotInteger, u"Not %d", 0),
+                       vyDbSymtabMessage(db, eSetToInteger, u"Set to %d", 0));
       if (fix) {
         table->promoteToWrite();
         moveToFront(zero);

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t kTextStyleCloneContextXrefResolve = 4;
 constexpr int32_t kTextStyleDrcXrefMangleName = 3;
-constexpr VyResult kTextStyleCannotErase = static_cast<VyResult>(116);
 // The text size a new drawing's header holds.
 constexpr double kTextStyleDefaultTextSize = 0.2;
 
@@ -387,7 +386,7 @@ VyResult VyDbTextStyleTableRecord::subErase(bool erasing) {
   const VyDbObjectId own = d->m_id;
   if (erasing && db && !own.isNull()) {
     if (own == textStyleFirstRecord(db) || own == textStyleHeaderCurrentStyle(db))
-      return kTextStyleCannotErase;
+      return eObjectCantBeErased;
   }
   // The base decides first: a refused un-erase must not register the files again.
   const VyResult r = VyDbSymbolTableRecord::subErase(erasing);

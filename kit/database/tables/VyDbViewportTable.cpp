@@ -51,10 +51,10 @@ VyDbObjectId VyDbViewportTable::add(VyDbSymbolTableRecord* record) {
     throw VyError_NotThatKindOfClass(record->runtimeClass(), VyDbViewportTableRecord::desc());
   VyDbDatabase* db = database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   const VyString name = record->recordImpl()->name();
   if (name.isEmpty())
-    throw VyError(static_cast<VyResult>(106));
+    throw VyError(eEmptyRecordName);
   checkWritable();
   VyDbSymbolTableImpl* d = tableImpl();
   int32_t pos = 0;

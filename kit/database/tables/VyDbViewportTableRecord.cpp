@@ -97,7 +97,7 @@ void VyDbViewportTableRecord::setName(const VyString& name) {
   checkWritable();
   VyDbViewportTableRecordImpl* d = vportRecData(this);
   if (d->findInvalidChar(name) >= 0)
-    throw VyError(static_cast<VyResult>(37));
+    throw VyError(eInvalidSymbolTableName);
   d->setName(this, name);
 }
 

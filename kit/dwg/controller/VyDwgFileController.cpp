@@ -18,9 +18,6 @@ void vyDwgFileControllerRxUninit() { VyDwgFileController::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kDwgCtlImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kDwgCtlNeedsRecovery = static_cast<VyResult>(169);
-
 VyStreamBuf* dwgCtlStream(const VyDbFilerController* controller) {
   VyStreamBuf* s = controller->stream();
   if (!s)
@@ -66,8 +63,8 @@ void VyDwgFileSectionsInfo::readLocators(VyStreamBuf* stream, uint32_t count) {
   if (!stream)
     throw VyError(eInvalidInput);
   if (uint64_t(count) * 9 > vyDwgBytesLeft(stream))
-    throw VyError(kDwgCtlNeedsRecovery, "The file header names %u section locators but holds fewer",
-                  count);
+    throw VyError(eDwgFileNeedsRecovery,
+                  "The file header names %u section locators but holds fewer", count);
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t number = 0;
     stream->readBytes(&number, 1);
@@ -109,11 +106,11 @@ VyString VyDwgFileController::readString16() {
   VyStreamBuf* s = dwgCtlStream(this);
   const int16_t count = static_cast<int16_t>(vyDwgReadUInt16(s));
   if (count < 0)
-    throw VyError(kDwgCtlImproperlyRead, "A text claims a negative length (%d)", int(count));
+    throw VyError(eObjectImproperlyRead, "A text claims a negative length (%d)", int(count));
   if (count == 0)
     return VyString();
   if (uint64_t(count) > vyDwgBytesLeft(s))
-    throw VyError(kDwgCtlImproperlyRead, "A text of %d bytes runs past the end of the data",
+    throw VyError(eObjectImproperlyRead, "A text of %d bytes runs past the end of the data",
                   int(count));
   std::string bytes(size_t(count), '\0');
   s->readBytes(bytes.data(), uint32_t(count));
@@ -124,11 +121,11 @@ VyString VyDwgFileController::readString32() {
   VyStreamBuf* s = dwgCtlStream(this);
   const int32_t count = static_cast<int32_t>(vyDwgReadUInt32(s));
   if (count < 0)
-    throw VyError(kDwgCtlImproperlyRead, "A text claims a negative length (%d)", count);
+    throw VyError(eObjectImproperlyRead, "A text claims a negative length (%d)", count);
   if (count == 0)
     return VyString();
   if (uint64_t(count) > vyDwgBytesLeft(s))
-    throw VyError(kDwgCtlImproperlyRead, "A text of %d bytes runs past the end of the data", count);
+    throw VyError(eObjectImproperlyRead, "A text of %d bytes runs past the end of the data", count);
   std::string bytes(size_t(count), '\0');
   s->readBytes(bytes.data(), uint32_t(count));
   return VyString(bytes.data(), count, kVyCodePageAnsi);

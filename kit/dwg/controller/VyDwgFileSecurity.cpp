@@ -19,19 +19,13 @@
 
 namespace {
 
-constexpr VyResult kDwgSecImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kDwgSecNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kDwgSecEncrypted = static_cast<VyResult>(306);
-constexpr VyResult kDwgSecWrongPassword = static_cast<VyResult>(307);
-constexpr VyResult kDwgSecCannotDecrypt = static_cast<VyResult>(308);
-constexpr VyResult kDwgSecCryptProvider = static_cast<VyResult>(452);
 constexpr uint32_t kDwgSecMarker = 0xABCDABCD;
 constexpr size_t kDwgSecCheckTextSize = 16;
 // A host that keeps answering with wrong passwords must not hold the read for ever.
 constexpr int32_t kDwgSecMaxPrompts = 1000;
 
 [[noreturn]] void dwgSecThrowNoCheckText() {
-  throw VyError(kDwgSecWrongPassword,
+  throw VyError(ePasswordIsIncorrect,
                 "This drawing is password-protected, and opening or writing protected drawings "
                 "is not supported yet (the password check of the format is not available)");
 }
@@ -54,7 +48,7 @@ VySecurityParams vyDefaultSecurityParams() {
 }
 
 CryptError::CryptError(const VyString& providerName)
-    : VyError(kDwgSecCryptProvider,
+    : VyError(eCryptoProviderNotInstalled,
               "The cryptography service provider \"%ls\" used to protect this drawing is not "
               "installed on this computer",
               providerName) {}
@@ -71,7 +65,7 @@ void VyDwgFileSecurity::getCrypt() {
       classes ? classes->getByKey(VyString(u"VyDbCrypt")) : VySmartPtr<VyRxObject>();
   auto* record = dynamic_cast<VyRxClass*>(entry.get());
   if (!record)
-    throw VyError(kDwgSecCannotDecrypt, "No drawing-encryption service is registered");
+    throw VyError(eHostAppCannotDecryptData, "No drawing-encryption service is registered");
   VySmartPtr<VyRxObject> made;
   try {
     made = record->create();
@@ -80,7 +74,7 @@ void VyDwgFileSecurity::getCrypt() {
   }
   auto* service = dynamic_cast<VyDbCryptService*>(made.get());
   if (!service)
-    throw VyError(kDwgSecEncrypted,
+    throw VyError(eDwgFileIsEncrypted,
                   "The drawing is encrypted and no drawing-encryption service is available");
   m_crypt = VySmartPtr<VyDbCryptService>(service);
 }
@@ -93,9 +87,9 @@ std::vector<uint8_t> VyDwgFileSecurity::readSecurityRecord(VyStreamBuf* s) {
   m_params.providerType = vyDwgReadUInt32(s);
   const int32_t nameBytes = static_cast<int32_t>(vyDwgReadUInt32(s));
   if (nameBytes < 0)
-    throw VyError(kDwgSecImproperlyRead, "The security record's provider name has a negative size");
+    throw VyError(eObjectImproperlyRead, "The security record's provider name has a negative size");
   if (uint64_t(nameBytes) > vyDwgBytesLeft(s))
-    throw VyError(kDwgSecImproperlyRead, "The security record's provider name runs past its end");
+    throw VyError(eObjectImproperlyRead, "The security record's provider name runs past its end");
   std::vector<uint8_t> raw(static_cast<size_t>(nameBytes));
   if (nameBytes > 0)
     s->readBytes(raw.data(), uint32_t(nameBytes));
@@ -108,9 +102,9 @@ std::vector<uint8_t> VyDwgFileSecurity::readSecurityRecord(VyStreamBuf* s) {
   vySetSecurityAlgorithm(m_params, algorithm, keyBits);
   const int32_t checkSize = static_cast<int32_t>(vyDwgReadUInt32(s));
   if (checkSize < 0)
-    throw VyError(kDwgSecImproperlyRead, "The security record's check data has a negative size");
+    throw VyError(eObjectImproperlyRead, "The security record's check data has a negative size");
   if (uint64_t(checkSize) > vyDwgBytesLeft(s))
-    throw VyError(kDwgSecImproperlyRead, "The security record's check data runs past its end");
+    throw VyError(eObjectImproperlyRead, "The security record's check data runs past its end");
   std::vector<uint8_t> check(static_cast<size_t>(checkSize));
   if (checkSize > 0)
     s->readBytes(check.data(), uint32_t(checkSize));
@@ -125,7 +119,7 @@ bool VyDwgFileSecurity::checkPassword(const std::vector<uint8_t>& checkData) {
     throw CryptError(m_params.providerName);
   std::vector<uint8_t> copy = checkData;
   if (!decrypt(copy))
-    throw VyError(kDwgSecCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   const uint8_t* text = checkText();
   if (!text)
     dwgSecThrowNoCheckText();
@@ -155,7 +149,7 @@ void VyDwgFileSecurity::obtainPassword(VyDwgFileController* loader) {
     // The pause slows down guessing through a program that passes passwords in.
     if (m_wrongPasswordDelay > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(m_wrongPasswordDelay));
-    throw VyError(kDwgSecWrongPassword);
+    throw VyError(ePasswordIsIncorrect);
   }
 
   VyDbDatabase* db = loader->database();
@@ -192,7 +186,7 @@ void VyDwgFileSecurity::obtainPassword(VyDwgFileController* loader) {
     }
   }
   m_params.clearPassword();
-  throw VyError(kDwgSecEncrypted);
+  throw VyError(eDwgFileIsEncrypted);
 }
 
 void VyDwgFileSecurity::writeSecurity(VyDwgFileController* writer) {
@@ -202,7 +196,7 @@ void VyDwgFileSecurity::writeSecurity(VyDwgFileController* writer) {
     dwgSecThrowNoCheckText();
   std::vector<uint8_t> check(text, text + kDwgSecCheckTextSize);
   if (!encrypt(check))
-    throw VyError(kDwgSecCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   vyDwgWriteUInt32(s, 12);
   vyDwgWriteUInt32(s, 0);
   vyDwgWriteUInt32(s, kDwgSecMarker);
@@ -234,7 +228,7 @@ bool VyDwgFileSecurity::readSignature(VyDwgFileController* loader) {
   const uint64_t left = vyDwgBytesLeft(s);
   if (idBytes < 0 || uint64_t(idBytes) > left ||
       uint64_t(signatureBytes) > left - uint64_t(idBytes))
-    throw VyError(kDwgSecNeedsRecovery,
+    throw VyError(eDwgFileNeedsRecovery,
                   "The signature record's sizes do not fit the bytes of its section");
   const uint64_t idCount = uint64_t(idBytes) / 4;
   data->sectionIds.resize(size_t(idCount));
@@ -293,7 +287,7 @@ bool VyDwgFileSecurity::encrypt(std::vector<uint8_t>& data) {
   if (!m_crypt)
     return false;
   if (!m_crypt->encrypt(data))
-    throw VyError(kDwgSecCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   return true;
 }
 
@@ -301,6 +295,6 @@ bool VyDwgFileSecurity::decrypt(std::vector<uint8_t>& data) {
   if (!m_crypt)
     return false;
   if (!m_crypt->decrypt(data))
-    throw VyError(kDwgSecCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   return true;
 }

@@ -18,15 +18,13 @@ void vyDwgInControllerRxUninit() { VyDwgInController::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kDwgInNeedsRecovery = static_cast<VyResult>(169);
-
 // Limits of the two modular forms: a 64-bit value takes at most 10 bytes of 7 bits, a 32-bit
 // signed value at most 6 bytes (five of 7 bits, the last of 6).
 constexpr int32_t kDwgInModularUIntMaxBytes = 10;
 constexpr int32_t kDwgInModularIntMaxBytes = 6;
 
 [[noreturn]] void dwgInThrowModularTooLong() {
-  throw VyError(kDwgInNeedsRecovery, "A modular number in the file is longer than its limit");
+  throw VyError(eDwgFileNeedsRecovery, "A modular number in the file is longer than its limit");
 }
 
 // Accumulates 7 more bits; bits beyond the 64 of the value are dropped (they cannot be set in a
@@ -214,7 +212,8 @@ void VyDwgInController::readSizedUInt64(VyDbDwgFiler* filer, uint8_t& flag, uint
     throw VyError(eInvalidInput);
   const uint8_t n = filer->readUInt8();
   if (n > 8)
-    throw VyError(kDwgInNeedsRecovery, "A sized number of %d bytes is longer than 64 bits", int(n));
+    throw VyError(eDwgFileNeedsRecovery, "A sized number of %d bytes is longer than 64 bits",
+                  int(n));
   flag = filer->readUInt8();
   value = 0;
   for (uint8_t i = 0; i < n; ++i)

@@ -20,7 +20,7 @@ void dsCheckFilerRange(VyFlatFiler* filer, uint64_t position, uint64_t size, con
     throw VyError(eNotApplicable, "No section stream is kept to read %s from", what);
   const uint64_t length = stream->length();
   if (position > length || size > length - position)
-    throw VyError(static_cast<VyResult>(46),
+    throw VyError(eUnexpectedEndOfFile,
                   "The %s at %u (%u bytes) lies past the end of the section stream", what, position,
                   size);
 }

@@ -21,9 +21,6 @@ VY_RX_DEFINE_MEMBERS(VyDs::FileController, VyRxObject, vyrxPseudoConstructor<VyD
 
 namespace {
 
-constexpr VyResult kDsEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kDsNeedsRecovery = static_cast<VyResult>(169);
-
 // A bounded reader over the section's bytes: every read and seek is checked against the end.
 class DsSectionCursor {
 public:
@@ -39,20 +36,22 @@ public:
 
   void seek(uint64_t position, const char* what) {
     if (position > m_size)
-      throw VyError(kDsEndOfFile, "The %s at section offset %u lies past the section's %u bytes",
-                    what, position, m_size);
+      throw VyError(eUnexpectedEndOfFile,
+                    "The %s at section offset %u lies past the section's %u bytes", what, position,
+                    m_size);
     m_pos = position;
   }
   void seekOffset(uint64_t base, int64_t offset, const char* what) {
     const uint64_t target = base + static_cast<uint64_t>(offset);
     if ((offset < 0 && static_cast<uint64_t>(-offset) > base) || (offset > 0 && target < base))
-      throw VyError(kDsEndOfFile, "The %s lies outside the section", what);
+      throw VyError(eUnexpectedEndOfFile, "The %s lies outside the section", what);
     seek(target, what);
   }
   const uint8_t* take(uint64_t n, const char* what) {
     if (n > left())
-      throw VyError(kDsEndOfFile, "The %s needs %u bytes at section offset %u, but only %u remain",
-                    what, n, m_pos, left());
+      throw VyError(eUnexpectedEndOfFile,
+                    "The %s needs %u bytes at section offset %u, but only %u remain", what, n,
+                    m_pos, left());
     spend(n);
     const uint8_t* p = m_bytes + m_pos;
     m_pos += n;
@@ -60,7 +59,7 @@ public:
   }
   void spend(uint64_t n) {
     if (n > m_budget)
-      throw VyError(kDsNeedsRecovery,
+      throw VyError(eDwgFileNeedsRecovery,
                     "The data-storage section refers to the same bytes too often (at offset %u)",
                     m_pos);
     m_budget -= n;
@@ -81,9 +80,9 @@ public:
   // left cannot hold that many, before anything is sized by it.
   uint32_t readCount(int64_t count, uint64_t minItemSize, const char* what) {
     if (count < 0)
-      throw VyError(kDsNeedsRecovery, "The %s count %d is negative", what, count);
+      throw VyError(eDwgFileNeedsRecovery, "The %s count %d is negative", what, count);
     if (minItemSize && uint64_t(count) > left() / minItemSize)
-      throw VyError(kDsEndOfFile,
+      throw VyError(eUnexpectedEndOfFile,
                     "The %s count %d needs more than the %u bytes left in the section", what, count,
                     left());
     if (uint64_t(count) > 0x7FFFFFFF)
@@ -96,7 +95,7 @@ public:
     const uint8_t* start = m_bytes + m_pos;
     const void* zero = std::memchr(start, 0, static_cast<size_t>(left()));
     if (!zero)
-      throw VyError(kDsEndOfFile, "A %s at section offset %u has no end", what, m_pos);
+      throw VyError(eUnexpectedEndOfFile, "A %s at section offset %u has no end", what, m_pos);
     const uint64_t n = static_cast<const uint8_t*>(zero) - start;
     spend(n + 1);
     m_pos += n + 1;
@@ -157,10 +156,10 @@ void dsReadProperty(DsSectionCursor& cur, VyDs::Property& p) {
     p.extra8 = cur.read32("schema property");
   const int16_t count = cur.read16("schema property");
   if (p.elementSize < 0)
-    throw VyError(kDsNeedsRecovery, "A schema property has element size %d", p.elementSize);
+    throw VyError(eDwgFileNeedsRecovery, "A schema property has element size %d", p.elementSize);
   if (p.elementSize == 0) {
     if (count < 0)
-      throw VyError(kDsNeedsRecovery, "A schema property has %d values", count);
+      throw VyError(eDwgFileNeedsRecovery, "A schema property has %d values", count);
     return;
   }
   const uint32_t n = cur.readCount(count, uint64_t(p.elementSize), "property value");
@@ -189,7 +188,8 @@ void dsReadSchema(DsSectionCursor& cur, VyDs::Schema& schema) {
 void dsReadNameTable(DsSectionCursor& cur, const VyDs::FileSegment& seg,
                      VyArray<VyAnsiString>& names, const char* what) {
   if (seg.m_tableOffset < 0)
-    throw VyError(kDsNeedsRecovery, "The %s table offset %d is negative", what, seg.m_tableOffset);
+    throw VyError(eDwgFileNeedsRecovery, "The %s table offset %d is negative", what,
+                  seg.m_tableOffset);
   cur.seek(seg.m_start + uint64_t(seg.m_tableOffset) * 16, what);
   const uint32_t n = cur.readCount(cur.read32(what), 1, what);
   for (uint32_t i = 0; i < n; ++i)
@@ -257,7 +257,7 @@ void FileController::readBody(const uint8_t* bytes, uint64_t size, uint64_t stre
                               VyStreamBuf* retained) {
   VyDbDataStorage* store = vyDbDataStorage(m_pDatabase);
   if (!store)
-    throw VyError(static_cast<VyResult>(122), "The data-storage reader has no database");
+    throw VyError(eNoDatabase, "The data-storage reader has no database");
   if (retained)
     store->retainedFiler()->setStream(retained);
   clearSegments();
@@ -413,7 +413,7 @@ void FileController::readBody(const uint8_t* bytes, uint64_t size, uint64_t stre
       seg.m_table.append(t);
     }
     if (seg.m_dataOffset < 0)
-      throw VyError(kDsNeedsRecovery, "A data segment's data offset %d is negative",
+      throw VyError(eDwgFileNeedsRecovery, "A data segment's data offset %d is negative",
                     seg.m_dataOffset);
     const uint64_t dataStart = seg.m_start + uint64_t(seg.m_dataOffset) * 16;
     for (uint32_t i = 0; i < seg.m_table.length(); ++i) {
@@ -468,8 +468,9 @@ void FileController::readBody(const uint8_t* bytes, uint64_t size, uint64_t stre
         cur.read32("blob reference");
         ref.pieceCount = int32_t(cur.readCount(pieceCount, 8, "blob piece"));
         if (ref.totalSize > size)
-          throw VyError(kDsNeedsRecovery, "A blob of %u bytes cannot lie in a section of %u bytes",
-                        ref.totalSize, size);
+          throw VyError(eDwgFileNeedsRecovery,
+                        "A blob of %u bytes cannot lie in a section of %u bytes", ref.totalSize,
+                        size);
         for (int32_t pc = 0; pc < ref.pieceCount; ++pc) {
           BlobReference::Piece piece;
           piece.segment = cur.read32("blob reference");

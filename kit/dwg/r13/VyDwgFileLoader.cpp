@@ -47,10 +47,6 @@ void vyDwgFileLoaderRxUninit() { VyDwgFileLoader::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kDwgLoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kDwgLoadCrcMismatch = static_cast<VyResult>(81);
-constexpr VyResult kDwgLoadNullObjectId = static_cast<VyResult>(21);
-constexpr VyResult kDwgLoadImproperlyRead = static_cast<VyResult>(83);
 constexpr uint64_t kDwgLoadHandleSectionMax = 2032;
 constexpr uint64_t kDwgLoadFileHeaderFixed = 25;
 // Addresses of this layout are 32-bit; nothing larger can be a file of it.
@@ -142,7 +138,7 @@ VyDwgFileLoader::~VyDwgFileLoader() {
 }
 
 void VyDwgFileLoader::needsRecovery(const char* what, uint64_t value) const {
-  throw VyError(kDwgLoadNeedsRecovery, "%s (%llu)", what, static_cast<unsigned long long>(value));
+  throw VyError(eDwgFileNeedsRecovery, "%s (%llu)", what, static_cast<unsigned long long>(value));
 }
 
 void VyDwgFileLoader::readWholeFile() {
@@ -151,7 +147,7 @@ void VyDwgFileLoader::readWholeFile() {
     throw VyError(eInvalidInput, "The DWG loader has no stream");
   const uint64_t length = s->length();
   if (length > kDwgLoadLargestFile)
-    throw VyError(kDwgLoadNeedsRecovery, "The file is larger than its layout can address");
+    throw VyError(eDwgFileNeedsRecovery, "The file is larger than its layout can address");
   m_file.resize(static_cast<size_t>(length));
   s->seek(0, kVySeekFromStart);
   if (length)
@@ -167,7 +163,7 @@ void VyDwgFileLoader::attachDatabase(VyDbDatabase* database, void* progressMeter
   if (VyDbAuditInfo* audit = auditInfo()) {
     audit->setFixErrors(true);
     if (VyDbHostAppServices* host = database->getHostServices())
-      audit->printInfo(host->formatMessage(751));
+      audit->printInfo(host->formatMessage(eRecoverDwgFile));
   }
   m_pObjectLoader =
       VySmartPtr<VyDbObjectLoader>(new VyRxObjectImpl<DwgLoadObjectLoader>(this), kVyRxObjAttach);
@@ -214,8 +210,7 @@ void VyDwgFileLoader::readFileHeader() {
   std::memcpy(versionText, d, 6);
   const int32_t version = vyDwgVersionFromString(versionText);
   if (vyDwgAtMost(version, VyDwgRelease::kR12) || vyDwgAfter(version, VyDwgRelease::k2000))
-    throw VyError(static_cast<VyResult>(42), "Not a file of releases 13 to 2000: \"%s\"",
-                  versionText);
+    throw VyError(eInvalidFileVersion, "Not a file of releases 13 to 2000: \"%s\"", versionText);
   m_maintenance = d[11];
   setPreviewAddress(dwgLoadU32(d + 13));
   const int32_t savedBy = d[17];
@@ -236,7 +231,7 @@ void VyDwgFileLoader::readFileHeader() {
   const uint16_t crc =
       uint16_t(vyDwgCrc16(0, d, static_cast<size_t>(crcOffset)) ^ vyDwgFileHeaderCrcMask(count));
   if (kVyDwgCheckChecksums && crc != dwgLoadU16(d + crcOffset))
-    throw VyError(kDwgLoadCrcMismatch, "CRC does not match in the file header");
+    throw VyError(eCrcDoesNotMatch, "CRC does not match in the file header");
 
   setFileVersion(version, m_maintenance);
   VyDbDatabase* db = database();
@@ -357,7 +352,7 @@ uint16_t VyDwgFileLoader::checkedHeaderVariables(uint64_t& offset, uint64_t& dat
   const uint16_t stored = dwgLoadU16(d + crcOffset);
   if (kVyDwgCheckChecksums &&
       vyDwgCrc16(0xC0C1, d + address + 16, size_t(crcOffset - address - 16)) != stored)
-    throw VyError(kDwgLoadCrcMismatch, "CRC does not match in the header variables section");
+    throw VyError(eCrcDoesNotMatch, "CRC does not match in the header variables section");
   return stored;
 }
 
@@ -466,9 +461,9 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::objectAddressOutside(uint64_t address) {
   if (VyDbAuditInfo* audit = auditInfo()) {
     VyDbHostAppServices* host = database()->getHostServices();
     audit->countErrorsFound(1);
-    audit->printError(host->formatMessage(478),
-                      host->formatMessage(793, u"Unknown", uint32_t(address)), VyString(),
-                      host->formatMessage(783));
+    audit->printError(host->formatMessage(eDwgFile),
+                      host->formatMessage(eObjectHasInvalidOffset, u"Unknown", uint32_t(address)),
+                      VyString(), host->formatMessage(eResize));
   }
   return VySmartPtr<VyDbObject>();
 }
@@ -502,8 +497,8 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::recordReadFailed(const VyError& error) {
   VyDbHostAppServices* host = database()->getHostServices();
   audit->countErrorsFound(1);
   audit->countErrorsFixed(1);
-  audit->printError(host->formatMessage(478), error.description(), VyString(),
-                    host->formatMessage(545));
+  audit->printError(host->formatMessage(eDwgFile), error.description(), VyString(),
+                    host->formatMessage(eRemoved));
   return VySmartPtr<VyDbObject>();
 }
 
@@ -529,12 +524,13 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
     uint64_t left = fileSize - start;
     if (left < recordSize + 2) {
       if (!audit)
-        throw VyError(kDwgLoadNeedsRecovery, "The object at address %08X has invalid size %llu",
+        throw VyError(eDwgFileNeedsRecovery, "The object at address %08X has invalid size %llu",
                       uint32_t(address), static_cast<unsigned long long>(recordSize));
       audit->countErrorsFound(1);
-      audit->printError(host->formatMessage(478),
-                        host->formatMessage(795, uint32_t(address), int32_t(recordSize)),
-                        VyString(), host->formatMessage(783));
+      audit->printError(host->formatMessage(eDwgFile),
+                        host->formatMessage(eObjectAtAddressHasInvalidSize, uint32_t(address),
+                                            int32_t(recordSize)),
+                        VyString(), host->formatMessage(eResize));
       if (left < 2)
         return VySmartPtr<VyDbObject>();
       recordSize = left - 2;
@@ -553,7 +549,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectAt(uint64_t address) {
         handleText = probe.readHandleReference().ascii();
       } catch (const VyError&) {
       }
-      throw VyError(kDwgLoadCrcMismatch,
+      throw VyError(eCrcDoesNotMatch,
                     "CRC does not match in the object with handle %ls at address %08X",
                     handleText.c_str(), uint32_t(address));
     }
@@ -592,10 +588,10 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     if (audit) {
       audit->countErrorsFound(1);
       audit->countErrorsFixed(1);
-      audit->printError(host->formatMessage(478), host->formatMessage(kDwgLoadNullObjectId),
-                        VyString(), host->formatMessage(757));
+      audit->printError(host->formatMessage(eDwgFile), host->formatMessage(eNullObjectId),
+                        VyString(), host->formatMessage(eSkip));
     } else {
-      host->warning(host->formatMessage(kDwgLoadNullObjectId));
+      host->warning(host->formatMessage(eNullObjectId));
     }
     return VySmartPtr<VyDbObject>();
   }
@@ -664,7 +660,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     throw VyError(e.code(), "%ls (handle %ls): %ls", cls->name().c_str(), handle.ascii().c_str(),
                   e.description().c_str());
   }
-  if (result == eNotImplementedYet || result == 1) {
+  if (result == eNotImplementedYet || result == eMakeMeProxy) {
     // Records whose class is only partly built, and those that ask to become proxies (not made
     // by this kit yet), are left out and counted.
     stub->setPlaceholder(nullptr, 0);
@@ -682,7 +678,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
   if (result == eOk && stream.tell() != int64_t(stream.sizeInBits())) {
     ++m_improperlyRead[cls->name()];
     host->warning(VyString().format(u"%ls (handle %ls)",
-                                    VyError(kDwgLoadImproperlyRead).description().c_str(),
+                                    VyError(eObjectImproperlyRead).description().c_str(),
                                     handle.ascii().c_str()));
   }
   ++m_objectsRead;
@@ -697,7 +693,7 @@ VyResult VyDwgFileLoader::readObjectFields(VyDwgFileSplitStream& stream, VyDbObj
                               : uint64_t(uint32_t(stream.readRawInt32()));
     const uint64_t left = stream.sizeInBits() - uint64_t(stream.tell());
     if (size > left / 8)
-      throw VyError(kDwgLoadImproperlyRead, "The graphics of an entity run past its record");
+      throw VyError(eObjectImproperlyRead, "The graphics of an entity run past its record");
     stream.seek(int64_t(size * 8), kVyDbSeekFromCurrent);
   }
   if (vyDwgAtMost(fileVersion(), VyDwgRelease::kR14))
@@ -725,7 +721,7 @@ void VyDwgFileLoader::loadDrawing() {
     host->warning(VyString().format(u"DWG: %u %ls record(s) skipped: the class is not available",
                                     count, className.c_str()));
   if (VyDbAuditInfo* audit = auditInfo())
-    audit->printInfo(host->formatMessage(766, audit->numErrors()));
+    audit->printInfo(host->formatMessage(eTotalErrorsFoundDuringRecover, audit->numErrors()));
 }
 
 void VyDwgFileLoader::bridgeSkippedEntities() {
@@ -787,13 +783,13 @@ VyString dwgLoadUtf16(VyStreamBuf* s, uint64_t units) {
 void VyDwgFileLoader::requiredSectionMissing(const char16_t* name) {
   VyDbAuditInfo* audit = auditInfo();
   if (!audit)
-    throw VyError(static_cast<VyResult>(169), "File section \"%ls\" is missing or empty",
+    throw VyError(eDwgFileNeedsRecovery, "File section \"%ls\" is missing or empty",
                   VyString(name).c_str());
   audit->countErrorsFound(1);
   audit->printError(VyString(u".dwg file"),
                     VyString().format(u"File section \"%ls\" has invalid data", name), VyString(),
                     VyString(u"Failed"));
-  throw VyError(static_cast<VyResult>(170), "File section \"%ls\" is missing or empty",
+  throw VyError(eRecoveryFailed, "File section \"%ls\" is missing or empty",
                 VyString(name).c_str());
 }
 
@@ -801,7 +797,7 @@ uint64_t VyDwgFileLoader::appendToBuffer(const std::vector<uint8_t>& bytes) {
   constexpr uint64_t kLargestBuffer = 0x7FFFFFFFu;
   const uint64_t at = m_file.size();
   if (bytes.size() > kLargestBuffer - at)
-    throw VyError(static_cast<VyResult>(169), "The sections are larger than the loader can hold");
+    throw VyError(eDwgFileNeedsRecovery, "The sections are larger than the loader can hold");
   m_file.insert(m_file.end(), bytes.begin(), bytes.end());
   return at;
 }
@@ -814,8 +810,8 @@ VyString VyDwgFileLoader::readUtf16String16() {
   if (count == 0)
     return VyString();
   if (uint64_t(count) * 2 > vyDwgBytesLeft(s))
-    throw VyError(static_cast<VyResult>(46),
-                  "A text of %u characters runs past the end of the data", unsigned(count));
+    throw VyError(eUnexpectedEndOfFile, "A text of %u characters runs past the end of the data",
+                  unsigned(count));
   VyString text = dwgLoadUtf16(s, uint64_t(count) - 1);
   vyDwgReadUInt16(s); // the closing zero
   return text;
@@ -830,8 +826,7 @@ VyString VyDwgFileLoader::readUtf16String32() {
     return VyString();
   const uint64_t units = uint64_t(count) / 2;
   if (units * 2 > vyDwgBytesLeft(s))
-    throw VyError(static_cast<VyResult>(46), "A text of %d bytes runs past the end of the data",
-                  count);
+    throw VyError(eUnexpectedEndOfFile, "A text of %d bytes runs past the end of the data", count);
   return dwgLoadUtf16(s, units);
 }
 

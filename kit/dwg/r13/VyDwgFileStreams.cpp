@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr VyResult kDwgStreamsImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kDwgStreamsNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kDwgStreamsStringsTooLarge = static_cast<VyResult>(462);
 constexpr int32_t kDwgStreamsR2010 = 28;
 
 uint64_t dwgStreamsHandleOf(const VyDbObjectId& id) {
@@ -208,7 +205,7 @@ VyDbObjectId VyDwgFileSplitStream::readReference(VyDbReferenceKind* kindOut) {
     handle = current - value;
     break;
   default:
-    throw VyError(kDwgStreamsNeedsRecovery, "handle reference code %d", code);
+    throw VyError(eDwgFileNeedsRecovery, "handle reference code %d", code);
   }
   if (kindOut)
     *kindOut = kind;
@@ -284,7 +281,7 @@ VyArray<uint8_t> VyDwgFileSplitStream::close() {
   if (isWriteMode() && splitMode()) {
     const uint64_t p = bitPosition();
     if (p > 0xFFFFFFFFu)
-      throw VyError(kDwgStreamsStringsTooLarge, "an object of %llu bits",
+      throw VyError(eObjectTooLargeForDwgVersion, "an object of %llu bits",
                     static_cast<unsigned long long>(p));
     seek(static_cast<int64_t>(m_sizeFieldPos), kVyDbSeekFromStart);
     writeRawInt32(static_cast<int32_t>(static_cast<uint32_t>(p)));
@@ -355,7 +352,7 @@ void VyDwgFileSplitStream::writeRelativeSoftPointer(const VyDbObjectId& base,
 void vyDwgReadStringDataSize(VyDwgStream* stream, int32_t version, uint64_t& end, uint64_t& size) {
   size = 0;
   if (end == 0)
-    throw VyError(kDwgStreamsImproperlyRead, "no room for the string flag");
+    throw VyError(eObjectImproperlyRead, "no room for the string flag");
   end -= 1;
   stream->seek(static_cast<int64_t>(end), kVyDbSeekFromStart);
   if (!stream->readBool())
@@ -365,7 +362,7 @@ void vyDwgReadStringDataSize(VyDwgStream* stream, int32_t version, uint64_t& end
   // At most five words: the shift passes the limit by then.
   for (;;) {
     if (end < 16)
-      throw VyError(kDwgStreamsImproperlyRead, "the string size runs before the record");
+      throw VyError(eObjectImproperlyRead, "the string size runs before the record");
     end -= 16;
     stream->seek(static_cast<int64_t>(end), kVyDbSeekFromStart);
     const uint64_t w = static_cast<uint16_t>(stream->readRawInt16());
@@ -389,11 +386,11 @@ void vyDwgWriteStringData(VyDwgStream* stream, int32_t version, const uint8_t* b
   const uint64_t maxBits =
       version >= kDwgStreamsR2010 ? 0x1FFFFFFFFFFFFFFFull : uint64_t(0x7FFFFFFF);
   if (bitCount > maxBits)
-    throw VyError(kDwgStreamsStringsTooLarge, "a string part of %llu bits",
+    throw VyError(eObjectTooLargeForDwgVersion, "a string part of %llu bits",
                   static_cast<unsigned long long>(bitCount));
   const uint64_t bytes = (bitCount + 7) / 8;
   if (bytes > 0xFFFFFFFFu)
-    throw VyError(kDwgStreamsStringsTooLarge);
+    throw VyError(eObjectTooLargeForDwgVersion);
   stream->writeBytes(bits, static_cast<uint32_t>(bytes));
   if (bitCount % 8)
     stream->seek(-static_cast<int64_t>(8 - bitCount % 8), kVyDbSeekFromCurrent);
@@ -430,7 +427,7 @@ void vyDwgSplitStringData(VyBitBuffer& record, VyBitBuffer& strings, int32_t ver
   uint64_t size = 0;
   vyDwgReadStringDataSize(&reader, version, end, size);
   if (size > end)
-    throw VyError(kDwgStreamsImproperlyRead, "the string part starts before the record");
+    throw VyError(eObjectImproperlyRead, "the string part starts before the record");
   reader.seek(static_cast<int64_t>(end - size), kVyDbSeekFromStart);
   VyBitBuffer rest;
   reader.readRemainingBits(rest);
@@ -488,10 +485,10 @@ void VyDwgR21FileSplitStream::locateStringPart() {
   uint64_t end = m_handleDataStart;
   uint64_t size = 0;
   if (end > sizeInBits())
-    throw VyError(kDwgStreamsImproperlyRead, "the handle part starts beyond the record");
+    throw VyError(eObjectImproperlyRead, "the handle part starts beyond the record");
   vyDwgReadStringDataSize(this, dwgVersion(), end, size);
   if (size > end)
-    throw VyError(kDwgStreamsImproperlyRead, "the string part starts before the record");
+    throw VyError(eObjectImproperlyRead, "the string part starts before the record");
   if (end <= m_strings.sizeInBits())
     m_strings.setEnd(end);
   m_strings.seek(static_cast<int64_t>(end - size), kVyDbSeekFromStart);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr VyResult kSummaryNeedsRecovery = static_cast<VyResult>(169);
-
 VyStreamBuf* summaryStream(VyDwgFileController* controller) {
   VyStreamBuf* s = controller ? controller->stream() : nullptr;
   if (!s)
@@ -38,7 +36,7 @@ void vyDwgReadSummaryInfo(VyDwgFileController* controller, VyDwgSummaryInfo& inf
   const uint64_t position = s->tell();
   const uint64_t length = s->length();
   if (position > length || uint64_t(count) * 4 > length - position)
-    throw VyError(kSummaryNeedsRecovery,
+    throw VyError(eDwgFileNeedsRecovery,
                   "The summary information lists %u custom properties, more than its data holds",
                   uint32_t(count));
   info.customProperties.clear();

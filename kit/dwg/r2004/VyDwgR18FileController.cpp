@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr VyResult kR18CtlNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR18CtlCannotDecrypt = static_cast<VyResult>(308);
-
 // One byte of this codec's stream can stand for at most 255 decoded bytes (an extension byte);
 // the slack covers the opcodes around it.
 constexpr uint64_t kR18CtlExpansion = 256;
@@ -40,19 +37,21 @@ void VyDwgR18FileController::setFileInfo(VyDwgR18FileInfo* info) {
 
 void VyDwgR18FileController::decipherPage(uint8_t* data, uint32_t size) {
   if (!m_pSecurity)
-    throw VyError(kR18CtlCannotDecrypt, "The drawing has no security settings to decipher with");
+    throw VyError(eHostAppCannotDecryptData,
+                  "The drawing has no security settings to decipher with");
   std::vector<uint8_t> bytes(data, data + size);
   if (!m_pSecurity->decrypt(bytes) || bytes.size() != size)
-    throw VyError(kR18CtlCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   std::memcpy(data, bytes.data(), size);
 }
 
 void VyDwgR18FileController::encipherPage(uint8_t* data, uint32_t size) {
   if (!m_pSecurity)
-    throw VyError(kR18CtlCannotDecrypt, "The drawing has no security settings to encipher with");
+    throw VyError(eHostAppCannotDecryptData,
+                  "The drawing has no security settings to encipher with");
   std::vector<uint8_t> bytes(data, data + size);
   if (!m_pSecurity->encrypt(bytes) || bytes.size() != size)
-    throw VyError(kR18CtlCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   std::memcpy(data, bytes.data(), size);
 }
 
@@ -74,26 +73,26 @@ VyStreamBufPtr VyDwgR18FileController::readSystemPage(uint32_t pageType, int64_t
   const uint64_t fileLength = file->length();
   if (address < 0 || static_cast<uint64_t>(address) > fileLength ||
       fileLength - static_cast<uint64_t>(address) < kSystemPageHeaderSize)
-    throw VyError(kR18CtlNeedsRecovery, "A system page lies outside the file");
+    throw VyError(eDwgFileNeedsRecovery, "A system page lies outside the file");
   file->seek(address, kVySeekFromStart);
   uint8_t header[kSystemPageHeaderSize];
   file->readBytes(header, kSystemPageHeaderSize);
   if (vyDwgR18Get32(header) != pageType)
-    throw VyError(kR18CtlNeedsRecovery, "A system page has the wrong type");
+    throw VyError(eDwgFileNeedsRecovery, "A system page has the wrong type");
   const uint32_t decodedSize = vyDwgR18Get32(header + 4);
   const uint32_t storedSize = vyDwgR18Get32(header + 8);
   const uint32_t checksum = vyDwgR18Get32(header + 16);
   if (storedSize > fileLength - static_cast<uint64_t>(address) - kSystemPageHeaderSize)
-    throw VyError(kR18CtlNeedsRecovery, "A system page runs past the end of the file");
+    throw VyError(eDwgFileNeedsRecovery, "A system page runs past the end of the file");
   if (decodedSize > uint64_t(storedSize) * kR18CtlExpansion + kR18CtlExpansionSlack)
-    throw VyError(kR18CtlNeedsRecovery, "A system page claims more data than it can hold");
+    throw VyError(eDwgFileNeedsRecovery, "A system page claims more data than it can hold");
   vyDwgR18Put32(header + 16, 0);
   const uint32_t seed = vyDwgAdler32(0, header, kSystemPageHeaderSize);
   m_scratch.resize(storedSize);
   if (storedSize)
     file->readBytes(m_scratch.asArrayPtr(), storedSize);
   if (vyDwgAdler32(seed, m_scratch.getPtr(), storedSize) != checksum)
-    throw VyError(kR18CtlNeedsRecovery, "A system page has a wrong checksum");
+    throw VyError(eDwgFileNeedsRecovery, "A system page has a wrong checksum");
   m_codec.decompress(m_scratch, m_systemPage, decodedSize);
   VySmartPtr<VyFlatMemStream> body =
       VyFlatMemStream::createNew(decodedSize ? m_systemPage.asArrayPtr() : nullptr, decodedSize);
@@ -112,7 +111,7 @@ void VyDwgR18FileController::readPageMap() {
   const IncSaveNamespace::PagesMapEntry* last = nullptr;
   while (p != end) {
     if (end - p < 8)
-      throw VyError(kR18CtlNeedsRecovery, "The page map ends inside an entry");
+      throw VyError(eDwgFileNeedsRecovery, "The page map ends inside an entry");
     const int32_t id = vyDwgR18GetI32(p);
     const uint32_t size = vyDwgR18Get32(p + 4);
     p += 8;
@@ -120,15 +119,15 @@ void VyDwgR18FileController::readPageMap() {
     // full size although the file ends earlier, so only the start is checked; reads past the end
     // of a page are refused when the page is read.
     if (address >= fileLength)
-      throw VyError(kR18CtlNeedsRecovery, "The page map lists pages beyond the end of the file");
+      throw VyError(eDwgFileNeedsRecovery, "The page map lists pages beyond the end of the file");
     if (id >= 0) {
       if (id > info.m_highestPageId)
-        throw VyError(kR18CtlNeedsRecovery, "The page map lists page %d above the highest id", id);
+        throw VyError(eDwgFileNeedsRecovery, "The page map lists page %d above the highest id", id);
       last = info.appendPage(id, size, static_cast<int64_t>(address))->get();
       lastId = id;
     } else {
       if (end - p < 16)
-        throw VyError(kR18CtlNeedsRecovery, "The page map ends inside a gap entry");
+        throw VyError(eDwgFileNeedsRecovery, "The page map ends inside a gap entry");
       p += 16;
       info.appendGap(id, size, static_cast<int64_t>(address));
     }
@@ -137,20 +136,20 @@ void VyDwgR18FileController::readPageMap() {
   if (!last || lastId != info.m_lastPageId ||
       static_cast<uint64_t>(last->address) + last->size - VyDwgR18FileInfo::kPageAreaStart !=
           static_cast<uint64_t>(info.m_lastPageEnd))
-    throw VyError(kR18CtlNeedsRecovery, "The page map disagrees with the header block");
+    throw VyError(eDwgFileNeedsRecovery, "The page map disagrees with the header block");
 }
 
 void VyDwgR18FileController::readSectionMap() {
   VyDwgR18FileInfo& info = *m_pFileInfo;
   VyStreamBufPtr body = readSystemPage(kSectionMapType, pageAddress(info.m_sectionMapId));
   if (body->length() < 20)
-    throw VyError(kR18CtlNeedsRecovery, "The section map is too short");
+    throw VyError(eDwgFileNeedsRecovery, "The section map is too short");
   uint8_t head[20];
   body->readBytes(head, sizeof(head));
   const int32_t count = vyDwgR18GetI32(head);
   if (count < 0 ||
       uint64_t(count) * VyDwgR18PagedStream::kDescriptorSize > body->length() - body->tell())
-    throw VyError(kR18CtlNeedsRecovery, "The section map holds fewer descriptors than it counts");
+    throw VyError(eDwgFileNeedsRecovery, "The section map holds fewer descriptors than it counts");
   for (int32_t i = 0; i < count; ++i) {
     VyDwgR18FileSectionPtr section = VyDwgR18FileSection::createNew(this);
     section->readDescriptor(body.get());
@@ -162,7 +161,7 @@ int64_t VyDwgR18FileController::pageAddress(int32_t pageId) const {
   const auto& ids = m_pFileInfo->m_pageIds;
   auto it = ids.find(pageId);
   if (it == ids.end())
-    throw VyError(kR18CtlNeedsRecovery, "Page %d is not in the page map", pageId);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d is not in the page map", pageId);
   return (*it->second)->address;
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr VyResult kFileInfoNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kFileInfoCrcMismatch = static_cast<VyResult>(81);
 constexpr char kFileInfoFileId[12] = "AcFssFcAJMB";
 constexpr uint32_t kFileInfoCrcOffset = 0x68;
 
@@ -36,10 +34,10 @@ void VyDwgR18FileInfo::readHeaderBlock(const uint8_t stored[kHeaderBlockSize]) {
   const uint32_t storedCrc = vyDwgR18Get32(b + kFileInfoCrcOffset);
   vyDwgR18Put32(b + kFileInfoCrcOffset, 0);
   if (std::strncmp(reinterpret_cast<const char*>(b), kFileInfoFileId, sizeof(kFileInfoFileId)) != 0)
-    throw VyError(kFileInfoNeedsRecovery, "The header block of the file has a wrong id");
+    throw VyError(eDwgFileNeedsRecovery, "The header block of the file has a wrong id");
   const uint32_t crc = ~vyDwgCrc32Update(0xFFFFFFFFu, b, kHeaderBlockSize);
   if (crc != storedCrc)
-    throw VyError(kFileInfoCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
   m_gapsRootId = vyDwgR18GetI32(b + 0x18);
   m_largestGapId = vyDwgR18GetI32(b + 0x1C);
   m_smallestGapId = vyDwgR18GetI32(b + 0x20);
@@ -88,7 +86,7 @@ void VyDwgR18FileInfo::writeHeaderBlock(uint8_t b[kHeaderBlockSize]) const {
 IncSaveNamespace::PagesListPos VyDwgR18FileInfo::appendPage(int32_t id, uint32_t size,
                                                             int64_t address) {
   if (m_pageIds.count(id))
-    throw VyError(kFileInfoNeedsRecovery, "The page map lists page %d twice", id);
+    throw VyError(eDwgFileNeedsRecovery, "The page map lists page %d twice", id);
   auto pos = m_pages.insert(m_pages.end(),
                             std::make_shared<IncSaveNamespace::PagesMapEntry>(id, size, address));
   m_pageIds.emplace(id, pos);

@@ -23,9 +23,6 @@ void vyDwgR18FileLoaderRxUninit() { VyDwgR18FileLoader::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kR18LoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR18LoadEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kR18LoadImproperlyRead = static_cast<VyResult>(83);
 // The largest buffer the loader builds: the object layout addresses 31 bits.
 constexpr uint64_t kR18LoadLargestBuffer = 0x7FFFFFFFu;
 // The constant the data-page headers of files are masked with (XOR the page's address).
@@ -37,7 +34,7 @@ struct R18LoadReader {
   uint64_t pos = 0;
   void need(uint64_t n) const {
     if (n > size - pos)
-      throw VyError(kR18LoadEndOfFile, "A record runs past the end of its section");
+      throw VyError(eUnexpectedEndOfFile, "A record runs past the end of its section");
   }
   void skip(uint64_t n) {
     need(n);
@@ -63,7 +60,7 @@ struct R18LoadReader {
   void skipText8() {
     const int16_t n = int16_t(u16());
     if (n < 0)
-      throw VyError(kR18LoadImproperlyRead, "A text claims a negative length (%d)", int(n));
+      throw VyError(eObjectImproperlyRead, "A text claims a negative length (%d)", int(n));
     skip(uint64_t(n));
   }
   // The release 2007 file-level text: uint16 character count, then UTF-16LE characters.
@@ -94,7 +91,7 @@ bool VyDwgR18FileLoader::readSectionBytes(const char16_t* name, std::vector<uint
   // The section map bounds the length by what the file's pages can decode to; the buffer's own
   // limit comes on top.
   if (length > decodedSizeLimit() || length > kR18LoadLargestBuffer)
-    throw VyError(kR18LoadNeedsRecovery, "Section \"%ls\" is larger than the file can hold",
+    throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" is larger than the file can hold",
                   VyString(name).c_str());
   out.resize(size_t(length));
   section->seek(0, kVySeekFromStart);
@@ -113,7 +110,7 @@ void VyDwgR18FileLoader::readFileHeader() {
   } else {
     const uint64_t streamLength = input->length();
     if (streamLength > kR18LoadLargestBuffer)
-      throw VyError(kR18LoadNeedsRecovery, "The file is larger than its layout can address");
+      throw VyError(eDwgFileNeedsRecovery, "The file is larger than its layout can address");
     m_pagedFile.resize(size_t(streamLength));
     input->seek(0, kVySeekFromStart);
     if (streamLength)
@@ -125,7 +122,7 @@ void VyDwgR18FileLoader::readFileHeader() {
   VyStreamBuf* file = fileView.get();
   const uint64_t length = file->length();
   if (length < VyDwgR18FileInfo::kHeaderBlockOffset + VyDwgR18FileInfo::kHeaderBlockSize)
-    throw VyError(kR18LoadNeedsRecovery, "The file is too short for its header block (%llu)",
+    throw VyError(eDwgFileNeedsRecovery, "The file is too short for its header block (%llu)",
                   static_cast<unsigned long long>(length));
   uint8_t head[VyDwgR18FilePreface::kSize];
   file->seek(0, kVySeekFromStart);
@@ -135,7 +132,7 @@ void VyDwgR18FileLoader::readFileHeader() {
   const int32_t version = vyDwgVersionFromString(versionText);
   if (vyDwgAtMost(version, VyDwgRelease::k2000) || vyDwgAfter(version, VyDwgRelease::k2018) ||
       vyDwgIs(version, VyDwgRelease::k2007Beta) || vyDwgIs(version, VyDwgRelease::k2007))
-    throw VyError(static_cast<VyResult>(42), "Not a paged file of release 2004 or later: \"%s\"",
+    throw VyError(eInvalidFileVersion, "Not a paged file of release 2004 or later: \"%s\"",
                   versionText);
   m_preface.read(head, version);
   m_maintenance = m_preface.maintenanceRelease;
@@ -369,9 +366,9 @@ void VyDwgR18FileLoader::readVbaProject(uint32_t size, std::vector<uint8_t>& out
     return;
   std::vector<uint8_t> bytes;
   if (!readSectionBytes(u"AcDb:VBAProject", bytes))
-    throw VyError(kR18LoadNeedsRecovery, "The drawing has no VBA project section");
+    throw VyError(eDwgFileNeedsRecovery, "The drawing has no VBA project section");
   if (bytes.size() < 16 || size > bytes.size() - 16)
-    throw VyError(kR18LoadEndOfFile, "The VBA project is shorter than asked for");
+    throw VyError(eUnexpectedEndOfFile, "The VBA project is shorter than asked for");
   out.assign(bytes.begin() + 16, bytes.begin() + 16 + size);
 }
 

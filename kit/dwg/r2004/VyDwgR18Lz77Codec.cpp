@@ -6,20 +6,16 @@
 
 namespace {
 
-constexpr VyResult kLz77InvalidInput = static_cast<VyResult>(5);
-constexpr VyResult kLz77ImproperlyRead = static_cast<VyResult>(83);
-constexpr VyResult kLz77NeedsRecovery = static_cast<VyResult>(169);
-
 constexpr uint32_t kLz77MaxDistance = 0xBFFF;
 constexpr uint32_t kLz77NearDistance = 0x400;
 constexpr uint32_t kLz77MidDistance = 0x4000;
 
 [[noreturn]] void lz77Truncated() {
-  throw VyError(kLz77NeedsRecovery, "The compressed page ends before its data is complete");
+  throw VyError(eDwgFileNeedsRecovery, "The compressed page ends before its data is complete");
 }
 
 [[noreturn]] void lz77Overrun() {
-  throw VyError(kLz77InvalidInput, "The compressed page does not fit its page size");
+  throw VyError(eInvalidInput, "The compressed page does not fit its page size");
 }
 
 // Copies n literal bytes, each bounded by what the input holds and the output can take.
@@ -106,7 +102,7 @@ void VyDwgR18Lz77Codec::decompress(const uint8_t* input, uint32_t inputLength, u
       return;
     }
     if (out >= outEnd)
-      throw VyError(kLz77InvalidInput, "The compressed page continues past its page size");
+      throw VyError(eInvalidInput, "The compressed page continues past its page size");
     uint64_t length;
     uint32_t distance;
     if (op >= 0x40) {
@@ -132,11 +128,11 @@ void VyDwgR18Lz77Codec::decompress(const uint8_t* input, uint32_t inputLength, u
                      : kLz77MidDistance + ((op & 8) << 11) + (b2 << 6) + (b1 >> 2);
       announced = b1 & 3;
     } else {
-      throw VyError(kLz77ImproperlyRead,
+      throw VyError(eObjectImproperlyRead,
                     "A compressed page holds a literal run where a match is due");
     }
     if (distance > static_cast<uint64_t>(out - output))
-      throw VyError(kLz77InvalidInput, "A compressed page refers to bytes before its start");
+      throw VyError(eInvalidInput, "A compressed page refers to bytes before its start");
     if (length > static_cast<uint64_t>(outEnd - out))
       lz77Overrun();
     const uint8_t* from = out - distance;

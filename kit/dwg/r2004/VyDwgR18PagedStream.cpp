@@ -15,12 +15,9 @@ VY_RX_DEFINE_MEMBERS(VyDwgR18PagedStream, VyStreamBuf, nullptr)
 
 namespace {
 
-constexpr VyResult kPagedNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kPagedEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kPagedUnsupported = static_cast<VyResult>(13);
 constexpr uint32_t kPagedNameSize = 64;
 
-[[noreturn]] void pagedThrowEof() { throw VyError(kPagedEndOfFile); }
+[[noreturn]] void pagedThrowEof() { throw VyError(eUnexpectedEndOfFile); }
 
 // One little-endian field of a fixed structure of the section map.
 struct PagedField {
@@ -144,7 +141,7 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
   VyDwgR18FileController& owner = pagedOwner(m_pOwner);
   uint8_t d[kDescriptorSize];
   if (stream->length() - stream->tell() < kDescriptorSize)
-    throw VyError(kPagedNeedsRecovery, "The section map ends inside a descriptor");
+    throw VyError(eDwgFileNeedsRecovery, "The section map ends inside a descriptor");
   stream->readBytes(d, kDescriptorSize);
   const uint64_t dataSize = pagedGet(d, kPagedDescriptor[kDescDataSize]);
   const int32_t pageCount = pagedGetI32(d, kPagedDescriptor[kDescPageCount]);
@@ -159,13 +156,14 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
 
   const uint64_t left = stream->length() - stream->tell();
   if (pageCount < 0 || uint64_t(pageCount) * kPageEntrySize > left)
-    throw VyError(kPagedNeedsRecovery, "Section \"%ls\" lists more pages than the map holds", name);
+    throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" lists more pages than the map holds",
+                  name);
   const uint64_t limit = owner.decodedSizeLimit();
   if (dataSize > limit || pageSize > limit)
-    throw VyError(kPagedNeedsRecovery, "Section \"%ls\" claims more data than the file can hold",
+    throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" claims more data than the file can hold",
                   name);
   if (pageSize == 0 && (dataSize != 0 || pageCount != 0))
-    throw VyError(kPagedNeedsRecovery, "Section \"%ls\" has a page size of 0", name);
+    throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" has a page size of 0", name);
   // Pages the file lacks read as zeros, but no more of them than the file has room for pages.
   const VyStreamBufPtr file = owner.fileStream();
   const uint64_t maxRecords = uint64_t(pageCount) + (file ? file->length() / 32 : 0) + 2;
@@ -174,7 +172,7 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
   records.reserve(static_cast<size_t>(pageCount));
   auto addRecord = [&](int32_t id, uint32_t stored, uint64_t start) {
     if (records.size() >= maxRecords)
-      throw VyError(kPagedNeedsRecovery, "Section \"%ls\" has too many pages", name);
+      throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" has too many pages", name);
     VyDwgR18PageInfo rec;
     rec.id = id;
     rec.storedSize = stored;
@@ -190,14 +188,14 @@ void VyDwgR18PagedStream::readDescriptor(VyStreamBuf* stream) {
     const uint32_t stored = static_cast<uint32_t>(pagedGet(e, kPagedEntry[kEntryStoredSize]));
     const uint64_t start = pagedGet(e, kPagedEntry[kEntryStart]);
     if (start > dataSize)
-      throw VyError(kPagedNeedsRecovery, "A page of section \"%ls\" starts past its end", name);
+      throw VyError(eDwgFileNeedsRecovery, "A page of section \"%ls\" starts past its end", name);
     while (start > running) {
       addRecord(0, 0, running);
       running += pageSize;
     }
     // Every page starts at a multiple of the page size: that is how a position finds its page.
     if (start != running)
-      throw VyError(kPagedNeedsRecovery, "The pages of section \"%ls\" overlap", name);
+      throw VyError(eDwgFileNeedsRecovery, "The pages of section \"%ls\" overlap", name);
     addRecord(id, stored, start);
     running += pageSize;
   }
@@ -266,7 +264,7 @@ void VyDwgR18PagedStream::fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Ar
   const uint64_t fileLength = file->length();
   if (address < 0 || uint64_t(address) > fileLength ||
       fileLength - uint64_t(address) < VyDwgR18FileController::kDataPageHeaderSize)
-    throw VyError(kPagedNeedsRecovery, "Page %d lies outside the file", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d lies outside the file", rec.id);
   file->seek(address, kVySeekFromStart);
   uint8_t raw[VyDwgR18FileController::kDataPageHeaderSize];
   file->readBytes(raw, sizeof(raw));
@@ -274,9 +272,9 @@ void VyDwgR18PagedStream::fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Ar
   for (int i = 0; i < 8; ++i)
     header[i] = vyDwgR18Get32(raw + 4 * i) ^ mask;
   if (header[0] != VyDwgR18FileController::kDataPageType || header[2] > header[3])
-    throw VyError(kPagedNeedsRecovery, "Page %d is not a valid data page", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d is not a valid data page", rec.id);
   if (header[2] > fileLength - uint64_t(address) - sizeof(raw))
-    throw VyError(kPagedNeedsRecovery, "Page %d runs past the end of the file", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d runs past the end of the file", rec.id);
   stored.resize(header[2]);
   if (header[2])
     file->readBytes(stored.asArrayPtr(), header[2]);
@@ -288,7 +286,7 @@ uint32_t VyDwgR18PagedStream::decodeStoredPage(const VyDwgR18PageInfo& rec, VyUI
   const uint32_t size = stored.length();
   // The page header and the section map must agree on what the page holds.
   if (size != rec.storedSize)
-    throw VyError(kPagedNeedsRecovery, "Page %d has a size that the section map does not give",
+    throw VyError(eDwgFileNeedsRecovery, "Page %d has a size that the section map does not give",
                   rec.id);
   uint32_t d = vyDwgAdler32(0, stored.getPtr(), size);
   uint8_t h[VyDwgR18FileController::kDataPageHeaderSize];
@@ -296,20 +294,20 @@ uint32_t VyDwgR18PagedStream::decodeStoredPage(const VyDwgR18PageInfo& rec, VyUI
     vyDwgR18Put32(h + 4 * i, header[i]);
   vyDwgR18Put32(h + 0x18, 0);
   if (vyDwgAdler32(d, h, sizeof(h)) != header[6])
-    throw VyError(kPagedNeedsRecovery, "Page %d has a wrong header checksum", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d has a wrong header checksum", rec.id);
   if (m_encryption == 1 && size) {
     uint8_t* p = stored.asArrayPtr();
     pagedOwner(m_pOwner).decipherPage(p, size);
     d = vyDwgAdler32(0, p, size);
   }
   if (d != header[7])
-    throw VyError(kPagedNeedsRecovery, "Page %d has a wrong data checksum", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d has a wrong data checksum", rec.id);
   if (m_compression == 2) {
     codec.decompress(stored.getPtr(), size, out, m_pageSize);
     return m_pageSize;
   }
   if (size > m_pageSize)
-    throw VyError(kPagedNeedsRecovery, "Page %d holds more than its page size", rec.id);
+    throw VyError(eDwgFileNeedsRecovery, "Page %d holds more than its page size", rec.id);
   if (size)
     std::memcpy(out, stored.getPtr(), size);
   return size;
@@ -647,7 +645,7 @@ uint64_t VyDwgR18PagedStreamMTHelper::tell() {
 
 uint64_t VyDwgR18PagedStreamMTHelper::length() { return m_pSection->m_dataSize; }
 
-void VyDwgR18PagedStreamMTHelper::truncate() { throw VyError(kPagedUnsupported); }
+void VyDwgR18PagedStreamMTHelper::truncate() { throw VyError(eUnsupportedMethod); }
 
 void VyDwgR18PagedStreamMTHelper::rewind() {
   m_curPage = 0;
@@ -704,8 +702,8 @@ void VyDwgR18PagedStreamMTHelper::readBytes(void* buffer, uint32_t count) {
   }
 }
 
-void VyDwgR18PagedStreamMTHelper::writeByte(uint8_t) { throw VyError(kPagedUnsupported); }
+void VyDwgR18PagedStreamMTHelper::writeByte(uint8_t) { throw VyError(eUnsupportedMethod); }
 
 void VyDwgR18PagedStreamMTHelper::writeBytes(const void*, uint32_t) {
-  throw VyError(kPagedUnsupported);
+  throw VyError(eUnsupportedMethod);
 }

@@ -19,10 +19,6 @@ void vyDwgR24FileLoaderRxUninit() { VyDwgR24FileLoader::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kR24LoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR24LoadCrcMismatch = static_cast<VyResult>(81);
-constexpr VyResult kR24LoadEndOfFile = static_cast<VyResult>(46);
-
 // Little-endian reads from a section in memory, never past its end.
 struct R24LoadReader {
   const uint8_t* data;
@@ -30,7 +26,7 @@ struct R24LoadReader {
   uint64_t pos = 0;
   void skip(uint64_t n) {
     if (n > size - pos)
-      throw VyError(kR24LoadEndOfFile, "A record runs past the end of its section");
+      throw VyError(eUnexpectedEndOfFile, "A record runs past the end of its section");
     pos += n;
   }
   uint32_t u32() {
@@ -108,7 +104,8 @@ void VyDwgR24FileLoader::readAppInfoList(const uint8_t* data, uint64_t size) {
   const uint32_t count = r.u32();
   // Every entry takes at least 18 bytes: the count cannot outrun the section.
   if (uint64_t(count) > (r.size - r.pos) / 18)
-    throw VyError(kR24LoadEndOfFile, "The application-info list counts more entries than it has");
+    throw VyError(eUnexpectedEndOfFile,
+                  "The application-info list counts more entries than it has");
   for (uint32_t i = 0; i < count; ++i) {
     r.skip(16);
     r.skipText();
@@ -143,16 +140,16 @@ VySmartPtr<VyDbObject> VyDwgR24FileLoader::readObjectAt(uint64_t address) {
       needsRecovery("An object's handle size runs past the end of the objects", address);
     const uint64_t start = address + used + usedMc;
     if (limit - start < 2 || recordSize > limit - start - 2)
-      throw VyError(kR24LoadNeedsRecovery, "The object at address %08X has invalid size %llu",
+      throw VyError(eDwgFileNeedsRecovery, "The object at address %08X has invalid size %llu",
                     uint32_t(address), static_cast<unsigned long long>(recordSize));
     if (handleBits > recordSize * 8)
-      throw VyError(kR24LoadNeedsRecovery,
+      throw VyError(eDwgFileNeedsRecovery,
                     "The object at address %08X has more handle bits than bytes",
                     uint32_t(address));
     const uint16_t stored = uint16_t(d[start + recordSize] | (d[start + recordSize + 1] << 8));
     if (kVyDwgCheckChecksums &&
         vyDwgCrc16(0xC0C1, d + address, size_t(start - address + recordSize)) != stored)
-      throw VyError(kR24LoadCrcMismatch, "CRC does not match in the object at address %08X",
+      throw VyError(eCrcDoesNotMatch, "CRC does not match in the object at address %08X",
                     uint32_t(address));
     VyDwgR24FileSplitStream s;
     s.setSplitMode(true);

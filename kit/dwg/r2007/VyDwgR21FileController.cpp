@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr VyResult kR21CtlCrcMismatch = static_cast<VyResult>(81);    // "CRC does not match"
-constexpr VyResult kR21CtlNeedsRecovery = static_cast<VyResult>(169); // ".dwg file needs recovery"
 constexpr uint32_t kR21CtlHeaderDataBytes = 717;
 constexpr uint32_t kR21CtlHeaderCodedBytes = 765;
 constexpr uint32_t kR21CtlCheckOffset = 0x3D8;
@@ -90,7 +88,7 @@ void VyDwgR21FileController::readFileBytes(uint64_t offset, uint8_t* out, uint64
   VyMutexAutoLock<VyMutex> lock(m_fileLock);
   const uint64_t total = m_pStream->length();
   if (offset > total || n > total - offset)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   m_pStream->seek(static_cast<int64_t>(offset), kVySeekFromStart);
   while (n) {
     const uint32_t chunk = n > 0x40000000 ? 0x40000000u : static_cast<uint32_t>(n);
@@ -114,7 +112,7 @@ void VyDwgR21FileController::readFileHeader() {
   const uint64_t key = r21CtlGet64(unit + (v26 ? 0 : 8));
   const uint64_t keyCheck = r21CtlGet64(unit + (v26 ? 8 : 0));
   if (keyCheck != (v26 ? r21CtlKeyCheck26(key) : r21CtlKeyCheck27(key)))
-    throw VyError(kR21CtlCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
 
   const uint64_t dataCrc = r21CtlGet64(unit + (v26 ? 24 : 16));
   const int32_t s = r21CtlGet32(unit + (v26 ? 16 : 24));
@@ -133,7 +131,7 @@ void VyDwgR21FileController::readFileHeader() {
   const uint64_t gotCrc =
       v26 ? vyR21Crc64Ecma(data, stored, 0) : vyR21Crc64EcmaSum(data, stored, 0);
   if (gotCrc != dataCrc)
-    throw VyError(kR21CtlCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
 
   uint8_t record[kR21CtlRecord27Bytes] = {};
   if (raw || stored == recordBytes)
@@ -148,13 +146,13 @@ void VyDwgR21FileController::readFileHeader() {
         fields[kR21CtlRecord26Order[i]] = r21CtlGet64(record + 8 * i);
     std::memset(record + 48, 0, 8);
     if (vyR21Crc64Ecma(record, recordBytes, 0) != fields[kHeaderCrc])
-      throw VyError(kR21CtlCrcMismatch);
+      throw VyError(eCrcDoesNotMatch);
   } else {
     for (uint32_t i = 0; i < kHeaderFieldCount; ++i)
       fields[i] = r21CtlGet64(record + 8 * i);
     std::memset(record + 264, 0, 8);
     if (vyR21Crc64EcmaSum(record, recordBytes, 0) != fields[kHeaderCrc])
-      throw VyError(kR21CtlCrcMismatch);
+      throw VyError(eCrcDoesNotMatch);
   }
   if (fields[kDataPageSeed] == 0) {
     fields[kPageMapSeed] = 0;
@@ -180,16 +178,16 @@ VyUInt8Array VyDwgR21FileController::readSystemPage(uint64_t offset, uint64_t st
   // plus the section headers, of the section map. No real map is larger than twice the file.
   if (storedSize > fileLength || factor == 0 || size > 0x7FFFFFFF ||
       size > (storedSize + 1) * kR21CtlMaxExpansion || size > 2 * fileLength + 0x10000)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   const uint64_t unitBytes = r21CtlRound8(storedSize);
   const VyRsCodec& code = codeB();
   if (factor > 1 && unitBytes && factor > fileLength / unitBytes)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   const uint64_t totalBlocks = code.blocksFor(unitBytes * factor);
   const uint64_t pageBytes = r21CtlRound32(totalBlocks * VyRsCodec::kCodewordBytes);
   if (offset > fileLength || pageBytes > fileLength - kPagesStart ||
       offset + kPagesStart > fileLength - pageBytes)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
 
   VyUInt8Array coded;
   coded.resize(static_cast<uint32_t>(pageBytes));
@@ -200,7 +198,7 @@ VyUInt8Array VyDwgR21FileController::readSystemPage(uint64_t offset, uint64_t st
   code.decodeInterleaved(stored.asArrayPtr(), coded.getPtr(), static_cast<uint32_t>(unitBytes),
                          static_cast<uint32_t>(totalBlocks));
   if (vyR21Crc64(stored.getPtr(), static_cast<uint32_t>(storedSize), seed) != storedCrc)
-    throw VyError(kR21CtlCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
   VyUInt8Array data;
   data.resize(static_cast<uint32_t>(size));
   if (storedSize == size) {
@@ -213,7 +211,7 @@ VyUInt8Array VyDwgR21FileController::readSystemPage(uint64_t offset, uint64_t st
       std::memset(data.asArrayPtr() + got, 0, size - got);
   }
   if (vyR21Crc64(data.getPtr(), static_cast<uint32_t>(size), seed) != crc)
-    throw VyError(kR21CtlCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
   return data;
 }
 
@@ -225,7 +223,7 @@ void VyDwgR21FileController::readPageMap() {
   // Every page takes at least 32 bytes of the file, so no id can exceed the file's length / 32.
   const uint64_t highest = m_header[kHighestPageId];
   if (highest > m_pStream->length() / 32)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   m_pages.assign(highest + 1, VyDwgR21PageEntry());
   const uint8_t* p = data.getPtr();
   const uint32_t n = data.length();
@@ -235,7 +233,7 @@ void VyDwgR21FileController::readPageMap() {
     const int64_t id = static_cast<int64_t>(r21CtlGet64(p + at + 8));
     const uint64_t magnitude = id < 0 ? 0 - static_cast<uint64_t>(id) : static_cast<uint64_t>(id);
     if (magnitude > highest || size < 0 || running > UINT64_MAX - uint64_t(size))
-      throw VyError(kR21CtlNeedsRecovery);
+      throw VyError(eDwgFileNeedsRecovery);
     VyDwgR21PageEntry& e = m_pages[magnitude];
     e.id = id;
     e.offset = running;
@@ -273,7 +271,7 @@ uint64_t VyDwgR21FileController::pageSize(uint64_t id) const {
 
 void VyDwgR21FileController::readPageBytes(uint64_t id, uint8_t* out, uint64_t n) {
   if (n > pageSize(id))
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   readFileBytes(pageOffset(id), out, n);
 }
 
@@ -425,20 +423,15 @@ VyDwgFileSecurity& VyDwgR21FileController::security() {
   return *m_pSecurity;
 }
 
-namespace {
-constexpr VyResult kR21CtlCannotDecrypt =
-    static_cast<VyResult>(308); // "HostApp cannot decrypt data"
-} // namespace
-
 void VyDwgR21FileController::decryptPage(uint8_t* data, uint32_t size) {
   VyDwgFileSecurity& sec = security();
   sec.getCrypt();
   std::vector<uint8_t> bytes(data, data + size);
   if (!sec.decrypt(bytes))
-    throw VyError(kR21CtlCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   // The page's sizes were checked for these bytes: a cipher that changes the size is unusable.
   if (bytes.size() != size)
-    throw VyError(kR21CtlNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   std::memcpy(data, bytes.data(), size);
 }
 
@@ -447,7 +440,7 @@ void VyDwgR21FileController::encryptPage(VyUInt8Array& data) {
   sec.getCrypt();
   std::vector<uint8_t> bytes(data.getPtr(), data.getPtr() + data.length());
   if (!sec.encrypt(bytes))
-    throw VyError(kR21CtlCannotDecrypt);
+    throw VyError(eHostAppCannotDecryptData);
   data.resize(static_cast<uint32_t>(bytes.size()));
   if (!bytes.empty())
     std::memcpy(data.asArrayPtr(), bytes.data(), bytes.size());

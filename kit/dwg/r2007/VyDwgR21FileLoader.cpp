@@ -26,10 +26,6 @@ void vyDwgR21FileLoaderRxUninit() { VyDwgR21FileLoader::rxUninit(); }
 
 namespace {
 
-constexpr VyResult kR21LoadNeedsRecovery = static_cast<VyResult>(169);
-constexpr VyResult kR21LoadCrcMismatch = static_cast<VyResult>(81);
-constexpr VyResult kR21LoadEndOfFile = static_cast<VyResult>(46);
-constexpr VyResult kR21LoadInvalidVersion = static_cast<VyResult>(42);
 // The largest buffer the loader builds: the object layout addresses 31 bits.
 constexpr uint64_t kR21LoadLargestBuffer = 0x7FFFFFFFu;
 // The most bytes one stored byte of a page can expand to.
@@ -60,7 +56,7 @@ void VyDwgR21FileMetadata::read(const uint8_t* bytes) {
   std::memcpy(versionText, bytes, 6);
   version = vyDwgVersionFromString(versionText);
   if (!vyDwgIs(version, VyDwgRelease::k2007Beta) && !vyDwgIs(version, VyDwgRelease::k2007))
-    throw VyError(kR21LoadInvalidVersion, "Not a file of release 2007: \"%s\"", versionText);
+    throw VyError(eInvalidFileVersion, "Not a file of release 2007: \"%s\"", versionText);
   maintenance = bytes[11];
   previewAddress = r21LoadU32(bytes + 13);
   appVersion = bytes[17];
@@ -105,7 +101,7 @@ bool VyDwgR21FileLoader::readSectionBytes(const char16_t* name, std::vector<uint
   const VyDwgR21FileController& ctl = *m_pController;
   for (const VyDwgR21PageRecord& page : section->pages()) {
     if (page.pageId >= ctl.pageTable().size())
-      throw VyError(kR21LoadNeedsRecovery, "Section \"%ls\" names page %llu that the file lacks",
+      throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" names page %llu that the file lacks",
                     VyString(name).c_str(), static_cast<unsigned long long>(page.pageId));
     const uint64_t stored = ctl.pageTable()[page.pageId].size;
     const uint64_t most = stored < kR21LoadLargestBuffer ? (stored + 1) * kR21LoadMaxExpansion
@@ -115,7 +111,7 @@ bool VyDwgR21FileLoader::readSectionBytes(const char16_t* name, std::vector<uint
       break;
   }
   if (length > room || length > kR21LoadLargestBuffer)
-    throw VyError(kR21LoadNeedsRecovery, "Section \"%ls\" is larger than its pages can hold",
+    throw VyError(eDwgFileNeedsRecovery, "Section \"%ls\" is larger than its pages can hold",
                   VyString(name).c_str());
   out.resize(size_t(length));
   // Page by page, each page's decoded buffer let go once copied: the section is held once.
@@ -128,7 +124,7 @@ bool VyDwgR21FileLoader::readSectionBytes(const char16_t* name, std::vector<uint
         continue;
       // The pages follow one another without gaps: one out of place is damage.
       if (pages[i].offset != filled)
-        throw VyError(kR21LoadNeedsRecovery, "A page of section \"%ls\" is out of place",
+        throw VyError(eDwgFileNeedsRecovery, "A page of section \"%ls\" is out of place",
                       VyString(name).c_str());
       const uint8_t* data = section->loadedPageData(i);
       std::memcpy(out.data() + filled, data, size_t(n));
@@ -142,7 +138,7 @@ bool VyDwgR21FileLoader::readSectionBytes(const char16_t* name, std::vector<uint
   section->rewind();
   if (filled < length) {
     out.clear();
-    throw VyError(kR21LoadNeedsRecovery, "The pages of section \"%ls\" end before its length",
+    throw VyError(eDwgFileNeedsRecovery, "The pages of section \"%ls\" end before its length",
                   VyString(name).c_str());
   }
   return true;
@@ -169,7 +165,7 @@ void VyDwgR21FileLoader::readFileHeader() {
   } else {
     const uint64_t streamLength = input->length();
     if (streamLength > kR21LoadLargestBuffer)
-      throw VyError(kR21LoadNeedsRecovery, "The file is larger than its layout can address");
+      throw VyError(eDwgFileNeedsRecovery, "The file is larger than its layout can address");
     m_pagedFile.resize(size_t(streamLength));
     input->seek(0, kVySeekFromStart);
     if (streamLength)
@@ -180,7 +176,7 @@ void VyDwgR21FileLoader::readFileHeader() {
   m_pFileView = VySmartPtr<VyStreamBuf>(view.get());
   const uint64_t length = m_pagedFile.size();
   if (length < VyDwgR21FileController::kPagesStart)
-    throw VyError(kR21LoadNeedsRecovery, "The file is too short for its header block (%llu)",
+    throw VyError(eDwgFileNeedsRecovery, "The file is too short for its header block (%llu)",
                   static_cast<unsigned long long>(length));
 
   m_metadata.read(m_pagedFile.data());
@@ -281,9 +277,9 @@ void VyDwgR21FileLoader::readVbaProject(uint32_t size, std::vector<uint8_t>& out
     return;
   std::vector<uint8_t> bytes;
   if (!readSectionBytes(u"AcDb:VBAProject", bytes))
-    throw VyError(kR21LoadNeedsRecovery, "The drawing has no VBA project section");
+    throw VyError(eDwgFileNeedsRecovery, "The drawing has no VBA project section");
   if (bytes.size() < 16 || size > bytes.size() - 16)
-    throw VyError(kR21LoadEndOfFile, "The VBA project is shorter than asked for");
+    throw VyError(eUnexpectedEndOfFile, "The VBA project is shorter than asked for");
   out.assign(bytes.begin() + 16, bytes.begin() + 16 + size);
 }
 
@@ -315,12 +311,12 @@ VySmartPtr<VyDbObject> VyDwgR21FileLoader::readObjectAt(uint64_t address) {
       needsRecovery("An object size runs past the end of the objects", address);
     const uint64_t start = address + used;
     if (limit - start < 2 || recordSize > limit - start - 2)
-      throw VyError(kR21LoadNeedsRecovery, "The object at address %08X has invalid size %llu",
+      throw VyError(eDwgFileNeedsRecovery, "The object at address %08X has invalid size %llu",
                     uint32_t(address), static_cast<unsigned long long>(recordSize));
     const uint16_t stored = uint16_t(d[start + recordSize] | (d[start + recordSize + 1] << 8));
     if (kVyDwgCheckChecksums &&
         vyDwgCrc16(0xC0C1, d + address, size_t(used + recordSize)) != stored)
-      throw VyError(kR21LoadCrcMismatch, "CRC does not match in the object at address %08X",
+      throw VyError(eCrcDoesNotMatch, "CRC does not match in the object at address %08X",
                     uint32_t(address));
     VyDwgR21FileSplitStream s;
     return readCheckedRecord(s, address, start, recordSize);

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr VyResult kR21StreamEndOfFile = static_cast<VyResult>(46);   // "Unexpected end of file"
-constexpr VyResult kR21StreamCrcMismatch = static_cast<VyResult>(81); // "CRC does not match"
-constexpr VyResult kR21StreamNeedsRecovery =
-    static_cast<VyResult>(169); // ".dwg file needs recovery"
 // The most bytes one stored byte can expand to (a five-byte match of 65791 bytes), rounded up.
 constexpr uint64_t kR21StreamMaxExpansion = 13200;
 
@@ -94,7 +90,7 @@ void r21StreamLocate(const std::vector<VyDwgR21PageRecord>& pages, uint64_t t, u
       hi = mid;
   }
   if (pages[lo].offset > t)
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   current = lo;
   position = t - pages[lo].offset;
 }
@@ -117,11 +113,11 @@ void VyDwgR21PagedStream::readBytes(void* buffer, uint32_t count) {
   if (!count)
     return;
   if (isEof() || m_length - tell() < count)
-    throw VyError(kR21StreamEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   uint8_t* out = static_cast<uint8_t*>(buffer);
   while (count) {
     if (!hasCurrent())
-      throw VyError(kR21StreamEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     VyDwgR21PageRecord& page = m_pages[m_current];
     if (m_position >= page.dataSize) {
       ++m_current;
@@ -212,7 +208,7 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
   if (record.storedSize > fileBytes || record.dataSize > record.pageSize ||
       record.dataSize > 0x7FFFFFFF ||
       record.dataSize > (record.storedSize + 1) * kR21StreamMaxExpansion)
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
 
   const uint64_t padded = r21StreamRound8(record.storedSize);
   const VyRsCodec& code = ctl.codeA();
@@ -224,7 +220,7 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
                               ? uint64_t(blocks) * VyRsCodec::kCodewordBytes
                               : padded + (appended ? uint64_t(blocks) * code.checkBytes() : 0);
   if (onDisk > fileBytes)
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
 
   std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[onDisk ? onDisk : 1]);
   std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[padded ? padded : 1]);
@@ -246,7 +242,7 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
   const uint64_t seed = ctl.headerField(VyDwgR21FileController::kDataPageSeed);
   const uint32_t storedSize = static_cast<uint32_t>(record.storedSize);
   if (vyR21Crc64(stored.get(), storedSize, seed) != record.crc)
-    throw VyError(kR21StreamCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
   if (m_encrypted == 1 && ctl.maintenanceVersion() > 1)
     ctl.decryptPage(stored.get(), storedSize);
 
@@ -259,7 +255,7 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
       std::memset(data.get() + got, 0, dataSize - got);
   }
   if ((record.checksum >> 32) != 0 || vyR21Checksum(data.get(), dataSize, seed) != record.checksum)
-    throw VyError(kR21StreamCrcMismatch);
+    throw VyError(eCrcDoesNotMatch);
   record.data = std::move(data);
 }
 
@@ -356,12 +352,12 @@ void VyDwgR21PagedStreamMTHelper::readBytes(void* buffer, uint32_t count) {
   if (!count)
     return;
   if (isEof() || length() - tell() < count)
-    throw VyError(kR21StreamEndOfFile);
+    throw VyError(eUnexpectedEndOfFile);
   const std::vector<VyDwgR21PageRecord>& pages = m_pSection->pages();
   uint8_t* out = static_cast<uint8_t*>(buffer);
   while (count) {
     if (!hasCurrent())
-      throw VyError(kR21StreamEndOfFile);
+      throw VyError(eUnexpectedEndOfFile);
     const VyDwgR21PageRecord& page = pages[m_current];
     if (m_position >= page.dataSize) {
       ++m_current;
@@ -390,7 +386,7 @@ void VyDwgR21PagedStreamMTHelper::readBytes(void* buffer, uint32_t count) {
 
 void VyDwgR21FileSection::readDescriptor(VyStreamBuf* stream) {
   if (r21StreamBytesLeft(stream) < 64)
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   setLength(r21StreamGet64(stream));
   setMaxPageSize(r21StreamGet64(stream));
   setEncrypted(r21StreamGet64(stream));
@@ -400,7 +396,7 @@ void VyDwgR21FileSection::readDescriptor(VyStreamBuf* stream) {
   setEncoding(r21StreamGet64(stream));
   const uint64_t pageCount = r21StreamGet64(stream);
   if (nameLength > r21StreamBytesLeft(stream))
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   if (nameLength) {
     std::vector<uint8_t> raw(nameLength);
     stream->readBytes(raw.data(), static_cast<uint32_t>(nameLength));
@@ -417,7 +413,7 @@ void VyDwgR21FileSection::readDescriptor(VyStreamBuf* stream) {
   }
   constexpr uint64_t kRecordBytes = 56;
   if (pageCount > r21StreamBytesLeft(stream) / kRecordBytes)
-    throw VyError(kR21StreamNeedsRecovery);
+    throw VyError(eDwgFileNeedsRecovery);
   std::vector<VyDwgR21PageRecord>& list = pages();
   list.clear();
   list.reserve(pageCount);
@@ -432,7 +428,7 @@ void VyDwgR21FileSection::readDescriptor(VyStreamBuf* stream) {
     r.crc = r21StreamGet64(stream);
     // Seeking searches the offsets: they must ascend.
     if (!list.empty() && r.offset < list.back().offset)
-      throw VyError(kR21StreamNeedsRecovery);
+      throw VyError(eDwgFileNeedsRecovery);
     list.push_back(std::move(r));
   }
   rewind();

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr VyResult kR21LzNeedsRecovery = static_cast<VyResult>(169); // ".dwg file needs recovery"
-
 // Stored byte of each decoded byte of a literal tail of 1..31 bytes. Built from runs: a run
 // (first, last) lists first..last ascending; a single byte is (b, b).
 struct R21LzTailTables {
@@ -97,7 +95,7 @@ inline void r21LzShuffle(uint8_t* dst, const uint8_t* src, uint32_t n) {
   }
 }
 
-[[noreturn]] void r21LzDamaged() { throw VyError(kR21LzNeedsRecovery); }
+[[noreturn]] void r21LzDamaged() { throw VyError(eDwgFileNeedsRecovery); }
 
 } // namespace
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr VyResult kXBlockInvalidRegApp = static_cast<VyResult>(126);
-constexpr VyResult kXBlockInvalidGroupCode = static_cast<VyResult>(67);
-
 uint16_t xblockLoad16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // The value size of the item at p with avail bytes up to the entry's end (at least 1 byte, the
@@ -28,7 +25,7 @@ uint32_t xblockItemSize(const uint8_t* p, uint32_t avail, bool narrow, uint32_t 
   uint32_t size = 0;
   switch (kind) {
   case kVyXDataKindNone:
-    throw VyError(kXBlockInvalidGroupCode,
+    throw VyError(eInvalidGroupCode,
                   "Extended data item at offset %u has group code %d, which holds no value", offset,
                   code);
   case kVyXDataKindName:
@@ -182,18 +179,17 @@ void VyXDataBlock::writeEntry(uint32_t& position, VyXDataAppEntry& entry, VyDbDa
   if (m_pBuffer->m_storesIds) {
     const VyDbObjectId id = entry.appId(database);
     if (id.isNull())
-      throw VyError(kXBlockInvalidRegApp, "The extended data's application has no record");
+      throw VyError(eInvalidRegApp, "The extended data's application has no record");
     const uint64_t v = reinterpret_cast<uintptr_t>(id.stub());
     std::memcpy(field, &v, 8);
     fieldSize = 8;
   } else {
     const VyString name = entry.appName();
     if (name.isEmpty())
-      throw VyError(kXBlockInvalidRegApp, "The extended data's application has no name");
+      throw VyError(eInvalidRegApp, "The extended data's application has no name");
     vyWideToMultiByte(kVyCodePageAnsi1252, name.c_str(), name.length(), narrow);
     if (narrow.size() > 0xFFFF)
-      throw VyError(kXBlockInvalidRegApp, "An application name of %u bytes",
-                    uint32_t(narrow.size()));
+      throw VyError(eInvalidRegApp, "An application name of %u bytes", uint32_t(narrow.size()));
     fieldSize = 2 + uint32_t(narrow.size());
   }
   // The caller's items may lie in this block's bytes: copy them before the bytes move.

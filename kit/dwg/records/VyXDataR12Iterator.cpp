@@ -116,7 +116,7 @@ VyString VyDwgR12XDataIteratorImpl::getText() const {
 void VyDwgR12XDataIteratorImpl::setText(int32_t code, const VyString& text) {
   const VyXDataValueKind kind = vyXDataValueKind(code);
   if (kind != kVyXDataKindText && kind != kVyXDataKindName)
-    throw VyError(static_cast<VyResult>(67), "Group code %d cannot hold a text", code);
+    throw VyError(eInvalidGroupCode, "Group code %d cannot hold a text", code);
   if (code == 1002) {
     const uint8_t b = (!text.isEmpty() && text.c_str()[0] == u'}') ? 1 : 0;
     uint8_t* v = reserve(1);

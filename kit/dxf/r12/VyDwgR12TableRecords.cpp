@@ -271,10 +271,10 @@ void VyDwgR12FileLoader::resolveDuplicateName(VyDbSymbolTable* table, VyDbSymbol
   if (existingDeleted || newDeleted)
     return;
   VyDbHostAppServices* host = m_pDatabase ? m_pDatabase->getHostServices() : nullptr;
-  const VyString value = host ? host->formatMessage(649, name.c_str())
+  const VyString value = host ? host->formatMessage(eDuplicateRecordNameAudit, name.c_str())
                               : VyString(u"Duplicate record name \"") + name + VyString(u"\"");
-  const VyString invalid = host ? host->formatMessage(526) : VyString(u"Invalid");
-  const VyString repaired = host ? host->formatMessage(547) : VyString(u"Repaired");
+  const VyString invalid = host ? host->formatMessage(eInvalid) : VyString(u"Invalid");
+  const VyString repaired = host ? host->formatMessage(eRepaired) : VyString(u"Repaired");
   if (m_pAudit) {
     m_pAudit->countErrorsFound(1);
     m_pAudit->countErrorsFixed(1);

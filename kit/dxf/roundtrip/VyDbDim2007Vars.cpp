@@ -74,7 +74,7 @@ void dim2007Apply(VyDbDatabase* database, Dim2007Var var, const VyResBuf* item,
 
 void vyDbRestore2007DimVars(VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDictionary> named(database->namedObjectsDictionaryId().openOrThrow(kVyDbForWrite));
   VySmartPtr<VyDbObject> entry =
       named->getAtAndOpen(VyString(u"ACAD_2007HEADERVARS_RT"), kVyDbForWrite);

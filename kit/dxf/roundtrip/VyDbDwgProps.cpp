@@ -101,7 +101,7 @@ VySmartPtr<VyDbDatabaseSummaryInfo> vyDbSummaryInfo(const VyDbDatabase* database
 
 void vyDbPutSummaryInfo(VyDbDatabase* database, VyDbDatabaseSummaryInfo* info) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   DwgPropsHolder* added = nullptr;
   {
     std::lock_guard<std::mutex> lock(dwgPropsMutex());
@@ -121,7 +121,7 @@ void vyDbPutSummaryInfo(VyDbDatabase* database, VyDbDatabaseSummaryInfo* info) {
 
 void vyDbWriteDwgProps(VyDbDatabase* database, int32_t /*fileType*/) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDatabaseSummaryInfo> info = vyDbSummaryInfo(database);
   if (!info)
     return;
@@ -180,7 +180,7 @@ void vyDbWriteDwgProps(VyDbDatabase* database, int32_t /*fileType*/) {
 
   VySmartPtr<VyDbDictionary> named = dwgPropsNamedObjects(database);
   if (!named)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbXrecord> record(named->getAtAndOpen(VyString(u"DWGPROPS"), kVyDbForWrite));
   if (!record) {
     record = VySmartPtr<VyDbXrecord>(new VyDbXrecord(), kVyRxObjAttach);
@@ -192,10 +192,10 @@ void vyDbWriteDwgProps(VyDbDatabase* database, int32_t /*fileType*/) {
 
 void vyDbReadDwgProps(VyDbDatabase* database, int32_t /*flag*/) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDictionary> named = dwgPropsNamedObjects(database);
   if (!named)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbObject> object = named->getAtAndOpen(VyString(u"DWGPROPS"), kVyDbForWrite);
   if (!object)
     return;

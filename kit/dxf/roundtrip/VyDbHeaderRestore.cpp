@@ -35,10 +35,6 @@
 
 namespace {
 
-constexpr VyResult kHrOutOfRange = VyResult(145);
-constexpr VyResult kHrNullObject = VyResult(20);
-constexpr VyResult kHrHandleTaken = VyResult(15);
-
 bool hrIsBlank(char16_t c) { return c == u' ' || (c >= 9 && c <= 13); }
 
 // ---- Readings ----
@@ -57,7 +53,7 @@ int32_t hrLeadingInt(const char16_t* p) {
   while (*p >= u'0' && *p <= u'9') {
     magnitude = magnitude * 10 + (*p - u'0');
     if (magnitude > limit)
-      throw VyError(kHrOutOfRange);
+      throw VyError(eOutOfRange);
     ++p;
   }
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
@@ -82,7 +78,7 @@ bool hrLeadingReal(const char16_t*& p, double& value) {
   if (end == p)
     return false;
   if (!std::isfinite(v))
-    throw VyError(kHrOutOfRange);
+    throw VyError(eOutOfRange);
   value = v;
   p = end;
   return true;
@@ -385,7 +381,7 @@ void hrRestoreStandardDictionary(VyDbDatabase* db, VyDbDictionary* nod, VyDbDict
   try {
     db->registerObject(dict.get(), nod->objectId(), handle);
   } catch (const VyError& error) {
-    if (error.code() != kHrHandleTaken)
+    if (error.code() != eHandleAlreadyExists)
       throw;
     db->registerObject(dict.get(), nod->objectId());
   }
@@ -480,10 +476,10 @@ VyCmTransparency vyDbTextToTransparency(const VyString& text) {
   int32_t percent = 0;
   for (const char16_t* p = s.c_str(); *p; ++p) {
     if (*p < u'0' || *p > u'9')
-      throw VyError(kHrOutOfRange);
+      throw VyError(eOutOfRange);
     percent = percent * 10 + (*p - u'0');
     if (percent > 90)
-      throw VyError(kHrOutOfRange);
+      throw VyError(eOutOfRange);
   }
   const uint32_t alpha = static_cast<uint32_t>(255.0 * (100 - percent) / 100.0);
   return VyCmTransparency(0x02000000u | alpha);
@@ -534,8 +530,9 @@ void vyDbReportInvalidHeaderVar(VyDbDatabase* database, const VyString& name,
                                 VyDbDictionaryVar* entry) {
   VyDbHostAppServices* host = database->getHostServices();
   if (VyDbAuditInfo* audit = hrAuditInfo(database)) {
-    audit->printError(host->formatMessage(480), host->formatMessage(505, name.c_str()),
-                      host->formatMessage(526), host->formatMessage(675));
+    audit->printError(host->formatMessage(eDatabaseHeader),
+                      host->formatMessage(eSystemVariable, name.c_str()),
+                      host->formatMessage(eInvalid), host->formatMessage(eIgnored));
     audit->countErrorsFound(1);
     if (audit->fixesErrors()) {
       if (entry && !entry->isErased())
@@ -552,7 +549,7 @@ void vyDbReportInvalidHeaderVar(VyDbDatabase* database, const VyString& name,
 
 void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag) {
   if (!database)
-    throw VyError(kHrNullObject);
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDictionary> nod = hrOpenNamedObjects(database, kVyDbForWrite);
   if (!nod) {
     hrMsltscaleDefault(database);
@@ -602,7 +599,7 @@ void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag) {
 
 void vyDbRestoreVarDictionary(VyDbDatabase* database) {
   if (!database)
-    throw VyError(kHrNullObject);
+    throw VyError(eNullObjectPointer);
   const bool recovering = hrAuditInfo(database) != nullptr;
   const bool msltscaleDefault = hrHeaderLacksMsltscale(database);
   VySmartPtr<VyDbDictionary> nod = hrOpenNamedObjects(database, kVyDbForWrite);
@@ -629,7 +626,7 @@ void vyDbRestoreVarDictionary(VyDbDatabase* database) {
 
 void vyDbStripVarDictRoundTrip(VyDbDatabase* database) {
   if (!database)
-    throw VyError(kHrNullObject);
+    throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDictionary> nod = hrOpenNamedObjects(database, kVyDbForWrite);
   if (!nod)
     return;

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr VyResult kHxInvalidResBuf = eInvalidResBuf;
 constexpr int32_t kHxWarnRoundTrip = 70;
 constexpr int32_t kHxWarnDimStyleData = 312;
 const char16_t kHxRoundTripKey[] = u"ACDBHEADERROUNDTRIPXREC";
@@ -202,19 +201,19 @@ template <> int16_t hxDimFrom<int16_t>(VyDbDatabase*, const VyResBuf* rb) { retu
 template <> int8_t hxDimFrom<int8_t>(VyDbDatabase*, const VyResBuf* rb) {
   const int16_t v = rb->getInt16();
   if (v < INT8_MIN || v > INT8_MAX)
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   return int8_t(v);
 }
 template <> bool hxDimFrom<bool>(VyDbDatabase*, const VyResBuf* rb) {
   const int16_t v = rb->getInt16();
   if (v != 0 && v != 1)
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   return v != 0;
 }
 template <> double hxDimFrom<double>(VyDbDatabase*, const VyResBuf* rb) {
   const double v = rb->getDouble();
   if (!std::isfinite(v))
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   return v;
 }
 template <> VyString hxDimFrom<VyString>(VyDbDatabase*, const VyResBuf* rb) {
@@ -226,13 +225,13 @@ template <> VyDbObjectId hxDimFrom<VyDbObjectId>(VyDbDatabase* db, const VyResBu
     return VyDbObjectId();
   const VyDbObjectId id = db->idForHandle(handle, false);
   if (id.isNull())
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   return id;
 }
 template <> VyCmColor hxDimFrom<VyCmColor>(VyDbDatabase*, const VyResBuf* rb) {
   const int16_t index = rb->getInt16();
   if (index < 0 || index > 256)
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   VyCmColor color;
   color.setColorIndex(index);
   return color;
@@ -240,7 +239,7 @@ template <> VyCmColor hxDimFrom<VyCmColor>(VyDbDatabase*, const VyResBuf* rb) {
 template <> VyDb::LineWeight hxDimFrom<VyDb::LineWeight>(VyDbDatabase*, const VyResBuf* rb) {
   const int16_t v = rb->getInt16();
   if (!vyDbIsValidLineweight(v))
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   return VyDb::LineWeight(v);
 }
 
@@ -329,7 +328,7 @@ void hxApplyDimPair(VyDbDatabase* db, int16_t code, const VyResBuf* value) {
   const int32_t index = hxDimIndexOfCode(code);
   try {
     if (index < 0)
-      throw VyError(kHxInvalidResBuf);
+      throw VyError(eInvalidResBuf);
     const HxDimVar& var = kHxDimVars[index];
     if (!hxDimValueAcceptable(db, var, value))
       throw VyError_InvalidSysvarValue(VyString(kHxDimHeaderVars[index].name));
@@ -477,7 +476,7 @@ bool vyDbTakeRoundTripEntry(VyDbDictionary* dictionary, VySmartPtr<VyResBuf>& ou
   VyResult decoded = eOk;
   VySmartPtr<VyResBuf> chain = xrec->getDataChain(nullptr, &decoded);
   if (!chain || chain->restype() != groupCode)
-    throw VyError(kHxInvalidResBuf);
+    throw VyError(eInvalidResBuf);
   dictionary->removeByKey(key);
   xrec->setErased(true);
   out = chain;

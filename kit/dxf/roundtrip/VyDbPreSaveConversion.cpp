@@ -168,7 +168,7 @@ void preSaveDropLayouts(VyDbDatabase* database) {
 
 void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t fileType) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   const VyDbDatabaseLoading loading(database);
   const bool dxf = preSaveIsDxf(fileType);
 

@@ -71,7 +71,7 @@ public:
       return;
     VyString caption;
     if (VyDbHostAppServices* host = database->getHostServices())
-      caption = host->formatMessage(857);
+      caption = host->formatMessage(eDatabaseConversion);
     meter->start(database, caption);
   }
   ~HooksMeterRun() {
@@ -161,7 +161,7 @@ VySmartPtr<VyDbConversionMeter> vyDbCreateConversionMeter() {
 void vyDbConvertDatabase(VyDbDatabase* database, int32_t version, int32_t fileType,
                          bool afterLoad) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   const int32_t dataVersion = database->dataVersion();
   if (!database->conversionMeter())
     database->setConversionMeter(vyDbCreateConversionMeter().get());
@@ -184,7 +184,7 @@ void vyDbConvertDatabase(VyDbDatabase* database, int32_t version, int32_t fileTy
 
 void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t fileType) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   if (vyDwgAtMost(dataVersion, VyDwgRelease::kR14))
     vyDbRestoreHeaderRoundTrip(database);
   if (vyDwgAtMost(dataVersion, VyDwgRelease::k2000))
@@ -247,7 +247,7 @@ void vyDbApplyOlderMsltscale(VyDbDatabase* database, int32_t version, int32_t ma
 
 void vyDbAfterDxfLoad(VyDbDatabase* database, int32_t version, int32_t maintenance) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   database->setDataVersion(version, maintenance);
   HooksUndoSuppression suppress(database);
   vyDbApplyOlderMsltscale(database, version, maintenance);
@@ -259,7 +259,7 @@ void vyDbAfterDxfLoad(VyDbDatabase* database, int32_t version, int32_t maintenan
 
 void vyDbAfterR12Load(VyDbDatabase* database, int32_t version) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   database->setDataVersion(version, 0);
   {
     HooksUndoSuppression suppress(database);
@@ -271,7 +271,7 @@ void vyDbAfterR12Load(VyDbDatabase* database, int32_t version) {
 void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
                       bool multiThreaded) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   database->setDataVersion(version, maintenance);
   if (!recovering) {
     vyDbApplyOlderMsltscale(database, version, maintenance);
@@ -295,7 +295,7 @@ void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenan
 
 void vyDbApplyWipeoutFrame(VyDbDatabase* database, int32_t version) {
   if (!database)
-    throw VyError(static_cast<VyResult>(20));
+    throw VyError(eNullObjectPointer);
   if (vyDwgAfter(version, VyDwgRelease::k2010))
     return;
   VySmartPtr<VyDbObject> object = database->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);

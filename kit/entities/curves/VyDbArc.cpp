@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/curves/VyDbArcImpl.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
@@ -17,11 +16,11 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr double kArcTwoPi = 2.0 * std::numbers::pi;
-constexpr VyResult kArcNonUniformScaling = static_cast<VyResult>(137);
 
 VySmartPtr<VyRxObject> arcClassPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbArc()), kVyRxObjAttach);
@@ -161,7 +160,7 @@ VyResult VyDbArc::subGetTransformedCopy(const VyGeMatrix3d& matrix,
   const VyDbArcImpl* d = readImpl();
   if (!vyDbCurvesEllipseCopy(this, d->m_center, d->normal(), d->m_radius, d->m_startAngle,
                              d->endParam(), matrix, made))
-    return kArcNonUniformScaling;
+    return eCannotTransformByNonUniformScaling;
   copy = made;
   return eOk;
 }
@@ -306,7 +305,7 @@ VyResult VyDbArc::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d* n
                                  const VyGeTolerance&) {
   VyDbArcImpl* d = writeImpl();
   if (curve.type() != kCircArc3d || curve.isClosed(VyGeTolerance()))
-    return VyDbErr::kWrongObjectType;
+    return eWrongObjectType;
   const VyGeCircArc3d& arc = static_cast<const VyGeCircArc3d&>(curve);
   VyGeVector3d n = arc.normal();
   const VyGeVector3d x = VyGeMatrix3d::planeToWorldFrame(n).xAxis();

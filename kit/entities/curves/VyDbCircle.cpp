@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/curves/VyDbCircleImpl.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
@@ -17,11 +16,11 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
 constexpr double kCircleTwoPi = 2.0 * std::numbers::pi;
-constexpr VyResult kCircleNonUniformScaling = static_cast<VyResult>(137);
 
 VySmartPtr<VyRxObject> circleClassPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDbCircle()), kVyRxObjAttach);
@@ -81,9 +80,9 @@ VyResult VyDbCircleImpl::transformCircle(const VyGeMatrix3d& matrix) {
   const double b = y.length();
   // Written so that a degenerate or non-finite matrix (NaN ratios) is refused too.
   if (!(std::fabs(a / b - 1.0) <= 1e-10))
-    return kCircleNonUniformScaling;
+    return eCannotTransformByNonUniformScaling;
   if (!(std::fabs(x.dotProduct(y)) <= 1e-10 * a * b))
-    return kCircleNonUniformScaling;
+    return eCannotTransformByNonUniformScaling;
   transformNormal(matrix);
   m_center.transformBy(matrix);
   m_radius *= a;
@@ -164,7 +163,7 @@ VyResult VyDbCircle::subGetTransformedCopy(const VyGeMatrix3d& matrix,
   const VyDbCircleImpl* d = readImpl();
   if (!vyDbCurvesEllipseCopy(this, d->m_center, d->normal(), d->m_radius, 0.0, kCircleTwoPi, matrix,
                              made))
-    return r != eOk ? r : kCircleNonUniformScaling;
+    return r != eOk ? r : eCannotTransformByNonUniformScaling;
   copy = made;
   return eOk;
 }
@@ -256,7 +255,7 @@ VyResult VyDbCircle::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d
                                     const VyGeTolerance&) {
   VyDbCircleImpl* d = writeImpl();
   if (curve.type() != kCircArc3d || !curve.isClosed(VyGeTolerance()))
-    return VyDbErr::kWrongObjectType;
+    return eWrongObjectType;
   const VyGeCircArc3d& arc = static_cast<const VyGeCircArc3d&>(curve);
   d->VyDb2dEntityImpl::setNormal(arc.normal());
   d->m_center = arc.center();

@@ -219,7 +219,6 @@ VySmartPtr<VyRxObject> vyDbCreateByFixedType(int32_t fixedType, const VyRxClass*
 
 namespace {
 // 20 "Null object pointer": the class record made nothing.
-constexpr VyResult kCurveFactoryNullObject = static_cast<VyResult>(20);
 
 VySmartPtr<VyDbCurve> curveFactoryMake(int32_t fixedType, const char16_t* className) {
   VySmartPtr<VyRxObject> object = vyDbCreateByFixedType(fixedType, VyDbCurve::desc(), className);
@@ -259,15 +258,14 @@ VyResult VyDbCurve::createFromGeCurve(const VyGeCurve3d& geCurve, VySmartPtr<VyD
     // The 3D polyline first, then the lightweight polyline, then the 2D polyline.
     made = curveFactoryMake(VyDbFixedType::k3dPolyline, u"VyDb3dPolyline");
     VyResult res =
-        made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
+        made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : eNullObjectPointer;
     if (res != eOk) {
       made = curveFactoryMake(VyDbFixedType::kPolyline, u"VyDbPolyline");
-      res =
-          made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : kCurveFactoryNullObject;
+      res = made ? made->setFromGeCurve(geCurve, nullptr, VyGeTolerance()) : eNullObjectPointer;
     }
     if (res != eOk) {
       made = curveFactoryMake(VyDbFixedType::k2dPolyline, u"VyDb2dPolyline");
-      res = made ? made->setFromGeCurve(geCurve, normal, tol) : kCurveFactoryNullObject;
+      res = made ? made->setFromGeCurve(geCurve, normal, tol) : eNullObjectPointer;
     }
     curve = made;
     return res;
@@ -276,7 +274,7 @@ VyResult VyDbCurve::createFromGeCurve(const VyGeCurve3d& geCurve, VySmartPtr<VyD
     return eNotImplementedYet;
   }
   if (!made)
-    return kCurveFactoryNullObject;
+    return eNullObjectPointer;
   VyResult res = made->setFromGeCurve(geCurve, normal, tol);
   curve = made;
   return res;

@@ -32,12 +32,12 @@ bool vyDbCurvesMatrixFinite(const VyGeMatrix3d& matrix) {
 
 void vyDbCurvesRequireFinite(const VyGePoint3d& point) {
   if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
-    throw VyError(static_cast<VyResult>(83));
+    throw VyError(eObjectImproperlyRead);
 }
 
 void vyDbCurvesRequireFinite(double value) {
   if (!std::isfinite(value))
-    throw VyError(static_cast<VyResult>(83));
+    throw VyError(eObjectImproperlyRead);
 }
 
 bool vyDbCurvesRefsOnly(const VyDbFiler* filer) {
@@ -61,8 +61,9 @@ VyGeVector3d vyDbCurvesCheckReadNormal(const VyDbFiler* filer, const VyDbObject*
   const bool reset = !(std::isfinite(length) && length >= 2e-8);
   VyDbHostAppServices* texts = vyDbFilerHostServices(filer);
   if (texts)
-    vyDbReportRepairedValue(filer, object, texts->formatMessage(735, normal.x, normal.y, normal.z),
-                            texts->formatMessage(526), texts->formatMessage(reset ? 538 : 748));
+    vyDbReportRepairedValue(
+        filer, object, texts->formatMessage(eNormalDirection, normal.x, normal.y, normal.z),
+        texts->formatMessage(eInvalid), texts->formatMessage(reset ? eSetToUnitZ : eNormalized));
   return n;
 }
 

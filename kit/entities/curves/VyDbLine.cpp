@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/entities/curves/VyDbCurvesSupport.h"
 #include "kit/entities/curves/VyDbLineImpl.h"
@@ -17,6 +16,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -215,7 +215,7 @@ VyResult VyDbLine::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d* 
                                   const VyGeTolerance&) {
   VyDbLineImpl* d = writeImpl();
   if (curve.type() != kLineSeg3d)
-    return VyDbErr::kWrongObjectType;
+    return eWrongObjectType;
   const VyGeLineSeg3d& seg = static_cast<const VyGeLineSeg3d&>(curve);
   const VyGePoint3d s = seg.startPoint();
   const VyGePoint3d e = seg.endPoint();

@@ -11,9 +11,9 @@
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbFieldList.h"
 #include "kit/database/objects/VyDbHandle.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/entities/fields/VyDbFieldImpl.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
@@ -110,7 +110,7 @@ VyString fieldSubstituteChildCodes(const VyDbFieldImpl* d, const VyString& text,
     VySmartPtr<VyDbObject> opened = id.openOrThrow(kVyDbForRead);
     VyDbField* child = VyDbField::cast(opened.get());
     if (!child)
-      throw VyError(VyDbErr::kNotOpenForRead);
+      throw VyError(eNotOpenedForRead);
     codes.at(i) = child->getFieldCode(childFlags);
     expanded.at(i) = 1;
   }
@@ -472,7 +472,7 @@ uint32_t VyDbField::dataCount() const { return fieldReadable(this)->m_dataSet.le
 
 VyResult VyDbField::postInDatabase(VyDbDatabase* database) {
   if (!fieldData(this)->m_id.isNull())
-    return static_cast<VyResult>(31);
+    return eAlreadyInDatabase;
   if (!database)
     return eInvalidInput;
   database->registerObject(this);

@@ -27,11 +27,6 @@
 
 namespace {
 
-// Host message numbers of the vertex-count report.
-constexpr int32_t kPoly2dMsgOnlyVertices = 698;
-constexpr int32_t kPoly2dMsgNotAtLeast = 524;
-constexpr int32_t kPoly2dMsgVerticesAdded = 699;
-
 VySmartPtr<VyRxObject> poly2dPseudoConstructor() {
   return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new VyDb2dPolyline()), kVyRxObjAttach);
 }
@@ -57,8 +52,8 @@ VyGeVector3d poly2dCheckNormal(const VyDbDxfFiler* filer, const VyDb2dPolyline* 
   const VyGeVector3d n = vyDbCheckNormal(v, &repaired);
   if (repaired) {
     VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-    vyDbReportRepairedValue(filer, polyline, host->formatMessage(735, v.x, v.y, v.z),
-                            host->formatMessage(526), host->formatMessage(748));
+    vyDbReportRepairedValue(filer, polyline, host->formatMessage(eNormalDirection, v.x, v.y, v.z),
+                            host->formatMessage(eInvalid), host->formatMessage(eNormalized));
   }
   return n;
 }
@@ -81,7 +76,7 @@ VySmartPtr<VyDb2dVertex> poly2dVertexAt(VyDbObjectIterator* it, VyDbOpenMode mod
 
 VySmartPtr<VyDb2dPolyline> VyDb2dPolyline::createNew() {
   if (!g_pDesc)
-    throw VyError(static_cast<VyResult>(313), "VyDb2dPolyline is not loaded");
+    throw VyError(eExtendedError, "VyDb2dPolyline is not loaded");
   return createObject();
 }
 
@@ -334,8 +329,9 @@ VyResult VyDb2dPolyline::readDwgFields(VyDbDwgFiler* filer) {
   d->setNormalUnchecked(vyDbCheckNormal(normal, &repaired));
   if (repaired) {
     VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-    vyDbReportRepairedValue(filer, this, host->formatMessage(735, normal.x, normal.y, normal.z),
-                            host->formatMessage(526), host->formatMessage(748));
+    vyDbReportRepairedValue(filer, this,
+                            host->formatMessage(eNormalDirection, normal.x, normal.y, normal.z),
+                            host->formatMessage(eInvalid), host->formatMessage(eNormalized));
   }
   d->readDwgEntities(filer);
   // An older file's chain of links is expanded at once; the walk ends where a damaged chain
@@ -578,9 +574,9 @@ void VyDb2dPolyline::checkVertexCount(VyDbAuditInfo* audit) {
   VyDbDatabase* db = database();
   VyDbHostAppServices* host =
       db && db->getHostServices() ? db->getHostServices() : vyDbDefaultHostServices();
-  const VyString problem = host->formatMessage(kPoly2dMsgOnlyVertices, int(count));
-  const VyString expected = host->formatMessage(kPoly2dMsgNotAtLeast, 2);
-  const VyString fix = host->formatMessage(kPoly2dMsgVerticesAdded, int(2 - count));
+  const VyString problem = host->formatMessage(eHasOnlyVertices, int(count));
+  const VyString expected = host->formatMessage(eNotAtLeast, 2);
+  const VyString fix = host->formatMessage(eVerticesAdded, int(2 - count));
   if (audit) {
     audit->countErrorsFound(1);
     audit->printError(this, problem, expected, fix);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr VyResult kPoly2dDrawDegenerate = static_cast<VyResult>(147);
 constexpr double kPoly2dDrawTwoPi = 6.283185307179586476925286766559;
 
 bool poly2dDrawUnitZ(const VyGeVector3d& n) {
@@ -291,7 +290,7 @@ VyResult VyDb2dPolyline::subExplode(VyRxObjectPtrArray& entities) const {
   d->collectDrawData(this, data);
   const uint32_t n = data.points.length();
   if (n == 0)
-    return kPoly2dDrawDegenerate;
+    return eDegenerateGeometry;
   VyGeMatrix3d placement = VyGeMatrix3d::planeToWorldFrame(data.normal);
   placement *= VyGeMatrix3d::makeTranslation(VyGeVector3d(0.0, 0.0, data.elevation));
   // An open polyline makes no closing segment, except that a single geometric vertex that ends

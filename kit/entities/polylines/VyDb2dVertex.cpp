@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr VyResult kVertex2dNonUniform = static_cast<VyResult>(137);
-constexpr VyResult kVertex2dOwnerNotInDb = static_cast<VyResult>(132);
 // The kind bits: curve fit, spline fit, spline control.
 constexpr uint8_t kVertex2dKindMask = 0x19;
 const char16_t* const kVertex2dRoundTripName = u"VERTEXIDENTIFIER";
@@ -53,7 +51,7 @@ VySmartPtr<VyDb2dPolyline> vertex2dOpenOwner(const VyDbVertex* vertex) {
   VySmartPtr<VyDbObject> owner;
   if (ownerId.isNull() || ownerId.openObjectCore(owner, kVyDbForRead, true) != eOk ||
       owner.isNull())
-    throw VyError(kVertex2dOwnerNotInDb);
+    throw VyError(eOwnerNotInDatabase);
   VyDb2dPolyline* polyline = VyDb2dPolyline::cast(owner.get());
   if (!polyline)
     throw VyError_NotThatKindOfClass(owner->runtimeClass(), VyDb2dPolyline::desc());
@@ -66,7 +64,7 @@ VySmartPtr<VyDb2dPolyline> vertex2dOpenOwner(const VyDbVertex* vertex) {
 
 VySmartPtr<VyDb2dVertex> VyDb2dVertex::createNew() {
   if (!g_pDesc)
-    throw VyError(static_cast<VyResult>(313), "VyDb2dVertex is not loaded");
+    throw VyError(eExtendedError, "VyDb2dVertex is not loaded");
   return createObject();
 }
 
@@ -329,7 +327,7 @@ void VyDb2dVertexImpl::transformData(const VyGeMatrix3d& matrix, double scale, b
 VyResult VyDb2dVertex::subTransformBy(const VyGeMatrix3d& matrix) {
   checkWritable();
   if (!matrix.hasUniformScaleOrthogonalAxes())
-    return kVertex2dNonUniform;
+    return eCannotTransformByNonUniformScaling;
   const double scale = matrix.xAxis().length();
   const bool mirror = matrix.determinant3x3() < 0.0;
   vertex2dImpl()->transformData(matrix, scale, mirror);

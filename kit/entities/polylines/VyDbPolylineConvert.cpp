@@ -28,12 +28,6 @@
 namespace {
 
 constexpr double kLwPolyConvArcBulge = 1e-10;
-constexpr VyResult kLwPolyConvWrongObjectType = static_cast<VyResult>(39);
-constexpr VyResult kLwPolyConvIllegalEntityType = static_cast<VyResult>(25);
-constexpr VyResult kLwPolyConvNonPlanar = static_cast<VyResult>(152);
-constexpr VyResult kLwPolyConvAlreadyInDb = static_cast<VyResult>(31);
-constexpr VyResult kLwPolyConvToBeDeleted = static_cast<VyResult>(41);
-constexpr VyResult kLwPolyConvIllegalReplacement = static_cast<VyResult>(44);
 const char16_t* const kLwPolyConvRoundTripName = u"VERTEXIDENTIFIER";
 constexpr uint32_t kLwPolyConvChunk = 127;
 
@@ -84,7 +78,7 @@ VyResult VyDbPolylineImpl::setFromGeSegments(const VyArray<const VyGeCurve3d*>& 
   for (const VyGeCurve3d* s : segments) {
     const VyGeEntityKind kind = s ? s->type() : kEntity3d;
     if (kind != kLineSeg3d && kind != kCircArc3d && kind != kPolyline3d)
-      return kLwPolyConvIllegalEntityType;
+      return eIllegalEntityType;
   }
   const VyGeVector3d n = plane.normal();
   int t = 0;
@@ -193,14 +187,14 @@ VyResult VyDbPolyline::setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector
   checkWritable();
   VyGePlane plane;
   if (!curve.isPlanar(plane, tol))
-    return kLwPolyConvNonPlanar;
+    return eNonPlanarEntity;
   // The kind and every segment are checked before anything changes, so a refusal leaves the
   // polyline as it was.
   const VyGeEntityKind kind = curve.type();
   if (kind == kPolyline3d)
     return eNotImplementedYet;
   if (kind != kCompositeCrv3d)
-    return kLwPolyConvWrongObjectType;
+    return eWrongObjectType;
   VyGeCurve3dSharedArray components;
   static_cast<const VyGeCompositeCurve3d&>(curve).getComponentCurves(components);
   VyArray<const VyGeCurve3d*> segments;
@@ -218,7 +212,7 @@ VyResult VyDbPolyline::convertTo2dPolyline(VyDb2dPolyline* target, bool transfer
   if (!target)
     throw VyError(eInvalidInput);
   if (transferId && !isDatabaseResident())
-    return kLwPolyConvIllegalReplacement;
+    return eIllegalReplacement;
   target->copyPropertiesFrom(this, true);
   target->setPolyType(VyDb::k2dSimplePoly);
   if (d->m_bClosed)
@@ -239,7 +233,7 @@ VyResult VyDbPolyline::convertTo2dPolyline(VyDb2dPolyline* target, bool transfer
   VyResult result = eOk;
   if (transferId) {
     transferIdentityTo(target, true, true);
-    result = kLwPolyConvToBeDeleted;
+    result = eObjectToBeDeleted;
   }
   for (uint32_t i = 0; i < d->vertexCount(); ++i) {
     VySmartPtr<VyDb2dVertex> v = VyDb2dVertex::createNew();
@@ -262,10 +256,10 @@ VyResult VyDbPolyline::convertTo2dPolyline(VyDb2dPolyline* target, bool transfer
 
 VyResult VyDbPolyline::convertFrom2dPolyline(VyDbEntity* source, bool transferId) {
   if (transferId && !objectId().isNull())
-    return kLwPolyConvAlreadyInDb;
+    return eAlreadyInDatabase;
   VyDb2dPolyline* poly = VyDb2dPolyline::cast(source);
   if (!poly)
-    return kLwPolyConvIllegalEntityType;
+    return eIllegalEntityType;
   const VyDb::Poly2dType kind = poly->polyType();
   if (kind != VyDb::k2dSimplePoly && kind != VyDb::k2dFitCurvePoly)
     return eNotApplicable;

@@ -28,8 +28,6 @@ constexpr double kLwPolyDrawArcBulge = 1e-10;
 // Explode makes an arc only for a bulge at least this large.
 constexpr double kLwPolyDrawExplodeBulge = 1e-6;
 constexpr double kLwPolyDrawTwoPi = 6.283185307179586476925286766559;
-constexpr VyResult kLwPolyDrawExplodeBeforeTransform = static_cast<VyResult>(135);
-constexpr VyResult kLwPolyDrawNonUniform = static_cast<VyResult>(137);
 
 const VyDbPolylineImpl* lwPolyDrawReadable(const VyDbPolyline* p) {
   return static_cast<const VyDbPolylineImpl*>(static_cast<VyDbEntityImpl*>(p->checkReadable()));
@@ -291,7 +289,7 @@ VyResult VyDbPolyline::subExplode(VyRxObjectPtrArray& entities) const {
 
 VyResult VyDbPolyline::subTransformBy(const VyGeMatrix3d& matrix) {
   if (!matrix.hasUniformScaleOrthogonalAxes())
-    return kLwPolyDrawNonUniform;
+    return eCannotTransformByNonUniformScaling;
   checkWritable();
   VyDbPolylineImpl* d = polylineImpl();
   const VyGeVector3d oldNormal = d->normal();
@@ -329,7 +327,7 @@ VyResult VyDbPolyline::subTransformBy(const VyGeMatrix3d& matrix) {
 VyResult VyDbPolyline::subGetTransformedCopy(const VyGeMatrix3d& matrix,
                                              VySmartPtr<VyDbEntity>& copy) const {
   if (!matrix.hasUniformScaleOrthogonalAxes(VyGeTolerance(1e-10, 1e-10)))
-    return kLwPolyDrawExplodeBeforeTransform;
+    return eExplodeBeforeTransform;
   return VyDbCurve::subGetTransformedCopy(matrix, copy);
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr VyResult kLwPolyFileImproperlyRead = static_cast<VyResult>(83);
 constexpr double kLwPolyFileHugeBulge = 1e16;
 // Fewest bits each item of the lists can take in a DWG bit stream: a packed vertex two 2-bit
 // defaulted doubles, a bulge one bit double, an identifier one bit long, a width pair two bit
@@ -51,7 +50,7 @@ VyDwgStream* lwPolyFilePackedStream(VyDbDwgFiler* filer, bool packedAllowed) {
 // A count read from the data: negative counts are damage.
 uint32_t lwPolyFileCount(int32_t count) {
   if (count < 0)
-    throw VyError(kLwPolyFileImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
   return uint32_t(count);
 }
 
@@ -65,8 +64,9 @@ VyGeVector3d lwPolyFileCheckedNormal(const VyDbFiler* filer, const VyDbObject* o
     return n;
   const bool reset = !(std::isfinite(v.length()) && v.length() >= 2e-8);
   VyDbHostAppServices* host = vyDbFilerHostServices(filer);
-  vyDbReportRepairedValue(filer, object, host->formatMessage(735, v.x, v.y, v.z),
-                          host->formatMessage(526), host->formatMessage(reset ? 538 : 748));
+  vyDbReportRepairedValue(filer, object, host->formatMessage(eNormalDirection, v.x, v.y, v.z),
+                          host->formatMessage(eInvalid),
+                          host->formatMessage(reset ? eSetToUnitZ : eNormalized));
   return n;
 }
 
@@ -205,7 +205,7 @@ void VyDbPolylineImpl::readDwg(VyDbPolyline* polyline, VyDbDwgFiler* filer,
     const uint64_t needed = nv * kLwPolyFileMinVertexBits + nb * kLwPolyFileMinBulgeBits +
                             ni * kLwPolyFileMinIdBits + nw * kLwPolyFileMinWidthBits;
     if (needed > left)
-      throw VyError(kLwPolyFileImproperlyRead);
+      throw VyError(eObjectImproperlyRead);
   }
 
   VyArray<VyGePoint2d> vertices;
@@ -254,7 +254,7 @@ void VyDbPolylineImpl::readDwg(VyDbPolyline* polyline, VyDbDwgFiler* filer,
   for (const VyGePoint2d& w : widths)
     finite = finite && std::isfinite(w.x) && std::isfinite(w.y);
   if (!finite)
-    throw VyError(kLwPolyFileImproperlyRead);
+    throw VyError(eObjectImproperlyRead);
 
   m_constantWidth = constantWidth;
   m_elevation = elevation;

@@ -20,24 +20,8 @@
 
 namespace {
 
-constexpr VyResult kPolyBaseBadDxfSequence = static_cast<VyResult>(69);
 // The code of the undo record "a vertex of this polyline changed".
 constexpr int16_t kPolylineUndoSubObjectModified = 11;
-
-// Host message numbers of the audit reports.
-constexpr int32_t kPolyBaseMsgInvalid = 526;
-constexpr int32_t kPolyBaseMsgCurveTypeValid = 529;
-constexpr int32_t kPolyBaseMsgSetTo = 532;
-constexpr int32_t kPolyBaseMsgColorSetTo = 535;
-constexpr int32_t kPolyBaseMsgLayerDefault = 536;
-constexpr int32_t kPolyBaseMsgLinetypeDefault = 537;
-constexpr int32_t kPolyBaseMsgRemoved = 545;
-constexpr int32_t kPolyBaseMsgLayerMismatch = 700;
-constexpr int32_t kPolyBaseMsgLinetypeMismatch = 701;
-constexpr int32_t kPolyBaseMsgColorMismatch = 702;
-constexpr int32_t kPolyBaseMsgMatchOwner = 703;
-constexpr int32_t kPolyBaseMsgCurveType = 704;
-constexpr int32_t kPolyBaseMsgInvalidSubentity = 720;
 
 VyDbHostAppServices* polyBaseHost(const VyDbObject* object) {
   VyDbDatabase* db = object ? object->database() : nullptr;
@@ -127,28 +111,28 @@ void VyPolylineBaseImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
     if (layerDiffers) {
       ++found;
       audit->printError(vertex.get(),
-                        host->formatMessage(kPolyBaseMsgLayerMismatch,
+                        host->formatMessage(eLayerDoesntMatchToOwner,
                                             polyBaseRecordName(vertex->layerId(), u"0").c_str()),
-                        host->formatMessage(kPolyBaseMsgMatchOwner),
-                        host->formatMessage(kPolyBaseMsgLayerDefault,
+                        host->formatMessage(eShouldMatchToOwner),
+                        host->formatMessage(eSetToDefaultLayer,
                                             polyBaseRecordName(polyline->layerId(), u"0").c_str()));
     }
     if (linetypeDiffers) {
       ++found;
       audit->printError(
           vertex.get(),
-          host->formatMessage(kPolyBaseMsgLinetypeMismatch,
+          host->formatMessage(eLineTypeDoesntMatchToOwner,
                               polyBaseRecordName(vertex->linetypeId(), u"ByLayer").c_str()),
-          host->formatMessage(kPolyBaseMsgMatchOwner),
-          host->formatMessage(kPolyBaseMsgLinetypeDefault,
+          host->formatMessage(eShouldMatchToOwner),
+          host->formatMessage(eSetToDefaultLineType,
                               polyBaseRecordName(polyline->linetypeId(), u"ByLayer").c_str()));
     }
     if (colorDiffers) {
       ++found;
       audit->printError(vertex.get(),
-                        host->formatMessage(kPolyBaseMsgColorMismatch, int(vertex->colorIndex())),
-                        host->formatMessage(kPolyBaseMsgMatchOwner),
-                        host->formatMessage(kPolyBaseMsgColorSetTo, int(polyline->colorIndex())));
+                        host->formatMessage(eColorDoesntMatchToOwner, int(vertex->colorIndex())),
+                        host->formatMessage(eShouldMatchToOwner),
+                        host->formatMessage(eSetToIntegerAlt, int(polyline->colorIndex())));
     }
     if (!fix || !(layerDiffers || linetypeDiffers || colorDiffers))
       continue;
@@ -170,9 +154,9 @@ void VyPolylineBaseImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
 
   if (m_curveType != 0 && m_curveType != 5 && m_curveType != 6 && m_curveType != 8) {
     ++found;
-    audit->printError(object, host->formatMessage(kPolyBaseMsgCurveType, int(m_curveType)),
-                      host->formatMessage(kPolyBaseMsgCurveTypeValid, 0, 5, 6, 8),
-                      host->formatMessage(kPolyBaseMsgSetTo, 0));
+    audit->printError(object, host->formatMessage(eCurvesAndSmoothSurfaceType, int(m_curveType)),
+                      host->formatMessage(eNotOneOfFour, 0, 5, 6, 8),
+                      host->formatMessage(eSetToInteger, 0));
     if (fix)
       m_curveType = 0;
   }
@@ -269,13 +253,12 @@ VyResult VyPolylineBaseImpl::readSubEntitiesDxf(VyDbEntity* polyline, VyDbDxfFil
         } else {
           VyDbHostAppServices* host = polyBaseHost(polyline);
           const VyString description = vyDbObjectDescription(entity);
-          const VyString value =
-              host->formatMessage(kPolyBaseMsgInvalidSubentity, description.c_str());
+          const VyString value = host->formatMessage(eInvalidSubentityType, description.c_str());
           if (VyDbAuditInfo* audit = filer->controllerAuditInfo()) {
             audit->countErrorsFound(1);
             audit->countErrorsFixed(1);
-            audit->printError(polyline, value, host->formatMessage(kPolyBaseMsgInvalid),
-                              host->formatMessage(kPolyBaseMsgRemoved));
+            audit->printError(polyline, value, host->formatMessage(eInvalid),
+                              host->formatMessage(eRemoved));
           } else {
             host->warning(value);
           }
@@ -303,7 +286,7 @@ VyResult VyPolylineBaseImpl::readSubEntitiesDxf(VyDbEntity* polyline, VyDbDxfFil
     if (ended)
       return eOk;
   }
-  throw VyError(kPolyBaseBadDxfSequence);
+  throw VyError(eBadDxfSequence);
 }
 
 VyResult VyPolylineBaseImpl::writeSubEntitiesDxf(VyDbDxfFiler* filer) {

@@ -4,8 +4,8 @@
 // first text style of the drawing that is not erased; every reader of the id resolves it first,
 // so a text never stays without a style once it belongs to a database.
 #include "kit/database/objects/VyDbObjectId.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyString.h"
 
 class VyDbDatabase;
@@ -44,7 +44,7 @@ public:
   // Whether the resolved style is the first record of the table; 122 without database.
   bool isDefaultTextStyle() const {
     if (!this->m_pDatabase)
-      throw VyError(VyDbErr::kNoDatabase);
+      throw VyError(eNoDatabase);
     return resolveTextStyle() == vyDbFirstLiveTextStyleId(this->m_pDatabase);
   }
   // The name of the resolved style, for DXF output.

@@ -8,7 +8,6 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/scales/VyDbObjectContext.h"
 #include "kit/database/scales/VyDbObjectContextData.h"
@@ -22,6 +21,7 @@
 #include "kit/geometry/handles/VyGePlane.h"
 #include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
 

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr VyResult kMTextFileImproperlyRead = static_cast<VyResult>(83);
 // Contents of this many UTF-16 units or more go out in pieces.
 constexpr int32_t kMTextFilePieceLength = 250;
 
@@ -47,8 +46,9 @@ VyGeVector3d mtextFileCheckNormal(const VyDbFiler* filer, const VyDbObject* obje
     return checked;
   VyDbHostAppServices* host = mtextFileHost(filer);
   const bool toZ = !(normal.lengthSqrd() >= 2e-8) || !std::isfinite(normal.lengthSqrd());
-  vyDbReportRepairedValue(filer, object, host->formatMessage(735, normal.x, normal.y, normal.z),
-                          host->formatMessage(526), host->formatMessage(toZ ? 538 : 748));
+  vyDbReportRepairedValue(
+      filer, object, host->formatMessage(eNormalDirection, normal.x, normal.y, normal.z),
+      host->formatMessage(eInvalid), host->formatMessage(toZ ? eSetToUnitZ : eNormalized));
   return checked;
 }
 
@@ -176,8 +176,8 @@ void mtextFileRepairHeight(VyDbMText* m, VyDbMTextImpl* d, const VyDbFiler* file
     size = 0.2;
   if (VyDbAuditInfo* audit = vyDbFilerAuditInfo(filer)) {
     VyDbHostAppServices* host = mtextFileHost(filer);
-    audit->printError(m, host->formatMessage(690, d->m_data.textHeight), host->formatMessage(516),
-                      host->formatMessage(531, size));
+    audit->printError(m, host->formatMessage(eTextHeight, d->m_data.textHeight),
+                      host->formatMessage(eNotPositive), host->formatMessage(eSetToReal, size));
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   }
@@ -198,7 +198,7 @@ void mtextFileStyleByName(VyDbMTextImpl* d, VyDbMText* m, VyDbDxfFiler* filer,
                           const VyString& name) {
   VyDbDatabase* db = d->m_pDatabase ? d->m_pDatabase : filer->database();
   if (!db)
-    throw VyError(static_cast<VyResult>(122));
+    throw VyError(eNoDatabase);
   VyDbObjectId found;
   if (vyDbTextStyleIdByName(db, nullptr, m, name, found)) {
     d->setTextStyleId(found);
@@ -206,8 +206,8 @@ void mtextFileStyleByName(VyDbMTextImpl* d, VyDbMText* m, VyDbDxfFiler* filer,
   }
   if (VyDbAuditInfo* audit = vyDbFilerAuditInfo(filer)) {
     VyDbHostAppServices* host = mtextFileHost(filer);
-    audit->printError(m, host->formatMessage(693, name.c_str()), host->formatMessage(526),
-                      d->textStyleName());
+    audit->printError(m, host->formatMessage(eTextStyle, name.c_str()),
+                      host->formatMessage(eInvalid), d->textStyleName());
     audit->countErrorsFound(1);
     audit->countErrorsFixed(1);
   }
@@ -232,8 +232,9 @@ bool VyDbMTextData::setDirectionChecked(const VyGeVector3d& value, const VyDbFil
   const bool toX = !std::isfinite(sq) || std::sqrt(sq) < 1e-20;
   direction = toX ? VyGeVector3d(1.0, 0.0, 0.0) : value / std::sqrt(sq);
   VyDbHostAppServices* host = mtextFileHost(filer);
-  vyDbReportRepairedValue(filer, object, host->formatMessage(598), host->formatMessage(526),
-                          toX ? VyString(u"1.0 0.0 0.0") : host->formatMessage(748));
+  vyDbReportRepairedValue(filer, object, host->formatMessage(eXAxisDirection),
+                          host->formatMessage(eInvalid),
+                          toX ? VyString(u"1.0 0.0 0.0") : host->formatMessage(eNormalized));
   return true;
 }
 
@@ -293,7 +294,7 @@ void VyDbMTextImpl::readDwg(VyDbMText* m, VyDbDwgFiler* filer) {
       const uint32_t count = uint32_t(cols.columnCount) & 0xFFFFu;
       // Each height takes at least two bits: a count beyond the data is a damaged record.
       if (!mtextFileCountFits(filer, count, 2))
-        throw VyError(kMTextFileImproperlyRead);
+        throw VyError(eObjectImproperlyRead);
       VyArray<double> heights;
       for (uint32_t i = 0; i < count; ++i)
         heights.append(mtextFileFinite(filer->readDouble(), 0.0));

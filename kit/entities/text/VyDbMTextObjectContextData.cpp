@@ -40,7 +40,6 @@ VyDbMTextObjectContextDataImpl* mtextCtxImpl(const VyDbMTextObjectContextData* d
   return static_cast<VyDbMTextObjectContextDataImpl*>(d->impl());
 }
 
-constexpr VyResult kMTextCtxImproperlyRead = static_cast<VyResult>(83);
 // The column count is a 16-bit value; a larger one in a file is damage.
 constexpr uint32_t kMTextCtxMaxFileColumns = 0xFFFFu;
 
@@ -183,7 +182,7 @@ VyResult VyDbMTextObjectContextData::readContextDwg(VyDbDwgFiler* filer) {
       return eOk;
     const uint32_t count = uint32_t(filer->readInt32());
     if (count > kMTextCtxMaxFileColumns)
-      return kMTextCtxImproperlyRead;
+      return eObjectImproperlyRead;
     d->m_columnCount = int32_t(count);
     d->m_columnWidth = mtextCtxFinite(filer->readDouble());
     d->m_gutter = mtextCtxFinite(filer->readDouble());

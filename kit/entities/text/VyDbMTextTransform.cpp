@@ -3,20 +3,20 @@
 
 #include <cmath>
 
-#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/entities/text/VyDbMTextImpl.h"
-#include "kit/entities/text/VyDbMTextObjectContextData.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/scales/VyDbObjectContextData.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/runtime/VyError.h"
+#include "kit/entities/text/VyDbMTextImpl.h"
+#include "kit/entities/text/VyDbMTextObjectContextData.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyResultTable.h"
 
 namespace {
@@ -178,22 +178,25 @@ void VyDbMTextImpl::auditMText(VyDbMText* mtext, VyDbAuditInfo* audit) {
   VyDbMTextData& data = m_data;
 
   if (data.lineSpacingStyle < 1 || data.lineSpacingStyle > 2) {
-    audit->printError(mtext, host->formatMessage(594, int(data.lineSpacingStyle)),
-                      host->formatMessage(528, 1, 2), host->formatMessage(532, 1));
+    audit->printError(mtext, host->formatMessage(eLineSpacingStyle, int(data.lineSpacingStyle)),
+                      host->formatMessage(eNotOneOfTwo, 1, 2),
+                      host->formatMessage(eSetToInteger, 1));
     ++found;
     if (fix)
       data.lineSpacingStyle = 1;
   }
   if (data.attachment == 0 || data.attachment > 9) {
-    audit->printError(mtext, host->formatMessage(595, int(data.attachment)),
-                      host->formatMessage(521, 1, 9), host->formatMessage(532, 1));
+    audit->printError(mtext, host->formatMessage(eAttachmentPoint, int(data.attachment)),
+                      host->formatMessage(eNotIntegerInRange, 1, 9),
+                      host->formatMessage(eSetToInteger, 1));
     ++found;
     if (fix)
       data.attachment = 1;
   }
   if (data.flowDirection == 0 || data.flowDirection > 5) {
-    audit->printError(mtext, host->formatMessage(596, int(data.flowDirection)),
-                      host->formatMessage(521, 1, 5), host->formatMessage(532, 5));
+    audit->printError(mtext, host->formatMessage(eDrawingDirection, int(data.flowDirection)),
+                      host->formatMessage(eNotIntegerInRange, 1, 5),
+                      host->formatMessage(eSetToInteger, 5));
     ++found;
     if (fix)
       data.flowDirection = 5;
@@ -211,12 +214,12 @@ void VyDbMTextImpl::auditMText(VyDbMText* mtext, VyDbAuditInfo* audit) {
   }
   if (!styleValid) {
     const VyString handle = vyDbIdToHandleText(styleId);
-    audit->printError(mtext, host->formatMessage(693, handle.c_str()), host->formatMessage(526),
-                      host->formatMessage(543));
+    audit->printError(mtext, host->formatMessage(eTextStyle, handle.c_str()),
+                      host->formatMessage(eInvalid), host->formatMessage(eSetToDefault));
     ++found;
     if (fix) {
       if (!m_pDatabase)
-        throw VyError(VyDbErr::kNoDatabase);
+        throw VyError(eNoDatabase);
       m_textStyleId = vyDbFirstLiveTextStyleId(m_pDatabase);
     }
   }
@@ -230,8 +233,9 @@ void VyDbMTextImpl::auditMText(VyDbMText* mtext, VyDbAuditInfo* audit) {
       VySmartPtr<VyDbObject> entry = entryId.tryOpenObject(kVyDbForRead);
       if (entry && !VyDbXrecord::cast(entry.get())) {
         const VyString description = vyDbObjectDescription(entry.get());
-        audit->printError(mtext, host->formatMessage(599, key.c_str(), description.c_str()),
-                          host->formatMessage(526), host->formatMessage(545));
+        audit->printError(
+            mtext, host->formatMessage(eExtensionDictionaryEntry, key.c_str(), description.c_str()),
+            host->formatMessage(eInvalid), host->formatMessage(eRemoved));
         ++found;
         if (fix) {
           entry = VySmartPtr<VyDbObject>();
@@ -272,7 +276,7 @@ void VyDbMTextImpl::restoreAfterOlderLoadAudited(VyDbObject* object, int32_t sav
     VyDbHostAppServices* host = mtextXformHost(object);
     const VyString text = vyResultMessage(error.code());
     if (audit) {
-      audit->printError(object, text, host->formatMessage(526), host->formatMessage(545));
+      audit->printError(object, text, host->formatMessage(eInvalid), host->formatMessage(eRemoved));
       audit->countErrorsFound(1);
     } else {
       VyString line = vyDbObjectDescription(object);

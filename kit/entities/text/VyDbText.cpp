@@ -12,7 +12,6 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbRxMembers.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbTextStyleTableRecord.h"
@@ -25,6 +24,7 @@
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyTextConv.h"
 
@@ -345,7 +345,7 @@ bool vyDbTextStyleIdByName(VyDbDatabase* database, VyDbDxfFiler* filer, const Vy
                            const VyString& name, VyDbObjectId& styleId) {
   VyDbDatabase* db = database ? database : (filer ? filer->database() : nullptr);
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
   if (!db->textStyleTableId().isNull()) {
     VySmartPtr<VyDbObject> tableObject = db->textStyleTableId().tryOpenObject(kVyDbForRead);
     if (const VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get())) {

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr VyResult kTextFileImproperlyRead = static_cast<VyResult>(83);
 constexpr double kTextFileTol = 1e-10;
 
 // Data flags of the compact DWG form: set when the field is at its default and left out.
@@ -58,8 +57,9 @@ VyGeVector3d textFileCheckNormal(VyDbFiler* filer, const VyDbObject* object,
   if (repaired) {
     VyDbHostAppServices* texts = vyDbFilerHostServices(filer);
     const bool reset = !(std::isfinite(v.length()) && v.length() > kTextFileTol);
-    vyDbReportRepairedValue(filer, object, texts->formatMessage(735, v.x, v.y, v.z),
-                            texts->formatMessage(526), texts->formatMessage(reset ? 538 : 748));
+    vyDbReportRepairedValue(filer, object, texts->formatMessage(eNormalDirection, v.x, v.y, v.z),
+                            texts->formatMessage(eInvalid),
+                            texts->formatMessage(reset ? eSetToUnitZ : eNormalized));
   }
   return n;
 }
@@ -69,7 +69,7 @@ VyGeVector3d textFileCheckNormal(VyDbFiler* filer, const VyDbObject* object,
 void textFileRequireFinite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v))
-      throw VyError(kTextFileImproperlyRead);
+      throw VyError(eObjectImproperlyRead);
 }
 
 double textFileRotationRead(double angle) { return angle > 1e16 ? 0.0 : angle; }

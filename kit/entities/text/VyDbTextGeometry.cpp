@@ -4,19 +4,19 @@
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/tables/VyDbTextStyleTableRecord.h"
+#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
 #include "kit/entities/text/VyDbText.h"
 #include "kit/entities/text/VyDbTextExtentsService.h"
 #include "kit/entities/text/VyDbTextImpl.h"
-#include "kit/database/tables/VyDbTextStyleTableRecord.h"
-#include "kit/database/tables/VyDbTextStyleTableRecordImpl.h"
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyGiTextStyle.h"
+#include "kit/runtime/VyResult.h"
 
 namespace {
 
@@ -352,7 +352,7 @@ void VyDbText::adjustAlignment(const VyDbDatabase* database) {
   if (!db)
     db = this->database();
   if (!db)
-    throw VyError(VyDbErr::kNoDatabase);
+    throw VyError(eNoDatabase);
 
   TextGeomAlignment result;
   textGeomComputeAlignment(d, db, result);
@@ -586,7 +586,7 @@ VyResult VyDbTextImpl::transformData(const VyGeMatrix3d& matrix, bool mirrorText
 
 VyResult VyDbText::subTransformBy(const VyGeMatrix3d& matrix) {
   if (!matrix.hasUniformScaleOrthogonalAxes())
-    return static_cast<VyResult>(137);
+    return eCannotTransformByNonUniformScaling;
   checkWritable();
   VyDbTextImpl* d = textImpl();
   VyDbDatabase* db = database();

@@ -357,7 +357,7 @@ VySmartPtr<VyDbTextStyleTableRecord> mtextCodesOpenStyle(const VyDbObjectId& sty
       return VySmartPtr<VyDbTextStyleTableRecord>(record);
   }
   if (!database)
-    throw VyError(static_cast<VyResult>(122)); // "No Database"
+    throw VyError(eNoDatabase);
   VySmartPtr<VyDbObject> tableObject = database->textStyleTableId().safeOpenObject(kVyDbForRead);
   VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject.get());
   if (!table)
@@ -374,7 +374,7 @@ VySmartPtr<VyDbTextStyleTableRecord> mtextCodesOpenStyle(const VyDbObjectId& sty
 VyString vyMTextToUnicode(const VyDbObjectId& styleId, const VyString& contents,
                           VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(122)); // "No Database"
+    throw VyError(eNoDatabase);
   const VyCodePageId codePage = database->getDWGCODEPAGE();
   if (contents.isEmpty())
     return contents;
@@ -398,7 +398,7 @@ VyAnsiString vyMTextToCodePage(const VyString& contents, VyDbDatabase* database,
   if (contents.isEmpty())
     return VyAnsiString();
   if (!database)
-    throw VyError(static_cast<VyResult>(122)); // "No Database"
+    throw VyError(eNoDatabase);
   VyString bigFontFileName;
   if (VySmartPtr<VyDbTextStyleTableRecord> style = mtextCodesOpenStyle(styleId, database))
     bigFontFileName = style->bigFontFileName();

@@ -146,7 +146,8 @@ TEST_F(ClassMapTest, RegisteringKeepsAProxyCopyOfAClassThatIsNotOne) {
 
 TEST_F(ClassMapTest, CopiesNeedTheProxyClassRecord) {
   VyProxyClass::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->registerClass(VyDbEntity::desc(), false); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->registerClass(VyDbEntity::desc(), false); }),
+            eNotInitializedYet);
   EXPECT_EQ(m_db->numDwgClasses(), 0u);
   VyProxyClass::rxInit();
 }

@@ -48,10 +48,10 @@ TEST_F(DbAbstractViewTest, SetUcsNormalisesAndChecksAxes) {
   VySmartPtr<VyDbViewportTableRecord> r = newVport();
   EXPECT_EQ(dbObjTestErrorCode(
                 [&] { r->setUcs(VyGePoint3d(), VyGeVector3d(1, 0, 0), VyGeVector3d(1, 1, 0)); }),
-            148);
+            eInvalidAxis);
   EXPECT_EQ(dbObjTestErrorCode(
                 [&] { r->setUcs(VyGePoint3d(), VyGeVector3d(0, 0, 0), VyGeVector3d(0, 1, 0)); }),
-            148);
+            eInvalidAxis);
   r->setUcs(VyGePoint3d(1, 2, 3), VyGeVector3d(2, 0, 0), VyGeVector3d(0, 3, 0));
   VyGePoint3d o;
   VyGeVector3d x, y;
@@ -95,7 +95,7 @@ TEST_F(DbAbstractViewTest, OrthographicUcsAxesOnWorldBase) {
 TEST_F(DbAbstractViewTest, SetSunNeedsResidentRecord) {
   VySmartPtr<VyDbViewportTableRecord> r = newVport();
   VySmartPtr<VyDbObject> sun(new DbFilingPlainObject(), kVyRxObjAttach);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setSun(sun.get()); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setSun(sun.get()); }), eNoDatabase);
   EXPECT_TRUE(r->sunId().isNull());
 }
 

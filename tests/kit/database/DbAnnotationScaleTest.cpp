@@ -121,7 +121,7 @@ TEST_F(DbAnnoScaleTest, UnitSettersRefuseNonPositiveAndNonFiniteLengths) {
 TEST_F(DbAnnoScaleTest, DetachedScaleOfOverflowingQuotientIsAnArithmeticOverflow) {
   VySmartPtr<VyDbAnnotationScale> c = context(u"big", 1e308, 1e-9);
   double scale = 7.0;
-  EXPECT_EQ(c->getScale(scale), 309);
+  EXPECT_EQ(c->getScale(scale), eArithmeticOverflow);
   EXPECT_EQ(scale, 7.0);
 }
 
@@ -228,8 +228,8 @@ TEST_F(DbAnnoScaleTest, CurrentContextWithoutDatabaseThrowsNoDatabase) {
   VySmartPtr<VyDbAnnotationScaleCollection> c = VyDbAnnotationScaleCollection::createObject();
   VySmartPtr<VyDbAnnotationScaleViewCollection> v =
       VyDbAnnotationScaleViewCollection::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { c->currentContext(); }), 122);
-  EXPECT_EQ(dbObjTestErrorCode([&] { v->currentContext(); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c->currentContext(); }), eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { v->currentContext(); }), eNoDatabase);
 }
 
 TEST_F(DbAnnoScaleTest, AddContextChecksAndRefusesSecondScaleOfAName) {
@@ -247,7 +247,7 @@ TEST_F(DbAnnoScaleTest, AddContextChecksAndRefusesSecondScaleOfAName) {
   EXPECT_EQ(m_coll->getAnnotationScale(VyString(u"1:1"))->getPaperUnits(), 1.0);
   EXPECT_EQ(m_db->stubCount(), stubs);
   VySmartPtr<VyDbAnnotationScaleCollection> loose = VyDbAnnotationScaleCollection::createObject();
-  EXPECT_EQ(loose->addContext(context(u"1:2").get()), 122);
+  EXPECT_EQ(loose->addContext(context(u"1:2").get()), eNoDatabase);
 }
 
 TEST_F(DbAnnoScaleTest, RenamingAScaleMovesBothMirrorEntries) {
@@ -304,10 +304,11 @@ TEST_F(DbAnnoScaleTest, ClassRecordsRefuseDoubleRegistration) {
   EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScale::rxInit(); }), eExtendedError);
   EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleCollection::rxInit(); }), eExtendedError);
   VyDbAnnotationScaleViewCollectionIterator::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleViewCollectionIterator::rxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbAnnotationScaleViewCollectionIterator::rxUninit(); }),
+            eNotInitializedYet);
   VySmartPtr<VyDbAnnotationScaleViewCollection> v =
       VyDbAnnotationScaleViewCollection::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { v->newIterator(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([&] { v->newIterator(); }), eNotInitializedYet);
   VyDbAnnotationScaleViewCollectionIterator::rxInit(); // for TearDown
 }
 

@@ -54,15 +54,16 @@ TEST_F(DbAuditInfoTest, MessagesComeFromTheTableWithArgumentsFilledIn) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {host.formatMessage(156), u"Undefined LineType"},
-      {host.formatMessage(526), u"Invalid"},
-      {host.formatMessage(533, u"1F"), u"Set to 1F"},
-      {host.formatMessage(535, -3), u"Set to -3"},
-      {host.formatMessage(550, 256), u"Color index 256"},
-      {host.formatMessage(553), u"Not 1..255"},
-      {host.formatMessage(566, u"A0"), u"Owner Id A0"},
-      {host.formatMessage(719, u"AcDbXrecord"), u"Invalid use of entity AcDbXrecord"},
-      {host.formatMessage(856), u"Undoing conversion"},
+      {host.formatMessage(eUndefinedLineType), u"Undefined LineType"},
+      {host.formatMessage(eInvalid), u"Invalid"},
+      {host.formatMessage(eSetToText, u"1F"), u"Set to 1F"},
+      {host.formatMessage(eSetToIntegerAlt, -3), u"Set to -3"},
+      {host.formatMessage(eColorIndex, 256), u"Color index 256"},
+      {host.formatMessage(eNot1To255), u"Not 1..255"},
+      {host.formatMessage(eOwnerId, u"A0"), u"Owner Id A0"},
+      {host.formatMessage(eInvalidUseOfEntity, u"AcDbXrecord"),
+       u"Invalid use of entity AcDbXrecord"},
+      {host.formatMessage(eUndoingConversion), u"Undoing conversion"},
       {host.formatMessage(-1), u"Unknown message (code: -1)"},
       {host.formatMessage(INT_MAX), u"Unknown message (code: 2147483647)"},
   };
@@ -76,8 +77,8 @@ TEST_F(DbAuditInfoTest, WarningsAreKeptInOrderWithTheObjectDescription) {
   const VyDbObjectId id = db->registerObject(o.get());
   VyDbHostAppServices host;
   host.warning(VyString(u"first"));
-  host.warning(187, id);
-  host.warning(187, VyDbObjectId());
+  host.warning(eInvalidOwnerObject, id);
+  host.warning(eInvalidOwnerObject, VyDbObjectId());
   ASSERT_EQ(host.warnings().length(), 3u);
   EXPECT_EQ(host.warnings()[0].compare(u"first"), 0);
   EXPECT_EQ(host.warnings()[1].compare(VyString(u"Invalid owner Object ") +

@@ -34,7 +34,7 @@ TEST_F(DbBasePETest, RootModuleClassesSitBetweenInterfaceAndConcreteExtension) {
 }
 
 TEST_F(DbBasePETest, RegisteringTwiceFailsAndLeavesTheRecordsAlone) {
-  EXPECT_EQ(dbPETestErrorCode([] { vyDbRegisterBasePEClasses(); }), 313);
+  EXPECT_EQ(dbPETestErrorCode([] { vyDbRegisterBasePEClasses(); }), eExtendedError);
   EXPECT_NE(VyBaseDatabasePEImpl::desc(), nullptr);
   EXPECT_NE(VyDbBaseLongTransactionPE::desc(), nullptr);
   // Taking them off twice: the second time there is nothing to take off.
@@ -42,7 +42,7 @@ TEST_F(DbBasePETest, RegisteringTwiceFailsAndLeavesTheRecordsAlone) {
   vyDbDetachLayoutPEs(DbPETestLayout::s_pDesc);
   vyDbUnregisterBasePEClasses();
   EXPECT_EQ(VyBaseDatabasePEImpl::desc(), nullptr);
-  EXPECT_EQ(dbPETestErrorCode([] { vyDbUnregisterBasePEClasses(); }), 255);
+  EXPECT_EQ(dbPETestErrorCode([] { vyDbUnregisterBasePEClasses(); }), eNotInitializedYet);
   vyDbRegisterBasePEClasses();
   vyDbAttachCorePEs();
   vyDbAttachLayoutPEs(DbPETestLayout::s_pDesc);
@@ -66,11 +66,11 @@ TEST_F(DbBasePETest, ProtocolQueryAnswersItselfAndWhatIsRegisteredOnItsRecord) {
 TEST_F(DbBasePETest, OpenForWriteThatCannotBeGrantedIsNotApplicable) {
   VySmartPtr<DbObjTestObject> object = DbObjTestObject::make();
   object->m_refusedMode = kVyDbForWrite;
-  object->m_openRefusal = static_cast<VyResult>(91);
+  object->m_openRefusal = eWasOpenForWrite;
   const VyDbObjectId id = m_db->registerObject(object.get());
   object = nullptr;
   EXPECT_TRUE(vyDbDatabasePE()->openObject(id, false));
-  EXPECT_EQ(dbPETestErrorCode([&] { vyDbDatabasePE()->openObject(id, true); }), 4);
+  EXPECT_EQ(dbPETestErrorCode([&] { vyDbDatabasePE()->openObject(id, true); }), eNotApplicable);
 }
 
 // ---- Layout extension ----
@@ -115,9 +115,9 @@ TEST_F(DbBasePETest, CheckedLayoutQueriesTurnErrorsIntoCodesAndLeaveTheValue) {
   VyDbBaseLayoutPEImpl* pe = vyDbBaseLayoutPE();
   int32_t value = 77;
   // No layout at all.
-  EXPECT_EQ(pe->plotTypeChecked(m_db.get(), value), 63);
-  EXPECT_EQ(pe->plotPaperUnitsChecked(m_db.get(), value), 63);
-  EXPECT_EQ(pe->plotTypeChecked(nullptr, value), 20);
+  EXPECT_EQ(pe->plotTypeChecked(m_db.get(), value), eNotThatKindOfClass);
+  EXPECT_EQ(pe->plotPaperUnitsChecked(m_db.get(), value), eNotThatKindOfClass);
+  EXPECT_EQ(pe->plotTypeChecked(nullptr, value), eNullObjectPointer);
   EXPECT_EQ(value, 77);
   // A layout that is not open.
   DbPETestLayout* closed = nullptr;
@@ -127,7 +127,7 @@ TEST_F(DbBasePETest, CheckedLayoutQueriesTurnErrorsIntoCodesAndLeaveTheValue) {
     closed = static_cast<DbPETestLayout*>(o.get());
   }
   ASSERT_FALSE(closed->isReadEnabled());
-  EXPECT_EQ(pe->plotTypeChecked(closed, value), 61);
+  EXPECT_EQ(pe->plotTypeChecked(closed, value), eNotOpenedForRead);
   EXPECT_EQ(value, 77);
 }
 
@@ -151,7 +151,7 @@ TEST_F(DbBasePETest, SettersReopenForWriteExceptTheCustomScale) {
   const VyDbObjectId id = addLayout(u"Layout1", 1, VyDbObjectId());
   VyDbSetBasePlotSettingsPEImpl* pe = vyDbSetBasePlotSettingsPE();
   VySmartPtr<VyDbObject> layout = id.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(pe->setCustomPrintScale(layout.get(), 1.0, 2.0), 62);
+  EXPECT_EQ(pe->setCustomPrintScale(layout.get(), 1.0, 2.0), eNotOpenedForWrite);
   EXPECT_EQ(m_setter.calls, 0);
   EXPECT_EQ(pe->setPlotRotation(layout.get(), 1), eOk);
   EXPECT_TRUE(m_setter.sawWritable);

@@ -68,8 +68,8 @@ TEST_F(DbBlockBeginEndTest, NeitherFrameHasExtents) {
   VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
   VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
   VyGeExtents3d ext;
-  EXPECT_EQ(begin->geomExtents(ext), 35);
-  EXPECT_EQ(end->geomExtents(ext), 35);
+  EXPECT_EQ(begin->geomExtents(ext), eInvalidExtents);
+  EXPECT_EQ(end->geomExtents(ext), eInvalidExtents);
   EXPECT_EQ(vyDbClassForFixedType(4), VyDbBlockBegin::desc());
   EXPECT_EQ(vyDbClassForFixedType(5), VyDbBlockEnd::desc());
 }
@@ -189,7 +189,7 @@ TEST_F(DbBlockBeginEndTest, Release12BeginCreatesItsRecordOrIsErasedOnADuplicate
   DbLayerTestDxf dup(16, kVyDbFileFiler, m_db.get());
   dup.s(2, u"Door").i(70, 0).s(0, u"ENDBLK");
   VyDbObjectId dupId;
-  EXPECT_EQ(dbBlkBeginRead16(m_db.get(), dup, &dupId), 88);
+  EXPECT_EQ(dbBlkBeginRead16(m_db.get(), dup, &dupId), eObjectWasErased);
   EXPECT_TRUE(dupId.isErased());
   EXPECT_TRUE(dbBlkBeginWarned(m_host, u"BlockBegin Id"));
 }

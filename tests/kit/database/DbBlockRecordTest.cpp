@@ -73,12 +73,12 @@ TEST_F(DbBlockRecordTest, NewRecordHasTheDefaults) {
 
 TEST_F(DbBlockRecordTest, SettingNamesKeepsTheRecordsRules) {
   VySmartPtr<VyDbBlockTableRecord> r = newRecord(u"Start");
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString()); }), 106);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString()); }), eEmptyRecordName);
   r->setName(VyString(u"*U"));
   EXPECT_TRUE(r->isAnonymous());
   EXPECT_EQ(r->keyName().compare(u"*U"), 0);
   // A "*" name longer than two characters is refused and changes nothing.
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u"*U12")); }), 64);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u"*U12")); }), eInvalidBlockName);
   EXPECT_EQ(r->getName().compare(u"*U"), 0);
   r->setName(VyString(u"Door"));
   EXPECT_FALSE(r->isAnonymous());
@@ -87,7 +87,7 @@ TEST_F(DbBlockRecordTest, SettingNamesKeepsTheRecordsRules) {
   EXPECT_FALSE(r->isAnonymous());
   EXPECT_EQ(r->keyName().compare(u"*Paper_Space"), 0);
   EXPECT_EQ(r->getName().compare(u"*Paper_Space2"), 0);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u" Door")); }), 37);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setName(VyString(u" Door")); }), eInvalidSymbolTableName);
 }
 
 TEST_F(DbBlockRecordTest, NamesFromFilesKeepTheirNumberBehindTheKey) {
@@ -98,7 +98,7 @@ TEST_F(DbBlockRecordTest, NamesFromFilesKeepTheirNumberBehindTheKey) {
   EXPECT_FALSE(r->hasNumberedName());
   r->setNameForVersion(VyString(u"*X"), 33);
   EXPECT_TRUE(r->hasNumberedName());
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setNameForVersion(VyString(), 33); }), 106);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->setNameForVersion(VyString(), 33); }), eEmptyRecordName);
   // A record named "*" becomes "*U".
   r->setNameForVersion(VyString(u"*"), 33);
   EXPECT_EQ(r->getName().compare(u"*U"), 0);
@@ -134,9 +134,9 @@ TEST_F(DbBlockRecordTest, AppendingEntitiesOwnsThemAndNotesAttributeDefinitions)
 TEST_F(DbBlockRecordTest, BlockFramesAndAttributesAreRefused) {
   const VyDbObjectId block = addBlock(u"Door");
   VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(begin.get()); }), 25);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(begin.get()); }), eIllegalEntityType);
   VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(end.get()); }), 25);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { open(block)->appendEntity(end.get()); }), eIllegalEntityType);
   EXPECT_TRUE(listed(block).empty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(DbBlockRecordTest, ReferenceListKeepsItsSlotsAndCollectsTransitively) {
 TEST_F(DbBlockRecordTest, ForcedReferenceListNeedsADatabase) {
   VySmartPtr<VyDbBlockTableRecord> r = newRecord(u"Loose");
   VyArray<VyDbObjectId> ids;
-  EXPECT_EQ(dbBlkRecErrorCode([&] { r->getBlockReferenceIds(ids, true, true); }), 122);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { r->getBlockReferenceIds(ids, true, true); }), eNoDatabase);
 }
 
 TEST_F(DbBlockRecordTest, ExternalReferenceStatusIsTestedInItsOrder) {
@@ -263,7 +263,7 @@ TEST_F(DbBlockRecordTest, AttachingADatabaseResolvesAndDetachingUnresolves) {
 TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   VySmartPtr<VyDbBlockTableRecord> loose = newRecord(u"Loose");
   VyArray<VyDbObjectId> none;
-  EXPECT_EQ(loose->assumeOwnershipOf(none), 74);
+  EXPECT_EQ(loose->assumeOwnershipOf(none), eBlockTableRecordNotResident);
 
   const VyDbObjectId from = addBlock(u"From");
   const VyDbObjectId to = addBlock(u"To");
@@ -274,7 +274,7 @@ TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   VyArray<VyDbObjectId> bad;
   bad.append(e1);
   bad.append(from);
-  EXPECT_EQ(open(to)->assumeOwnershipOf(bad), 101);
+  EXPECT_EQ(open(to)->assumeOwnershipOf(bad), eObjectToMoveNotAnEntity);
   EXPECT_EQ(listed(from).size(), 2u);
 
   VyArray<VyDbObjectId> move;
@@ -290,13 +290,14 @@ TEST_F(DbBlockRecordTest, MovingEntitiesChecksEveryOneFirst) {
   const VyDbObjectId beginId = open(to)->openBlockBegin(kVyDbForRead)->objectId();
   VyArray<VyDbObjectId> frame;
   frame.append(beginId);
-  EXPECT_EQ(open(from)->assumeOwnershipOf(frame), 25);
+  EXPECT_EQ(open(from)->assumeOwnershipOf(frame), eIllegalEntityType);
 }
 
 TEST_F(DbBlockRecordTest, ExtentsAreShiftedByTheOriginAndGuardedAgainstReentry) {
   const VyDbObjectId block = addBlock(u"Box");
   VyGeExtents3d none;
-  EXPECT_EQ(open(block, kVyDbForRead)->getGeomExtents(none), 35) << "an empty block has none";
+  EXPECT_EQ(open(block, kVyDbForRead)->getGeomExtents(none), eInvalidExtents)
+      << "an empty block has none";
   VySmartPtr<DbBlkRecTestEntity> e = DbBlkRecTestEntity::make();
   e->m_box.set(VyGePoint3d(0, 0, 0), VyGePoint3d(10, 20, 30));
   addEntity(block, e.get());
@@ -307,7 +308,7 @@ TEST_F(DbBlockRecordTest, ExtentsAreShiftedByTheOriginAndGuardedAgainstReentry) 
   EXPECT_TRUE(ext.maxPoint().isEqualTo(VyGePoint3d(9, 18, 27)));
   VySmartPtr<VyDbBlockTableRecord> r = open(block);
   r->setBlockFlags(r->blockFlags() | VyDbBlockTableRecord::kComputingExtents);
-  EXPECT_EQ(r->getGeomExtents(ext), 35);
+  EXPECT_EQ(r->getGeomExtents(ext), eInvalidExtents);
 }
 
 TEST_F(DbBlockRecordTest, ABlockThatHoldsItselfIsDrawnOnce) {

@@ -353,8 +353,10 @@ TEST_F(DbBlkRefTest, UniformBlocksRefuseNonUniformScaling) {
   r->setBlockTableRecord(blockId);
   r->setScaleFactors(VyGeScale3d(1, -1, 1)); // mirrored factors count as uniform
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setScaleFactors(VyGeScale3d(1, 2, 1)); }), 137);
-  EXPECT_EQ(r->setBlockTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))), 137);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setScaleFactors(VyGeScale3d(1, 2, 1)); }),
+            eCannotTransformByNonUniformScaling);
+  EXPECT_EQ(r->setBlockTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))),
+            eCannotTransformByNonUniformScaling);
   EXPECT_DOUBLE_EQ(r->scaleFactors().sy, -1.0);
 }
 
@@ -400,8 +402,8 @@ TEST_F(DbBlkRefTest, SetNormalKeepsTheOcsCoordinatesOfTheInsertionPoint) {
 TEST_F(DbBlkRefTest, GettersAndSettersCheckTheOpenMode) {
   const VyDbObjectId refId = addRef(VyDbObjectId(), VyDbObjectId());
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setRotation(1.0); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setPosition(VyGePoint3d(1, 1, 1)); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setRotation(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setPosition(VyGePoint3d(1, 1, 1)); }), eNotOpenedForWrite);
   EXPECT_NO_THROW(r->position());
 }
 
@@ -481,7 +483,7 @@ TEST_F(DbBlkRefTest, TruncatedDwgScaleThrowsInsteadOfReadingPastTheData) {
   bytes.resize(3);
   DbBlkRefStream in;
   in.openReadBytes(bytes);
-  EXPECT_EQ(dbFilerErrorCode([&] { vyDbReadBlockScale(&in); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { vyDbReadBlockScale(&in); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbBlkRefTest, DwgNormalsOnTheZAxisAreUnitVectors) {
@@ -704,7 +706,7 @@ TEST_F(DbBlkRefDxfTest, AnEmptyBlockNameIsRefusedForFilesOnly) {
   const VyDbObjectId refId = addRef(VyDbObjectId(), VyDbObjectId());
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId);
   DbDxfRecorder file;
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->writeDxfFields(&file); }), 106);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->writeDxfFields(&file); }), eEmptyRecordName);
   DbDxfRecorder copy(33, kVyDbCopyFiler);
   EXPECT_NO_THROW(r->writeDxfFields(&copy));
   EXPECT_TRUE(copy.find(2)->text.isEmpty());
@@ -751,7 +753,7 @@ TEST_F(DbBlkRefDxfTest, OwnedRecordsMustStartWithGroupZero) {
   VySmartPtr<VyDbBlockReference> r = VyDbBlockReference::createObject();
   DbDxfRecorder f;
   f.add(8).text = VyString(u"0");
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->readDxfOwnedEntities(&f, reader); }), 69);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->readDxfOwnedEntities(&f, reader); }), eBadDxfSequence);
   // A record that is not an attribute ends the owned records, left for the next reader.
   struct DbBlkRefOtherRecord : DbBlkRefNoRecords {
     bool isAttributeRecord(const VyString&) const override { return false; }
@@ -992,9 +994,9 @@ TEST_F(DbBlkRefTest, PropertyChangesForOwnedEntitiesReachOnlyTheSequenceEnd) {
 TEST_F(DbBlkRefTest, OnlyAttributesMayBeOwned) {
   VySmartPtr<VyDbBlockReference> r = VyDbBlockReference::createObject();
   VySmartPtr<DbEntTestEntity> plain = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(plain.get()); }), 25);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(plain.get()); }), eIllegalEntityType);
   VySmartPtr<VyDbSequenceEnd> seqEnd(new VyDbSequenceEnd(), kVyRxObjAttach);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(seqEnd.get()); }), 25);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->appendAttribute(seqEnd.get()); }), eIllegalEntityType);
 }
 
 TEST_F(DbBlkRefTest, DrawableFlagsTellChildrenAndAttributes) {
@@ -1068,7 +1070,8 @@ TEST_F(DbBlkRefTest, TransformByFollowsMirrorsAndUniformScales) {
   }
   const VyDbObjectId refId = addRef(VyDbObjectId(), blockId, VyGePoint3d(1, 0, 0));
   VySmartPtr<VyDbBlockReference> r = open<VyDbBlockReference>(refId, kVyDbForWrite);
-  EXPECT_EQ(r->applyTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))), 137);
+  EXPECT_EQ(r->applyTransform(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1))),
+            eCannotTransformByNonUniformScaling);
   EXPECT_EQ(r->scaleFactors(), VyGeScale3d(1, 1, 1));
   EXPECT_TRUE(dbBlkRefNear(r->position(), VyGePoint3d(1, 0, 0)));
 }
@@ -1086,7 +1089,8 @@ TEST_F(DbBlkRefTest, TransformedCopyLeavesTheOriginalAndChecksTheMatrix) {
   VyGeMatrix3d sheared;
   sheared.entry[0][1] = 0.5;
   EXPECT_EQ(r->transformedCopy(sheared, copy), eInvalidInput);
-  EXPECT_EQ(r->transformedCopy(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 3, 1)), copy), 137);
+  EXPECT_EQ(r->transformedCopy(VyGeMatrix3d::makeScaling(VyGeScale3d(1, 3, 1)), copy),
+            eCannotTransformByNonUniformScaling);
   EXPECT_TRUE(copy.isNull());
 }
 

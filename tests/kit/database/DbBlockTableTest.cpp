@@ -68,11 +68,12 @@ TEST_F(DbBlockTableTest, StemWithABarAfterTwoCharactersIsAnonymous) {
 }
 
 TEST_F(DbBlockTableTest, AddRefusesWhatIsNoNewBlockRecord) {
-  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->add(nullptr); }), 5);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->add(nullptr); }), eInvalidInput);
   const VyDbObjectId anon = addBlock(u"*U");
   VySmartPtr<VyDbBlockTableRecord> listedAgain = open(anon);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->add(listedAgain.get()); }), 104);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { table(kVyDbForRead)->add(newRecord(u"X").get()); }), 62);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->add(listedAgain.get()); }), eDuplicateRecordName);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { table(kVyDbForRead)->add(newRecord(u"X").get()); }),
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbBlockTableTest, LookupsOfTheSpaceRecords) {
@@ -160,7 +161,7 @@ TEST_F(DbBlockTableTest, DxfTableNeedsARecordOrTheEndAfterEachRecord) {
   in.s(100, u"AcDbSymbolTable");
   in.s(0, u"BLOCK_RECORD").s(100, u"AcDbSymbolTableRecord").s(100, u"AcDbBlockTableRecord");
   in.s(2, u"Door").s(100, u"AcDbStray");
-  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->readDxf(&in); }), 69);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { table()->readDxf(&in); }), eBadDxfSequence);
 }
 
 TEST_F(DbBlockTableTest, AuditRemovesASpaceRecordFromTheList) {
@@ -216,7 +217,8 @@ TEST_F(DbBlockTableTest, SwitchingPaperSpacePutsTheFormerBlockInItsPlace) {
   EXPECT_EQ(t->idAt(2), ps);
   EXPECT_EQ(open(ps, kVyDbForRead)->getName().compare(u"*Paper_Space2"), 0);
   EXPECT_EQ(open(layout, kVyDbForRead)->getName().compare(u"*Paper_Space"), 0);
-  EXPECT_EQ(dbBlkRecErrorCode([&] { vyDbSetPaperSpaceBlock(t.get(), m_tableId); }), 2);
+  EXPECT_EQ(dbBlkRecErrorCode([&] { vyDbSetPaperSpaceBlock(t.get(), m_tableId); }),
+            eInvalidDrawing);
 }
 
 TEST_F(DbBlockTableTest, Release12DxfPreparationRenamesTheSpaces) {

@@ -47,8 +47,8 @@ TEST_F(DbClassDictionaryTest, RemovedIdsStayStableAndAreReused) {
   dict->putAt(VyString(u"D"), value().get(), &d);
   EXPECT_EQ(d, b);
   EXPECT_EQ(dict->keyOfId(d), VyString(u"D"));
-  EXPECT_EQ(dbObjTestErrorCode([&] { dict->keyOfId(99); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { dict->putById(99, value().get()); }), 26);
+  EXPECT_EQ(dbObjTestErrorCode([&] { dict->keyOfId(99); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { dict->putById(99, value().get()); }), eKeyNotFound);
 }
 
 TEST_F(DbClassDictionaryTest, KeyOrderPutsUpperCaseFirst) {

@@ -173,7 +173,8 @@ TEST_F(DbClassesSectionTest, ClassNumbersOutsideTheBoundNeedRecovery) {
     const uint64_t bits = w.sizeInBits();
     const VyArray<uint8_t> bytes = w.closeWrite();
     VySmartPtr<VyDbDatabase> b = newDatabase();
-    EXPECT_EQ(dbFilerErrorCode([&] { read(b.get(), bytes, bits, 21); }), 169) << number;
+    EXPECT_EQ(dbFilerErrorCode([&] { read(b.get(), bytes, bits, 21); }), eDwgFileNeedsRecovery)
+        << number;
     EXPECT_EQ(b->numDwgClasses(), 0u) << number;
   }
   // The last number in bounds is taken.
@@ -196,7 +197,8 @@ TEST_F(DbClassesSectionTest, AnnouncedHighestNumberIsBoundedAndEndsTheRead) {
     const uint64_t bits = w.sizeInBits();
     const VyArray<uint8_t> bytes = w.closeWrite();
     VySmartPtr<VyDbDatabase> b = newDatabase();
-    EXPECT_EQ(dbFilerErrorCode([&] { read(b.get(), bytes, bits, 25); }), 169) << highest;
+    EXPECT_EQ(dbFilerErrorCode([&] { read(b.get(), bytes, bits, 25); }), eDwgFileNeedsRecovery)
+        << highest;
   }
   // Records after the announced last one are left alone.
   VySmartPtr<VyDbDatabase> a = newDatabase();
@@ -243,7 +245,7 @@ TEST_F(DbClassesSectionTest, TruncatedSectionFailsWithObjectImproperlyRead) {
                   s.openRead(buf);
                   vyDbReadClassesSection(b.get(), &s, int64_t(bits));
                 }),
-                83)
+                eObjectImproperlyRead)
           << version << " keeping " << keep;
     }
   }
@@ -252,6 +254,7 @@ TEST_F(DbClassesSectionTest, TruncatedSectionFailsWithObjectImproperlyRead) {
 TEST_F(DbClassesSectionTest, TheDatabaseClassListRefusesNumbersOutOfBounds) {
   VySmartPtr<VyDbDatabase> db = newDatabase();
   for (int32_t number : {-1, 0, 499, kVyDbLastClassNumber + 1})
-    EXPECT_EQ(dbObjTestErrorCode([&] { db->setDwgClass(number, nullptr); }), 5) << number;
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->dwgClassAt(0); }), 28);
+    EXPECT_EQ(dbObjTestErrorCode([&] { db->setDwgClass(number, nullptr); }), eInvalidInput)
+        << number;
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->dwgClassAt(0); }), eInvalidIndex);
 }

@@ -138,7 +138,7 @@ TEST(DbCopyFilerTest, ShortDataThrowsUnexpectedEndAndKeepsThePosition) {
     CopyFilerTestFiler filer;
     filer.writePoint2d(VyGePoint2d(1, 2)); // 16 bytes
     filer.rewind();
-    EXPECT_EQ(dbObjTestErrorCode([&] { c.read(filer); }), 46);
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.read(filer); }), eUnexpectedEndOfFile);
     EXPECT_EQ(filer.tell(), 0);
     EXPECT_EQ(filer.readPoint2d(), VyGePoint2d(1, 2));
   }
@@ -148,7 +148,7 @@ TEST(DbCopyFilerTest, ShortDataThrowsUnexpectedEndAndKeepsThePosition) {
   filer.rewind();
   filer.readInt64();
   filer.readInt64();
-  EXPECT_EQ(dbObjTestErrorCode([&] { filer.readInt64(); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { filer.readInt64(); }), eUnexpectedEndOfFile);
   EXPECT_EQ(filer.tell(), 16);
 }
 
@@ -157,14 +157,14 @@ TEST(DbCopyFilerTest, StringCountBeyondTheDataFailsBeforeAllocating) {
   filer.writeInt16(30000); // claims 60,000 bytes
   filer.writeInt16(0x41);
   filer.rewind();
-  EXPECT_EQ(dbObjTestErrorCode([&] { filer.readString(); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { filer.readString(); }), eUnexpectedEndOfFile);
 
   // A long count behind the escape, also beyond the data.
   CopyFilerTestFiler escaped;
   escaped.writeInt16(-1);
   escaped.writeInt32(0x7FFFFFF0);
   escaped.rewind();
-  EXPECT_EQ(dbObjTestErrorCode([&] { escaped.readString(); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { escaped.readString(); }), eUnexpectedEndOfFile);
 }
 
 TEST(DbCopyFilerTest, StringsOfAnyLengthRoundTrip) {
@@ -199,17 +199,17 @@ TEST(DbCopyFilerTest, SeekChecksOriginAndRange) {
   struct Case {
     int64_t offset;
     int32_t origin;
-    int32_t code;
+    VyResult code;
   };
   const Case cases[] = {
-      {0, 3, 5},
-      {0, -1, 5},
-      {17, kVyDbSeekFromStart, 46},
-      {1, kVyDbSeekFromEnd, 46},
-      {-17, kVyDbSeekFromEnd, 46},
-      {-1, kVyDbSeekFromStart, 46},
-      {INT64_MIN, kVyDbSeekFromCurrent, 46},
-      {INT64_MAX, kVyDbSeekFromCurrent, 46},
+      {0, 3, eInvalidInput},
+      {0, -1, eInvalidInput},
+      {17, kVyDbSeekFromStart, eUnexpectedEndOfFile},
+      {1, kVyDbSeekFromEnd, eUnexpectedEndOfFile},
+      {-17, kVyDbSeekFromEnd, eUnexpectedEndOfFile},
+      {-1, kVyDbSeekFromStart, eUnexpectedEndOfFile},
+      {INT64_MIN, kVyDbSeekFromCurrent, eUnexpectedEndOfFile},
+      {INT64_MAX, kVyDbSeekFromCurrent, eUnexpectedEndOfFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -236,7 +236,7 @@ TEST(DbCopyFilerTest, ValuesCrossPageBoundariesAndPagesAreReused) {
       ASSERT_EQ(filer.readPoint3d(), VyGePoint3d(i, -i, round));
       ASSERT_EQ(filer.readString(), VyString(u"xyz"));
     }
-    EXPECT_EQ(dbObjTestErrorCode([&] { filer.readUInt8(); }), 46);
+    EXPECT_EQ(dbObjTestErrorCode([&] { filer.readUInt8(); }), eUnexpectedEndOfFile);
   }
 }
 
@@ -250,9 +250,9 @@ TEST(DbCopyFilerTest, AnswersOfTheFilerInterface) {
   EXPECT_EQ(filer.database(), nullptr);
   EXPECT_TRUE(filer.tracksReferences());
   EXPECT_FALSE(filer.isPersistentFiler());
-  EXPECT_EQ(dbObjTestErrorCode([&] { filer.filerStatus(); }), 4);
-  EXPECT_EQ(dbObjTestErrorCode([&] { filer.resetFilerStatus(); }), 4);
-  EXPECT_EQ(dbObjTestErrorCode([&] { filer.setController(nullptr); }), 4);
+  EXPECT_EQ(dbObjTestErrorCode([&] { filer.filerStatus(); }), eNotApplicable);
+  EXPECT_EQ(dbObjTestErrorCode([&] { filer.resetFilerStatus(); }), eNotApplicable);
+  EXPECT_EQ(dbObjTestErrorCode([&] { filer.setController(nullptr); }), eNotApplicable);
   int db = 0;
   filer.setDatabase(reinterpret_cast<VyDbDatabase*>(&db));
   EXPECT_EQ(filer.database(), reinterpret_cast<VyDbDatabase*>(&db));

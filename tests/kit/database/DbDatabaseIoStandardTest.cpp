@@ -118,10 +118,12 @@ TEST_F(DbDatabaseIoStandardTest, AuditWithFixesReportsEachRepair) {
 }
 
 TEST_F(DbDatabaseIoStandardTest, WithoutFixingAMissingTableFails) {
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->ensureStandardTables(nullptr, false); }), 109);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->ensureStandardTables(nullptr, false); }),
+            eMissingSymbolTable);
   VyDbAuditInfo audit(false);
   // The audit's decision holds over the flag.
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->ensureStandardTables(&audit, true); }), 109);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->ensureStandardTables(&audit, true); }),
+            eMissingSymbolTable);
   EXPECT_EQ(audit.numErrors(), 1);
   EXPECT_EQ(audit.numFixes(), 0);
 }

@@ -45,7 +45,7 @@ public:
     g_dbDatabaseIoCall.password = password;
     g_dbDatabaseIoCall.reserved = reserved;
     if (password == VyString(u"bad"))
-      throw VyError(static_cast<VyResult>(160));
+      throw VyError(eExcessiveItemCount);
   }
   void writeFile(VyDbDatabase* database, VyStreamBuf*, int32_t fileType, int32_t version,
                  bool preview, int32_t dxfPrecision) override {
@@ -124,7 +124,7 @@ TEST_F(DbDatabaseIoTest, ReadingHandsEveryArgumentToTheModuleInOrder) {
   EXPECT_EQ(g_dbDatabaseIoCall.reserved, 17);
   // The reader's error reaches the caller unchanged.
   EXPECT_EQ(dbObjTestErrorCode([&] { db->readStream(nullptr, false, nullptr, VyString(u"bad")); }),
-            160);
+            eExcessiveItemCount);
 }
 
 TEST_F(DbDatabaseIoTest, AModuleOfAnotherKindIsRefused) {
@@ -161,7 +161,7 @@ TEST_F(DbDatabaseIoTest, WritingChecksFileTypeAndDwgVersionFirst) {
 
 TEST_F(DbDatabaseIoTest, AuditPrintsTheCountAndTheTotalsAfterTheModulesAudit) {
   VySmartPtr<VyDbDatabase> db = newDatabase();
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->audit(nullptr); }), 20);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->audit(nullptr); }), eNullObjectPointer);
   install<DbDatabaseIoEntitiesModule>(kVyDbEntitiesModuleName);
   VyDbAuditInfo audit(true);
   db->audit(&audit);
@@ -184,8 +184,8 @@ TEST_F(DbDatabaseIoTest, ViewOriginsByCode) {
     EXPECT_EQ(db->ucsOriginForView(code).x, double(code));
   EXPECT_EQ(db->paperUcsOriginForView(5), VyGePoint3d(0, 5, 0));
   for (int32_t code : {0, 7, -1}) {
-    EXPECT_EQ(dbObjTestErrorCode([&] { db->ucsOriginForView(code); }), 5) << code;
-    EXPECT_EQ(dbObjTestErrorCode([&] { db->paperUcsOriginForView(code); }), 5) << code;
+    EXPECT_EQ(dbObjTestErrorCode([&] { db->ucsOriginForView(code); }), eInvalidInput) << code;
+    EXPECT_EQ(dbObjTestErrorCode([&] { db->paperUcsOriginForView(code); }), eInvalidInput) << code;
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(DbDatabaseIoTest, HostReadStreamMakesAnEmptyDatabaseAndPassesTheFirstOpti
   EXPECT_EQ(g_dbDatabaseIoCall.audit, nullptr);
   EXPECT_EQ(g_dbDatabaseIoCall.reserved, 5);
   EXPECT_EQ(dbObjTestErrorCode([&] { host.readStream(nullptr, 0, false, VyString(u"bad")); }),
-            160);
+            eExcessiveItemCount);
   EXPECT_EQ(host.databaseClass(), VyDbDatabase::desc());
   db->setHostServices(nullptr);
 }

@@ -268,7 +268,7 @@ TEST_F(DbDatabaseObjFixture, DatabaseWalksItsStubsInHandleOrderAndNeverWrapsItsS
   EXPECT_EQ(db->registerObject(top.get()).getHandleRef().value(), UINT64_MAX);
   EXPECT_EQ(db->handseed().value(), UINT64_MAX);
   VySmartPtr<DbObjTestObject> more = DbObjTestObject::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(more.get()); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(more.get()); }), eHandleAlreadyExists);
   EXPECT_TRUE(more->objectId().isNull());
   EXPECT_EQ(db->approxNumObjects(), 6u);
 }

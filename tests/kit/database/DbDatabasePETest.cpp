@@ -53,9 +53,9 @@ TEST_F(DbDatabasePETest, TheDatabaseAnswersTheExtensionThroughItsClassRecord) {
 
 TEST_F(DbDatabasePETest, AnObjectOfAnotherClassIsRefusedAndNullHasNoDatabase) {
   VySmartPtr<VyDbObject> layer = addLayer(u"A").openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbPETestErrorCode([&] { pe()->codePage(layer.get()); }), 63);
-  EXPECT_EQ(dbPETestErrorCode([&] { pe()->modelSpaceBlockId(layer.get()); }), 63);
-  EXPECT_EQ(dbPETestErrorCode([&] { pe()->codePage(nullptr); }), 122);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe()->codePage(layer.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe()->modelSpaceBlockId(layer.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe()->codePage(nullptr); }), eNoDatabase);
 }
 
 TEST_F(DbDatabasePETest, SimpleQueriesDelegateToTheDatabase) {
@@ -181,7 +181,8 @@ TEST_F(DbDatabasePETest, LinetypeThatDoesNotOpenClearsThePatternAndByLayerBits) 
   EXPECT_EQ(out.patternLength, 0.0);
   EXPECT_EQ(out.dashes.length(), 0u);
   // An id of another kind of record is refused.
-  EXPECT_EQ(dbPETestErrorCode([&] { pe()->getLineTypeById(addLayer(u"A"), out); }), 63);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe()->getLineTypeById(addLayer(u"A"), out); }),
+            eNotThatKindOfClass);
 }
 
 // ---- Visual styles ----
@@ -346,12 +347,12 @@ TEST_F(DbDatabasePETest, OperationsWithoutTheirGraphicsPartnersSayNotImplemented
       {"unsupportedOperation", [&] { pe()->unsupportedOperation(); }},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(dbPETestErrorCode(c.second), 3) << c.first;
+    EXPECT_EQ(dbPETestErrorCode(c.second), eNotImplementedYet) << c.first;
   EXPECT_TRUE(materialId.isNull());
 }
 
 TEST_F(DbDatabasePETest, FieldEvaluationWithoutTheEntitiesModuleIsAnApplicationError) {
-  EXPECT_EQ(pe()->evaluateFields(db(), 0), 447);
+  EXPECT_EQ(pe()->evaluateFields(db(), 0), eNxApplicationError);
 }
 
 // ---- Plot style tables named by a drawing ----

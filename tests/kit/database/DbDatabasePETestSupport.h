@@ -92,7 +92,7 @@ public:
   VyResult setCustomPrintScale(VyRxObject* s, double, double) const override {
     const VyDbObject* o = VyDbObject::cast(s);
     if (!o || !o->isWriteEnabled())
-      return static_cast<VyResult>(62);
+      return eNotOpenedForWrite;
     return note(s);
   }
   VyResult setCurrentStyleSheet(VyRxObject* s, const VyString&) const override { return note(s); }

@@ -89,14 +89,16 @@ TEST_F(DbDatabaseStubTest, RegisteringRefusesWhatCannotBeAdded) {
   db->registerObject(a.get(), VyDbObjectId(), VyDbHandle(0x10));
 
   EXPECT_TRUE(db->registerObject(nullptr).isNull());
-  EXPECT_EQ(dbObjTestErrorCode([&] { other->registerObject(a.get()); }), 40);
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(b.get(), {}, VyDbHandle(0x10)); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { other->registerObject(a.get()); }), eWrongDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(b.get(), {}, VyDbHandle(0x10)); }),
+            eHandleAlreadyExists);
   VyDbObjectId lazy = db->idForHandle(VyDbHandle(0x11), true);
   lazy.stub()->setReadOnDemand(true);
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(b.get(), {}, VyDbHandle(0x11)); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(b.get(), {}, VyDbHandle(0x11)); }),
+            eHandleAlreadyExists);
   EXPECT_FALSE(b->isDatabaseResident());
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->setMultiThreadedLoadingMode(3); }), 5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->setMultiThreadedLoadingMode(-1); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->setMultiThreadedLoadingMode(3); }), eInvalidInput);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->setMultiThreadedLoadingMode(-1); }), eInvalidInput);
 }
 
 TEST_F(DbDatabaseStubTest, DestroyingTheDatabaseFreesObjectsAndDetachesHeldOnes) {

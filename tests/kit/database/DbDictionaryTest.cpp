@@ -110,7 +110,7 @@ TEST_F(DbDictionaryTest, ClassRecords) {
   EXPECT_EQ(maint, 42);
   // The record is the one DWG files name by the fixed type 42.
   EXPECT_EQ(vyDbClassForFixedType(42), cls);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDictionary::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDictionary::rxInit(); }), eExtendedError);
   VySmartPtr<VyDbDictionary> made = VyDbDictionary::createObject();
   EXPECT_EQ(made->entryCount(), 0u);
   EXPECT_EQ(made->mergeStyle(), 1);
@@ -166,11 +166,12 @@ TEST_F(DbDictionaryTest, PutMakesTheDictionaryOwnerAndReactor) {
 
 TEST_F(DbDictionaryTest, PutRefusesNullObjectsClosedDictionariesAndMissingDatabases) {
   VySmartPtr<VyDbDictionary> d = newResident();
-  EXPECT_EQ(dbObjTestErrorCode([&] { d->putEntry(VyString(u"k"), nullptr); }), 24);
+  EXPECT_EQ(dbObjTestErrorCode([&] { d->putEntry(VyString(u"k"), nullptr); }), eNullEntityPointer);
 
   VySmartPtr<VyDbDictionary> loose(new VyDbDictionary(), kVyRxObjAttach);
   VySmartPtr<DbFilingPlainObject> o(new DbFilingPlainObject(), kVyRxObjAttach);
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->putEntry(VyString(u"k"), o.get()); }), 138);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->putEntry(VyString(u"k"), o.get()); }),
+            eObjectNotInDatabase);
   EXPECT_EQ(loose->entryCount(), 0u);
 
   const VyDbObjectId id = d->objectId();
@@ -178,9 +179,9 @@ TEST_F(DbDictionaryTest, PutRefusesNullObjectsClosedDictionariesAndMissingDataba
   VySmartPtr<VyDbObject> readOnly = id.openOrThrow(kVyDbForRead);
   VyDbDictionary* r = VyDbDictionary::cast(readOnly.get());
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->putEntry(VyString(u"k"), o.get()); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->removeByKey(VyString(u"k")); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setTreatElementsAsHard(true); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->putEntry(VyString(u"k"), o.get()); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->removeByKey(VyString(u"k")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setTreatElementsAsHard(true); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbDictionaryTest, RemovingLeavesATombstoneThatAFileReadDrops) {
@@ -257,7 +258,7 @@ TEST_F(DbDictionaryTest, AnErasedEntryObjectLeavesTheDictionary) {
   VyDbDictionary* r = VyDbDictionary::cast(o.get());
   EXPECT_EQ(r->entryCount(), 1u);
   EXPECT_FALSE(r->hasKey(VyString(u"gone")));
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->erased(r, true); }), 12);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->erased(r, true); }), eInvalidOpenState);
 }
 
 TEST_F(DbDictionaryTest, IteratorsSkipErasedEntriesSeekAndCannotBeCopied) {
@@ -279,7 +280,7 @@ TEST_F(DbDictionaryTest, IteratorsSkipErasedEntriesSeekAndCannotBeCopied) {
   VySmartPtr<VyDbObject> opened;
   EXPECT_EQ(it->getObject(opened, kVyDbForRead), eOk);
   EXPECT_EQ(opened->objectId(), a);
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->copyFrom(it.get()); }), 4);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->copyFrom(it.get()); }), eNotApplicable);
   // A dictionary that shrinks under an iterator ends the walk.
   d->dictImpl()->m_index.clear();
   VySmartPtr<VyDbDictionaryIterator> k = d->createIterator();
@@ -385,7 +386,8 @@ TEST_F(DbDictionaryTest, DamagedDwgCountsFailWithoutReservingTheirSize) {
     in.m_db = m_db.get();
     in.m_kind = kVyDbCopyFiler;
     in.openReadBytes(bytes);
-    EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&in); }), 83) << count;
+    EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&in); }), eObjectImproperlyRead)
+        << count;
     EXPECT_LE(back->dictImpl()->m_items.physicalLength(), 4096u);
   }
 }

@@ -165,12 +165,12 @@ TEST_F(DbDictUndoAuditTest, DamagedRemovalRecordsAndForeignRecords) {
                   s.writeInt32(c.count);
                 });
               }),
-              5)
+              eInvalidInput)
         << c.item << " " << c.count;
     EXPECT_EQ(m_dict->dictImpl()->m_items.length(), 2u);
     EXPECT_EQ(m_dict->entryCount(), 1u);
   }
-  EXPECT_EQ(replay([](VyDwgStream& s) { s.writeInt16(7); }), static_cast<VyResult>(7));
+  EXPECT_EQ(replay([](VyDwgStream& s) { s.writeInt16(7); }), eAmbiguousInput);
   EXPECT_EQ(replay([](VyDwgStream& s) { s.writeInt16(0); }, VyDbObject::desc()),
             eNotImplementedYet);
 }
@@ -249,7 +249,7 @@ TEST_F(DbDictUndoAuditTest, AFlagMarkerWithoutItsValueIsRefused) {
   m_dict->setXDataGroup(VyString(u"ACAD"), it->buffer());
   EXPECT_EQ(
       dbObjTestErrorCode([&] { m_dict->dictImpl()->restoreAfterOlderLoad(m_dict.get(), 0, 19); }),
-      68);
+      eInvalidResBuf);
 }
 
 TEST_F(DbDictUndoAuditTest, AnExtensionDictionaryBecomesAHardOwnerOnLoad) {

@@ -271,15 +271,15 @@ TEST_F(DbDictionaryVarTest, SettersNeedWriteAndGettersRead) {
     VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForRead);
     VyDbDictionaryVar* r = VyDbDictionaryVar::cast(o.get());
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(dbObjTestErrorCode([&] { r->setIntValue(1); }), 62);
-    EXPECT_EQ(dbObjTestErrorCode([&] { r->setDoubleValue(1e200); }), 62);
-    EXPECT_EQ(dbObjTestErrorCode([&] { r->setValue(VyString(u"x")); }), 62);
+    EXPECT_EQ(dbObjTestErrorCode([&] { r->setIntValue(1); }), eNotOpenedForWrite);
+    EXPECT_EQ(dbObjTestErrorCode([&] { r->setDoubleValue(1e200); }), eNotOpenedForWrite);
+    EXPECT_EQ(dbObjTestErrorCode([&] { r->setValue(VyString(u"x")); }), eNotOpenedForWrite);
   }
   VyDbDictionaryVar* closed = VyDbDictionaryVar::cast(id.stub()->loadedObject());
   ASSERT_NE(closed, nullptr);
   int32_t n = 0;
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->intValue(n); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->value(); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->intValue(n); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->value(); }), eNotOpenedForRead);
 }
 
 // ---- File forms ----

@@ -213,13 +213,14 @@ TEST(DbDimVarDataFromResBuf, RefusedBuffersLeaveTheFieldUnchanged) {
   VyDbDimVarData d;
   d.setDimadec(4);
   d.setDimclrd(VyCmColor(VyCmEntityColor::kByLayer));
-  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(179, nullptr, nullptr); }), 68);
-  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(179, dimVarText(u"4").get(), nullptr); }), 68);
+  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(179, nullptr, nullptr); }), eInvalidResBuf);
+  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(179, dimVarText(u"4").get(), nullptr); }),
+            eInvalidResBuf);
   EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(176, dimVarText(u"red").get(), nullptr); }),
-            68);
+            eInvalidResBuf);
   VySmartPtr<VyResBuf> handle = dimVarBuffer(1005);
   handle->setHandle(VyDbHandle(0x20));
-  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(340, handle.get(), nullptr); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { d.setFromResBuf(340, handle.get(), nullptr); }), eNoDatabase);
   EXPECT_EQ(d.dimadec(), 4);
   EXPECT_TRUE(d.dimclrd().isByLayer());
   // A code that names no variable changes nothing.
@@ -248,10 +249,10 @@ TEST_F(DbDimVarDataDbTest, ArrowheadNamesSetTheBlockIds) {
   // Predefined arrowheads that are not in the drawing come from the entities module.
   EXPECT_EQ(
       dbObjTestErrorCode([&] { d.setFromResBuf(7, dimVarText(u"_Oblique").get(), m_db.get()); }),
-      3);
+      eNotImplementedYet);
   EXPECT_EQ(d.dimblk2(), open);
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDimArrowIdFromResBuf(dimVarText(u"_Dot").get(), nullptr); }),
-            122);
+            eNoDatabase);
 }
 
 TEST_F(DbDimVarDataDbTest, IdsFromHandles) {

@@ -383,7 +383,7 @@ TEST_F(DbDwgHeaderTest, TruncatedSectionFailsWithObjectImproperlyRead) {
       buf.bytes = bytes;
       buf.bitCount = keep;
       s.openRead(buf);
-      EXPECT_EQ(dbFilerErrorCode([&] { b->readHeaderFields(&s); }), 83)
+      EXPECT_EQ(dbFilerErrorCode([&] { b->readHeaderFields(&s); }), eObjectImproperlyRead)
           << r.name << " keeping " << keep << " of " << bits << " bits";
     }
   }

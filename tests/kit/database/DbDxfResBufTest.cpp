@@ -73,9 +73,9 @@ TEST_F(DbDxfResBufTest, CodeWithoutAValueKindIsRefused) {
   DbDxfRecorder in;
   in.items.push_back(DbDxfRecItem{});
   in.items.back().code = -9999;
-  EXPECT_EQ(dbObjTestErrorCode([&] { in.readResBuf(); }), 67);
+  EXPECT_EQ(dbObjTestErrorCode([&] { in.readResBuf(); }), eInvalidGroupCode);
   VySmartPtr<VyResBuf> b = VyResBuf::createWithType(5000);
-  EXPECT_EQ(dbObjTestErrorCode([&] { in.writeResBuf(*b); }), 67);
+  EXPECT_EQ(dbObjTestErrorCode([&] { in.writeResBuf(*b); }), eInvalidGroupCode);
 }
 
 } // namespace

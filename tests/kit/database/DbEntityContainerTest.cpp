@@ -169,7 +169,7 @@ TEST_F(DbEntityContainerTest, OwnershipCyclesAreRefused) {
     EXPECT_EQ(appendCode(c, e.get()), 108);
   }
   EXPECT_EQ(ownerOf(top), VyDbObjectId());
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.addEntityId(m_ownerId); }), 108);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.addEntityId(m_ownerId); }), eEntityReferencesItself);
   // A damaged chain that loops above the owner does not hold the walk.
   m_db->stubForHandle(top.getHandleRef())->setOwnerId(middle);
   VyDbObjectId loose = addEntity(addEntity());
@@ -203,7 +203,7 @@ TEST_F(DbEntityContainerTest, OwnerOutsideADatabaseHoldsEntitiesUntilItJoins) {
     // An entity with an id cannot go to an owner outside a database.
     VySmartPtr<VyDbEntity> resident = open(addEntity(), kVyDbForWrite);
     EXPECT_EQ(appendCode(c, resident.get()), 132);
-    EXPECT_EQ(dbObjTestErrorCode([&] { c.addPendingToDatabase(); }), 132);
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.addPendingToDatabase(); }), eOwnerNotInDatabase);
 
     const VyDbObjectId ownerId = m_db->registerObject(owner.get());
     c.addPendingToDatabase();
@@ -236,7 +236,7 @@ TEST_F(DbEntityContainerTest, ListAppendsRemovesAndIterates) {
   EXPECT_TRUE(c.removeEntityId(ids[1]));
   EXPECT_FALSE(c.removeEntityId(ids[1]));
   EXPECT_EQ(listed(c.entityIds()), (std::vector<VyDbObjectId>{ids[0], ids[2]}));
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.addEntityId(VyDbObjectId()); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.addEntityId(VyDbObjectId()); }), eInvalidInput);
 }
 
 TEST_F(DbEntityContainerTest, DwgListKeepsLiveIdsInFilesAndRefusesBadCounts) {
@@ -325,7 +325,7 @@ TEST_F(DbEntityContainerTest, OldEntityChainReadsFirstAndLastThenTheRest) {
   s.m_db = m_db.get();
   s.openReadBytes(VyArray<uint8_t>());
   DbEntContTestContainer c(owner.get());
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.readOldEntityChain(&s); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.readOldEntityChain(&s); }), eObjectImproperlyRead);
   EXPECT_TRUE(c.firstEntityId().isNull());
   EXPECT_EQ(c.m_nChainReads, 0);
 }
@@ -351,7 +351,7 @@ TEST_F(DbEntityContainerTest, SequenceEndContainerKeepsTheSequenceEndOutOfItsLis
     VySmartPtr<DbEntTestEntity> vertex = DbEntTestEntity::make();
     EXPECT_FALSE(c.appendAndList(vertex.get()).isNull());
     VySmartPtr<VyDbSequenceEnd> seqEnd = VyDbSequenceEnd::createObject();
-    EXPECT_EQ(dbObjTestErrorCode([&] { c.appendAndList(seqEnd.get()); }), 25);
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.appendAndList(seqEnd.get()); }), eIllegalEntityType);
     EXPECT_TRUE(seqEnd->impl()->m_id.isNull());
     EXPECT_EQ(c.entityCount(), 1u);
 
@@ -359,7 +359,7 @@ TEST_F(DbEntityContainerTest, SequenceEndContainerKeepsTheSequenceEndOutOfItsLis
     c.setSequenceEndId(seqEndId);
     EXPECT_EQ(c.sequenceEndId(), seqEndId);
     // The owner cannot close its own list.
-    EXPECT_EQ(dbObjTestErrorCode([&] { c.setSequenceEndId(m_ownerId); }), 108);
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.setSequenceEndId(m_ownerId); }), eEntityReferencesItself);
     EXPECT_EQ(c.sequenceEndId(), seqEndId);
     c.setSequenceEndId(VyDbObjectId());
     EXPECT_TRUE(c.sequenceEndId().isNull());
@@ -382,7 +382,8 @@ TEST_F(DbEntityContainerTest, InsertingAfterAnAnchorKeepsTheOrder) {
   EXPECT_EQ(ownerOf(mid), m_ownerId);
   // A resident owner needs a resident anchor.
   VySmartPtr<DbEntTestEntity> loose = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(loose.get(), e[4].get()); }), 138);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(loose.get(), e[4].get()); }),
+            eObjectNotInDatabase);
   EXPECT_TRUE(e[4]->impl()->m_id.isNull());
   // Several at once follow the anchor in their order.
   std::vector<VySmartPtr<DbEntTestEntity>> more = {DbEntTestEntity::make(),
@@ -431,7 +432,8 @@ TEST_F(DbEntityContainerTest, OwnerOutsideADatabaseInsertsHeldEntitiesInPlace) {
     EXPECT_EQ(c.pendingEntity(i), order[i]);
   VySmartPtr<VyDbEntity> resident = open(addEntity(), kVyDbForWrite);
   VySmartPtr<DbEntTestEntity> extra = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(resident.get(), extra.get()); }), 132);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(resident.get(), extra.get()); }),
+            eOwnerNotInDatabase);
 
   // Joining the database keeps the order.
   const VyDbObjectId ownerId = m_db->registerObject(owner.get());
@@ -449,12 +451,13 @@ TEST_F(DbEntityContainerTest, OwnerOutsideADatabaseWithListedIdsTakesNoEntity) {
   DbEntContTestContainer c(owner.get());
   c.addEntityId(addEntity());
   VySmartPtr<DbEntTestEntity> e = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.appendEntity(e.get()); }), 138);
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(nullptr, e.get()); }), 138);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.appendEntity(e.get()); }), eObjectNotInDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.insertEntityAfter(nullptr, e.get()); }),
+            eObjectNotInDatabase);
   // Ids of another database cannot become the owner's.
   VySmartPtr<VyDbDatabase> other = newDatabase();
   other->registerObject(owner.get());
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.makeDbResident(); }), 44);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.makeDbResident(); }), eIllegalReplacement);
 }
 
 TEST_F(DbEntityContainerTest, PositionsCountOnlyLiveEntries) {
@@ -738,8 +741,9 @@ TEST_F(DbEntityContainerTest, BrokenChainsWarnOrAreRepairedAndLoopsEnd) {
     EXPECT_EQ(audit.numErrors(), 1);
     EXPECT_EQ(audit.numFixes(), 1);
     ASSERT_EQ(audit.messages().length(), 1u);
-    const VyString want = host->formatMessage(718, ids[1].handle().ascii().c_str(),
-                                              ids[3].handle().ascii().c_str());
+    const VyString want =
+        host->formatMessage(eLastEntityNotLastReference, ids[1].handle().ascii().c_str(),
+                            ids[3].handle().ascii().c_str());
     EXPECT_EQ(audit.messages()[0].value.compare(want), 0);
   }
   // A chain that comes back on itself ends where it repeats.
@@ -780,10 +784,12 @@ TEST_F(DbEntityContainerTest, AuditReportsRepeatsAndRefusedClasses) {
         m_db->getHostServices() ? m_db->getHostServices() : vyDbDefaultHostServices();
     ASSERT_EQ(audit.messages().length(), 3u);
     EXPECT_EQ(audit.messages()[0].value.compare(
-                  host->formatMessage(717, a.handle().ascii().c_str())),
+                  host->formatMessage(eMultipleEntriesOfReference, a.handle().ascii().c_str())),
               0);
-    EXPECT_EQ(audit.messages()[1].value.compare(host->formatMessage(720, u"AcDbSequenceEnd")), 0);
-    EXPECT_EQ(audit.messages()[1].defaultValue.compare(host->formatMessage(545)), 0);
+    EXPECT_EQ(audit.messages()[1].value.compare(
+                  host->formatMessage(eInvalidSubentityType, u"AcDbSequenceEnd")),
+              0);
+    EXPECT_EQ(audit.messages()[1].defaultValue.compare(host->formatMessage(eRemoved)), 0);
     // A second audit after the repair finds nothing.
     if (fix) {
       VyDbAuditInfo again(true);
@@ -815,7 +821,7 @@ TEST_F(DbEntityContainerTest, MissingOrWrongSequenceEndIsReplaced) {
       VyDbHostAppServices* host =
           m_db->getHostServices() ? m_db->getHostServices() : vyDbDefaultHostServices();
       ASSERT_EQ(audit.messages().length(), 1u);
-      EXPECT_EQ(audit.messages()[0].value.compare(host->formatMessage(715, u"SEQEND")), 0);
+      EXPECT_EQ(audit.messages()[0].value.compare(host->formatMessage(eEntryObject, u"SEQEND")), 0);
       if (!fix) {
         EXPECT_EQ(c.sequenceEndId(), k.seqEnd);
         continue;
@@ -848,7 +854,7 @@ TEST_F(DbEntityContainerTest, SequenceEndIsCreatedOnceAndNotForErasedOwners) {
 
   VySmartPtr<DbEntTestEntity> newOwner = DbEntTestEntity::make();
   VyEntitySeqEndContainer outside(newOwner.get());
-  EXPECT_EQ(dbObjTestErrorCode([&] { outside.ensureSequenceEnd(); }), 138);
+  EXPECT_EQ(dbObjTestErrorCode([&] { outside.ensureSequenceEnd(); }), eObjectNotInDatabase);
 }
 
 TEST_F(DbEntityContainerTest, SequenceEndTravelsAfterTheList) {
@@ -924,5 +930,5 @@ TEST_F(DbEntityContainerTest, PropertyChangesReachEveryEntityAndTheSequenceEnd) 
     VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForRead, true);
     EXPECT_EQ(VyDbEntity::cast(o.get())->colorIndex(), 7);
   }
-  EXPECT_EQ(dbObjTestErrorCode([&] { c.copyPropertiesForAll(nullptr); }), 20);
+  EXPECT_EQ(dbObjTestErrorCode([&] { c.copyPropertiesForAll(nullptr); }), eNullObjectPointer);
 }

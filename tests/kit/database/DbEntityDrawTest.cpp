@@ -444,7 +444,7 @@ TEST_F(DbEntityDrawTest, BaseTransformRefusesNonUniformScaling) {
   VyGeMatrix3d stretch;
   stretch.entry[0][0] = 3.0;
   EXPECT_EQ(e->applyTransform(uniform), eNotApplicable);
-  EXPECT_EQ(e->applyTransform(stretch), 137);
+  EXPECT_EQ(e->applyTransform(stretch), eCannotTransformByNonUniformScaling);
   VyGeMatrix3d cs = stretch;
   e->coordinateSystem(cs);
   EXPECT_EQ(cs, VyGeMatrix3d::kIdentity);
@@ -463,8 +463,8 @@ TEST_F(DbEntityDrawTest, TransformedCopyTransformsAClone) {
   EXPECT_EQ(shape->point, VyGePoint3d(1, 1, 6));
   EXPECT_EQ(s->point, VyGePoint3d(1, 1, 1));
   // A failing transformation releases the clone.
-  s->transformAnswer = static_cast<VyResult>(137);
-  EXPECT_EQ(s->transformedCopy(VyGeMatrix3d::kIdentity, copy), 137);
+  s->transformAnswer = eCannotTransformByNonUniformScaling;
+  EXPECT_EQ(s->transformedCopy(VyGeMatrix3d::kIdentity, copy), eCannotTransformByNonUniformScaling);
   EXPECT_EQ(copy.get(), nullptr);
   // An entity whose class makes no objects cannot be copied.
   auto e = DbEntTestEntity::make();

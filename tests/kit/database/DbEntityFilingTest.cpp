@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/kit/database/DbEntityTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/scales/VyDbObjectContextDataManager.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyResult.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(DbEntityFilingTest, TruncatedDataThrowsForEveryCut) {
       DbEntTestStream in(version, kVyDbFileFiler);
       in.openReadBytes(part);
       auto back = DbEntTestEntity::make();
-      EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&in); }), 83)
+      EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&in); }), eObjectImproperlyRead)
           << "version " << version << " cut " << cut;
     }
   }
@@ -262,7 +262,7 @@ TEST_F(DbEntityFilingTest, HugeGraphicsLengthEndsAtTheData) {
   fake.writeBytes("abc", 3);
   DbEntTestStream in(33, kVyDbCopyFiler);
   in.openReadBytes(fake.closeWrite());
-  EXPECT_EQ(dbObjTestErrorCode([&] { plain->readDwgFields(&in); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { plain->readDwgFields(&in); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbEntityFilingTest, ContextDataManagerTravelsWithInMemoryCopies) {
@@ -445,7 +445,7 @@ TEST_F(DbEntityFilingTest, DxfLayerAndLinetypeNames) {
   DbDxfRecorder noDb(33);
   noDb.add(100).text = VyString(u"AcDbEntity");
   noDb.add(6).text = VyString(u"ByLayer");
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->readDxfFields(&noDb); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->readDxfFields(&noDb); }), eNoDatabase);
 }
 
 TEST_F(DbEntityFilingTest, DxfR12ReadsUpToTheEndOfTheEntity) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/kit/database/DbEntityTestSupport.h"
 #include "kit/database/objects/VyDbEntityOverrule.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbEntityTestSupport.h"
 
 using DbEntityTest = DbEntTestRuntime;
 
@@ -15,7 +15,7 @@ TEST_F(DbEntityTest, ClassRecordIsAbstractEntityUnderObject) {
   ASSERT_NE(VyDbEntity::desc(), nullptr);
   EXPECT_EQ(VyDbEntity::desc()->name().compare(u"AcDbEntity"), 0);
   EXPECT_TRUE(VyDbEntity::desc()->derivesFrom(VyDbObject::desc()));
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbEntity::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbEntity::rxInit(); }), eExtendedError);
   auto e = DbEntTestEntity::make();
   EXPECT_EQ(VyDbEntity::cast(e.get()), e.get());
 }
@@ -144,10 +144,10 @@ TEST_F(DbEntityTest, MaterialKindFollowsTheId) {
 
 TEST_F(DbEntityTest, NameSettersWithoutDatabase) {
   auto e = DbEntTestEntity::make();
-  EXPECT_EQ(e->setLayerByName(VyString(u"0")), VyDbErr::kNoDatabase);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeByName(VyString(u"ByBlock")); }), 122);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setMaterialByName(VyString(u"ByLayer")); }), 122);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setPlotStyleName(VyString(u"ByLayer")); }), 122);
+  EXPECT_EQ(e->setLayerByName(VyString(u"0")), eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeByName(VyString(u"ByBlock")); }), eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setMaterialByName(VyString(u"ByLayer")); }), eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setPlotStyleName(VyString(u"ByLayer")); }), eNoDatabase);
 }
 
 // A database without tables holds no named layers or linetypes.
@@ -187,8 +187,8 @@ TEST_F(DbEntityTest, SettersNeedWriteAndGettersNeedRead) {
   VySmartPtr<VyDbObject> obj = id.openOrThrow(kVyDbForRead);
   VyDbEntity* e = VyDbEntity::cast(obj.get());
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setColorIndex(1); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeScale(2.0); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setColorIndex(1); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeScale(2.0); }), eNotOpenedForWrite);
   EXPECT_EQ(e->colorIndex(), 256);
 }
 
@@ -217,12 +217,12 @@ TEST_F(DbEntityTest, DefaultsLeaveGivenPropertiesAlone) {
 
 TEST_F(DbEntityTest, DefaultsNeedTheEntitysOwnDatabase) {
   auto e = DbEntTestEntity::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->applyDatabaseDefaults(nullptr); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->applyDatabaseDefaults(nullptr); }), eNoDatabase);
   auto db = newDatabase();
   auto other = newDatabase();
   e->applyDatabaseDefaults(db.get());
   EXPECT_EQ(e->database(), db.get());
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->applyDatabaseDefaults(other.get()); }), 40);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->applyDatabaseDefaults(other.get()); }), eWrongDatabase);
   // A non-finite default scale never reaches the entity.
   auto f = DbEntTestEntity::make();
   VyDbEntityDefaults d;
@@ -357,5 +357,5 @@ TEST_F(DbEntityOverruleTest, OverrulingOffNeverAsks) {
   EXPECT_EQ(e->visibility(), kVyDbVisible);
   EXPECT_EQ(e->setVisibility(kVyDbInvisible), eOk);
   EXPECT_EQ(m_first.asked, 0);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisibilityOverrule::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisibilityOverrule::rxInit(); }), eExtendedError);
 }

@@ -57,7 +57,7 @@ TEST_F(DbFileDependencyTest, ManagerCountsReferencesPerFeatureAndFile) {
   EXPECT_EQ(countOf(u"/data/Site.png"), 1u);
   EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eOk);
   EXPECT_EQ(countOf(u"/data/Site.png"), 0u);
-  EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), 26);
+  EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eKeyNotFound);
   EXPECT_EQ(m_manager->countEntries(), 1u);
 
   // A forced removal ignores the count.
@@ -173,7 +173,7 @@ protected:
   VySmartPtr<VyDbDatabase> readReferencedDrawing(const VyString& path) override {
     ++m_nReads;
     if (m_bFail)
-      throw VyError(static_cast<VyResult>(169));
+      throw VyError(eDwgFileNeedsRecovery);
     for (auto& d : m_drawings)
       if (path.toUtf8().size() >= d.first.size() &&
           path.toUtf8().compare(path.toUtf8().size() - d.first.size(), d.first.size(), d.first) ==
@@ -265,12 +265,12 @@ TEST_F(DbFileDependencyListTest, IndicesStartAtOneAndStayReservedForTheirKey) {
   EXPECT_EQ(entry->index, 1);
   const int32_t bad[] = {0, -1, 3, 65536, 65539, INT32_MAX};
   for (int32_t index : bad) {
-    EXPECT_EQ(m_manager->getEntry(index, entry, true), 28) << index;
-    EXPECT_EQ(m_manager->updateEntry(index), 28) << index;
-    EXPECT_EQ(m_manager->eraseEntry(index), 28) << index;
+    EXPECT_EQ(m_manager->getEntry(index, entry, true), eInvalidIndex) << index;
+    EXPECT_EQ(m_manager->updateEntry(index), eInvalidIndex) << index;
+    EXPECT_EQ(m_manager->eraseEntry(index), eInvalidIndex) << index;
   }
-  EXPECT_EQ(m_manager->getEntry(m_text, VyString(u"none.shx"), entry), 26);
-  EXPECT_EQ(m_manager->updateEntry(m_text, VyString(u"none.shx")), 26);
+  EXPECT_EQ(m_manager->getEntry(m_text, VyString(u"none.shx"), entry), eKeyNotFound);
+  EXPECT_EQ(m_manager->updateEntry(m_text, VyString(u"none.shx")), eKeyNotFound);
 }
 
 TEST_F(DbFileDependencyListTest, MissingFilesStayListedAndFlagged) {
@@ -282,9 +282,9 @@ TEST_F(DbFileDependencyListTest, MissingFilesStayListedAndFlagged) {
   EXPECT_EQ(m_manager->getEntry(missing, entry), eOk);
   EXPECT_TRUE(entry->fileNotFound);
   EXPECT_TRUE(entry->fileName.isEmpty());
-  EXPECT_EQ(m_manager->updateEntry(missing), 26);
+  EXPECT_EQ(m_manager->updateEntry(missing), eKeyNotFound);
   // A folder is never taken for the referenced file.
-  EXPECT_EQ(m_manager->updateEntry(folder), 26);
+  EXPECT_EQ(m_manager->updateEntry(folder), eKeyNotFound);
   EXPECT_TRUE(entryAt(m_manager, folder, true)->fileNotFound);
   EXPECT_EQ(m_manager->countEntries(), 3u);
   EXPECT_EQ(walk(m_manager, VyString(), false, false), (std::vector<int32_t>{1, 2, 3}));
@@ -358,7 +358,7 @@ TEST_F(DbFileDependencyListTest, WalkOfTheReferenceTreeListsNestedEntriesAfterTh
   EXPECT_EQ(walk(manager.get(), VyString(), false, false), (std::vector<int32_t>{img, xref, font}));
   manager->eraseNestedEntries();
   VySmartPtr<VyFileDependencyInfo> gone;
-  EXPECT_EQ(manager->getEntry(tree[2], gone, true), 28);
+  EXPECT_EQ(manager->getEntry(tree[2], gone, true), eInvalidIndex);
 }
 
 TEST_F(DbFileDependencyListTest, ReferencedDrawingGuidsAreReadOnlyWhenAskedAndErrorsAreKept) {

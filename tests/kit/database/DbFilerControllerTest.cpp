@@ -35,7 +35,7 @@ TEST_F(DbFilerControllerTest, NewControllerDefaults) {
   EXPECT_EQ(ctl.auditInfo(), nullptr);
   EXPECT_EQ(ctl.stream(), nullptr);
   EXPECT_EQ(ctl.unsupportedForObject(nullptr, 0, 0), 13);
-  EXPECT_EQ(dbObjTestErrorCode([&] { ctl.notImplemented(); }), 3);
+  EXPECT_EQ(dbObjTestErrorCode([&] { ctl.notImplemented(); }), eNotImplementedYet);
   EXPECT_NO_THROW(ctl.endDbLoading()); // no database: nothing to finish
 }
 
@@ -72,15 +72,15 @@ TEST_F(DbFilerControllerTest, OwnedIdQueueKeepsOrderAndHonoursNoQueue) {
 TEST_F(DbFilerControllerTest, ClassRecordsCreatedOnceAndDeletedOnce) {
   vyDbFilerControllerRxInit();
   vyDbCryptRxInit();
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxInit(); }), eExtendedError);
   VyDbFilerController ctl;
   ASSERT_NE(ctl.runtimeClass(), nullptr);
   EXPECT_TRUE(ctl.runtimeClass()->name() == u"VyDbFilerController");
   EXPECT_TRUE(VyDbCrypt::desc()->name() == u"VyDbCrypt");
   vyDbCryptRxUninit();
   vyDbFilerControllerRxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxUninit(); }), 255);
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCryptRxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbFilerControllerRxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCryptRxUninit(); }), eNotInitializedYet);
 }
 
 TEST_F(DbFilerControllerTest, ClassForIndex) {
@@ -99,9 +99,12 @@ TEST_F(DbFilerControllerTest, ClassForIndex) {
   EXPECT_EQ(vyDbClassForIndex(500, 33, 0, fileClasses), fixed);
   const struct {
     int32_t type;
-    int32_t code;
-  } errors[] = {{0, 5},    {100, 169}, {84, 169},  {497, 169}, {83, 169},
-                {61, 169}, {501, 169}, {502, 169}, {-1, 169},  {0x7fffffff, 169}};
+    VyResult code;
+  } errors[] = {{0, eInvalidInput},           {100, eDwgFileNeedsRecovery},
+                {84, eDwgFileNeedsRecovery},  {497, eDwgFileNeedsRecovery},
+                {83, eDwgFileNeedsRecovery},  {61, eDwgFileNeedsRecovery},
+                {501, eDwgFileNeedsRecovery}, {502, eDwgFileNeedsRecovery},
+                {-1, eDwgFileNeedsRecovery},  {0x7fffffff, eDwgFileNeedsRecovery}};
   for (const auto& e : errors)
     EXPECT_EQ(dbObjTestErrorCode([&] { vyDbClassForIndex(e.type, 33, 0, fileClasses); }), e.code)
         << e.type;

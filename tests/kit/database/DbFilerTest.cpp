@@ -141,7 +141,7 @@ public:
   bool includesDefaultValues() const override { return withDefaults; }
   int32_t nextItem() override {
     if (m_next >= items.size())
-      throw VyError(static_cast<VyResult>(46));
+      throw VyError(eUnexpectedEndOfFile);
     m_current = &items[m_next++];
     return m_current->code;
   }
@@ -361,7 +361,7 @@ TEST(DbFilerTest, CopyItemUsesTheWriterOfTheCodeKind) {
       "int64 160 1099511627776",
   };
   EXPECT_EQ(target.log, expected);
-  EXPECT_EQ(dbFilerErrorCode([&] { target.copyItem(&source); }), 67);
+  EXPECT_EQ(dbFilerErrorCode([&] { target.copyItem(&source); }), eInvalidGroupCode);
   EXPECT_EQ(dbFilerErrorCode([&] { target.copyItem(nullptr); }), eInvalidInput);
 }
 

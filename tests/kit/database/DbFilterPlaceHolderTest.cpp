@@ -1,13 +1,13 @@
 // The filter base and the place-holder object: class records and their DXF subclasses.
 #include <gtest/gtest.h>
 
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
 #include "kit/database/blocks/VyDbFilter.h"
 #include "kit/database/blocks/VyDbFilterImpl.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/blocks/VyDbPlaceHolder.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_F(DbFilterPlaceHolderTest, FilterDxfReadNeedsAWriteOpen) {
   VySmartPtr<VyDbObject> f = id.openOrThrow(kVyDbForRead);
   DbDxfRecorder in;
   in.add(100).text = VyString(u"AcDbFilter");
-  EXPECT_EQ(dbObjTestErrorCode([&] { f->readDxfFields(&in); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { f->readDxfFields(&in); }), eNotOpenedForWrite);
   EXPECT_EQ(in.readIndex, 0u); // nothing read
 }
 

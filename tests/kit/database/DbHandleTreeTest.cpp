@@ -123,7 +123,8 @@ TEST_F(DbHandleTreeTest, NextHandleFollowsTheLargestHandleOnly) {
 TEST_F(DbHandleTreeTest, DuplicateHandleFailsAndChangesNothing) {
   insertAll({4, 8});
   VyDbStub* first = m_tree->findStub(VyDbHandle(8));
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_tree->createStub(nullptr, VyDbHandle(8)); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_tree->createStub(nullptr, VyDbHandle(8)); }),
+            eHandleAlreadyExists);
   EXPECT_EQ(m_tree->count(), 2u);
   EXPECT_EQ(m_tree->nextHandle(), VyDbHandle(9));
   EXPECT_EQ(m_tree->findStub(VyDbHandle(8)), first);
@@ -134,7 +135,8 @@ TEST_F(DbHandleTreeTest, AllOnesHandleNeverWrapsTheNextHandleToZero) {
   EXPECT_EQ(m_tree->nextHandle().value(), 6u);
   m_tree->createStub(nullptr, m_tree->nextHandle());
   EXPECT_EQ(m_tree->nextHandle().value(), 7u);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_tree->createStub(nullptr, VyDbHandle(UINT64_MAX)); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_tree->createStub(nullptr, VyDbHandle(UINT64_MAX)); }),
+            eHandleAlreadyExists);
   EXPECT_EQ(m_tree->count(), 3u);
   EXPECT_EQ(m_tree->findStub(VyDbHandle(0)), nullptr);
   EXPECT_EQ(walk(), (std::vector<uint64_t>{5, 6, UINT64_MAX}));

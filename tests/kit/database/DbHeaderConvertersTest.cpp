@@ -50,7 +50,7 @@ TEST_F(DbHeaderConvertersTest, BoolAcceptsOnlyZeroAndOneByName) {
       vyDbConvertBoolVar(m_db.get(), rb.get(), 1);
       ADD_FAILURE() << v << " accepted";
     } catch (const VyError_InvalidSysvarValue& e) {
-      EXPECT_EQ(5, e.code());
+      EXPECT_EQ(eInvalidInput, e.code());
       EXPECT_TRUE(e.name().isEmpty());
     }
     EXPECT_EQ(5003, rb->restype()) << "a refused value leaves the buffer";
@@ -93,10 +93,11 @@ TEST_F(DbHeaderConvertersTest, CodePageIdReadsAsItsUpperCaseName) {
   vyDbConvertCodePageVar(m_db.get(), named.get(), 1);
   EXPECT_EQ(30, named->getInt16());
   for (int16_t bad : {46, -1, 1000})
-    EXPECT_EQ(5, dbObjTestErrorCode([&] {
+    EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] {
                 vyDbConvertCodePageVar(m_db.get(), shortBuf(bad).get(), 0);
-              })) << bad;
-  EXPECT_EQ(5, dbObjTestErrorCode([&] {
+              }))
+        << bad;
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] {
               vyDbConvertCodePageVar(m_db.get(), textBuf(u"NO_SUCH_PAGE").get(), 1);
             }));
 }
@@ -135,7 +136,7 @@ TEST_F(DbHeaderConvertersTest, ColourTextsReadAndWrite) {
   }
   for (const char16_t* bad : {u"1,2", u"1,2,3,4", u"RGB:10,20,256", u"RGB:-1,0,0", u"RGB:1,,3",
                               u"257", u"-1", u"pink", u""})
-    EXPECT_EQ(5, dbObjTestErrorCode([&] { vyDbColorFromText(VyString(bad)); }))
+    EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { vyDbColorFromText(VyString(bad)); }))
         << VyString(bad).toUtf8();
 }
 
@@ -172,9 +173,10 @@ TEST_F(DbHeaderConvertersTest, TableStyleNamesWithTheDefaultName) {
   }
   // The default name is compared in its own letter case.
   for (const char16_t* bad : {u"standard", u"Plain"})
-    EXPECT_EQ(5, dbObjTestErrorCode([&] {
+    EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] {
                 vyDbConvertDictionaryEntryVar(dict, textBuf(bad).get(), 1, u"Standard");
-              })) << VyString(bad).toUtf8();
+              }))
+        << VyString(bad).toUtf8();
   // Stored ids read back as keys; the null id as the default name.
   VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(330);
   rb->setObjectId(VyDbObjectId());
@@ -189,7 +191,7 @@ TEST_F(DbHeaderConvertersTest, TableStyleNamesWithTheDefaultName) {
   rb->setObjectId(VyDbObjectId());
   vyDbConvertDictionaryEntryVar(dict, rb.get(), 0, nullptr);
   EXPECT_TRUE(rb->getString().isEmpty());
-  EXPECT_EQ(5, dbObjTestErrorCode([&] {
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] {
               vyDbConvertDictionaryEntryVar(dict, textBuf(u"Standard").get(), 1, nullptr);
             }));
 }
@@ -197,8 +199,9 @@ TEST_F(DbHeaderConvertersTest, TableStyleNamesWithTheDefaultName) {
 TEST_F(DbHeaderConvertersTest, DictionaryEntryOfAnObjectThatIsNoDictionaryFails) {
   VySmartPtr<VyDbScale> scale = makeScale(u"1:1", 1.0, 1.0);
   const VyDbObjectId notDict = putInto(m_rootId, u"NOT_A_DICTIONARY", scale.get());
-  EXPECT_EQ(63, dbObjTestErrorCode([&] {
+  EXPECT_EQ(eNotThatKindOfClass, dbObjTestErrorCode([&] {
               vyDbConvertDictionaryEntryVar(notDict, textBuf(u"x").get(), 1, nullptr);
             }));
-  EXPECT_EQ(68, dbObjTestErrorCode([&] { vyDbConvertBoolVar(m_db.get(), nullptr, 1); }));
+  EXPECT_EQ(eInvalidResBuf,
+            dbObjTestErrorCode([&] { vyDbConvertBoolVar(m_db.get(), nullptr, 1); }));
 }

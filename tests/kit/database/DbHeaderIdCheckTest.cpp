@@ -33,7 +33,7 @@ protected:
     try {
       check();
     } catch (const VyError_InvalidSysvarValue& e) {
-      EXPECT_EQ(5, e.code());
+      EXPECT_EQ(eInvalidInput, e.code());
       return e.name();
     } catch (const VyError&) {
       return VyString(u"?");

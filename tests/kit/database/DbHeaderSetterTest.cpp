@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/database/DbObjectTestSupport.h"
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/core/VyDbCoreModuleEvents.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbLinetypeTableRecord.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
-#include "kit/database/core/VyError_InvalidSysvarValue.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
-#include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyString.h"
+#include "tests/kit/database/DbObjectTestSupport.h"
 
 namespace {
 
@@ -412,7 +412,7 @@ TEST_F(DbHeaderSetterTest, UnchangedValueNeedsNoWriteAccessButAChangeDoes) {
   EXPECT_EQ(m_db->isModified(), modifiedBefore);
 
   // A change announces itself, then the write check stops it: nothing stored, no changed.
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setLUNITS(3); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setLUNITS(3); }), eNotOpenedForWrite);
   EXPECT_EQ(m_log, (DbHsLog{"will:LUNITS", "var-will:LUNITS", "ed-will:LUNITS"}));
   EXPECT_EQ(m_db->getLUNITS(), 2);
 

@@ -159,7 +159,7 @@ TEST_F(DbHeaderSupportTest, SetDimstyleDataCopiesEveryVariableThroughTheSetters)
 
 TEST_F(DbHeaderSupportTest, SetDimstyleDataOfNoRecordFailsAndLeavesTheHeader) {
   dimVars().setDimscale(3.0);
-  EXPECT_EQ(20, dbObjTestErrorCode([&] {
+  EXPECT_EQ(eNullObjectPointer, dbObjTestErrorCode([&] {
               m_db->setDimstyleData(static_cast<const VyDbDimStyleTableRecord*>(nullptr));
             }));
   EXPECT_EQ(3.0, m_db->getDIMSCALE());
@@ -188,7 +188,8 @@ TEST_F(DbHeaderSupportTest, ChildStyleIsChosenByTheDimensionKind) {
 }
 
 TEST_F(DbHeaderSupportTest, ChildOfAnIdThatIsNoRecordFails) {
-  EXPECT_EQ(63, dbObjTestErrorCode([&] { m_db->dimStyleChildId(dimClassOfType(25), m_nod); }));
+  EXPECT_EQ(eNotThatKindOfClass,
+            dbObjTestErrorCode([&] { m_db->dimStyleChildId(dimClassOfType(25), m_nod); }));
 }
 
 TEST_F(DbHeaderSupportTest, EffectiveDimVarsWithoutChildAreTheHeadersOwn) {
@@ -288,7 +289,7 @@ TEST_F(DbHeaderSupportTest, RawSettersStoreWithoutNotification) {
   EXPECT_EQ(0, vyDbGetProjectname(m_db.get()).compare(u"Bridge"));
   EXPECT_TRUE(vyDbGetDimtfillclr(dimVars()).isByLayer());
   EXPECT_TRUE(recorder.m_changed.empty());
-  EXPECT_EQ(20, dbObjTestErrorCode([] { vyDbGetMenuname(nullptr); }));
+  EXPECT_EQ(eNullObjectPointer, dbObjTestErrorCode([] { vyDbGetMenuname(nullptr); }));
 }
 
 // ---- Readers of partial-undo values -------------------------------------------------------------
@@ -304,8 +305,9 @@ TEST(DbHeaderSupportFilerTest, TransparencyReadsItsWordFromTheFiler) {
 }
 
 TEST(DbHeaderSupportFilerTest, ReadersRefuseMissingAndTruncatedData) {
-  EXPECT_EQ(20, dbObjTestErrorCode([] { VyCmTransparency::readFromFiler(nullptr); }));
-  EXPECT_EQ(20, dbObjTestErrorCode([] { VyCmColor::readFromFiler(nullptr); }));
+  EXPECT_EQ(eNullObjectPointer,
+            dbObjTestErrorCode([] { VyCmTransparency::readFromFiler(nullptr); }));
+  EXPECT_EQ(eNullObjectPointer, dbObjTestErrorCode([] { VyCmColor::readFromFiler(nullptr); }));
   DbLayerTestDwgStream stream;
   stream.openWrite();
   stream.writeInt8(1);

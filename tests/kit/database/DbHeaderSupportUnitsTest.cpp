@@ -41,7 +41,7 @@ TEST_F(DbHeaderSupportUnitsTest, ReadsColourTriplesWrittenInEveryAcceptedForm) {
 TEST_F(DbHeaderSupportUnitsTest, RefusesBadTriples) {
   for (const char16_t* text : {u"1,2", u"1,2,3,4", u"RGB: 1,2,3", u"RGB:256,0,0", u"RGB:-1,0,0",
                                u"RGB:1,,3", u"RGB:1,2,3x", u"RGB:1,2,"})
-    EXPECT_EQ(5, dbObjTestErrorCode([&] { m_formatter->parseColor(VyString(text)); }))
+    EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { m_formatter->parseColor(VyString(text)); }))
         << VyString(text).toUtf8();
 }
 
@@ -63,7 +63,8 @@ TEST_F(DbHeaderSupportUnitsTest, LengthsAndAngles) {
     EXPECT_LT(a, kDbHdrUnitsTwoPi) << VyString(text).toUtf8();
   }
   EXPECT_NEAR(1.5 * M_PI, m_formatter->unformatAngle(VyString(u"-90")), 1e-12);
-  EXPECT_EQ(3, dbObjTestErrorCode([&] { m_formatter->formatColor(VyCmColorBaseImpl()); }));
+  EXPECT_EQ(eNotImplementedYet,
+            dbObjTestErrorCode([&] { m_formatter->formatColor(VyCmColorBaseImpl()); }));
 }
 
 TEST(DbHeaderSupportColorBaseTest, MethodsAndIndexes) {
@@ -80,15 +81,15 @@ TEST(DbHeaderSupportColorBaseTest, MethodsAndIndexes) {
   EXPECT_TRUE(c.isByACI());
   EXPECT_TRUE(c.isForeground());
   EXPECT_EQ(0, c.red()) << "no bytes outside a colour by colour";
-  EXPECT_EQ(5, dbObjTestErrorCode([&] { c.setColorIndex(258); }));
-  EXPECT_EQ(5, dbObjTestErrorCode([&] { c.setColorIndex(-1); }));
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { c.setColorIndex(258); }));
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { c.setColorIndex(-1); }));
   c.setColorMethod(VyCmEntityColor::kForeground);
   EXPECT_EQ(VyCmEntityColor::kByACI, c.colorMethod());
   EXPECT_EQ(7, c.colorIndex());
-  EXPECT_EQ(5, dbObjTestErrorCode([&] { c.setColorMethod(0xC6); }));
-  EXPECT_EQ(5, dbObjTestErrorCode([&] { c.setColor(0xC6000000u); }));
-  EXPECT_EQ(5, dbObjTestErrorCode([&] { c.setColor(0x12000000u); }));
-  EXPECT_EQ(4, dbObjTestErrorCode([&] { c.setRed(1); }));
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { c.setColorMethod(0xC6); }));
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { c.setColor(0xC6000000u); }));
+  EXPECT_EQ(eInvalidInput, dbObjTestErrorCode([&] { c.setColor(0x12000000u); }));
+  EXPECT_EQ(eNotApplicable, dbObjTestErrorCode([&] { c.setRed(1); }));
   EXPECT_EQ(7, c.colorIndex()) << "a refused change leaves the word";
   c.setRGB(1, 2, 3);
   c.setGreen(200);

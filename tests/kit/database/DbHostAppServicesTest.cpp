@@ -147,8 +147,8 @@ TEST_F(DbHostAppServicesDbTest, AuditGeneratedNameOfAnObject) {
               VyString(u"$WX_AUDIT_GENERATED_") + vyDbIdToHandleText(id));
   // Closed (the stub keeps it): refused.
   obj.release();
-  EXPECT_EQ(dbObjTestErrorCode([&] { host.auditGeneratedName(raw); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { host.auditGeneratedName(raw); }), eNotOpenedForRead);
   EXPECT_EQ(dbObjTestErrorCode([&] { host.auditGeneratedName(static_cast<VyDbObject*>(nullptr)); }),
-            61);
+            eNotOpenedForRead);
 }
 } // namespace

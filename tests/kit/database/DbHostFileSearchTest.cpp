@@ -182,7 +182,7 @@ TEST_F(DbHostFileSearchEnvTest, EnvironmentThroughSystemServices) {
   ASSERT_EQ(host.setEnvironmentVariable(u"PLOTMELD_HOSTFS_VAR", u"one;two"), eOk);
   ASSERT_EQ(host.getEnvironmentVariable(u"PLOTMELD_HOSTFS_VAR", value), eOk);
   EXPECT_TRUE(value == u"one;two");
-  EXPECT_EQ(host.setEnvironmentVariable(u"BAD=NAME", u"x"), static_cast<VyResult>(465));
+  EXPECT_EQ(host.setEnvironmentVariable(u"BAD=NAME", u"x"), eCanNotSetEnvironmentVariable);
   EXPECT_FALSE(host.tempFolder().isEmpty());
 }
 

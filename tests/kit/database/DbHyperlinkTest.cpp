@@ -279,10 +279,12 @@ TEST_F(DbHyperlinkTest, WritingRegistersTheApplication) {
 
 TEST_F(DbHyperlinkTest, ArgumentsAreChecked) {
   VySmartPtr<VyDbHyperlinkCollection> links = VyDbHyperlinkCollectionImpl::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->getHyperlinks(nullptr, false, true); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->hasHyperlink(nullptr, true); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->getHyperlinkCount(nullptr, true); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->setHyperlinks(nullptr, links.get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->getHyperlinks(nullptr, false, true); }),
+            eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->hasHyperlink(nullptr, true); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->getHyperlinkCount(nullptr, true); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->setHyperlinks(nullptr, links.get()); }),
+            eNotOpenedForWrite);
   // Not a database object.
   VySmartPtr<VyResBuf> notAnObject = VyResBuf::createWithType(1000);
   EXPECT_EQ(dbObjTestErrorCode([&] { pe()->getHyperlinks(notAnObject.get(), false, true); }),
@@ -292,7 +294,8 @@ TEST_F(DbHyperlinkTest, ArgumentsAreChecked) {
   // Open for read only.
   VyDbObjectId id = newObject()->objectId();
   VySmartPtr<VyDbObject> reading = id.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->setHyperlinks(reading.get(), links.get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { pe()->setHyperlinks(reading.get(), links.get()); }),
+            eNotOpenedForWrite);
   VySmartPtr<VyDbObject> writing;
   reading = nullptr;
   writing = id.openOrThrow(kVyDbForWrite);

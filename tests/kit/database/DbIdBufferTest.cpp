@@ -137,7 +137,7 @@ TEST(DbIdBufferListTest, RemovalFreesEmptiedChunksAndRejectsBadIndex) {
   for (uintptr_t i = 0; i < 5; ++i)
     list.append(dbIdBufTestFakeId(i));
   ASSERT_EQ(list.chunkCount(), 3u);
-  EXPECT_EQ(dbObjTestErrorCode([&] { list.removeAt(list.tail(), 1); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { list.removeAt(list.tail(), 1); }), eInvalidIndex);
   EXPECT_EQ(list.removeAt(list.tail(), 0).stub(), dbIdBufTestFakeId(4).stub());
   EXPECT_EQ(list.chunkCount(), 2u);
   EXPECT_EQ(list.length(), 4u);
@@ -156,7 +156,7 @@ TEST(DbIdBufferListTest, ResizeGrowsWithNullsAndShrinksFromTheTail) {
   EXPECT_EQ(list.length(), 5u);
   EXPECT_EQ(list.chunkCount(), 2u);
   EXPECT_EQ(list.tail()->count, 1u);
-  EXPECT_EQ(dbObjTestErrorCode([&] { list.at(5); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { list.at(5); }), eInvalidIndex);
   list.resize(0);
   EXPECT_EQ(list.chunkCount(), 0u);
   EXPECT_TRUE(list.begin().isEnd());
@@ -187,7 +187,7 @@ TEST_F(DbIdBufferTest, IteratorWalksSeeksAndIsDoneForAbsentIds) {
   for (it->start(); !it->done(); it->next())
     walked.push_back(it->id());
   EXPECT_EQ(walked, ids);
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->id(); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->id(); }), eInvalidIndex);
   EXPECT_FALSE(it->seek(ids[1]));
   EXPECT_EQ(it->id(), ids[1]);
   EXPECT_TRUE(it->seek(absent));
@@ -233,19 +233,19 @@ TEST_F(DbIdBufferTest, OpenStateIsChecked) {
   VyDbObjectId bufferId = addBuffer(ids);
   VySmartPtr<VyDbIdBuffer> reader = open(bufferId, kVyDbForRead);
   VySmartPtr<VyDbIdBufferIterator> it = reader->newIterator();
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->removeCurrent(); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->removeCurrent(); }), eNotOpenedForWrite);
   DbFilingTestStream s;
   prepare(s, kVyDbFileFiler);
   s.openWrite();
-  EXPECT_EQ(dbObjTestErrorCode([&] { reader->readDwgFields(&s); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { reader->readDwgFields(&s); }), eNotOpenedForWrite);
   DbDxfRecorder dxf;
-  EXPECT_EQ(dbObjTestErrorCode([&] { reader->readDxfFields(&dxf); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { reader->readDxfFields(&dxf); }), eNotOpenedForWrite);
   VyDbIdBuffer* raw = reader.get();
   it.release();
   reader.release();
   // Closed: only the stub holds it.
-  EXPECT_EQ(dbObjTestErrorCode([&] { raw->newIterator(); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { raw->writeDwgFields(&s); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { raw->newIterator(); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { raw->writeDwgFields(&s); }), eNotOpenedForRead);
 }
 
 // ---- DWG ----------------------------------------------------------------------------------------
@@ -333,7 +333,7 @@ TEST_F(DbIdBufferTest, CountsBeyondTheDataFailWithoutChangingTheBuffer) {
       VySmartPtr<VyDbIdBuffer> target = newBuffer();
       target->appendId(ids[1]);
       s.openReadBytes(bytes);
-      EXPECT_EQ(dbObjTestErrorCode([&] { target->readDwgFields(&s); }), 83);
+      EXPECT_EQ(dbObjTestErrorCode([&] { target->readDwgFields(&s); }), eObjectImproperlyRead);
       EXPECT_EQ(listed(target->ids()), (std::vector<VyDbObjectId>{ids[1]}));
     }
 }
@@ -354,7 +354,8 @@ TEST_F(DbIdBufferTest, TruncatedDataFails) {
       cut.append(bytes[i]);
     VySmartPtr<VyDbIdBuffer> target = newBuffer();
     s.openReadBytes(cut);
-    EXPECT_EQ(dbObjTestErrorCode([&] { target->readDwgFields(&s); }), 83) << keep;
+    EXPECT_EQ(dbObjTestErrorCode([&] { target->readDwgFields(&s); }), eObjectImproperlyRead)
+        << keep;
     EXPECT_EQ(target->numIds(), 0u);
   }
 }

@@ -96,7 +96,7 @@ TEST_F(DbIdMappingTest, UnmappedAndNullKeysLookUpAsAbsentAndLeaveThePair) {
 TEST_F(DbIdMappingTest, NullKeyThrowsNullObjectId) {
   VyStaticRxObject<VyDbIdMappingImpl> map;
   EXPECT_EQ(dbObjTestErrorCode([&] { map.addPair(VyDbIdPair(VyDbObjectId(), m_ids[0], true)); }),
-            21);
+            eNullObjectId);
 }
 
 TEST_F(DbIdMappingTest, SecondAddOfAKeyWinsAndListsItOnce) {
@@ -152,7 +152,7 @@ TEST_F(DbIdMappingTest, IteratorEndsOnlyAfterTheLastPairAndThenThrowsOutOfRange)
   VyStaticRxObject<VyDbIdMappingImpl> map;
   VySmartPtr<VyDbIdMappingIter> empty = map.createIterator();
   EXPECT_TRUE(empty->done());
-  EXPECT_EQ(dbObjTestErrorCode([&] { empty->next(); }), 145);
+  EXPECT_EQ(dbObjTestErrorCode([&] { empty->next(); }), eOutOfRange);
 
   map.addPair(VyDbIdPair(m_ids[0], m_ids[1], true));
   map.addPair(VyDbIdPair(m_ids[2], m_ids[3], true));
@@ -167,7 +167,7 @@ TEST_F(DbIdMappingTest, IteratorEndsOnlyAfterTheLastPairAndThenThrowsOutOfRange)
   EXPECT_FALSE(it->done());
   it->next();
   EXPECT_TRUE(it->done());
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->next(); }), 145);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->next(); }), eOutOfRange);
   it->start();
   EXPECT_FALSE(it->done());
 }
@@ -228,10 +228,10 @@ TEST_F(DbIdMappingTest, CreationThroughTheRegisteredClasses) {
   impl = nullptr;
 
   vyDbIdMappingRxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateIdMappingImpl(); }), 255);
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateIdMapping(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateIdMappingImpl(); }), eNotInitializedYet);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateIdMapping(); }), eNotInitializedYet);
   vyDbIdMappingRxInit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbIdMapping::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbIdMapping::rxInit(); }), eExtendedError);
 }
 
 TEST_F(DbIdMappingTest, CombinedMapReplacesWalksInKeyOrderAndHasNoXrefBlock) {

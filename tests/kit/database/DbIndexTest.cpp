@@ -2,15 +2,15 @@
 // filters to a reference and the block change record.
 #include <gtest/gtest.h>
 
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/blocks/VyDbFilterImpl.h"
 #include "kit/database/blocks/VyDbIndex.h"
-#include "kit/database/objects/VyDbObjectExtDict.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/blocks/VyDbSpatialFilter.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbStub.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST_F(DbIndexTest, BaseIndexOperationsAndAccessChecks) {
   VySmartPtr<VyDbIndex> index(VyDbIndex::cast(id.openOrThrow(kVyDbForRead).get()));
   EXPECT_EQ(dbObjTestErrorCode([&] { index->newIterator(nullptr); }), eNotApplicable);
   EXPECT_EQ(dbObjTestErrorCode([&] { index->setLastUpdatedAt(VyDbDate(1, 1)); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
   EXPECT_EQ(dbObjTestErrorCode([&] { index->rebuildFull(nullptr); }), -1);
   EXPECT_EQ(dbObjTestErrorCode([&] { index->rebuildModified(nullptr); }), -1);
 }

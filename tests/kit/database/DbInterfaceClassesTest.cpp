@@ -71,7 +71,7 @@ TEST_F(DbInterfaceClassesFlatFiler, IntegersBoolsAndPosition) {
   EXPECT_FALSE(m_filer.readBool());
   EXPECT_EQ(m_filer.tell(), 16);
   // Nothing left: every read says so, and the position stays.
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_filer.readBool(); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_filer.readBool(); }), eUnexpectedEndOfFile);
   EXPECT_EQ(m_filer.tell(), 16);
 }
 
@@ -91,7 +91,7 @@ TEST_F(DbInterfaceClassesFlatFiler, TruncatedFieldsAreRefusedBeforeReading) {
   for (const Case& c : cases) {
     load(std::vector<uint8_t>(c.available + 2, 0x11));
     m_filer.seek(2, kVyDbSeekFromStart);
-    EXPECT_EQ(dbObjTestErrorCode([&] { c.read(m_filer); }), 46) << c.what;
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.read(m_filer); }), eUnexpectedEndOfFile) << c.what;
   }
   // No stream at all.
   VyStaticRxObject<VyFlatFiler> bare;

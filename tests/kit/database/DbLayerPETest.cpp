@@ -29,7 +29,7 @@ TEST_F(DbLayerPETest, NullLayerGetsTheNullAnswers) {
   VyGiLinetype out;
   EXPECT_FALSE(pe()->getLineType(nullptr, out));
   // Another kind of object is refused.
-  EXPECT_EQ(dbPETestErrorCode([&] { pe()->isOff(m_db.get()); }), 63);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe()->isOff(m_db.get()); }), eNotThatKindOfClass);
 }
 
 TEST_F(DbLayerPETest, FlagSetterOnALayerOpenForReadLeavesItOpenForRead) {
@@ -100,7 +100,7 @@ TEST_F(DbLayerPETest, VisualStyleAndMaterialNames) {
   VySmartPtr<VyDbVisualStyle> style(new VyDbVisualStyle(), kVyRxObjAttach);
   style->setInternalUseOnly(true);
   EXPECT_TRUE(vs->isInternalUseOnly(style.get()));
-  EXPECT_EQ(dbPETestErrorCode([&] { vs->visualStyleName(m_db.get()); }), 63);
+  EXPECT_EQ(dbPETestErrorCode([&] { vs->visualStyleName(m_db.get()); }), eNotThatKindOfClass);
 
   VyDbBaseMaterialPEImpl* mat = vyDbBaseMaterialPE();
   EXPECT_TRUE(mat->materialName(nullptr).isEmpty());
@@ -157,8 +157,8 @@ TEST_F(DbLayerPETest, BlockQueries) {
   VyDbBlockTableRecord* record = VyDbBlockTableRecord::cast(block.get());
   record->setBlockFlags(record->blockFlags() | VyDbBlockTableRecord::kReferencesChanged);
   EXPECT_TRUE(pe->hasStatusFlag16(block.get()));
-  EXPECT_EQ(dbPETestErrorCode([&] { pe->blockName(m_db.get()); }), 63);
-  EXPECT_EQ(dbPETestErrorCode([&] { pe->blockName(nullptr); }), 20);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe->blockName(m_db.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbPETestErrorCode([&] { pe->blockName(nullptr); }), eNullObjectPointer);
 }
 
 TEST_F(DbLayerPETest, PlainReferenceAndMultipleInsertAreTellApart) {

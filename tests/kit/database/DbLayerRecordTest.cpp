@@ -216,7 +216,7 @@ TEST_F(DbLayerTest, HiddenNames) {
   EXPECT_EQ(dbLayerUtf8(l->getName()), "*Secret");
   l->setIsHidden(false);
   EXPECT_EQ(dbLayerUtf8(l->getName()), "Secret");
-  EXPECT_EQ(dbObjTestErrorCode([&] { l->setName(VyString(u"*")); }), 37);
+  EXPECT_EQ(dbObjTestErrorCode([&] { l->setName(VyString(u"*")); }), eInvalidSymbolTableName);
   EXPECT_EQ(dbLayerUtf8(l->getName()), "Secret");
 }
 
@@ -261,7 +261,8 @@ TEST_F(DbLayerTest, SetColorChecksTheColorBeforeTheOpenMode) {
   installStandardTables();
   VySmartPtr<VyDbLayerTableRecord> l = open(m_zero, kVyDbForRead);
   EXPECT_EQ(dbObjTestErrorCode([&] { l->setColor(VyCmColor()); }), eInvalidInput);
-  EXPECT_EQ(dbObjTestErrorCode([&] { l->setColor(VyCmColor(VyCmEntityColor::kNone)); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { l->setColor(VyCmColor(VyCmEntityColor::kNone)); }),
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbLayerTest, LineweightCodes) {
@@ -302,7 +303,7 @@ TEST_F(DbLayerTest, LayerZeroKeepsItsNameAndCannotBeErased) {
   VySmartPtr<VyDbLayerTableRecord> zero = open(m_zero);
   EXPECT_EQ(dbObjTestErrorCode([&] { zero->setName(VyString(u"Zero")); }), eInvalidInput);
   zero->setName(VyString(u"0")); // the same name
-  EXPECT_EQ(zero->erase(), 116);
+  EXPECT_EQ(zero->erase(), eObjectCantBeErased);
   EXPECT_FALSE(zero->isErased());
   zero.release();
 
@@ -342,7 +343,7 @@ TEST_F(DbLayerTest, TransparencyInExtendedData) {
 
 TEST_F(DbLayerTest, DescriptionInExtendedData) {
   VySmartPtr<VyDbLayerTableRecord> loose = newLayer(u"A");
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->setDescription(VyString(u"x")); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->setDescription(VyString(u"x")); }), eNoDatabase);
 
   installStandardTables();
   VySmartPtr<VyDbLayerTableRecord> l = open(addLayer(u"Doors"));
@@ -363,7 +364,7 @@ TEST_F(DbLayerTest, DescriptionCompletesShortData) {
   // With a registered-application table, extended data names only registered applications.
   EXPECT_EQ(
       dbObjTestErrorCode([&] { l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer()); }),
-      126);
+      eInvalidRegApp);
   vyDbRegisterAppName(m_db.get(), VyString(u"AcAecLayerStandard"));
   l->setXDataGroup(VyString(u"AcAecLayerStandard"), it->buffer());
   EXPECT_TRUE(l->description().isEmpty());

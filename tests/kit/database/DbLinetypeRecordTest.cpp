@@ -101,15 +101,15 @@ TEST_F(DbLinetypeRecTest, ClassRecordAndDefaults) {
 
 TEST_F(DbLinetypeRecTest, DgnProtocolClassCreatedOnce) {
   VyDbDgnLSPE::rxInit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDgnLSPE::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDgnLSPE::rxInit(); }), eExtendedError);
   VyDbDgnLSPE::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDgnLSPE::rxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbDgnLSPE::rxUninit(); }), eNotInitializedYet);
 }
 
 TEST_F(DbLinetypeRecTest, DashCountLimitsAndReset) {
   VySmartPtr<VyDbLinetypeTableRecord> lt = newLinetype();
   for (int32_t bad : {128, 1000, -1})
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setNumDashes(bad); }), 5) << bad;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setNumDashes(bad); }), eInvalidInput) << bad;
   lt->setNumDashes(127);
   EXPECT_EQ(lt->numDashes(), 127);
   lt->setNumDashes(5);
@@ -130,20 +130,20 @@ TEST_F(DbLinetypeRecTest, IndexOutsideDashesIsInvalid) {
   VySmartPtr<VyDbLinetypeTableRecord> lt = newLinetype();
   lt->setNumDashes(2);
   for (int32_t index : {-1, 2, 127}) {
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->dashLengthAt(index); }), 28) << index;
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setDashLengthAt(index, 1.0); }), 28) << index;
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->textAt(index); }), 28) << index;
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setShapeNumberAt(index, 1); }), 28) << index;
-    EXPECT_EQ(dbObjTestErrorCode([&] { lt->shapeStyleAt(index); }), 28) << index;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->dashLengthAt(index); }), eInvalidIndex) << index;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setDashLengthAt(index, 1.0); }), eInvalidIndex) << index;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->textAt(index); }), eInvalidIndex) << index;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->setShapeNumberAt(index, 1); }), eInvalidIndex) << index;
+    EXPECT_EQ(dbObjTestErrorCode([&] { lt->shapeStyleAt(index); }), eInvalidIndex) << index;
   }
 }
 
 TEST_F(DbLinetypeRecTest, OpenModesGuardAccessors) {
   const VyDbObjectId id = addLinetype(u"Dashed");
   VySmartPtr<VyDbLinetypeTableRecord> lt = open(id, kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setComments(VyString(u"x")); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setNumDashes(1); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setPatternLength(1.0); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setComments(VyString(u"x")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setNumDashes(1); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { lt->setPatternLength(1.0); }), eNotOpenedForWrite);
   EXPECT_EQ(lt->numDashes(), 0);
 }
 
@@ -324,7 +324,7 @@ TEST_F(DbLinetypeRecTest, DamagedDwgCountsAndTruncation) {
   rd.m_db = m_db.get();
   rd.openReadBytes(tooMany);
   VySmartPtr<VyDbLinetypeTableRecord> back = newLinetype();
-  EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&rd); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { back->readDwgFields(&rd); }), eInvalidInput);
 
   // Data that ends inside the dashes or the text area gives an error, never a read beyond it.
   VySmartPtr<VyDbLinetypeTableRecord> src = newLinetype(u"Cut");
@@ -529,7 +529,7 @@ TEST_F(DbLinetypeRecTest, SpecialLinetypesRefuseErasing) {
   const VyDbObjectId dashed = addLinetype(u"Dashed");
   for (const VyDbObjectId& id : {m_continuous, m_byBlock, m_byLayer}) {
     VySmartPtr<VyDbLinetypeTableRecord> lt = open(id);
-    EXPECT_EQ(static_cast<int>(lt->setErased(true)), 116);
+    EXPECT_EQ(lt->setErased(true), eObjectCantBeErased);
     EXPECT_FALSE(lt->isErased());
   }
   EXPECT_EQ(open(dashed)->setErased(true), eOk);

@@ -94,7 +94,7 @@ TEST_F(DbLinetypeTabTest, SecondSpecialRecordIsADuplicate) {
       add(again.get());
       ADD_FAILURE() << "no error";
     } catch (const VyError_DuplicateRecordName& e) {
-      EXPECT_EQ(e.code(), 104);
+      EXPECT_EQ(e.code(), eDuplicateRecordName);
       EXPECT_EQ(e.objectId(), name[2] == u'L' ? m_byLayer : m_byBlock);
     }
     EXPECT_FALSE(again->isDatabaseResident());
@@ -122,8 +122,8 @@ TEST_F(DbLinetypeTabTest, SpecialIndexesAndNames) {
   EXPECT_EQ(dbLinetypeUtf8(t->nameAt(32767)), "ByLayer");
   EXPECT_EQ(t->indexOfName(VyString(u"BYLAYER")), 32767);
   EXPECT_EQ(t->indexOfName(VyString(u"byblock")), 32766);
-  EXPECT_EQ(dbObjTestErrorCode([&] { t->idAt(5); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { t->nameAt(32765); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { t->idAt(5); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { t->nameAt(32765); }), eInvalidIndex);
 }
 
 // ---- Iterator ----
@@ -165,7 +165,7 @@ TEST_F(DbLinetypeTabTest, SeekAndOpen) {
   EXPECT_EQ(dbLinetypeUtf8(it->openRecord()->getName()), "Dashed");
   it->step();
   EXPECT_TRUE(it->done());
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->recordId(); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->recordId(); }), eInvalidIndex);
   EXPECT_FALSE(it->seek(VyDbObjectId()));
   // newIterator makes a linetype iterator.
   VyDbLinetypeTableIterator::rxInit();
@@ -177,10 +177,10 @@ TEST_F(DbLinetypeTabTest, SeekAndOpen) {
 
 TEST_F(DbLinetypeTabTest, IteratorClassCreatedOnce) {
   VyDbLinetypeTableIterator::rxInit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbLinetypeTableIterator::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbLinetypeTableIterator::rxInit(); }), eExtendedError);
   EXPECT_EQ(dbLinetypeUtf8(VyDbLinetypeTableIterator::desc()->name()), "VyDbLinetypeTableIterator");
   VyDbLinetypeTableIterator::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbLinetypeTableIterator::rxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbLinetypeTableIterator::rxUninit(); }), eNotInitializedYet);
 }
 
 // ---- Files ----

@@ -195,21 +195,23 @@ TEST_F(DbLtTest, AddToWorkSetChecksInOrder) {
   selfRef = nullptr;
 
   // Without a work set nothing but a null id gets past the first checks.
-  EXPECT_EQ(lt(ltId)->addToWorkSet(VyDbObjectId()), static_cast<VyResult>(21));
-  EXPECT_EQ(lt(ltId)->addToWorkSet(stray), static_cast<VyResult>(192));
+  EXPECT_EQ(lt(ltId)->addToWorkSet(VyDbObjectId()), eNullObjectId);
+  EXPECT_EQ(lt(ltId)->addToWorkSet(stray), eNoActiveTransactions);
 
   const VyDbObjectId seed = addEntity(m_dest);
   lt(ltId)->setWorkSetFlags(seed, Lt::kMember);
   lt(ltId)->startRefEditLayer(m_ref);
   struct Case {
     VyDbObjectId id;
-    int code;
+    VyResult code;
   } cases[] = {
-      {VyDbObjectId(), 21}, {foreignId, 40}, {erased, 89},     {m_ref, 108},
-      {notEntity, 101},     {stray, 187},    {originRef, 108},
+      {VyDbObjectId(), eNullObjectId},       {foreignId, eWrongDatabase},
+      {erased, eObjectWasPermanentlyErased}, {m_ref, eEntityReferencesItself},
+      {notEntity, eObjectToMoveNotAnEntity}, {stray, eInvalidOwnerObject},
+      {originRef, eEntityReferencesItself},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(lt(ltId)->addToWorkSet(c.id), static_cast<VyResult>(c.code)) << c.code;
+    EXPECT_EQ(lt(ltId)->addToWorkSet(c.id), c.code) << int(c.code);
   EXPECT_FALSE(lt(ltId, kVyDbForRead)->workSetHas(stray, true));
 }
 
@@ -239,7 +241,7 @@ TEST_F(DbLtTest, RemovingAndAddingAgainFollowsOwnedMembers) {
   lt(ltId)->setWorkSetFlags(entity, Lt::kMember);
   lt(ltId)->setWorkSetFlags(dict, 0);
 
-  EXPECT_EQ(lt(ltId)->removeFromWorkSet(m_ref), static_cast<VyResult>(26));
+  EXPECT_EQ(lt(ltId)->removeFromWorkSet(m_ref), eKeyNotFound);
   EXPECT_EQ(lt(ltId)->removeFromWorkSet(entity), eOk);
   {
     VySmartPtr<Lt> t = lt(ltId, kVyDbForRead);
@@ -491,7 +493,7 @@ TEST_F(DbLtTest, PartialUndoRestoresOrDropsTheMap) {
   }
   EXPECT_EQ(apply(record(Lt::kUndoCheckOut, false), Lt::desc()), eOk);
   EXPECT_EQ(lt(ltId, kVyDbForRead)->activeIdMap(), nullptr);
-  EXPECT_EQ(apply(record(9, false), Lt::desc()), static_cast<VyResult>(9));
+  EXPECT_EQ(apply(record(9, false), Lt::desc()), eOutOfMemory);
 }
 
 // ---- Manager --------------------------------------------------------------------------------
@@ -524,16 +526,14 @@ protected:
 TEST_F(DbLtManagerTest, ClassFilter) {
   struct Case {
     VyRxClass* cls;
-    int code;
+    VyResult code;
   } cases[] = {
-      {nullptr, 20},
-      {VyDbObject::desc(), 39},
-      {VyDbEntity::desc(), 39},
-      {DbLtFilteredEntity::s_pDesc, 0},
-      {DbLtFilteredEntity::s_pDesc, 0},
+      {nullptr, eNullObjectPointer},          {VyDbObject::desc(), eWrongObjectType},
+      {VyDbEntity::desc(), eWrongObjectType}, {DbLtFilteredEntity::s_pDesc, eOk},
+      {DbLtFilteredEntity::s_pDesc, eOk},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(m_manager->addClassFilter(c.cls), static_cast<VyResult>(c.code));
+    EXPECT_EQ(m_manager->addClassFilter(c.cls), c.code);
   EXPECT_TRUE(m_manager->isClassFiltered(DbLtFilteredEntity::s_pDesc));
   EXPECT_FALSE(m_manager->isClassFiltered(DbLtDerivedEntity::s_pDesc));
   EXPECT_FALSE(m_manager->isClassFiltered(VyDbEntity::desc()));
@@ -568,11 +568,12 @@ TEST_F(DbLtManagerTest, CheckOutRefusesBeforeChangingAnything) {
   VySmartPtr<VyDbIdMapping> errors = vyDbCreateIdMapping();
   VyDbObjectIdArray list{a};
   EXPECT_EQ(m_manager->checkOut(ltId, list, VyDbObjectId(), *errors, m_ref), eInvalidInput);
-  EXPECT_EQ(checkOut({a, other}, ltId), static_cast<VyResult>(187));
+  EXPECT_EQ(checkOut({a, other}, ltId), eInvalidOwnerObject);
 
   // A filtered class excludes its derived classes; the entity goes to the error map.
   list = {a, excluded};
-  EXPECT_EQ(m_manager->checkOut(ltId, list, m_dest, *errors, m_ref), static_cast<VyResult>(198));
+  EXPECT_EQ(m_manager->checkOut(ltId, list, m_dest, *errors, m_ref),
+            eEntityIsExcludedFromLongTransaction);
   VyDbIdPair pair(excluded);
   ASSERT_TRUE(errors->lookup(pair));
   EXPECT_TRUE(pair.value().isNull());
@@ -585,7 +586,7 @@ TEST_F(DbLtManagerTest, CheckOutRefusesBeforeChangingAnything) {
     checkOut({notEntity}, ltId);
     ADD_FAILURE() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.resultCode(), static_cast<VyResult>(63));
+    EXPECT_EQ(e.resultCode(), eNotThatKindOfClass);
   }
   EXPECT_TRUE(m_reactor.events.empty());
   EXPECT_TRUE(m_manager->currentLongTransactionFor(m_db.get()).isNull());
@@ -595,7 +596,7 @@ TEST_F(DbLtManagerTest, VetoedCheckOutLeavesNoEdit) {
   const VyDbObjectId a = addEntity(m_origin);
   m_reactor.vetoNext = true;
   VyDbObjectId ltId;
-  EXPECT_EQ(checkOut({a}, ltId), static_cast<VyResult>(219));
+  EXPECT_EQ(checkOut({a}, ltId), eVetoed);
   EXPECT_EQ(m_reactor.events, (std::vector<std::string>{"beginCheckOut", "abort"}));
   EXPECT_FALSE(m_reactor.isVetoed());
   ASSERT_FALSE(ltId.isNull());
@@ -633,7 +634,7 @@ TEST_F(DbLtManagerTest, FailedCheckOutKeepsTheDrawOrder) {
 TEST_F(DbLtManagerTest, EmptyPrimaryListFailsWithInvalidIndex) {
   const VyDbObjectId a = addEntity(m_origin);
   VyDbObjectId ltId;
-  EXPECT_EQ(checkOut({VyDbObjectId(), a}, ltId), static_cast<VyResult>(28));
+  EXPECT_EQ(checkOut({VyDbObjectId(), a}, ltId), eInvalidIndex);
   EXPECT_EQ(m_reactor.events, (std::vector<std::string>{"beginCheckOut", "abort"}));
   EXPECT_TRUE(m_manager->currentLongTransactionFor(m_db.get()).isNull());
 }
@@ -735,7 +736,7 @@ TEST_F(DbLtOpenEditTest, ExtensionReadsTheEdit) {
     pe->isInWorkSet(nullptr, m_copy.copy);
     ADD_FAILURE() << "null was taken";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.resultCode(), static_cast<VyResult>(20));
+    EXPECT_EQ(e.resultCode(), eNullObjectPointer);
   }
   VySmartPtr<VyDbObject> block = m_dest.openOrThrow(kVyDbForRead);
   for (auto call :
@@ -747,7 +748,7 @@ TEST_F(DbLtOpenEditTest, ExtensionReadsTheEdit) {
       call(pe, block.get());
       ADD_FAILURE() << "another class was taken";
     } catch (const VyError& e) {
-      EXPECT_EQ(e.resultCode(), static_cast<VyResult>(63));
+      EXPECT_EQ(e.resultCode(), eNotThatKindOfClass);
     }
   }
 }

@@ -182,7 +182,7 @@ TEST_F(DbMaterialOlderTest, TextureItemsBeforeTheirTypeAreRefused) {
   items.append(vyDbRtReal(142, 1.0)); // a wood parameter before 277
   vyDbRtWriteXrecord(m.get(), VyString(u"SPECULAR"), items);
   EXPECT_EQ(dbObjTestErrorCode([&] { m->materialImpl()->restoreAfterOlderLoad(m.get(), 0, 27); }),
-            20);
+            eNullObjectPointer);
 }
 
 } // namespace
@@ -538,7 +538,8 @@ TEST_F(DbMaterialFilingTest, TruncatedDwgFailsWithObjectImproperlyRead) {
     VyArray<uint8_t> cut;
     for (uint32_t i = 0; i < keep; ++i)
       cut.append(bytes[i]);
-    EXPECT_EQ(dbObjTestErrorCode([&] { readDwg(cut, kVyDbFileFiler, 33); }), 83) << keep;
+    EXPECT_EQ(dbObjTestErrorCode([&] { readDwg(cut, kVyDbFileFiler, 33); }), eObjectImproperlyRead)
+        << keep;
   }
 }
 
@@ -555,7 +556,7 @@ TEST_F(DbMaterialFilingTest, DamagedVariantTreesAreRefused) {
     in.m_kind = kVyDbCopyFiler;
     in.openReadBytes(bytes);
     VySmartPtr<VyGiVariant> v = VyGiVariant::createObject();
-    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), 83);
+    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), eObjectImproperlyRead);
   }
   // A count far beyond the data ends at the end of the data.
   {
@@ -570,7 +571,7 @@ TEST_F(DbMaterialFilingTest, DamagedVariantTreesAreRefused) {
     DbFilingTestStream in;
     in.openReadBytes(bytes);
     VySmartPtr<VyGiVariant> v = VyGiVariant::createObject();
-    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), 83);
+    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), eObjectImproperlyRead);
   }
   // Tables nested deeper than the bound, in both forms.
   {
@@ -585,13 +586,13 @@ TEST_F(DbMaterialFilingTest, DamagedVariantTreesAreRefused) {
     DbFilingTestStream in;
     in.openReadBytes(bytes);
     VySmartPtr<VyGiVariant> v = VyGiVariant::createObject();
-    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), 83);
+    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDwg(&in, *v); }), eObjectImproperlyRead);
 
     DbDxfRecorder rec;
     for (int i = 0; i <= kVyDbMaterialVariantDepth + 1; ++i)
       rec.add(300).text = VyString(u"k");
     VySmartPtr<VyGiVariant> d = VyGiVariant::createObject();
-    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDxf(&rec, *d); }), 69);
+    EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadVariantDxf(&rec, *d); }), eBadDxfSequence);
   }
 }
 

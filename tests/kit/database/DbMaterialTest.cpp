@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "tests/kit/database/DbMaterialTestSupport.h"
-#include "kit/database/objects/VyDbResultCodes.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
+#include "tests/kit/database/DbMaterialTestSupport.h"
 
 namespace {
 
@@ -154,10 +154,10 @@ TEST_F(DbMaterialTest, GettersNeedAnOpenMaterialAndSettersAWriteOpen) {
   fresh.release();
   VySmartPtr<VyDbMaterial> m = openMaterial(id, kVyDbForRead);
   EXPECT_EQ(m->gloss(), 0.5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setGloss(0.1); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setLuminance(1.0); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setName(VyString(u"X")); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m->setBump(VyGiTextureMap()); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setGloss(0.1); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setLuminance(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setName(VyString(u"X")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m->setBump(VyGiTextureMap()); }), eNotOpenedForWrite);
   EXPECT_FALSE(m->hasAdvancedProperties());
 }
 
@@ -197,7 +197,7 @@ TEST_F(DbMaterialTest, TheCurrentMaterialCannotBeErased) {
   const VyDbObjectId byLayer = materialByKey(u"ByLayer");
   const VyDbObjectId global = materialByKey(u"Global");
   EXPECT_EQ(vyDbCurrentMaterialId(m_db.get()), byLayer);
-  EXPECT_EQ(openMaterial(byLayer, kVyDbForWrite)->erase(), 116);
+  EXPECT_EQ(openMaterial(byLayer, kVyDbForWrite)->erase(), eObjectCantBeErased);
   EXPECT_FALSE(byLayer.isErased());
   EXPECT_EQ(openMaterial(global, kVyDbForWrite)->erase(), eOk);
   EXPECT_TRUE(global.isErased());

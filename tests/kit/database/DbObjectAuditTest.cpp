@@ -126,7 +126,7 @@ TEST_F(DbObjectAuditTest, ReportingNeedsTheObjectOpenAndFixingRaisesARead) {
   VyDbObject* closed = id.stub()->loadedObject();
   ASSERT_NE(closed, nullptr);
   VyDbAuditInfo look(false);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->audit(&look); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->audit(&look); }), eNotOpenedForRead);
   EXPECT_EQ(look.numErrors(), 0);
 
   // Open for read: the fix raises it to write in place, and the object stays modified.

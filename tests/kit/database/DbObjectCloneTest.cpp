@@ -149,14 +149,14 @@ TEST_F(DbObjectCloneTest, CopyFromRefusesWhatItCannotCopy) {
   struct Case {
     const char* what;
     const VyRxObject* source;
-    int32_t code;
+    VyResult code;
   };
   VySmartPtr<DbCloneTestNode> sourceInOther = open(inOther);
   const Case cases[] = {
-      {"null", nullptr, 20},
-      {"not a database object", &notAnObject, 20},
-      {"another class", otherClass.get(), 39},
-      {"another database", sourceInOther.get(), 40},
+      {"null", nullptr, eNullObjectPointer},
+      {"not a database object", &notAnObject, eNullObjectPointer},
+      {"another class", otherClass.get(), eWrongObjectType},
+      {"another database", sourceInOther.get(), eWrongDatabase},
   };
   VySmartPtr<DbCloneTestNode> target = open(inMine, kVyDbForWrite);
   for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(DbObjectCloneTest, CloneMakesAFreeObjectOfTheSameClass) {
   }
   // Closed: only the stub holds it.
   VyDbObject* closed = id.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->clone(); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->clone(); }), eNotOpenedForRead);
 }
 
 // ---- Deep clone
@@ -347,15 +347,16 @@ TEST_F(DbObjectCloneTest, FailedDeepCloneLeavesMapAndDatabaseAlone) {
   struct Case {
     const char* what;
     std::function<void()> run;
-    int32_t code;
+    VyResult code;
     VyDbObjectId key;
   };
   const Case cases[] = {
-      {"no destination", [&] { source->deepClone(nullptr, noDestination, true); }, 122, a},
-      {"class without constructor", [&] { plainOpen->deepClone(nullptr, map, true); }, 4, plainId},
-      {"not resident", [&] { free->deepClone(nullptr, map, true); }, 21, VyDbObjectId()},
-      {"wblock: no destination", [&] { source->wblockClone(nullptr, noDestination, true); }, 122,
-       a},
+      {"no destination", [&] { source->deepClone(nullptr, noDestination, true); }, eNoDatabase, a},
+      {"class without constructor", [&] { plainOpen->deepClone(nullptr, map, true); },
+       eNotApplicable, plainId},
+      {"not resident", [&] { free->deepClone(nullptr, map, true); }, eNullObjectId, VyDbObjectId()},
+      {"wblock: no destination", [&] { source->wblockClone(nullptr, noDestination, true); },
+       eNoDatabase, a},
   };
   const uint64_t stubsBefore = m_db->stubCount();
   for (const Case& c : cases) {
@@ -370,7 +371,7 @@ TEST_F(DbObjectCloneTest, FailedDeepCloneLeavesMapAndDatabaseAlone) {
   }
   source = nullptr;
   closed = a.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->deepClone(nullptr, map, true); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->deepClone(nullptr, map, true); }), eNotOpenedForRead);
 }
 
 // ---- Wblock clone
@@ -428,7 +429,7 @@ TEST_F(DbObjectCloneTest, WblockCloneIntoAnOwnerOfAnotherDatabaseFails) {
     open(a)->wblockClone(owner.get(), map, true);
     ADD_FAILURE() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 187);
+    EXPECT_EQ(e.code(), eInvalidOwnerObject);
     ASSERT_NE(e.context()->previous(), nullptr);
     EXPECT_EQ(e.context()->previous()->code(), 40);
   }
@@ -562,8 +563,10 @@ TEST_F(DbObjectCloneTest, AttachCloneToOwnerNeedsADictionary) {
   VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), 0, VyDb::kDrcIgnore, false);
   VyDbIdPair pair(ownerId, cloneId, true);
   VySmartPtr<DbCloneTestNode> owner = open(ownerId);
-  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, owner.get(), map); }), 187);
-  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, nullptr, map); }), 187);
+  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, owner.get(), map); }),
+            eInvalidOwnerObject);
+  EXPECT_EQ(dbObjTestErrorCode([&] { clone->attachCloneToOwner(pair, nullptr, map); }),
+            eInvalidOwnerObject);
 }
 
 // ---- Identity hand-over
@@ -634,12 +637,12 @@ TEST_F(DbObjectCloneTest, TransferIdentityChecksBeforeChanging) {
     const char* what;
     VyDbOpenMode mode;
     VyDbObject* target;
-    int32_t code;
+    VyResult code;
   };
   const Case cases[] = {
-      {"null", kVyDbForWrite, nullptr, 20},
-      {"resident target", kVyDbForWrite, other.get(), 5},
-      {"open for read", kVyDbForRead, fresh.get(), 62},
+      {"null", kVyDbForWrite, nullptr, eNullObjectPointer},
+      {"resident target", kVyDbForWrite, other.get(), eInvalidInput},
+      {"open for read", kVyDbForRead, fresh.get(), eNotOpenedForWrite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -650,7 +653,8 @@ TEST_F(DbObjectCloneTest, TransferIdentityChecksBeforeChanging) {
     EXPECT_FALSE(m_db->idsChanged());
   }
   VyDbObject* closed = a.stub()->loadedObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->transferIdentityTo(fresh.get(), true, true); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->transferIdentityTo(fresh.get(), true, true); }),
+            eNotOpenedForRead);
   EXPECT_FALSE(fresh->isDatabaseResident());
 }
 
@@ -729,13 +733,13 @@ TEST_F(DbObjectCloneTest, ExchangeIdChecksBeforeChanging) {
     VyDbOpenMode mode;
     VyDbObjectId otherId;
     bool resident;
-    int32_t code;
+    VyResult code;
   };
   const Case cases[] = {
-      {"other database", kVyDbForWrite, elsewhere, true, 40},
-      {"null id", kVyDbForWrite, VyDbObjectId(), true, 122},
-      {"not resident", kVyDbForWrite, b, false, 122},
-      {"open for read", kVyDbForRead, b, true, 62},
+      {"other database", kVyDbForWrite, elsewhere, true, eWrongDatabase},
+      {"null id", kVyDbForWrite, VyDbObjectId(), true, eNoDatabase},
+      {"not resident", kVyDbForWrite, b, false, eNoDatabase},
+      {"open for read", kVyDbForRead, b, true, eNotOpenedForWrite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

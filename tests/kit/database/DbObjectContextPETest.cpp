@@ -213,7 +213,8 @@ TEST_F(DbObjCtxPeTest, WithoutManagerOrWriteAccessNothingIsAdded) {
   const VyDbObjectId id = m_db->registerObject(o.get());
   o = nullptr;
   VySmartPtr<VyDbObject> reader = id.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_pe.addContext(reader.get(), m_one.get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_pe.addContext(reader.get(), m_one.get()); }),
+            eNotOpenedForWrite);
   EXPECT_FALSE(m_pe.hasCollection(reader.get(), VyString(u"ACDB_ANNOTATIONSCALES")));
 }
 

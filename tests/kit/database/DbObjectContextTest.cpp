@@ -149,7 +149,7 @@ TEST_F(DbObjCtxTest, DatabaseMakesItsManagerOnceWithBothScaleCollections) {
 
 TEST_F(DbObjCtxTest, DatabaseManagerNeedsTheCollectionClasses) {
   VyDbAnnotationScaleViewCollection::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->objectContextManager(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->objectContextManager(); }), eNotInitializedYet);
   EXPECT_EQ(vyDbExistingObjectContextManager(m_db.get()), nullptr); // nothing half made
   VyDbAnnotationScaleViewCollection::rxInit();
   EXPECT_NE(m_db->objectContextManager(), nullptr);
@@ -226,7 +226,7 @@ TEST_F(DbObjCtxTest, TruncatedDwgDataIsRefused) {
   in.m_kind = kVyDbCopyFiler;
   in.openReadBytes(bytes);
   VySmartPtr<VyDbBlkRefObjectContextData> dst = VyDbBlkRefObjectContextData::createObject();
-  EXPECT_EQ(dbObjTestErrorCode([&] { dst->readContextDwg(&in); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { dst->readContextDwg(&in); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbObjCtxTest, DxfVersionFollowsTheFilerWithoutChangingTheRecord) {
@@ -281,7 +281,7 @@ TEST_F(DbObjCtxTest, DxfReadOfDamagedOrPartialRecords) {
     in.add(100).text = VyString(u"AcDbAnnotScaleObjectContextData");
     in.add(41).real = 2.0;
     VySmartPtr<VyDbAnnotScaleObjectContextData> d = VyDbAnnotScaleObjectContextData::createObject();
-    EXPECT_EQ(d->readDxfFields(&in), 69);
+    EXPECT_EQ(d->readDxfFields(&in), eBadDxfSequence);
     EXPECT_TRUE(d->isDefaultContextData());
   }
   // Unknown groups are skipped; values that are not numbers fall back to the defaults.
@@ -326,7 +326,7 @@ TEST_F(DbObjCtxTest, ContextResolvesFromTheScaleThroughTheDatabaseCollection) {
 TEST_F(DbObjCtxTest, GetScaleWithoutScaleOrWithAnotherObject) {
   VySmartPtr<VyDbAnnotScaleObjectContextData> d = VyDbAnnotScaleObjectContextData::createObject();
   double scale = 7.0;
-  EXPECT_EQ(d->getScale(scale), 20);
+  EXPECT_EQ(d->getScale(scale), eNullObjectPointer);
   EXPECT_EQ(scale, 7.0);
   VySmartPtr<VyDbAnnotationScale> notAScale = VyDbAnnotationScale::createObject();
   notAScale->setScaleId(dbFilingAddPlain(m_db.get()));
@@ -545,7 +545,7 @@ TEST_F(DbObjCtxSubTest, ManagerKeepsOneSubManagerPerCollection) {
 TEST_F(DbObjCtxSubTest, SaveNeedsAResidentObject) {
   VyDbObjectContextDataManager manager;
   VySmartPtr<DbFilingPlainObject> loose(new DbFilingPlainObject(), kVyRxObjAttach);
-  EXPECT_EQ(manager.saveToDb(loose.get()), 138);
+  EXPECT_EQ(manager.saveToDb(loose.get()), eObjectNotInDatabase);
 }
 
 // ---- Transfer record ----------------------------------------------------------------------------

@@ -130,10 +130,10 @@ TEST_F(DbObjFieldsTest, ClosedObjectRefusesFieldQueries) {
   VyDbObject* closed = VyDbObject::cast(objectId.stub()->object());
   ASSERT_NE(closed, nullptr);
   ASSERT_FALSE(closed->isReadEnabled());
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->fieldDictionaryId(); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->hasFields(); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->getField(VyString(u"TEXT")); }), 61);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->adoptInMemoryFields(); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->fieldDictionaryId(); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->hasFields(); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->getField(VyString(u"TEXT")); }), eNotOpenedForRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->adoptInMemoryFields(); }), eNotOpenedForRead);
 }
 
 TEST_F(DbObjFieldsTest, ObjectOutsideADatabaseLooksInItsInMemoryExtensionDictionary) {
@@ -158,7 +158,7 @@ TEST_F(DbObjFieldsTest, ResidentObjectAdoptsItsInMemoryFields) {
   const uint32_t held = memExt->referenceCount();
 
   // Not resident yet: refused, nothing taken.
-  EXPECT_EQ(dbObjTestErrorCode([&] { o->adoptInMemoryFields(); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { o->adoptInMemoryFields(); }), eNoDatabase);
   EXPECT_EQ(o->impl()->m_pInMemoryExtDict, memExt);
 
   const VyDbObjectId objectId = m_db->registerObject(o.get());

@@ -162,7 +162,7 @@ TEST_F(DbObjectFilingTest, ReactorCountBeyondTheDataEndsWithEndOfDataError) {
   DbFilingTestStream s;
   s.m_db = m_db.get();
   s.openReadBytes(bytes);
-  EXPECT_EQ(dbObjTestErrorCode([&] { obj->readDwgFields(&s); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { obj->readDwgFields(&s); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbObjectFilingTest, UndoRecordCarriesEraseStateAndPendingNotification) {
@@ -192,7 +192,7 @@ TEST_F(DbObjectFilingTest, CopyFilerWritesNoOwnerAndWriteNeedsTheObjectOpen) {
   VySmartPtr<DbFilingPlainObject> loose(new DbFilingPlainObject(), kVyRxObjAttach);
   loose->impl()->setOpenMode(kVyDbNotOpen);
   s.openWrite();
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->writeDwgFields(&s); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->writeDwgFields(&s); }), eNotOpenedForRead);
 }
 
 TEST_F(DbObjectFilingTest, DxfWritesHandleReactorsDictionaryAndOwner) {
@@ -279,7 +279,7 @@ TEST_F(DbObjectFilingTest, DxfReadOfAnUnterminatedBlockEndsWithTheObject) {
 TEST_F(DbObjectFilingTest, DxfReadNeedsWriteAccess) {
   DbDxfRecorder f;
   VySmartPtr<VyDbObject> obj = m_objId.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { obj->readDxfFields(&f); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { obj->readDxfFields(&f); }), eNotOpenedForWrite);
 }
 
 TEST(DbObjectFilingValueTest, ScaleVectorAndAngleChecks) {

@@ -100,13 +100,13 @@ TEST_F(DbObjectIdTest, NullIdIsErasedInvalidAndOpensWithNullObjectId) {
   EXPECT_EQ(id.unresolvedDatabase(), nullptr);
   EXPECT_TRUE(id.getHandleRef().isNull());
   EXPECT_EQ(&id.unresolvedHandleRef(), &g_vyDbNullHandle);
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), 21);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), eNullObjectId);
   EXPECT_FALSE(id.tryOpenObject(kVyDbForRead));
   try {
     id.openOrThrow(kVyDbForWrite);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 21);
+    EXPECT_EQ(e.code(), eNullObjectId);
     EXPECT_TRUE(e.objectId().isNull());
   }
   EXPECT_TRUE(id == nullptr);
@@ -156,7 +156,7 @@ TEST_F(DbObjectIdTest, ForwardWithoutTargetOrInACycleResolvesToNothing) {
   dangling.stub()->setFlags(VyDbStub::kForwarded);
   EXPECT_EQ(dangling.database(), nullptr);
   EXPECT_TRUE(dangling.getHandleRef().isNull());
-  EXPECT_EQ(dbObjTestOpen(dangling, kVyDbForRead, true), 21);
+  EXPECT_EQ(dbObjTestOpen(dangling, kVyDbForRead, true), eNullObjectId);
 
   // Two stubs forwarded to each other: every query ends instead of looping.
   VyDbObjectId a = db1->idForHandle(VyDbHandle(8), true);
@@ -165,7 +165,7 @@ TEST_F(DbObjectIdTest, ForwardWithoutTargetOrInACycleResolvesToNothing) {
   b.stub()->setFlags(VyDbStub::kForwarded);
   a.stub()->setExtraData(VyDbStub::kExtraLinkedStub, b.stub());
   b.stub()->setExtraData(VyDbStub::kExtraLinkedStub, a.stub());
-  EXPECT_EQ(dbObjTestOpen(a, kVyDbForRead, true), 21);
+  EXPECT_EQ(dbObjTestOpen(a, kVyDbForRead, true), eNullObjectId);
   EXPECT_EQ(a.database(), nullptr);
   EXPECT_TRUE(a.getHandleRef().isNull());
   EXPECT_TRUE(a == b); // both resolve to nothing
@@ -190,8 +190,8 @@ TEST_F(DbObjectIdTest, StubWithoutObjectIsErasedUnlessReadableOnDemand) {
   VyDbObjectId id = db->idForHandle(VyDbHandle(0x40), true);
   EXPECT_FALSE(id.isValid());
   EXPECT_TRUE(id.isErased());
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), 88);
-  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead, true), 89);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead), eObjectWasErased);
+  EXPECT_EQ(dbObjTestOpen(id, kVyDbForRead, true), eObjectWasPermanentlyErased);
   // No object could be had: the stub now counts as permanently erased.
   EXPECT_TRUE(id.stub()->hasFlags(VyDbStub::kPermanentlyErased));
 
@@ -248,14 +248,14 @@ TEST_F(DbObjectIdTest, ErrorWithIdCarriesIdClassAndText) {
     id.openOrThrow(kVyDbForRead);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 88);
+    EXPECT_EQ(e.code(), eObjectWasErased);
     EXPECT_EQ(e.objectId(), id);
     EXPECT_EQ(dbIdTestText(e.className()), u"AcDbObject");
     EXPECT_EQ(dbIdTestText(e.description()), u"Object was erased\nAcDbObject(2A)");
   }
-  VyError_WithId named(static_cast<VyResult>(89), VyDbObjectId(), VyString(u"AcDbLine"));
+  VyError_WithId named(eObjectWasPermanentlyErased, VyDbObjectId(), VyString(u"AcDbLine"));
   EXPECT_EQ(dbIdTestText(named.description()), u"Object was permanently erased\nAcDbLine(0)");
-  VyError_WithId bare(static_cast<VyResult>(21), VyDbObjectId());
+  VyError_WithId bare(eNullObjectId, VyDbObjectId());
   EXPECT_EQ(dbIdTestText(bare.description()), u"Null object Id\n(0)");
 }
 
@@ -306,8 +306,8 @@ TEST(DbStubExtraDataTest, OneValueInPlaceMoreInAscendingChain) {
   EXPECT_EQ(stub->extraData(0x20000), &b);
 
   // Values that are not a single kind bit are refused.
-  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x30000, &a); }), 5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x8, &a); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x30000, &a); }), eInvalidInput);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stub->setExtraData(0x8, &a); }), eInvalidInput);
   EXPECT_EQ(stub->extraData(0x30000), nullptr);
 
   stub->setExtraData(0x10000, &a);

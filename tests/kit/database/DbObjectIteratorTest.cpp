@@ -90,7 +90,7 @@ TEST_F(DbObjIterTest, EmptyListsLeaveEveryIteratorDone) {
         c.it->start(atBeginning, skip);
         EXPECT_TRUE(c.it->done());
         if (c.idsNotApplicable)
-          EXPECT_EQ(dbObjTestErrorCode([&] { c.it->objectId(); }), 4);
+          EXPECT_EQ(dbObjTestErrorCode([&] { c.it->objectId(); }), eNotApplicable);
         else
           EXPECT_TRUE(c.it->objectId().isNull());
         EXPECT_TRUE(c.it->entity(kVyDbForRead, true).isNull());
@@ -205,7 +205,7 @@ TEST_F(DbObjIterTest, SeekingFindsErasedEntriesAndMissesAbsentOnes) {
     EXPECT_TRUE(it->seekEntity(e.get()));
     EXPECT_EQ(it->objectId(), ids[1]);
   }
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekEntity(nullptr); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekEntity(nullptr); }), eNotOpenedForRead);
 }
 
 TEST_F(DbObjIterTest, ClonesMoveIndependently) {
@@ -249,11 +249,13 @@ TEST_F(DbObjIterTest, ClassRecordAnswersItselfAndRefusesCopies) {
   EXPECT_EQ(same, it.get());
   if (same)
     same->releaseReference();
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->copyFrom(it.get()); }), 4);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbObjectIteratorImpl::create(nullptr); }), 20);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbNonDBROObjectIteratorImpl::create(nullptr); }), 20);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->copyFrom(it.get()); }), eNotApplicable);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbObjectIteratorImpl::create(nullptr); }),
+            eNullObjectPointer);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbNonDBROObjectIteratorImpl::create(nullptr); }),
+            eNullObjectPointer);
   // A second registration is refused.
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbObjectIterator::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbObjectIterator::rxInit(); }), eExtendedError);
 }
 
 TEST_F(DbObjIterTest, HeldEntitiesAreHandedOutWithoutIds) {
@@ -270,7 +272,11 @@ TEST_F(DbObjIterTest, HeldEntitiesAreHandedOutWithoutIds) {
     seen.push_back(it->entity(kVyDbForWrite, false).get());
   EXPECT_EQ(seen, (std::vector<VyDbEntity*>{entities[2].get(), entities[1].get(),
                                             entities[0].get()}));
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->start(true, true); it->objectId(); }), 4);
+  EXPECT_EQ(dbObjTestErrorCode([&] {
+              it->start(true, true);
+              it->objectId();
+            }),
+            eNotApplicable);
   EXPECT_TRUE(it->seekEntity(entities[1].get()));
   EXPECT_EQ(it->entity(kVyDbForRead, false).get(), entities[1].get());
   VySmartPtr<DbEntTestEntity> stranger = DbEntTestEntity::make();
@@ -294,7 +300,7 @@ TEST_F(DbObjIterTest, ChainIsFollowedThroughTheEntitiesLinks) {
   EXPECT_TRUE(it->seekObjectId(ids[2]));
   EXPECT_FALSE(it->seekObjectId(addEntity()));
   EXPECT_TRUE(it->done());
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekEntity(nullptr); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekEntity(nullptr); }), eNotOpenedForRead);
 
   // An entity without a link record ends the walk after it.
   const std::vector<VyDbObjectId> loose = addEntities(2);
@@ -314,12 +320,12 @@ TEST_F(DbObjIterTest, DamagedChainsFailInsteadOfLooping) {
               for (it->start(true, false); !it->done();)
                 it->step(true, false);
             }),
-            83);
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekObjectId(addEntity()); }), 83);
+            eObjectImproperlyRead);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->seekObjectId(addEntity()); }), eObjectImproperlyRead);
   // All erased: the skip would go round for ever.
   for (const VyDbObjectId& id : ids)
     erase(id);
-  EXPECT_EQ(dbObjTestErrorCode([&] { it->start(true, true); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { it->start(true, true); }), eObjectImproperlyRead);
 
   // A link to an object that is no entity.
   const VyDbObjectId plain = dbFilingAddPlain(m_db.get());
@@ -329,7 +335,7 @@ TEST_F(DbObjIterTest, DamagedChainsFailInsteadOfLooping) {
   bad->start(true, false);
   bad->step(true, false);
   EXPECT_EQ(bad->objectId(), plain);
-  EXPECT_EQ(dbObjTestErrorCode([&] { bad->step(true, false); }), 63);
+  EXPECT_EQ(dbObjTestErrorCode([&] { bad->step(true, false); }), eNotThatKindOfClass);
 
   // A link to a handle that holds no object: stepping from it reports the open failure.
   const VyDbObjectId dangling = m_db->idForHandle(VyDbHandle(0x7777), true);

@@ -173,7 +173,7 @@ TEST_F(DbObjectReactorTest, AddingAKnownPersistentReactorLeavesTheObjectUnmodifi
 
 TEST_F(DbObjectReactorTest, PersistentReactorChangesNeedWriteAccess) {
   VySmartPtr<VyDbObject> obj = m_objId.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { obj->addPersistentReactor(m_objId); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { obj->addPersistentReactor(m_objId); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbObjectReactorTest, ExtendedDataChangeSendsModifiedXData) {
@@ -230,8 +230,8 @@ TEST_F(DbObjectReactorTest, ObjectOverruleTakesOpenAndEraseButNeverForTheDatabas
   VyRxOverrule::setOverruling(true);
   m_objId.openOrThrow(kVyDbForRead);
   EXPECT_EQ(o.opens, 1);
-  o.refuse = static_cast<VyResult>(5);
-  EXPECT_EQ(dbObjTestOpen(m_objId, kVyDbForWrite), 5);
+  o.refuse = eInvalidInput;
+  EXPECT_EQ(dbObjTestOpen(m_objId, kVyDbForWrite), eInvalidInput);
   o.refuse = eOk;
   VySmartPtr<VyDbObject> db = m_db->impl()->m_id.openOrThrow(kVyDbForRead);
   const int before = o.opens;

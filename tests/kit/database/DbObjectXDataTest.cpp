@@ -141,7 +141,7 @@ TEST_F(DbObjectXDataTest, SetRefusesMalformedItemsAndChangesNothing) {
   EXPECT_EQ(dbObjTestErrorCode([&] {
               reader->setXDataGroup(VyString(u"X"), xdObjBytes({70, 1, 0}));
             }),
-            62);
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbObjectXDataTest, DwgRoundTripKeepsGroupsByApplication) {
@@ -223,7 +223,7 @@ TEST_F(DbObjectXDataTest, TruncatedDwgGroupEndsWithEndOfDataError) {
     w.writeDbHandle(m_appA.getHandleRef());
     w.writeBytes(xdObjBytes({70, 1, 0}).getPtr(), 3);
   });
-  EXPECT_EQ(dbObjTestErrorCode([&] { readInto(m_objId, bytes); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { readInto(m_objId, bytes); }), eObjectImproperlyRead);
   EXPECT_EQ(xdata(m_objId), nullptr);
 }
 
@@ -347,5 +347,5 @@ TEST_F(DbObjectXDataTest, NamedGroupsCopyInMemoryButNeedApplicationIdsInAFile) {
   DbFilingTestStream file;
   file.m_db = m_db.get();
   file.openWrite();
-  EXPECT_EQ(dbObjTestErrorCode([&] { obj->writeDwg(&file); }), 126);
+  EXPECT_EQ(dbObjTestErrorCode([&] { obj->writeDwg(&file); }), eInvalidRegApp);
 }

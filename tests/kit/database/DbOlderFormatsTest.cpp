@@ -8,9 +8,9 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbObjectExtDict.h"
 #include "kit/database/objects/VyDbObjectOlderFormats.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/objects/VyDbXDataBuffer.h"
+#include "kit/runtime/VyResult.h"
 #include "tests/kit/database/DbScaleListTestSupport.h"
 
 namespace {
@@ -257,8 +257,7 @@ TEST_F(DbOlderFormatsTest, EnsureBringsBackAnErasedDictionaryEmpty) {
 
 TEST_F(DbOlderFormatsTest, EnsureRefusesObjectsOutsideADatabaseOrNotWritable) {
   VySmartPtr<DbOlderTestObject> loose(new DbOlderTestObject(), kVyRxObjAttach);
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->impl()->ensureExtensionDictionary(); }),
-            VyDbErr::kNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->impl()->ensureExtensionDictionary(); }), eNoDatabase);
   VyDbObjectId id;
   {
     VySmartPtr<DbOlderTestObject> o = residentObject();
@@ -266,10 +265,10 @@ TEST_F(DbOlderFormatsTest, EnsureRefusesObjectsOutsideADatabaseOrNotWritable) {
   }
   VySmartPtr<VyDbObject> reader = id.openOrThrow(kVyDbForRead);
   EXPECT_EQ(dbObjTestErrorCode([&] { reader->impl()->ensureExtensionDictionary(); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
   EXPECT_TRUE(reader->impl()->m_extDictId.isNull());
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateExtensionDictionary(reader.get()); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbOlderFormatsTest, ReleaseErasesOnlyAnEmptyDictionary) {
@@ -347,7 +346,7 @@ TEST_F(DbOlderFormatsTest, ForeignOwnerIsRepairedAndReported) {
 TEST_F(DbOlderFormatsTest, OpeningAMissingOrForeignExtensionDictionaryAnswersWhy) {
   VySmartPtr<DbOlderTestObject> o = residentObject();
   VySmartPtr<VyDbDictionary> dict;
-  EXPECT_EQ(o->impl()->openExtensionDictionaryFixingOwner(dict, nullptr), VyDbErr::kNullObjectId);
+  EXPECT_EQ(o->impl()->openExtensionDictionaryFixingOwner(dict, nullptr), eNullObjectId);
   VySmartPtr<VyDbScale> notADictionary = makeScale(u"x", 1.0, 1.0);
   o->impl()->m_extDictId = m_db->registerObject(notADictionary.get(), o->objectId());
   notADictionary.release();
@@ -414,7 +413,7 @@ TEST_F(DbOlderFormatsTest, AcadValuesThatCannotBeExtendedDataChangeNothing) {
   o.release();
   reader = id.openOrThrow(kVyDbForRead);
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbAppendAcadXData(reader.get(), nullptr); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
 }
 
 } // namespace

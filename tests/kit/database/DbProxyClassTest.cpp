@@ -64,16 +64,16 @@ TEST_F(DbProxyClassTest, CopyFromAnEntityClassMakesAnEntityProxy) {
 
 TEST_F(DbProxyClassTest, CopyFromSomethingThatIsNoClassRecordFails) {
   VySmartPtr<VyProxyClass> p = VyProxyClass::newProxyClass();
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->copyFrom(nullptr); }), 302);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->copyFrom(nullptr); }), eObjectHasWrongType);
   VySmartPtr<VyDbDatabase> db = newDatabase();
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->copyFrom(db.get()); }), 302);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->copyFrom(db.get()); }), eObjectHasWrongType);
 }
 
 TEST_F(DbProxyClassTest, CreateMakesTheRealClassOnceItIsRegistered) {
   VySmartPtr<VyProxyClass> p = VyProxyClass::newProxyClass();
   p->setClassName(VyString(u"DbProxyClassLate"));
   // Nothing registers the name yet, and proxy objects cannot be made here.
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->create(); }), 3);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->create(); }), eNotImplementedYet);
   VyRxClass* real = vyrxCreateClass(VyString(u"DbProxyClassLate"), VyDbObject::desc(),
                                     dbProxyClassRealConstructor, 0, 0, 0, VyString(), VyString(),
                                     nullptr, 0, nullptr, nullptr);

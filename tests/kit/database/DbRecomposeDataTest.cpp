@@ -123,5 +123,6 @@ TEST(DbRecomposeDxfResBufTest, CodesWithoutAValueKind) {
   } else {
     filer.readIndex = 2;
   }
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadResBufFromDxf(&filer); }), 67) << unkindedPositive;
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbReadResBufFromDxf(&filer); }), eInvalidGroupCode)
+      << unkindedPositive;
 }

@@ -12,7 +12,7 @@ TEST_F(DbRegAppTest, AcadCannotBeErasedOtherApplicationsCan) {
   const VyDbObjectId acad = addApp(u"ACAD");
   const VyDbObjectId other = addApp(u"MyApp");
   EXPECT_EQ(vyDbRegAppAcadId(m_db.get()), acad);
-  EXPECT_EQ(openRecord(acad, kVyDbForWrite)->erase(true), 116);
+  EXPECT_EQ(openRecord(acad, kVyDbForWrite)->erase(true), eObjectCantBeErased);
   EXPECT_FALSE(acad.isErased());
   EXPECT_EQ(openRecord(other, kVyDbForWrite)->erase(true), eOk);
   EXPECT_TRUE(other.isErased());
@@ -122,11 +122,14 @@ TEST_F(DbRegAppTest, DxfReadersOfBothForms) {
 TEST_F(DbRegAppTest, RegisterAppNameAddsOnce) {
   EXPECT_TRUE(vyDbRegisterAppName(m_db.get(), VyString(u"MyApp")));
   EXPECT_FALSE(vyDbRegisterAppName(m_db.get(), VyString(u"MYAPP")));
-  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(m_db.get(), VyString(u"bad/app")); }), 37);
-  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(m_db.get(), VyString()); }), 106);
+  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(m_db.get(), VyString(u"bad/app")); }),
+            eInvalidSymbolTableName);
+  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(m_db.get(), VyString()); }),
+            eEmptyRecordName);
   EXPECT_EQ(open(m_appTable, kVyDbForRead)->numItems(), 1u);
   VySmartPtr<VyDbDatabase> bare = newDatabase();
-  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(bare.get(), VyString(u"X")); }), 122);
+  EXPECT_EQ(dbSymTabErrorCode([&] { vyDbRegisterAppName(bare.get(), VyString(u"X")); }),
+            eNoDatabase);
 }
 
 TEST_F(DbRegAppTest, ApplicationsNeverTakeXrefNamesOrDependence) {
@@ -151,7 +154,7 @@ TEST_F(DbRegAppTest, ExtendedDataOfAResidentObjectIsKeptByApplicationId) {
   it->setInt16(1070, 5);
   // An application without a record is refused.
   EXPECT_EQ(dbSymTabErrorCode([&] { obj->setXDataGroup(VyString(u"MyApp"), it->buffer()); }),
-            126);
+            eInvalidRegApp);
   vyDbRegisterAppName(m_db.get(), VyString(u"MyApp"));
   obj->setXDataGroup(VyString(u"MyApp"), it->buffer());
   // Found by name in any letter case, listed under the record's name.

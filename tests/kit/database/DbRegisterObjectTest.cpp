@@ -73,7 +73,7 @@ TEST_F(DbRegisterObjectTest, SecondObjectUnderAHandleIsRefusedAndTheFirstKept) {
   db->clearObjectsAddedFlag();
   EXPECT_EQ(dbObjTestErrorCode(
                 [&] { db->registerObject(second.get(), VyDbObjectId(), VyDbHandle(0x2A)); }),
-            15);
+            eHandleAlreadyExists);
   EXPECT_EQ(id.stub()->object(), static_cast<VyRxObject*>(first.get()));
   EXPECT_EQ(first->objectId(), id);
   EXPECT_FALSE(second->isDatabaseResident());
@@ -92,7 +92,7 @@ TEST_F(DbRegisterObjectTest, LargestHandleNeitherWrapsTheSeedNorHandsOutAHandleT
   EXPECT_EQ(db->registerObject(top.get()).getHandleRef(), VyDbHandle(UINT64_MAX));
   EXPECT_EQ(db->handseed(), VyDbHandle(UINT64_MAX));
   // No handle is left: the next one is refused rather than given handle 0 or the same handle.
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(next.get()); }), 15);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(next.get()); }), eHandleAlreadyExists);
   EXPECT_FALSE(next->isDatabaseResident());
   EXPECT_EQ(top->objectId().getHandleRef(), VyDbHandle(UINT64_MAX));
   EXPECT_EQ(db->objectId().getHandleRef(), VyDbHandle(0));
@@ -106,7 +106,7 @@ TEST_F(DbRegisterObjectTest, ObjectThatIsNotOpenIsRefusedBeforeAnythingChanges) 
       VyDbObjectImpl::kReadEnabled | VyDbObjectImpl::kWriteEnabled | VyDbObjectImpl::kNotifyEnabled;
   const uint32_t saved = obj->flagWord();
   obj->flagWord() &= ~openBits;
-  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(obj.get()); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { db->registerObject(obj.get()); }), eNotOpenedForRead);
   obj->flagWord() = saved;
   EXPECT_FALSE(obj->isDatabaseResident());
   EXPECT_EQ(db->stubCount(), 1u);
@@ -167,10 +167,10 @@ TEST_F(DbRegisterObjectTest, BuiltInCreatorsNameTheMissingClass) {
     EXPECT_EQ(e.description(), VyString(u"VyDbLayerTable is not loaded"));
   }
   EXPECT_EQ(code, eExtendedError);
-  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateFromClassRecord(nullptr); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyDbCreateFromClassRecord(nullptr); }), eNotInitializedYet);
   EXPECT_EQ(
       dbObjTestErrorCode([] { vyDbCreateFromClassRecord(VyDbDictionaryWithDefault::desc()); }),
-      255);
+      eNotInitializedYet);
 }
 
 // ---- Built-in creators and standard records with the symbol tables registered -----------------

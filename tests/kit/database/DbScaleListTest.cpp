@@ -2,10 +2,10 @@
 // the scale list of a drawing.
 #include <gtest/gtest.h>
 
-#include "tests/kit/database/DbScaleListTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/scales/VyDbScaleList.h"
+#include "kit/runtime/VyResult.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ TEST_F(DbScaleListTest, ForeignEntryWithoutAuditNeedsRecovery) {
   const VyDbObjectId foreignId = putInto(listId, u"ZZ", foreign.get());
   foreign.release();
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbLoadAnnotationScaleCollections(listId); }),
-            VyDbErr::kDwgNeedsRecovery);
+            eDwgFileNeedsRecovery);
   EXPECT_FALSE(foreignId.isErased());
 }
 

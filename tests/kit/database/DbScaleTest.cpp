@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/scales/VyDbScale.h"
+#include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxClass.h"
 #include "tests/kit/database/DbObjectFilingTestSupport.h"
 #include "tests/kit/database/DbScaleListTestSupport.h"
-#include "kit/database/filers/VyDbIdMapping.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/scales/VyDbScale.h"
-#include "kit/runtime/VyRxClass.h"
 
 namespace {
 
@@ -104,10 +104,9 @@ TEST_F(DbScaleTest, ReadersNeedAnOpenObjectAndWritersAWriteOpen) {
   const VyDbObjectId id = addScale(u"1:2", 1.0, 2.0, false);
   VySmartPtr<VyDbScale> s = open(id, kVyDbForRead);
   EXPECT_EQ(s->scaleName().compare(u"1:2"), 0);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setPaperUnits(2.0); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setIsUnitScale(true); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setScaleName(VyString(u"1:3")); }),
-            VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setPaperUnits(2.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setIsUnitScale(true); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setScaleName(VyString(u"1:3")); }), eNotOpenedForWrite);
   // The same name asks for nothing, so a read open is enough.
   EXPECT_EQ(dbObjTestErrorCode([&] { s->setScaleName(VyString(u"1:2")); }), -1);
   s.release();
@@ -143,8 +142,8 @@ TEST_F(DbScaleTest, ClassRecordNamesVersionsAndFlags) {
 
 TEST_F(DbScaleTest, RegistrationErrorsAfterRemoval) {
   VyDbScale::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbScale::rxUninit(); }), 255);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbScale::createObject(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbScale::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbScale::createObject(); }), eNotInitializedYet);
   VyDbScale::rxInit(); // for TearDown
 }
 
@@ -401,5 +400,6 @@ TEST_F(DbScaleCloneTest, AppendToOwnerNeedsADictionary) {
   VySmartPtr<VyDbScale> notAList = makeScale(u"owner", 1.0, 1.0);
   VyStaticRxObject<VyDbIdMappingImpl> map;
   VyDbIdPair pair;
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->appendToOwner(pair, notAList.get(), map); }), 187);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->appendToOwner(pair, notAList.get(), map); }),
+            eInvalidOwnerObject);
 }

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "tests/kit/database/DbBlockRecordTestSupport.h"
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
 #include "kit/database/blocks/VyDbIndex.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/blocks/VyDbSortentsTable.h"
 #include "kit/database/blocks/VyDbSortentsTableImpl.h"
+#include "kit/runtime/VyResult.h"
+#include "tests/kit/database/DbBlockRecordTestSupport.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST_F(DbSortentsTest, MovesRefuseAnEmptyArrayOrATargetOutsideTheOrder) {
   EXPECT_EQ(dbObjTestErrorCode([&] { t->moveToTop(VyArray<VyDbObjectId>()); }), eInvalidInput);
   t = nullptr;
   EXPECT_EQ(dbObjTestErrorCode([&] { sortTable(kVyDbForRead)->moveToTop(idArray({m_e[0]})); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbSortentsTest, MoveToTopAndBottom) {
@@ -331,7 +331,7 @@ TEST_F(DbSortentsTest, TheBlockIsFoundThroughTheOwnerChain) {
   VySmartPtr<VyDbSortentsTable> loose(new VyDbSortentsTable(), kVyRxObjAttach);
   EXPECT_TRUE(loose->blockId().isNull());
   VyArray<VyDbSortEntry> entries;
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->getSortEntries(entries); }), VyDbErr::kNullObjectId);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->getSortEntries(entries); }), eNullObjectId);
 }
 
 TEST_F(DbSortentsTest, AuditRenumbersDuplicateSortHandles) {

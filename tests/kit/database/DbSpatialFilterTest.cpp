@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "tests/kit/database/DbObjectFilingTestSupport.h"
-#include "kit/database/dictionaries/VyDbDictionary.h"
-#include "kit/database/core/VyDbHostAppServices.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/blocks/VyDbSpatialFilter.h"
 #include "kit/database/blocks/VyDbSpatialFilterImpl.h"
-#include "kit/database/dictionaries/VyDbXrecord.h"
-#include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/database/dictionaries/VyResBuf.h"
+#include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/runtime/VyResult.h"
+#include "tests/kit/database/DbObjectFilingTestSupport.h"
 
 namespace {
 
@@ -467,7 +467,6 @@ TEST_F(DbSpatialFilterTest, ResidentFilterFramesAsItsDatabaseSaysAndNeedsWriteAc
   m_db->setXCLIPFRAME(1);
   f->getDefinition(b, enabled, true);
   EXPECT_TRUE(b.drawBoundary);
-  EXPECT_EQ(dbObjTestErrorCode([&] { f->setInverted(true); }), VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { f->setDefinition(sample(), true); }),
-            VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { f->setInverted(true); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { f->setDefinition(sample(), true); }), eNotOpenedForWrite);
 }

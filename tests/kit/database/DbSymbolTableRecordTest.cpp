@@ -49,8 +49,8 @@ TEST_F(DbSymTabRecordTest, FindInvalidCharFollowsTheNameRules) {
 
 TEST_F(DbSymTabRecordTest, SetNameRefusesInvalidNamesAndKeepsTheOldOne) {
   VySmartPtr<DbSymTabPlainRecord> r = DbSymTabPlainRecord::create(u"Keep");
-  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u"bad/name")); }), 37);
-  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u" lead")); }), 37);
+  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u"bad/name")); }), eInvalidSymbolTableName);
+  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u" lead")); }), eInvalidSymbolTableName);
   EXPECT_EQ(r->getName(), VyString(u"Keep"));
   // Outside a database an empty name is stored as it is.
   r->setName(VyString());
@@ -68,12 +68,13 @@ TEST_F(DbSymTabRecordTest, RenamingGoesThroughTheTableIndex) {
   VyDbObjectId carried;
   EXPECT_EQ(dbSymTabErrorCode([&] { openRecord(beta, kVyDbForWrite)->setName(VyString(u"alpha")); },
                               &carried),
-            104);
+            eDuplicateRecordName);
   EXPECT_EQ(carried, alpha);
   EXPECT_EQ(nameOf(beta), VyString(u"Beta"));
   EXPECT_EQ(open(m_appTable, kVyDbForRead)->getIdByName(VyString(u"BETA")), beta);
 
-  EXPECT_EQ(dbSymTabErrorCode([&] { openRecord(beta, kVyDbForWrite)->setName(VyString()); }), 106);
+  EXPECT_EQ(dbSymTabErrorCode([&] { openRecord(beta, kVyDbForWrite)->setName(VyString()); }),
+            eEmptyRecordName);
 
   openRecord(beta, kVyDbForWrite)->setName(VyString(u"Gamma"));
   VySmartPtr<VyDbSymbolTable> t = open(m_appTable, kVyDbForRead);
@@ -84,7 +85,7 @@ TEST_F(DbSymTabRecordTest, RenamingGoesThroughTheTableIndex) {
 TEST_F(DbSymTabRecordTest, SetNameNeedsWriteAccess) {
   const VyDbObjectId id = addApp(u"Only");
   VySmartPtr<VyDbSymbolTableRecord> r = openRecord(id, kVyDbForRead);
-  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u"Other")); }), 62);
+  EXPECT_EQ(dbSymTabErrorCode([&] { r->setName(VyString(u"Other")); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbSymTabRecordTest, UnerasingFailsWhileALiveRecordHasTheName) {
@@ -92,7 +93,7 @@ TEST_F(DbSymTabRecordTest, UnerasingFailsWhileALiveRecordHasTheName) {
   const VyDbObjectId first = addRecord(table, u"Door");
   EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(true), eOk);
   const VyDbObjectId second = addRecord(table, u"DOOR");
-  EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), 104);
+  EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), eDuplicateRecordName);
   EXPECT_TRUE(first.isErased());
   EXPECT_EQ(openRecord(second, kVyDbForWrite)->erase(true), eOk);
   EXPECT_EQ(openRecord(first, kVyDbForWrite)->erase(false), eOk);
@@ -190,7 +191,7 @@ TEST_F(DbSymTabRecordTest, DxfFieldsHideBit40AndRefuseEmptyNames) {
 
   VySmartPtr<DbSymTabPlainRecord> empty = DbSymTabPlainRecord::create(u"");
   DbSymTabDxf none;
-  EXPECT_EQ(dbSymTabErrorCode([&] { empty->writeDxfFields(&none); }), 37);
+  EXPECT_EQ(dbSymTabErrorCode([&] { empty->writeDxfFields(&none); }), eInvalidSymbolTableName);
 }
 
 TEST_F(DbSymTabRecordTest, DxfReaderSkipsTheBaseSubclassUpToTheNext) {

@@ -20,10 +20,11 @@ TEST_F(DbSymTabTableTest, AddRefusesWithTheRightErrorAndLeavesTheTableAlone) {
   const VyDbObjectId first = addRecord(m_table, u"Door");
   VyDbObjectId carried;
   // Same name in other letter case: 104 with the first record's id.
-  EXPECT_EQ(dbSymTabErrorCode([&] { addRecord(m_table, u"DOOR"); }, &carried), 104);
+  EXPECT_EQ(dbSymTabErrorCode([&] { addRecord(m_table, u"DOOR"); }, &carried),
+            eDuplicateRecordName);
   EXPECT_EQ(carried, first);
   // Empty name.
-  EXPECT_EQ(dbSymTabErrorCode([&] { addRecord(m_table, u""); }), 106);
+  EXPECT_EQ(dbSymTabErrorCode([&] { addRecord(m_table, u""); }), eEmptyRecordName);
   // A record of a class the table does not take.
   EXPECT_EQ(dbSymTabErrorCode([&] { addRecord(m_appTable, u"Plain"); }), eNotThatKindOfClass);
   // Not open for write.
@@ -31,14 +32,14 @@ TEST_F(DbSymTabTableTest, AddRefusesWithTheRightErrorAndLeavesTheTableAlone) {
               VySmartPtr<DbSymTabPlainRecord> r = DbSymTabPlainRecord::create(u"Window");
               open(m_table, kVyDbForRead)->add(r.get());
             }),
-            62);
+            eNotOpenedForWrite);
   // A table outside a database.
   VySmartPtr<VyDbAbstractViewTable> loose(new VyDbAbstractViewTable(), kVyRxObjAttach);
   EXPECT_EQ(dbSymTabErrorCode([&] {
               VySmartPtr<DbSymTabPlainRecord> r = DbSymTabPlainRecord::create(u"Window");
               loose->add(r.get());
             }),
-            122);
+            eNoDatabase);
   VySmartPtr<VyDbSymbolTable> t = open(m_table, kVyDbForRead);
   EXPECT_EQ(t->numItems(), 1u);
   EXPECT_EQ(t->indexOfName(VyString(u"door")), 0);
@@ -314,7 +315,7 @@ TEST_F(DbSymTabDxfTest, MissingEndtabAndForeignRecordsAreBadSequences) {
     dbSymTabAppRecords(in, {{u"ONE", 0}}, false);
     if (endtab)
       in.s(0, u"LAYER").s(2, u"0").s(0, u"ENDTAB");
-    EXPECT_EQ(dbSymTabErrorCode([&] { table->readDxf(&in); }), 69);
+    EXPECT_EQ(dbSymTabErrorCode([&] { table->readDxf(&in); }), eBadDxfSequence);
   }
 }
 
@@ -398,7 +399,7 @@ TEST_F(DbSymTabFixture, ShapeFileStylesAreAddedWithoutNamesAndNotFoundByName) {
   EXPECT_EQ(it->recordId(), id1);
   // An ordinary style still needs a unique name.
   VySmartPtr<DbSymTabStyleRecord> plain = DbSymTabStyleRecord::create(u"");
-  EXPECT_EQ(dbSymTabErrorCode([&] { t->add(plain.get()); }), 106);
+  EXPECT_EQ(dbSymTabErrorCode([&] { t->add(plain.get()); }), eEmptyRecordName);
   VySmartPtr<DbSymTabPlainRecord> other = DbSymTabPlainRecord::create(u"X");
   EXPECT_EQ(dbSymTabErrorCode([&] { t->add(other.get()); }), eNotThatKindOfClass);
   EXPECT_FALSE(t->uniqueNames(s1.get()));

@@ -104,7 +104,7 @@ TEST_F(DbSymbolUtilTest, StandardTextAndDimensionStyles) {
 
 TEST_F(DbSymbolUtilTest, StandardMultilineStyle) {
   // No dictionary yet: it is made, and being empty the drawing is invalid.
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbStandardMLineStyleId(m_db.get()); }), 2);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbStandardMLineStyleId(m_db.get()); }), eInvalidDrawing);
   VyDbObjectId styles = openNod(kVyDbForRead)->getAt(VyString(u"ACAD_MLINESTYLE"));
   ASSERT_FALSE(styles.isNull());
   {

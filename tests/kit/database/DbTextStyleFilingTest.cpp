@@ -312,7 +312,7 @@ TEST_F(DbTextStyleFilingTest, ShapeFileWithoutNameRoundTrips) {
   // A text font record without name cannot be written.
   VySmartPtr<VyDbTextStyleTableRecord> unnamed = newStyle();
   DbDxfRecorder g(33);
-  EXPECT_EQ(dbObjTestErrorCode([&] { unnamed->writeDxfFields(&g); }), 37);
+  EXPECT_EQ(dbObjTestErrorCode([&] { unnamed->writeDxfFields(&g); }), eInvalidSymbolTableName);
 }
 
 TEST_F(DbTextStyleFilingTest, DxfFileObjectTakesTheTypefaceFromExtendedData) {

@@ -272,7 +272,7 @@ TEST_F(DbTextStyleTest, ResidentStylesRegisterTheirFiles) {
   EXPECT_EQ(open(id)->setErased(true), eOk);
   EXPECT_EQ(registered(u"C:\\Fonts\\ARIAL.TTF"), 0u);
   EXPECT_EQ(registered(u"bigfont.shx"), 0u);
-  EXPECT_EQ(open(standard)->setErased(true), static_cast<VyResult>(116));
+  EXPECT_EQ(open(standard)->setErased(true), eObjectCantBeErased);
   EXPECT_FALSE(open(standard, kVyDbForRead)->isErased());
   EXPECT_EQ(registered(u"txt.shx"), 1u);
 }

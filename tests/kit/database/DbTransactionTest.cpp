@@ -175,7 +175,7 @@ TEST_F(DbTransactionTest, WriteCheckRefusesObjectsNotOpenForWrite) {
     vyDbCheckWritable(nullptr, true, true);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 62);
+    EXPECT_EQ(e.code(), eNotOpenedForWrite);
     EXPECT_TRUE(e.objectId().isNull());
     EXPECT_TRUE(e.className().isEmpty());
   }
@@ -184,7 +184,7 @@ TEST_F(DbTransactionTest, WriteCheckRefusesObjectsNotOpenForWrite) {
     vyDbCheckWritable(reader.get(), true, true);
     FAIL() << "no error";
   } catch (const VyError_WithId& e) {
-    EXPECT_EQ(e.code(), 62);
+    EXPECT_EQ(e.code(), eNotOpenedForWrite);
     EXPECT_EQ(e.objectId(), id);
   }
   // An object outside any database passes at once and is not marked.
@@ -247,9 +247,9 @@ TEST_F(DbTransactionTest, AbortRestoresTheStateRecordedAtTheFirstChange) {
 
 TEST_F(DbTransactionTest, UndoAndRedoEntryPoints) {
   // Nothing recorded: 290, also when undo is allowed but nothing was recorded yet.
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->undo(); }), 290);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->undo(); }), eUndoOperationIsNotAvailable);
   enableUndo();
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->undo(); }), 290);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->undo(); }), eUndoOperationIsNotAvailable);
   EXPECT_FALSE(m_db->hasRedo());
   m_db->redo(); // nothing to redo: nothing happens
 

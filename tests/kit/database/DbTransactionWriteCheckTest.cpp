@@ -178,5 +178,6 @@ TEST_F(DbTransactionWriteCheckTest, ObjectsNotOpenForWriteAreRefused) {
   VyDbObjectId id;
   addObject(id, 1);
   VySmartPtr<VyDbObject> reader = id.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { static_cast<TxnWcObject*>(reader.get())->setValue(2); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { static_cast<TxnWcObject*>(reader.get())->setValue(2); }),
+            eNotOpenedForWrite);
 }

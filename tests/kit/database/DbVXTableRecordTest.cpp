@@ -92,7 +92,7 @@ TEST_F(DbVXTableRecordTest, DwgFieldsRoundTrip) {
   r->VyDbSymbolTableRecord::writeDwgFields(&cut);
   cut.rewind();
   VySmartPtr<VyDbVXTableRecord> damaged = VyDbVXTableRecord::createNew();
-  EXPECT_EQ(dbObjTestErrorCode([&] { damaged->readDwgFields(&cut); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { damaged->readDwgFields(&cut); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbVXTableRecordTest, DxfWritesIdsAndReadsOnlyNameAndFlags) {
@@ -174,7 +174,8 @@ TEST_F(DbVXTableRecordTest, TableNamesTheSecondRecordAndAppendsTheRest) {
   // Read-only tables refuse.
   VySmartPtr<VyDbObject> readOnly = tableId.openOrThrow(kVyDbForRead);
   VySmartPtr<VyDbVXTableRecord> late = VyDbVXTableRecord::createNew();
-  EXPECT_EQ(dbObjTestErrorCode([&] { VyDbVXTable::cast(readOnly.get())->add(late.get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { VyDbVXTable::cast(readOnly.get())->add(late.get()); }),
+            eNotOpenedForWrite);
 }
 
 TEST_F(DbVXTableRecordTest, DwgSaveFromVersion24OnErasesTheTable) {

@@ -110,8 +110,8 @@ TEST_F(DbViewportRecordTest, ActiveNameAcceptedOtherStarNamesRefused) {
     r->setName(VyString(ok));
     EXPECT_EQ(utf8(r->getName()), utf8(VyString(ok)));
   }
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setName(VyString(u"*Other")); }), 37);
-  EXPECT_EQ(dbObjTestErrorCode([&] { r->setName(VyString(u"a<b")); }), 37);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setName(VyString(u"*Other")); }), eInvalidSymbolTableName);
+  EXPECT_EQ(dbObjTestErrorCode([&] { r->setName(VyString(u"a<b")); }), eInvalidSymbolTableName);
   EXPECT_EQ(utf8(r->getName()), "Saved1");
 }
 

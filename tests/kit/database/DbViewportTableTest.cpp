@@ -59,11 +59,13 @@ TEST_F(DbViewportTableTest, NoActiveRecordGivesNull) {
 
 TEST_F(DbViewportTableTest, AddRefusesEmptyNamesAndOtherRecords) {
   VySmartPtr<VyDbViewportTableRecord> unnamed = newVport(nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(unnamed.get()); }), 106);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(unnamed.get()); }),
+            eEmptyRecordName);
   VySmartPtr<VyDbSymbolTableRecord> other(new VyDbSymbolTableRecord(), kVyRxObjAttach);
   other->setName(VyString(u"X"));
-  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(other.get()); }), 63);
-  EXPECT_EQ(dbObjTestErrorCode([&] { table()->add(newVport().get()); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->add(other.get()); }),
+            eNotThatKindOfClass);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table()->add(newVport().get()); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbViewportTableTest, SetActiveRecordMovesItFirst) {
@@ -90,7 +92,7 @@ TEST_F(DbViewportTableTest, SetActiveRecordErrors) {
   EXPECT_EQ(dbObjTestErrorCode([&] { table(kVyDbForWrite)->setActiveRecord(VyDbObjectId()); }),
             eKeyNotFound);
   const VyDbObjectId saved = add(u"Saved");
-  EXPECT_EQ(dbObjTestErrorCode([&] { table()->setActiveRecord(saved); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { table()->setActiveRecord(saved); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {

@@ -328,7 +328,7 @@ TEST_F(DbVisualStyleDataTest, ClassRecordsAndSubStyleCreation) {
   VySmartPtr<VyRxObject> vs = VyGiVisualStyleImpl::desc()->create();
   EXPECT_TRUE(VyGiVisualStyle::cast(vs.get()));
 
-  EXPECT_EQ(dbVsDataErrorCode([] { VyGiFaceStyleImpl::rxInit(); }), 313);
+  EXPECT_EQ(dbVsDataErrorCode([] { VyGiFaceStyleImpl::rxInit(); }), eExtendedError);
   VyGiEdgeStyleImpl::rxUninit();
   EXPECT_EQ(dbVsDataErrorCode([] { vyGiCreateEdgeStyle(); }), eNotInitializedYet);
   EXPECT_EQ(dbVsDataErrorCode([] { VyGiEdgeStyleImpl::rxUninit(); }), eNotInitializedYet);

@@ -8,10 +8,10 @@
 
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/styles/VyCmColor.h"
 #include "kit/database/styles/VyDbVisualStyle.h"
 #include "kit/database/styles/VyDbVisualStyleData.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "tests/kit/database/DbDxfRecorderTestSupport.h"
 #include "tests/kit/database/DbObjectFilingTestSupport.h"
@@ -178,8 +178,8 @@ TEST_F(DbVisualStyleTest, ClassRecordNamesVersionsAndFlags) {
   EXPECT_EQ(made->type(), VyGiVisualStyle::kCustom);
   EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisualStyle::rxInit(); }), eExtendedError);
   VyDbVisualStyle::rxUninit();
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisualStyle::rxUninit(); }), 255);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisualStyle::createObject(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisualStyle::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbVisualStyle::createObject(); }), eNotInitializedYet);
   VyDbVisualStyle::rxInit();
 }
 
@@ -203,12 +203,9 @@ TEST_F(DbVisualStyleTest, ReadersNeedAnOpenObjectAndWritersAWriteOpen) {
   const VyDbObjectId id = addStyle(newStyle().get());
   VySmartPtr<VyDbVisualStyle> s = open(id, kVyDbForRead);
   EXPECT_EQ(s->type(), VyGiVisualStyle::kCustom);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setDescription(VyString(u"x")); }),
-            VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setType(VyGiVisualStyle::kFlat); }),
-            VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { s->setTrait(dbVsProp(0), int32_t(1)); }),
-            VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setDescription(VyString(u"x")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setType(VyGiVisualStyle::kFlat); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { s->setTrait(dbVsProp(0), int32_t(1)); }), eNotOpenedForWrite);
 }
 
 TEST_F(DbVisualStyleTest, RefusedTraitsThrowInvalidInput) {
@@ -238,12 +235,12 @@ TEST_F(DbVisualStyleTest, NameIsTheKeyInTheOwnerDictionary) {
   }
   EXPECT_EQ(s->name().compare(u"Studio"), 0);
   VySmartPtr<VyDbVisualStyle> loose = newStyle();
-  EXPECT_EQ(dbObjTestErrorCode([&] { loose->name(); }), 187);
+  EXPECT_EQ(dbObjTestErrorCode([&] { loose->name(); }), eInvalidOwnerObject);
   // An owner that does not hold the object.
   const VyDbObjectId other = addStyle(newStyle().get());
   VySmartPtr<VyDbVisualStyle> w = open(other, kVyDbForWrite);
   w->setOwnerId(dictId);
-  EXPECT_EQ(dbObjTestErrorCode([&] { w->name(); }), 187);
+  EXPECT_EQ(dbObjTestErrorCode([&] { w->name(); }), eInvalidOwnerObject);
 }
 
 TEST_F(DbVisualStyleTest, DwgRoundTripOfEachLayout) {

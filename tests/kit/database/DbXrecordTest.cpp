@@ -247,12 +247,11 @@ TEST_F(DbXrecordTest, StoringAChainFollowsTheCodeRules) {
   const XrecTestValue unknown{5096, XrecTestValue::kNone};
   XrecTestValue flag{290, XrecTestValue::kBool};
   flag.integer = 1;
-  const VyResult invalidCode = static_cast<VyResult>(67);
   const Case cases[] = {
       {"type 5000 is skipped", {text, none, text}, eOk, 2},
-      {"text of code 5005 is stored with 67", {text, code5005}, invalidCode, 2},
-      {"an id code is not stored", {entity, text}, invalidCode, 1},
-      {"a code of no kind is not stored", {unknown, text}, invalidCode, 1},
+      {"text of code 5005 is stored with 67", {text, code5005}, eInvalidGroupCode, 2},
+      {"an id code is not stored", {entity, text}, eInvalidGroupCode, 1},
+      {"a code of no kind is not stored", {unknown, text}, eInvalidGroupCode, 1},
       {"booleans are stored", {flag}, eOk, 1},
   };
   for (const Case& c : cases) {
@@ -331,7 +330,7 @@ TEST_F(DbXrecordTest, DamagedStreamsStopDecodingWithTheirError) {
   const Case cases[] = {
       {"text count past the end", {1, 0, 'a', 0, 1, 0, 9, 0, 'b', 0}, eInvalidIndex, 0},
       {"lone code byte", {70, 0, 5, 0, 70}, eInvalidIndex, 1},
-      {"code without kind", {70, 0, 5, 0, 0xE8, 0x03 + 0x10, 0, 0}, static_cast<VyResult>(67), 1},
+      {"code without kind", {70, 0, 5, 0, 0xE8, 0x03 + 0x10, 0, 0}, eInvalidGroupCode, 1},
       {"binary length past the end", {0x36, 0x01, 200, 1, 2}, eInvalidIndex, 0},
   };
   for (const Case& c : cases) {
@@ -367,7 +366,7 @@ TEST_F(DbXrecordTest, IteratorWalksItemsAndCannotBeCopied) {
   VySmartPtr<VyDbXrecord> bad = xrecordWithBytes({0xE8, 0x13, 1, 2});
   VySmartPtr<VyDbXrecordIterator> badIt = bad->createIterator();
   EXPECT_EQ(badIt->restype(), 0x13E8);
-  EXPECT_EQ(dbObjTestErrorCode([&] { badIt->advance(); }), 67);
+  EXPECT_EQ(dbObjTestErrorCode([&] { badIt->advance(); }), eInvalidGroupCode);
 }
 
 // ---- DWG fields ---------------------------------------------------------------------------------
@@ -423,7 +422,7 @@ TEST_F(DbXrecordTest, ADataCountBeyondTheBytesIsRefused) {
     DbFilingTestStream st;
     st.m_kind = kVyDbCopyFiler;
     st.openReadBytes(craftedCopy(c.count, std::vector<uint8_t>(c.present, 0)));
-    EXPECT_EQ(dbObjTestErrorCode([&] { x->readDwgFields(&st); }), 83);
+    EXPECT_EQ(dbObjTestErrorCode([&] { x->readDwgFields(&st); }), eObjectImproperlyRead);
   }
 }
 
@@ -452,7 +451,7 @@ TEST_F(DbXrecordTest, TranslatedFormCarriesIdsAndEndsAtTypeMinusOne) {
   st.m_db = m_db.get();
   st.m_kind = kVyDbIdXlateFiler;
   st.openReadBytes(cut);
-  EXPECT_EQ(dbObjTestErrorCode([&] { damaged->readDwgFields(&st); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { damaged->readDwgFields(&st); }), eObjectImproperlyRead);
 }
 
 TEST_F(DbXrecordTest, FileFilerReportsOwnedIdsWhenWritingAndReading) {

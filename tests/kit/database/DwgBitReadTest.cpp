@@ -106,7 +106,7 @@ TEST(DwgBitReadTest, FixedWidthReadsMatchThePlainDecodingAtEveryBit) {
           kind.read(s);
           ADD_FAILURE() << kind.name << " read past the end of " << length << " bytes";
         } catch (const VyError& e) {
-          EXPECT_EQ(int(e.code()), 83) << kind.name;
+          EXPECT_EQ(int(e.code()), eObjectImproperlyRead) << kind.name;
         }
         EXPECT_EQ(uint64_t(s.tell()), bit) << kind.name;
       }

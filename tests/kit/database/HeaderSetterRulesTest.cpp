@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit/database/DbScaleListTestSupport.h"
-#include "tests/kit/database/DbSymbolUtilTestSupport.h"
-#include "kit/database/styles/VyCmTransparency.h"
-#include "kit/database/scales/VyDbAnnotationScale.h"
-#include "kit/database/scales/VyDbAnnotationScaleReactor.h"
 #include "kit/database/core/VyDbCoreModuleEvents.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/core/VyDbDatabaseReactor.h"
-#include "kit/database/objects/VyDbResultCodes.h"
-#include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/core/VyError_InvalidSysvarValue.h"
+#include "kit/database/filers/VyDbUndoFiler.h"
+#include "kit/database/scales/VyDbAnnotationScale.h"
+#include "kit/database/scales/VyDbAnnotationScaleReactor.h"
+#include "kit/database/styles/VyCmTransparency.h"
+#include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxDictionary.h"
+#include "tests/kit/database/DbScaleListTestSupport.h"
+#include "tests/kit/database/DbSymbolUtilTestSupport.h"
 
 namespace {
 
@@ -395,10 +395,10 @@ TEST_F(HeaderSetterRulesTest, DimensionVariablesCheckWriteAccessAndRecordBeforeA
   // Not writable: an ordinary variable announces first and then fails; a dimension variable
   // fails before anyone hears of it.
   setWritable(false);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setLATITUDE(20.0); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setLATITUDE(20.0); }), eNotOpenedForWrite);
   EXPECT_EQ(m_log, (HsRulesLog{"will:LATITUDE", "var-will:LATITUDE", "ed-will:LATITUDE"}));
   m_log.clear();
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setDIMASZ(0.25); }), VyDbErr::kNotOpenForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_db->setDIMASZ(0.25); }), eNotOpenedForWrite);
   EXPECT_TRUE(m_log.empty());
   EXPECT_EQ(m_db->getDIMASZ(), 0.18);
   setWritable(true);

@@ -136,7 +136,7 @@ TEST_F(ObjFieldsAttachTest, InvalidArgumentsAndOpenStates) {
     VySmartPtr<VyDbObject> o = objectId.openOrThrow(kVyDbForWrite);
     // A null id is answered, not thrown, and nothing changes.
     EXPECT_EQ(o->removeField(VyDbObjectId()), eInvalidInput);
-    EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"X"), nullptr); }), 5);
+    EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"X"), nullptr); }), eInvalidInput);
     // An absent name comes down to a null id.
     EXPECT_EQ(o->removeFieldByName(VyString(u"WIDTH")), eInvalidInput);
   }
@@ -146,12 +146,14 @@ TEST_F(ObjFieldsAttachTest, InvalidArgumentsAndOpenStates) {
   VySmartPtr<DbObjTestObject> field = DbObjTestObject::make();
   {
     VySmartPtr<VyDbObject> o = objectId.openOrThrow(kVyDbForRead);
-    EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"H"), field.get()); }), 62);
-    EXPECT_EQ(dbObjTestErrorCode([&] { o->removeField(text); }), 62);
+    EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"H"), field.get()); }),
+              eNotOpenedForWrite);
+    EXPECT_EQ(dbObjTestErrorCode([&] { o->removeField(text); }), eNotOpenedForWrite);
   }
   VyDbObject* closed = VyDbObject::cast(objectId.stub()->object());
   ASSERT_NE(closed, nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([&] { closed->setField(VyString(u"H"), field.get()); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { closed->setField(VyString(u"H"), field.get()); }),
+            eNotOpenedForRead);
   EXPECT_EQ(closed->removeField(VyDbObjectId()), eInvalidInput);
   EXPECT_TRUE(field->objectId().isNull());
 }
@@ -168,14 +170,15 @@ TEST_F(ObjFieldsAttachTest, EntryUnderFieldKeyThatIsNoDictionaryIsRefused) {
   }
   VySmartPtr<DbObjTestObject> field = DbObjTestObject::make();
   VySmartPtr<VyDbObject> o = objectId.openOrThrow(kVyDbForWrite);
-  EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"TEXT"), field.get()); }), 63);
+  EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"TEXT"), field.get()); }),
+            eNotThatKindOfClass);
 }
 
 TEST_F(ObjFieldsAttachTest, ObjectOutsideADatabaseKeepsFieldsInMemoryUntilResident) {
   VySmartPtr<DbObjTestObject> o = DbObjTestObject::make();
   // Neither the object nor the field belongs to a database: no dictionary can hold the field.
   VySmartPtr<DbObjTestObject> loose = DbObjTestObject::make();
-  EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"TEXT"), loose.get()); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { o->setField(VyString(u"TEXT"), loose.get()); }), eNoDatabase);
 
   VySmartPtr<DbObjTestObject> field = DbObjTestObject::make();
   const VyDbObjectId fieldId = m_db->registerObject(field.get());
@@ -235,8 +238,8 @@ TEST_F(ObjFieldsListTest, ListsEachIdOnceAndKeepsPositionsAfterRemoval) {
     VySmartPtr<VyDbFieldList> list = openList(listId, kVyDbForRead);
     EXPECT_NO_THROW(list->addField(ids[1]));
     EXPECT_EQ(list->fieldCount(), 3u);
-    EXPECT_EQ(dbObjTestErrorCode([&] { list->addField(addObject()); }), 62);
-    EXPECT_EQ(dbObjTestErrorCode([&] { list->fieldAt(3); }), 28);
+    EXPECT_EQ(dbObjTestErrorCode([&] { list->addField(addObject()); }), eNotOpenedForWrite);
+    EXPECT_EQ(dbObjTestErrorCode([&] { list->fieldAt(3); }), eInvalidIndex);
     // An id not listed answers 0 without write access.
     EXPECT_EQ(list->removeField(addObject()), eOk);
   }

@@ -52,7 +52,7 @@ TEST_F(DwgIoModules, WritingIsNotAvailableYet) {
   VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
   db->setHostServices(&m_host);
   VySmartPtr<VyMemoryStream> s = VyMemoryStream::createNew();
-  EXPECT_EQ(dwgIoErrorCode([&] { db->writeStream(s.get(), 0, 23, false); }), 3);
+  EXPECT_EQ(dwgIoErrorCode([&] { db->writeStream(s.get(), 0, 23, false); }), eNotImplementedYet);
   EXPECT_EQ(s->length(), 0u);
   io = nullptr;
   vyrxDynamicLinker()->unloadModule(VyString(kVyDbIOModuleName));
@@ -125,7 +125,7 @@ TEST_F(DwgIoLayer, StartsOnceCountsAndStopsAtTheLastUninitialize) {
   EXPECT_TRUE(loaded(u"WX_DbIO"));
   vyUninitialize();
   EXPECT_EQ(vyDbCoreModule(), nullptr);
-  EXPECT_EQ(dwgIoErrorCode([] { vyUninitialize(); }), 255);
+  EXPECT_EQ(dwgIoErrorCode([] { vyUninitialize(); }), eNotInitializedYet);
 }
 
 TEST_F(DwgIoLayer, MissingExtensionModuleStopsTheStartNamingIt) {
@@ -135,7 +135,7 @@ TEST_F(DwgIoLayer, MissingExtensionModuleStopsTheStartNamingIt) {
   EXPECT_NE(message.find("RText.nx"), std::string::npos) << message;
   // Nothing is left running.
   EXPECT_EQ(vyDbCoreModule(), nullptr);
-  EXPECT_EQ(dwgIoErrorCode([] { vyUninitialize(); }), 255);
+  EXPECT_EQ(dwgIoErrorCode([] { vyUninitialize(); }), eNotInitializedYet);
 }
 
 TEST_F(DwgIoLayer, StartedLayerReadsADxfDrawing) {

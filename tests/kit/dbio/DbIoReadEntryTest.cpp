@@ -88,7 +88,8 @@ TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
     SCOPED_TRACE(c.version);
     VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead(c.version));
     std::string message;
-    EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message), 255);
+    EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message),
+              eNotInitializedYet);
     EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
   }
 }
@@ -96,9 +97,10 @@ TEST_F(DwgIoReadEntry, ReleasesWithoutALoaderFailNamingTheRelease) {
 TEST_F(DwgIoReadEntry, UnknownVersionIsAnInvalidFileVersion) {
   VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC9999"));
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message), 42);
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }, &message),
+            eInvalidFileVersion);
   EXPECT_NE(message.find("AC9999"), std::string::npos);
-  EXPECT_EQ(dwgIoErrorCode([] { vyDbIoCreateLoader(nullptr, false); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDbIoCreateLoader(nullptr, false); }), eInvalidInput);
 }
 
 TEST_F(DwgIoReadEntry, RegisteredLoaderIsMadeWithTheFileVersion) {
@@ -132,7 +134,8 @@ TEST_F(DwgIoReadEntry, RegisteredLoaderIsMadeWithTheFileVersion) {
   vyrxDeleteClass(m_classes.back());
   m_classes.pop_back();
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), true); }, &message), 255);
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), true); }, &message),
+            eNotInitializedYet);
   EXPECT_NE(message.find("VyDwgRecover"), std::string::npos) << message;
   EXPECT_NE(vyDbIoCreateLoader(s.get(), false), nullptr);
 }
@@ -142,7 +145,7 @@ TEST_F(DwgIoReadEntry, ClassThatIsNoFilerControllerIsRefused) {
                                       dwgIoNotALoaderCtor, 0, 0, 0, VyString(), VyString(), nullptr,
                                       0, nullptr, nullptr));
   VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1027"));
-  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }), 63);
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoCreateLoader(s.get(), false); }), eNotThatKindOfClass);
 }
 
 TEST_F(DwgIoReadEntry, DxfStreamsGetTheDxfLoaderWithTheRightFiler) {
@@ -254,7 +257,7 @@ TEST_F(DwgIoReadEntry, LoaderErrorsReachTheCallerAndTheReadFlagsAreCleared) {
   std::string message;
   EXPECT_EQ(
       dwgIoErrorCode([&] { m_db->readStream(s.get(), false, &audit, VyString(), 0); }, &message),
-      169);
+      eDwgFileNeedsRecovery);
   // The release 2010 loader finds no header block in a file of 24 bytes.
   EXPECT_NE(message.find("too short"), std::string::npos) << message;
   EXPECT_EQ(m_db->auditInfo(), nullptr);
@@ -305,7 +308,7 @@ TEST_F(DwgIoReadEntry, DxfReaderReportsVersion25UntilItReads) {
   ASSERT_NE(dxf, nullptr);
   dxf->loadDatabase();
   EXPECT_EQ(reader->fileVersion(), 23);
-  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoNewDxfReader(nullptr, s.get()); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoNewDxfReader(nullptr, s.get()); }), eInvalidInput);
 }
 
 } // namespace

@@ -318,7 +318,8 @@ TEST_F(AuditCtlTest, CurrentLayerThatIsGoneIsResetToLayerZeroWhenFixing) {
 // ---- The service and the controller object ----
 
 TEST_F(AuditCtlTest, ServiceRefusesAMissingAuditInformation) {
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbAuditDatabase(m_db.get(), nullptr); }), 20);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbAuditDatabase(m_db.get(), nullptr); }),
+            eNullObjectPointer);
   VyDbAuditInfo info;
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbAuditDatabase(nullptr, &info); }), eInvalidInput);
 }

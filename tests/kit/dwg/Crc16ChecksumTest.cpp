@@ -119,7 +119,7 @@ TEST_F(Crc16Checksum, FailedReadLeavesTheSumAndDetachedStreamRefuses) {
   EXPECT_NE(dwgIoErrorCode([&] { crc.readBytes(buffer, 8); }), -1);
   EXPECT_EQ(crc.crc(), 0x1234);
   crc.setStream(nullptr);
-  EXPECT_EQ(dwgIoErrorCode([&] { crc.readByte(); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { crc.readByte(); }), eInvalidInput);
 }
 
 TEST_F(Crc16Checksum, MeasurementStreamOnlyCounts) {

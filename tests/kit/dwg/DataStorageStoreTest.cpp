@@ -110,8 +110,8 @@ TEST_F(DataStorageStore, FileRecordsOutsideTheStreamFailWithoutReading) {
 }
 
 TEST_F(DataStorageStore, GroupsOtherThanZeroAndOneAreInvalidAndClearEmptiesBoth) {
-  EXPECT_EQ(dwgIoErrorCode([&] { store()->putBytes(2, 1, dsStoreBytes({1})); }), 28);
-  EXPECT_EQ(dwgIoErrorCode([&] { store()->hasRecord(-1, 1); }), 28);
+  EXPECT_EQ(dwgIoErrorCode([&] { store()->putBytes(2, 1, dsStoreBytes({1})); }), eInvalidIndex);
+  EXPECT_EQ(dwgIoErrorCode([&] { store()->hasRecord(-1, 1); }), eInvalidIndex);
   store()->putBytes(0, 1, dsStoreBytes({1}));
   store()->putFileRecord(1, 2, 0, 1);
   store()->clearRecords();
@@ -222,7 +222,7 @@ TEST_F(DataStorageStore, RecordsAndSchemasSurviveTheirDxfForm) {
 TEST_F(DataStorageStore, ClassesRegisterOnceAndCreateTheirObjects) {
   ASSERT_EQ(VyDs::Schema::desc(), nullptr);
   vyDsRegisterClasses();
-  EXPECT_EQ(dwgIoErrorCode([] { vyDsRegisterClasses(); }), 313);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDsRegisterClasses(); }), eExtendedError);
   EXPECT_EQ(VyDs::Schema::desc()->name(), VyString(u"VyDs::Schema"));
   EXPECT_EQ(VyDs::FileController::desc()->name(), VyString(u"VyDs::FileController"));
   VySmartPtr<VyDs::Schema> s = VyDs::Schema::createObject();
@@ -230,7 +230,7 @@ TEST_F(DataStorageStore, ClassesRegisterOnceAndCreateTheirObjects) {
   EXPECT_EQ(s->m_recordGroup, -1);
   EXPECT_TRUE(VyDs::Object::cast(s.get()));
   vyDsUnregisterClasses();
-  EXPECT_EQ(dwgIoErrorCode([] { vyDsUnregisterClasses(); }), 255);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDsUnregisterClasses(); }), eNotInitializedYet);
 }
 
 } // namespace

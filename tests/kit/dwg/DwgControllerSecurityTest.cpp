@@ -228,25 +228,26 @@ TEST_F(DwgControllerSecurity, WithoutTheFormatsCheckTextAProtectedDrawingFailsCl
   m_host.typed = {u"secret"};
   VyDwgFileSecurity security;
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }, &message), 307);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }, &message),
+            ePasswordIsIncorrect);
   EXPECT_NE(message.find("password-protected"), std::string::npos) << message;
   EXPECT_EQ(m_host.prompts, 0);
   VySmartPtr<VyMemoryStream> out = dwgIoStream(DwgIoBytes{});
   m_ctl.setStream(out.get());
-  EXPECT_EQ(dwgIoErrorCode([&] { security.writeSecurity(&m_ctl); }), 307);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.writeSecurity(&m_ctl); }), ePasswordIsIncorrect);
   EXPECT_EQ(out->length(), 0u);
 }
 
 TEST_F(DwgControllerSecurity, EncryptionServiceLookup) {
   {
     VyDwgFileSecurity security;
-    EXPECT_EQ(dwgIoErrorCode([&] { security.getCrypt(); }), 308);
+    EXPECT_EQ(dwgIoErrorCode([&] { security.getCrypt(); }), eHostAppCannotDecryptData);
   }
   // An abstract record that makes nothing.
   registerCrypt(nullptr);
   {
     VyDwgFileSecurity security;
-    EXPECT_EQ(dwgIoErrorCode([&] { security.getCrypt(); }), 306);
+    EXPECT_EQ(dwgIoErrorCode([&] { security.getCrypt(); }), eDwgFileIsEncrypted);
   }
   unregisterCrypt();
   registerCrypt();
@@ -282,7 +283,7 @@ TEST_F(DwgControllerSecurity, WrongGivenPasswordFailsWithoutAskingTheHost) {
   DwgSecTestSecurity security;
   security.setWrongPasswordDelay(0);
   security.params().setPassword(VyString(u"guess"));
-  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), 307);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), ePasswordIsIncorrect);
   EXPECT_EQ(m_host.prompts, 0);
   EXPECT_EQ(databasePassword(), "");
 }
@@ -318,7 +319,7 @@ TEST_F(DwgControllerSecurity, GivingUpAtThePromptReportsAnEncryptedDrawing) {
   m_host.typed = {u"nope"};
   use(record(u"secret"));
   DwgSecTestSecurity security;
-  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), 306);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), eDwgFileIsEncrypted);
   EXPECT_EQ(m_host.prompts, 2);
   EXPECT_FALSE(security.params().hasPassword());
   EXPECT_EQ(m_host.passwordCache()->numPasswords(), 0u);
@@ -329,7 +330,7 @@ TEST_F(DwgControllerSecurity, ShortCheckDataNeverOpens) {
   m_host.typed = {u"secret"};
   use(record(u"secret", u"Test Provider", 15));
   DwgSecTestSecurity security;
-  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), 306);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }), eDwgFileIsEncrypted);
   EXPECT_EQ(m_host.prompts, 2);
 }
 
@@ -339,7 +340,8 @@ TEST_F(DwgControllerSecurity, UnusableProviderIsNamed) {
   DwgSecTestSecurity security;
   security.params().setPassword(VyString(u"secret"));
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }, &message), 452);
+  EXPECT_EQ(dwgIoErrorCode([&] { security.obtainPassword(&m_ctl); }, &message),
+            eCryptoProviderNotInstalled);
   EXPECT_NE(message.find("\"Broken\""), std::string::npos) << message;
 }
 
@@ -381,7 +383,7 @@ TEST_F(DwgControllerSecurity, ServiceOperationsWithoutAndWithAService) {
   none.addData(data);
   int32_t result = 0, details = 0;
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { none.verify(result, details); }, &message), 313);
+  EXPECT_EQ(dwgIoErrorCode([&] { none.verify(result, details); }, &message), eExtendedError);
   EXPECT_NE(message.find("No service to verify Digital Signature!"), std::string::npos);
 
   registerCrypt();
@@ -395,7 +397,7 @@ TEST_F(DwgControllerSecurity, ServiceOperationsWithoutAndWithAService) {
   with.verify(result, details);
   EXPECT_EQ(result, 1);
   DwgSecTestCrypt::s_failOperations = true;
-  EXPECT_EQ(dwgIoErrorCode([&] { with.encrypt(data); }), 308);
+  EXPECT_EQ(dwgIoErrorCode([&] { with.encrypt(data); }), eHostAppCannotDecryptData);
   EXPECT_FALSE(with.sign());
   EXPECT_EQ(with.signatureData(), nullptr);
 }
@@ -456,7 +458,7 @@ TEST_F(DwgControllerSecurity, HostileSignatureSizesAreBoundedByTheBytesLeft) {
     dwgIoAppendUInt32(bytes, 1); // one id, no signature bytes
     use(bytes);
     VyDwgFileSecurity reader;
-    EXPECT_EQ(dwgIoErrorCode([&] { reader.readSignature(&m_ctl); }), 169);
+    EXPECT_EQ(dwgIoErrorCode([&] { reader.readSignature(&m_ctl); }), eDwgFileNeedsRecovery);
   }
 }
 

@@ -83,17 +83,17 @@ TEST_F(DwgControllerText, WrittenTextsReadBack) {
 
 TEST_F(DwgControllerText, TooLongForA16BitCountIsRefused) {
   use({});
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.writeString16(VyString(40000, u'x')); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.writeString16(VyString(40000, u'x')); }), eInvalidInput);
   EXPECT_EQ(m_stream->length(), 0u);
 }
 
 TEST_F(DwgControllerText, NoStreamIsAnError) {
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readString16(); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readString16(); }), eInvalidInput);
 }
 
 TEST_F(DwgControllerText, BaseLoaderOperationsAreNotImplemented) {
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.attachDatabase(nullptr, nullptr); }), 3);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.loadDrawing(); }), 3);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.attachDatabase(nullptr, nullptr); }), eNotImplementedYet);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.loadDrawing(); }), eNotImplementedYet);
   EXPECT_FALSE(m_ctl.supportsPartialLoad());
 }
 
@@ -112,8 +112,8 @@ TEST_F(DwgControllerText, LocatorsStartEmpty) {
     EXPECT_EQ(m_ctl.locator(i).address, 0u);
   }
   EXPECT_EQ(m_ctl.numPresentLocators(), 0);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.locator(6); }), 28);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.setLocator(-1, 1, 1); }), 28);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.locator(6); }), eInvalidIndex);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.setLocator(-1, 1, 1); }), eInvalidIndex);
 }
 
 TEST_F(DwgControllerText, LocatorsReadDropUnknownNumbersAndWriteBackInOrder) {
@@ -144,16 +144,17 @@ TEST_F(DwgControllerText, LocatorsReadDropUnknownNumbersAndWriteBackInOrder) {
 TEST_F(DwgControllerText, LocatorCountBeyondTheBytesIsRefusedBeforeReading) {
   DwgIoBytes bytes = dwgControllerLocator(1, 10, 20);
   use(bytes);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readLocators(m_stream.get(), 2); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readLocators(m_stream.get(), 2); }), eDwgFileNeedsRecovery);
   EXPECT_EQ(m_stream->tell(), 0u);
   EXPECT_FALSE(m_ctl.isPresent(1));
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readLocators(m_stream.get(), 0xFFFFFFFFu); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readLocators(m_stream.get(), 0xFFFFFFFFu); }),
+            eDwgFileNeedsRecovery);
 }
 
 TEST_F(DwgControllerText, LocatorBeyond32BitsIsNotWritten) {
   m_ctl.setLocator(3, 0x100000000ull, 4);
   VySmartPtr<VyMemoryStream> out = dwgIoStream(DwgIoBytes{});
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.writeLocators(out.get()); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.writeLocators(out.get()); }), eInvalidInput);
 }
 
 } // namespace

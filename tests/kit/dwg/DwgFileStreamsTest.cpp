@@ -80,7 +80,7 @@ TEST_F(DwgFileStreamsTest, UnknownCodesNeedRecoveryAndUnlistedHandlesGiveTheNull
       dwgStreamsWrite([](VyDwgStream& s) { s.writeHandleReference(7, VyDbHandle(1)); });
   VyDwgFileSplitStream stream;
   stream.attachFileBuffer(&m_controller, bad.bytes.getPtr(), bad.bytes.length(), bad.bitCount);
-  EXPECT_EQ(dbObjTestErrorCode([&] { stream.readReference(nullptr); }), 169);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stream.readReference(nullptr); }), eDwgFileNeedsRecovery);
 
   const VyBitBuffer unlisted =
       dwgStreamsWrite([](VyDwgStream& s) { s.writeHandleReference(5, VyDbHandle(0x999)); });
@@ -92,7 +92,7 @@ TEST_F(DwgFileStreamsTest, UnknownCodesNeedRecoveryAndUnlistedHandlesGiveTheNull
   // A count above eight bytes is an improper read.
   const DwgStreamsBytes tooLong = {0x59, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   stream.attachFileBuffer(&m_controller, tooLong.data(), tooLong.size(), tooLong.size() * 8);
-  EXPECT_EQ(dbObjTestErrorCode([&] { stream.readReference(nullptr); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { stream.readReference(nullptr); }), eObjectImproperlyRead);
 }
 
 TEST_F(DwgFileStreamsTest, OwnershipQueuesTheTargetOnceAndGivesItItsOwner) {
@@ -145,7 +145,7 @@ TEST_F(DwgFileStreamsTest, WrittenReferencesUseTheHandlePartAndSkipErasedOwners)
   EXPECT_TRUE(reader.readHardOwnershipId().isNull());
   EXPECT_EQ(reader.readSoftPointerId(), target);
   // The data part ends where the handles begin.
-  EXPECT_EQ(dbObjTestErrorCode([&] { reader.readBool(); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { reader.readBool(); }), eObjectImproperlyRead);
 }
 
 TEST_F(DwgFileStreamsTest, RelativeSoftPointersTakeTheShortestForm) {
@@ -253,9 +253,11 @@ TEST_F(DwgFileStreamsTest, SizeWordsRunningBeforeTheRecordAreAnImproperRead) {
   a.append(bytes[0]);
   r.openReadBytes(a);
   uint64_t end = 8, size = 0;
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDwgReadStringDataSize(&r, 27, end, size); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDwgReadStringDataSize(&r, 27, end, size); }),
+            eObjectImproperlyRead);
   end = 0;
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDwgReadStringDataSize(&r, 27, end, size); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDwgReadStringDataSize(&r, 27, end, size); }),
+            eObjectImproperlyRead);
 }
 
 TEST_F(DwgFileStreamsTest, Release2007RecordsKeepTextsInTheirStringPart) {
@@ -283,7 +285,7 @@ TEST_F(DwgFileStreamsTest, Release2007RecordsKeepTextsInTheirStringPart) {
   EXPECT_EQ(reader.readDouble(), 2.5);
   EXPECT_TRUE(reader.readString().isEmpty());
   EXPECT_EQ(reader.readHardPointerId(), target);
-  EXPECT_EQ(dbObjTestErrorCode([&] { reader.readBool(); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { reader.readBool(); }), eObjectImproperlyRead);
 
   // Split and joined again, the record is the same bits.
   VyBitBuffer whole;
@@ -307,7 +309,7 @@ TEST_F(DwgFileStreamsTest, AHandleStartBeyondTheRecordKeepsTheDataEndAndFailsThe
   const VyArray<uint8_t> bytes = s.closeWrite();
   VyDwgFileSplitStream reader;
   reader.attachFileArray(&m_controller, bytes);
-  EXPECT_EQ(dbObjTestErrorCode([&] { reader.locateSubStreams(); }), 145);
+  EXPECT_EQ(dbObjTestErrorCode([&] { reader.locateSubStreams(); }), eOutOfRange);
   EXPECT_EQ(reader.readInt16(), 3);
 }
 

@@ -43,8 +43,8 @@ TEST_F(DwgInputArrowNames, NamesBecomeIdsAndEmptyOrDotLeaveTheVariable) {
 TEST_F(DwgInputArrowNames, ArrowBlockTheDrawingLacksIsNotMadeUpYet) {
   loadDrawingWithArrowBlock();
   m_ctl.setDimBlockName(1, VyString(u"_Dot"));
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.resolveDimBlockNames(m_db.get()); }), 3);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.resolveDimBlockNames(nullptr); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.resolveDimBlockNames(m_db.get()); }), eNotImplementedYet);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.resolveDimBlockNames(nullptr); }), eInvalidInput);
 }
 
 } // namespace

@@ -47,13 +47,13 @@ TEST_F(DwgInputController, UnsignedModularNumbers) {
       EXPECT_EQ(VyDwgInController::decodeModularUInt(c.bytes.data(), c.bytes.size(), w), c.used);
       EXPECT_EQ(w, c.value);
     } else {
-      EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readModularUInt(v); }), 169);
+      EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readModularUInt(v); }), eDwgFileNeedsRecovery);
       // The eleventh byte is where it stops.
       EXPECT_EQ(m_stream->tell(), 11u);
       EXPECT_EQ(dwgIoErrorCode([&] {
                   VyDwgInController::decodeModularUInt(c.bytes.data(), c.bytes.size(), v);
                 }),
-                169);
+                eDwgFileNeedsRecovery);
     }
   }
 }
@@ -86,7 +86,7 @@ TEST_F(DwgInputController, SignedModularNumbers) {
       EXPECT_EQ(VyDwgInController::decodeModularInt(c.bytes.data(), c.bytes.size(), w), c.used);
       EXPECT_EQ(w, c.value);
     } else {
-      EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readModularInt(v); }), 169);
+      EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readModularInt(v); }), eDwgFileNeedsRecovery);
       EXPECT_EQ(m_stream->tell(), 6u);
     }
   }
@@ -109,9 +109,9 @@ TEST_F(DwgInputController, ByteBlocksAreCheckedAgainstTheBytesLeft) {
   EXPECT_EQ(m_ctl.bytes(), (DwgIoBytes{1, 2, 3}));
   m_ctl.readBytes(0);
   EXPECT_TRUE(m_ctl.bytes().empty());
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(3); }), 5);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(-1); }), 5);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(int64_t(1) << 40); }), 5);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(3); }), eInvalidInput);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(-1); }), eInvalidInput);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.readBytes(int64_t(1) << 40); }), eInvalidInput);
   m_ctl.readBytes(2);
   EXPECT_EQ(m_ctl.bytes(), (DwgIoBytes{4, 5}));
 }
@@ -208,8 +208,8 @@ TEST_F(DwgInputController, DimensionArrowNamesAreKeptByIndex) {
   m_ctl.setDimBlockName(1, VyString(u"_DOT"));
   EXPECT_EQ(m_ctl.dimBlockName(1).toUtf8(), "_DOT");
   EXPECT_TRUE(m_ctl.dimBlockName(0).isEmpty());
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.setDimBlockName(3, VyString(u"x")); }), 28);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.restoreProxyObject(nullptr); }), 3);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.setDimBlockName(3, VyString(u"x")); }), eInvalidIndex);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_ctl.restoreProxyObject(nullptr); }), eNotImplementedYet);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST(Lz2007Codec, CraftedStreamsNeedRecovery) {
       {"four-byte form cut", {0x20, 0, 0, 1, 'a', 0x28, 0x00, 0x00}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(lz2007ErrorCode(c.stream, 1 << 20), 169) << c.what;
+    EXPECT_EQ(lz2007ErrorCode(c.stream, 1 << 20), eDwgFileNeedsRecovery) << c.what;
 }
 
 TEST(Lz2007Codec, EveryTruncationEndsCleanly) {
@@ -201,7 +201,7 @@ TEST(Lz2007Codec, EveryTruncationEndsCleanly) {
       ASSERT_LE(out.size(), data.size());
       EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin())) << cut;
     } catch (const VyError& e) {
-      EXPECT_EQ(e.code(), 169) << cut;
+      EXPECT_EQ(e.code(), eDwgFileNeedsRecovery) << cut;
     }
   }
 }
@@ -219,7 +219,7 @@ TEST(Lz2007Codec, RandomBytesNeverReadOutsideTheBuffers) {
                                               out.data(), static_cast<uint32_t>(out.size()));
       EXPECT_LE(got, out.size());
     } catch (const VyError& e) {
-      EXPECT_TRUE(e.code() == 169 || e.code() == eInvalidInput) << e.code();
+      EXPECT_TRUE(e.code() == eDwgFileNeedsRecovery || e.code() == eInvalidInput) << e.code();
     }
   }
 }

@@ -184,7 +184,7 @@ TEST(PageMapTest, AddingAPageIntoALargerGapSplitsIt) {
   EXPECT_EQ(ctl.addPage(0x20, 0x280, nullptr), 4);
   EXPECT_EQ(pageMapTestList(info).back(), (PageMapTestEntry{4, 0x20, 0x280}));
   // A page that does not fit the gap it is given is refused.
-  EXPECT_EQ(r2004ErrorCode([&] { ctl.addPage(0x100, 0x1A0, info.m_gaps.root()); }), 5);
+  EXPECT_EQ(r2004ErrorCode([&] { ctl.addPage(0x100, 0x1A0, info.m_gaps.root()); }), eInvalidInput);
 }
 
 TEST(PageMapTest, FreeingPagesMergesNeighbouringGaps) {
@@ -202,7 +202,7 @@ TEST(PageMapTest, FreeingPagesMergesNeighbouringGaps) {
                                        {1, 0x20, 0x100}, {-4, 0x120, 0x120}, {3, 0x20, 0x240}}));
   EXPECT_EQ(info.m_gaps.count(), 1u);
   EXPECT_EQ(info.m_pageIds.count(2), 0u);
-  EXPECT_EQ(r2004ErrorCode([&] { ctl.pageAddress(2); }), 169);
+  EXPECT_EQ(r2004ErrorCode([&] { ctl.pageAddress(2); }), eDwgFileNeedsRecovery);
 
   // The last entry looks only backwards; the first only forwards.
   ASSERT_TRUE(ctl.freePage(3));
@@ -227,7 +227,7 @@ TEST(PageMapTest, PageMapFillsTheListAndTheGapsTree) {
           {1, 0x40, 0x100}, {-1, 0x60, 0x140}, {2, 0x80, 0x1A0}, {3, f.mapSize, f.mapAddress}}));
   EXPECT_EQ(info.m_gaps.count(), 1u);
   EXPECT_EQ(ctl.pageAddress(2), 0x1A0);
-  EXPECT_EQ(r2004ErrorCode([&] { ctl.pageAddress(-1); }), 169);
+  EXPECT_EQ(r2004ErrorCode([&] { ctl.pageAddress(-1); }), eDwgFileNeedsRecovery);
 }
 
 TEST(PageMapTest, PageMapEndingInAGapStillChecksTheLastPage) {
@@ -294,7 +294,7 @@ TEST(PageMapTest, DamagedPageMapsAreRefused) {
     info.m_lastPageEnd = f.mapAddress + f.mapSize - 0x100;
     c.damage(bytes, info);
     ctl.file->data = bytes;
-    EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), 169) << c.what;
+    EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), eDwgFileNeedsRecovery) << c.what;
   }
 }
 
@@ -335,7 +335,7 @@ TEST(PageMapTest, APageMapEndingInsideAnEntryIsRefused) {
     info.m_highestPageId = 1;
     info.m_lastPageId = 1;
     info.m_lastPageEnd = 0x40;
-    EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), 169) << cut;
+    EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), eDwgFileNeedsRecovery) << cut;
   }
 }
 
@@ -352,7 +352,7 @@ TEST(PageMapTest, TheHeaderAfterASystemPageBodyIsIgnored) {
   EXPECT_EQ(r2004Content(s.get()), body);
   EXPECT_EQ(
       r2004ErrorCode([&] { ctl.readSystemPage(VyDwgR18FileController::kPageMapType, 0x100); }),
-      169);
+      eDwgFileNeedsRecovery);
 }
 
 TEST(PageMapTest, APageListedTwiceIsRefused) {
@@ -363,5 +363,5 @@ TEST(PageMapTest, APageListedTwiceIsRefused) {
   info.m_highestPageId = 2;
   info.m_lastPageId = 2;
   info.m_lastPageEnd = f.mapAddress + f.mapSize - 0x100;
-  EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), 169);
+  EXPECT_EQ(r2004ErrorCode([&] { ctl.readPageMap(); }), eDwgFileNeedsRecovery);
 }

@@ -76,7 +76,7 @@ TEST_F(R13LayoutTest, FileHeaderDamageNeedsRecovery) {
     VySmartPtr<VyMemoryStream> s = dwgIoStream(*b);
     VySmartPtr<R13TestLoader> loader = newLoader();
     loader->prepare(s.get(), nullptr);
-    EXPECT_EQ(dwgIoErrorCode([&] { loader->readFileHeader(); }), 169);
+    EXPECT_EQ(dwgIoErrorCode([&] { loader->readFileHeader(); }), eDwgFileNeedsRecovery);
   }
   // Locator numbers beyond 5 are skipped.
   VySmartPtr<VyMemoryStream> s = dwgIoStream(unknownRecords);
@@ -242,7 +242,7 @@ protected:
 TEST_F(R13ObjectRecordTest, CrcMismatchNamesTheObject) {
   prepareRecord(r13Record(19, 0x2A7, true));
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readObjectAt(100); }, &message), 81);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readObjectAt(100); }, &message), eCrcDoesNotMatch);
   EXPECT_NE(message.find("2A7"), std::string::npos) << message;
 }
 
@@ -267,7 +267,7 @@ TEST_F(R13ObjectRecordTest, SizeBeyondTheFileNeedsRecovery) {
   record[0] = 0xFF;
   record[1] = 0x7F; // 32767 bytes in a 300-byte file
   prepareRecord(record);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readObjectAt(100); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readObjectAt(100); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R13ObjectRecordTest, RecordsWithoutIdOrWithImpossibleTypes) {
@@ -324,7 +324,7 @@ TEST_F(R13SmallRecordsTest, TemplateRecordSetsMetricMeasurement) {
 TEST_F(R13SmallRecordsTest, TemplateBeyondTheFileNeedsRecovery) {
   prepareTemplate({0, 0, 1, 0});
   m_loader->setLocator(4, 100, 100000);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readTemplate(); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readTemplate(); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R13SmallRecordsTest, AuxiliaryHeaderGivesSaveCountAndStoredValue) {
@@ -338,8 +338,8 @@ TEST_F(R13SmallRecordsTest, AuxiliaryHeaderGivesSaveCountAndStoredValue) {
   EXPECT_EQ(m_loader->saveCount(), 41u);
   EXPECT_EQ(m_loader->storedValue(), 0xC0FFEEu);
   // A record that claims more than the file holds, or one cut before its save count.
-  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readAuxHeader(100, 1u << 20); }), 169);
-  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readAuxHeader(100, 8); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readAuxHeader(100, 1u << 20); }), eDwgFileNeedsRecovery);
+  EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readAuxHeader(100, 8); }), eDwgFileNeedsRecovery);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_P(R2004LoaderOnRequestTest, PlainDrawingHasNoProjectOrSignature) {
     loader->readVbaProject(16, project);
     FAIL() << "a missing project was read";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 169);
+    EXPECT_EQ(e.code(), eDwgFileNeedsRecovery);
   }
 
   int32_t status = 0;

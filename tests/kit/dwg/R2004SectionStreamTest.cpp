@@ -125,10 +125,10 @@ TEST(R2004SectionStreamTest, PositionsAcrossPageRecords) {
   EXPECT_EQ(r->readByte(), data[69999]);
   EXPECT_FALSE(r->record(0).buffer);
   EXPECT_TRUE(r->isEof());
-  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), 46);
+  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eUnexpectedEndOfFile);
   EXPECT_EQ(r->seek(70000, kVySeekFromStart), 70000u);
-  EXPECT_EQ(r2004ErrorCode([&] { r->seek(70001, kVySeekFromStart); }), 46);
-  EXPECT_EQ(r2004ErrorCode([&] { r->seek(0, static_cast<VySeekOrigin>(3)); }), 5);
+  EXPECT_EQ(r2004ErrorCode([&] { r->seek(70001, kVySeekFromStart); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(r2004ErrorCode([&] { r->seek(0, static_cast<VySeekOrigin>(3)); }), eInvalidInput);
   EXPECT_EQ(r->seek(-10, kVySeekFromEnd), 69990u);
   EXPECT_EQ(r->seek(-29690, kVySeekFromCurrent), 40300u);
   EXPECT_EQ(r->readByte(), data[40300]);
@@ -138,7 +138,7 @@ TEST(R2004SectionStreamTest, PositionsAcrossPageRecords) {
   EXPECT_TRUE(std::equal(buf, buf + 16, data.begin() + 29690));
   EXPECT_EQ(r->tell(), 29706u);
   r->seek(69990, kVySeekFromStart);
-  EXPECT_EQ(r2004ErrorCode([&] { r->readBytes(buf, 11); }), 46);
+  EXPECT_EQ(r2004ErrorCode([&] { r->readBytes(buf, 11); }), eUnexpectedEndOfFile);
 }
 
 TEST(R2004SectionStreamTest, AnEmptySectionIsAtItsEndAtOnce) {
@@ -146,12 +146,12 @@ TEST(R2004SectionStreamTest, AnEmptySectionIsAtItsEndAtOnce) {
   VyDwgR18FileSectionPtr r = sectionTestRead(ctl, sectionTestMakeDescriptor(0, 0, 0x7400, {}));
   EXPECT_TRUE(r->isEof());
   EXPECT_EQ(r->length(), 0u);
-  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), 46);
+  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eUnexpectedEndOfFile);
   // A page size of 0 is harmless for a section with nothing in it.
   VyDwgR18FileSectionPtr z = sectionTestRead(ctl, sectionTestMakeDescriptor(0, 0, 0, {}));
   EXPECT_TRUE(z->isEof());
-  EXPECT_EQ(r2004ErrorCode([&] { z->readByte(); }), 46);
-  EXPECT_EQ(r2004ErrorCode([&] { z->writeByte(1); }), 5);
+  EXPECT_EQ(r2004ErrorCode([&] { z->readByte(); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(r2004ErrorCode([&] { z->writeByte(1); }), eInvalidInput);
 }
 
 TEST(R2004SectionStreamTest, PagesTheFileLacksReadAsZeros) {
@@ -254,7 +254,7 @@ TEST(R2004SectionStreamTest, DamagedDescriptorsAreRefused) {
   for (const Case& c : cases) {
     VySmartPtr<R2004TestFile> d = r2004File(c.descriptor);
     VyDwgR18FileSectionPtr s = VyDwgR18FileSection::createNew(&ctl);
-    EXPECT_EQ(r2004ErrorCode([&] { s->readDescriptor(d.get()); }), 169) << c.what;
+    EXPECT_EQ(r2004ErrorCode([&] { s->readDescriptor(d.get()); }), eDwgFileNeedsRecovery) << c.what;
   }
 }
 
@@ -335,7 +335,7 @@ TEST(R2004SectionStreamTest, DamagedPagesAreRefused) {
     R2004Bytes descriptor = sectionTestDescriptor(*w);
     c.damage(ctl, descriptor, ctl.pageAddress(w->record(0).id));
     VyDwgR18FileSectionPtr r = sectionTestRead(ctl, descriptor);
-    EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), 169) << c.what;
+    EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eDwgFileNeedsRecovery) << c.what;
     EXPECT_FALSE(r->record(0).buffer) << c.what;
   }
 }
@@ -348,7 +348,7 @@ TEST(R2004SectionStreamTest, RecoveryTurnsAPageThatFailsIntoAGap) {
   VyDwgR18FileSectionPtr r = sectionTestRead(ctl, sectionTestDescriptor(*w));
   ctl.setRecovering(true);
   r->seek(64, kVySeekFromStart);
-  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), 169);
+  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eDwgFileNeedsRecovery);
   EXPECT_EQ(ctl.fileInfo()->m_pageIds.count(bad), 0u);
   EXPECT_EQ(ctl.fileInfo()->m_gaps.count(), 1u);
   EXPECT_EQ(r->tell(), 0u); // moved back one page
@@ -372,15 +372,15 @@ TEST(R2004SectionStreamTest, ReaderThreadViewsReadWithTheirOwnPosition) {
   view->seek(4000, kVySeekFromStart);
   EXPECT_EQ(view->readByte(), data[4000]);
   EXPECT_EQ(r->readByte(), data[100]);
-  EXPECT_EQ(r2004ErrorCode([&] { view->writeByte(1); }), 13);
-  EXPECT_EQ(r2004ErrorCode([&] { view->truncate(); }), 13);
+  EXPECT_EQ(r2004ErrorCode([&] { view->writeByte(1); }), eUnsupportedMethod);
+  EXPECT_EQ(r2004ErrorCode([&] { view->truncate(); }), eUnsupportedMethod);
 
   VyDwgR18FileSectionPtr fresh =
       sectionTestRead(ctl, sectionTestDescriptor(*sectionTestWrite(ctl, data, 0x400)));
   VySmartPtr<VyDwgR18PagedStreamMTHelper> stray =
       VyDwgR18PagedStreamMTHelper::createNew(fresh.get(), &context, 3);
   stray->rewind();
-  EXPECT_EQ(r2004ErrorCode([&] { stray->readByte(); }), 28);
+  EXPECT_EQ(r2004ErrorCode([&] { stray->readByte(); }), eInvalidIndex);
 }
 
 TEST(R2004SectionStreamTest, SignatureGetsTheStoredBytesOfEveryOtherSection) {
@@ -503,8 +503,8 @@ TEST(R2004SectionStreamTest, EncipheredPagesNeedTheFilesSecurityObject) {
   VySmartPtr<R2004TestFile> d = r2004File(sectionTestDescriptor(*w));
   VyDwgR18FileSectionPtr r = VyDwgR18FileSection::createNew(&plain);
   r->readDescriptor(d.get());
-  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), 308);
+  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eHostAppCannotDecryptData);
   uint8_t bytes[4] = {1, 2, 3, 4};
-  EXPECT_EQ(r2004ErrorCode([&] { plain.encipherPage(bytes, 4); }), 308);
-  EXPECT_EQ(r2004ErrorCode([&] { plain.feedSignatureBytes(bytes, 4); }), 4);
+  EXPECT_EQ(r2004ErrorCode([&] { plain.encipherPage(bytes, 4); }), eHostAppCannotDecryptData);
+  EXPECT_EQ(r2004ErrorCode([&] { plain.feedSignatureBytes(bytes, 4); }), eNotApplicable);
 }

@@ -51,12 +51,12 @@ public:
   }
   uint8_t readByte() override {
     if (pos >= data.size())
-      throw VyError(static_cast<VyResult>(46));
+      throw VyError(eUnexpectedEndOfFile);
     return data[pos++];
   }
   void readBytes(void* buffer, uint32_t count) override {
     if (pos > data.size() || data.size() - pos < count)
-      throw VyError(static_cast<VyResult>(46));
+      throw VyError(eUnexpectedEndOfFile);
     if (count)
       std::memcpy(buffer, data.data() + pos, count);
     pos += count;

@@ -243,13 +243,13 @@ TEST_F(R2007FileLayout, SeekTellAndReadsAcrossPages) {
   s.seek(0, kVySeekFromEnd);
   EXPECT_EQ(s.tell(), data.size());
   EXPECT_TRUE(s.isEof());
-  EXPECT_EQ(r2007ErrorCode([&] { s.readByte(); }), 46);
+  EXPECT_EQ(r2007ErrorCode([&] { s.readByte(); }), eUnexpectedEndOfFile);
   s.seek(-3, kVySeekFromEnd);
   uint8_t four[4];
-  EXPECT_EQ(r2007ErrorCode([&] { s.readBytes(four, 4); }), 46);
+  EXPECT_EQ(r2007ErrorCode([&] { s.readBytes(four, 4); }), eUnexpectedEndOfFile);
   EXPECT_EQ(s.tell(), data.size() - 3); // a short read consumes nothing
   s.readBytes(four, 0);
-  EXPECT_EQ(r2007ErrorCode([&] { s.seek(1, kVySeekFromEnd); }), 46);
+  EXPECT_EQ(r2007ErrorCode([&] { s.seek(1, kVySeekFromEnd); }), eUnexpectedEndOfFile);
   EXPECT_EQ(r2007ErrorCode([&] { s.seek(0, static_cast<VySeekOrigin>(3)); }), eInvalidInput);
   s.rewind();
   EXPECT_EQ(s.readByte(), data[0]);
@@ -306,9 +306,9 @@ TEST_F(R2007FileLayout, DamageBeyondCorrectionIsACrcMismatch) {
   R2007FileReader reader(image);
   reader.open();
   uint8_t b;
-  EXPECT_EQ(r2007ErrorCode([&] { reader.sections[0]->readBytes(&b, 1); }), 81);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.sections[0]->readBytes(&b, 1); }), eCrcDoesNotMatch);
   // The page stays unloaded: reading again checks it again.
-  EXPECT_EQ(r2007ErrorCode([&] { reader.sections[0]->readBytes(&b, 1); }), 81);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.sections[0]->readBytes(&b, 1); }), eCrcDoesNotMatch);
   // The other sections are unaffected.
   EXPECT_EQ(reader.readAll(1), r2007Plans()[1].data);
 
@@ -317,7 +317,7 @@ TEST_F(R2007FileLayout, DamageBeyondCorrectionIsACrcMismatch) {
   for (size_t i = 0; i < 27; ++i)
     image[0x80 + 100 + i] ^= 0x33;
   R2007FileReader header(image);
-  EXPECT_EQ(r2007ErrorCode([&] { header.controller.readFileHeader(); }), 81);
+  EXPECT_EQ(r2007ErrorCode([&] { header.controller.readFileHeader(); }), eCrcDoesNotMatch);
 }
 
 TEST_F(R2007FileLayout, PageTableSizeIsBoundedByTheFile) {
@@ -326,7 +326,7 @@ TEST_F(R2007FileLayout, PageTableSizeIsBoundedByTheFile) {
   writer.write(r2007Plans());
   R2007FileReader reader(writer.bytes());
   reader.controller.readFileHeader();
-  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.readPageMap(); }), 169);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.readPageMap(); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R2007FileLayout, PageIdsOutsideTheTable) {
@@ -335,15 +335,15 @@ TEST_F(R2007FileLayout, PageIdsOutsideTheTable) {
   R2007FileReader reader(writer.bytes());
   reader.open();
   const uint64_t count = reader.controller.pageTable().size();
-  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.pageOffset(count); }), 28);
-  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.pageSize(~0ull); }), 28);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.pageOffset(count); }), eInvalidIndex);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.pageSize(~0ull); }), eInvalidIndex);
   // A page map that names an id above the highest one needs recovery.
   R2007FileWriter low;
   low.controller.setHeaderField(VyDwgR21FileController::kHighestPageId, 2);
   low.write(r2007Plans());
   R2007FileReader lowReader(low.bytes());
   lowReader.controller.readFileHeader();
-  EXPECT_EQ(r2007ErrorCode([&] { lowReader.controller.readPageMap(); }), 169);
+  EXPECT_EQ(r2007ErrorCode([&] { lowReader.controller.readPageMap(); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R2007FileLayout, CraftedDescriptorsNeedRecovery) {
@@ -368,7 +368,8 @@ TEST_F(R2007FileLayout, CraftedDescriptorsNeedRecovery) {
       ms->writeBytes(tail.data(), static_cast<uint32_t>(tail.size()));
     ms->rewind();
     VyDwgR21FileSectionPtr s = vyCreateDwgR21FileSection();
-    EXPECT_EQ(r2007ErrorCode([&] { s->readDescriptor(ms.get()); }), 169) << c.what;
+    EXPECT_EQ(r2007ErrorCode([&] { s->readDescriptor(ms.get()); }), eDwgFileNeedsRecovery)
+        << c.what;
   }
 }
 
@@ -398,7 +399,7 @@ TEST_F(R2007FileLayout, EncryptedPagesNeedTheEncryptionService) {
   other.setEncrypted(1);
   reader.controller.setMaintenanceVersion(2);
   uint8_t b;
-  EXPECT_EQ(r2007ErrorCode([&] { other.readBytes(&b, 1); }), 308);
+  EXPECT_EQ(r2007ErrorCode([&] { other.readBytes(&b, 1); }), eHostAppCannotDecryptData);
 
   R2007FileWriter encrypting;
   VyDwgR21FileSectionPtr section = vyCreateDwgR21FileSection();
@@ -407,7 +408,7 @@ TEST_F(R2007FileLayout, EncryptedPagesNeedTheEncryptionService) {
   section->setEncoding(4);
   section->setEncrypted(1);
   section->startWriting();
-  EXPECT_EQ(r2007ErrorCode([&] { section->flush(); }), 308);
+  EXPECT_EQ(r2007ErrorCode([&] { section->flush(); }), eHostAppCannotDecryptData);
 }
 
 namespace {
@@ -526,10 +527,10 @@ TEST_F(R2007FileLayout, ATruncatedFileNeedsRecovery) {
   image.resize(image.size() - 0x400 - 64);
   R2007FileReader reader(image);
   reader.controller.readFileHeader();
-  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.readPageMap(); }), 169);
+  EXPECT_EQ(r2007ErrorCode([&] { reader.controller.readPageMap(); }), eDwgFileNeedsRecovery);
   // Too short even for the header block.
   R2007FileReader tiny(R2007Bytes(0x100, 0));
-  EXPECT_EQ(r2007ErrorCode([&] { tiny.controller.readFileHeader(); }), 169);
+  EXPECT_EQ(r2007ErrorCode([&] { tiny.controller.readFileHeader(); }), eDwgFileNeedsRecovery);
 }
 
 // Header fields that pass every checksum but say anything at all: reading ends in an error or
@@ -578,7 +579,8 @@ TEST_F(R2007FileLayout, HostileHeaderFieldsEndInErrors) {
         reader.readAll(i);
     } catch (const VyError& e) {
       ++errors;
-      EXPECT_TRUE(e.code() == 169 || e.code() == 81 || e.code() == 28 || e.code() == 46 ||
+      EXPECT_TRUE(e.code() == eDwgFileNeedsRecovery || e.code() == eCrcDoesNotMatch ||
+                  e.code() == eInvalidIndex || e.code() == eUnexpectedEndOfFile ||
                   e.code() == eInvalidInput)
           << "field " << field << " code " << e.code();
     }
@@ -620,8 +622,8 @@ TEST_F(R2007FileLayout, ReadingCursorsShareTheSectionsPages) {
   EXPECT_EQ(cursor->readByte(), data[0]);
   cursor->seek(0, kVySeekFromEnd);
   EXPECT_TRUE(cursor->isEof());
-  EXPECT_EQ(r2007ErrorCode([&] { cursor->readByte(); }), 46);
-  EXPECT_EQ(r2007ErrorCode([&] { cursor->writeByte(1); }), 4);
+  EXPECT_EQ(r2007ErrorCode([&] { cursor->readByte(); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(r2007ErrorCode([&] { cursor->writeByte(1); }), eNotApplicable);
   EXPECT_EQ(section->tell(), 10u);
 }
 

@@ -253,7 +253,7 @@ TEST_F(R2007LoaderSectionsTest, HeaderOnlyReadsTheHeaderVariables) {
   VySmartPtr<VyDwgR21FileLoader> bare =
       newR21Loader(r2007SecRename(m_bytes, u"AcDb:Header", u"AcDb:Gone"));
   VySmartPtr<VyDbDatabase> other = bareDatabase();
-  EXPECT_EQ(dwgIoErrorCode([&] { bare->readHeaderOnly(other.get()); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { bare->readHeaderOnly(other.get()); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R2007LoaderSectionsTest, VbaProjectIsLookedForOnlyWhenWanted) {
@@ -263,7 +263,7 @@ TEST_F(R2007LoaderSectionsTest, VbaProjectIsLookedForOnlyWhenWanted) {
   std::vector<uint8_t> out{1, 2, 3};
   loader->readVbaProject(0, out);
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ(dwgIoErrorCode([&] { loader->readVbaProject(8, out); }), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { loader->readVbaProject(8, out); }), eDwgFileNeedsRecovery);
 }
 
 TEST_F(R2007LoaderSectionsTest, FileLevelTextForms) {
@@ -301,10 +301,10 @@ TEST_F(R2007LoaderSectionsTest, FileLevelTextForms) {
 TEST_F(R2007LoaderSectionsTest, ClassRecordIsRegisteredOnce) {
   // The input/output module registered it.
   ASSERT_TRUE(VyDwgR21FileLoader::desc());
-  EXPECT_EQ(dwgIoErrorCode([] { vyDwgR21FileLoaderRxInit(); }), 313);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDwgR21FileLoaderRxInit(); }), eExtendedError);
   vyDwgR21FileLoaderRxUninit();
   EXPECT_FALSE(VyDwgR21FileLoader::desc());
-  EXPECT_EQ(dwgIoErrorCode([] { vyDwgR21FileLoaderRxUninit(); }), 255);
+  EXPECT_EQ(dwgIoErrorCode([] { vyDwgR21FileLoaderRxUninit(); }), eNotInitializedYet);
   vyDwgR21FileLoaderRxInit();
   ASSERT_TRUE(VyDwgR21FileLoader::desc());
   EXPECT_TRUE(VyDwgR21FileLoader::desc()->derivesFrom(VyDwgFileLoader::desc()));
@@ -313,7 +313,7 @@ TEST_F(R2007LoaderSectionsTest, ClassRecordIsRegisteredOnce) {
 TEST_F(R2007LoaderSectionsTest, MultiThreadedLoadingIsNotAvailable) {
   VySmartPtr<VyDwgR21FileLoader> loader = newR21Loader(m_bytes);
   EXPECT_EQ(dwgIoErrorCode([&] { loader->createMtContext(1); }), -1);
-  EXPECT_EQ(dwgIoErrorCode([&] { loader->createMtContext(4); }), 3);
+  EXPECT_EQ(dwgIoErrorCode([&] { loader->createMtContext(4); }), eNotImplementedYet);
 }
 
 TEST_F(R2007LoaderSectionsTest, FilesCutShortFail) {

@@ -87,7 +87,7 @@ TEST_F(R2010LoaderRecordsTest, CountedTextPastTheEndFails) {
     loader->readString32();
     FAIL() << "a text longer than its data was read";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 46);
+    EXPECT_EQ(e.code(), eUnexpectedEndOfFile);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(R2010LoaderRecordsTest, FreeSpaceRecord) {
     loader->readFreeSpace(3);
     FAIL() << "a cut-short record was read";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 46);
+    EXPECT_EQ(e.code(), eUnexpectedEndOfFile);
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(R2010LoaderRecordsTest, ReleaseTwoThousandFourApplicationInfo) {
     loader->readAppInfo(negative.data(), negative.size());
     FAIL() << "a negative text size was read";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 83);
+    EXPECT_EQ(e.code(), eObjectImproperlyRead);
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(SummaryInfoRecordTest, PropertyCountBeyondTheDataIsRefused) {
   bytes[48] = 0xFF; // 65535 properties in a few bytes
   bytes[49] = 0xFF;
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { readBack(bytes); }, &message), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { readBack(bytes); }, &message), eDwgFileNeedsRecovery);
   EXPECT_NE(message.find("65535"), std::string::npos) << message;
 }
 

@@ -102,7 +102,7 @@ TEST_F(XDataBlock, TheFirstWriteDecidesHowApplicationsAreStored) {
   EXPECT_EQ(dwgIoErrorCode([&] {
               xblockWrite(byId, p, u"NOT_REGISTERED", {0x46, 1, 0}, m_db.get());
             }),
-            126);
+            eInvalidRegApp);
   EXPECT_TRUE(byId.appsById());
   EXPECT_EQ(byId.length(), 0u);
   EXPECT_EQ(p, 0u);
@@ -114,7 +114,7 @@ TEST_F(XDataBlock, AnEntryWithoutANameIsRefusedAndLeavesTheBlockAlone) {
   xblockWrite(block, pos, u"KEEP", {0x46, 1, 0});
   const XBlockBytes before = xblockVector(block.buffer().m_data);
   uint32_t at = 0;
-  EXPECT_EQ(dwgIoErrorCode([&] { xblockWrite(block, at, u"", {0x46, 9, 0}); }), 126);
+  EXPECT_EQ(dwgIoErrorCode([&] { xblockWrite(block, at, u"", {0x46, 9, 0}); }), eInvalidRegApp);
   EXPECT_EQ(xblockVector(block.buffer().m_data), before);
 }
 
@@ -301,14 +301,14 @@ TEST_F(XDataBlockR12, ReadingAnApplicationIndexMarksItUsedAndChecksTheList) {
   EXPECT_EQ(m_tables.m_appUsed[1], 1);
   EXPECT_EQ(m_tables.m_appUsed[0], 0);
   it.next();
-  EXPECT_EQ(dwgIoErrorCode([&] { it.getString(); }), 28);
+  EXPECT_EQ(dwgIoErrorCode([&] { it.getString(); }), eInvalidIndex);
 }
 
 TEST_F(XDataBlockR12, ACountPastTheEndIsRefused) {
   VyDwgR12XDataStackIterator it(xblockArray({0, 200, 'a', 'b'}), kVyXDataNoEndOffset, &m_tables);
-  EXPECT_EQ(dwgIoErrorCode([&] { it.next(); }), 28);
+  EXPECT_EQ(dwgIoErrorCode([&] { it.next(); }), eInvalidIndex);
   VyDwgR12XDataStackIterator bounded(xblockArray({1, 1, 0, 0x46, 1, 0}), 2, &m_tables);
-  EXPECT_EQ(dwgIoErrorCode([&] { bounded.getString(); }), 28);
+  EXPECT_EQ(dwgIoErrorCode([&] { bounded.getString(); }), eInvalidIndex);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(Dim2007VarsTest, RecordsOfTheWrongShapeAreSkippedSilently) {
 
 TEST_F(Dim2007VarsTest, EntryThatIsNoDictionaryEndsTheStepUntouched) {
   putXrecord(m_nodId, u"ACAD_2007HEADERVARS_RT", nullptr);
-  EXPECT_EQ(rtHooksErrorCode([this] { vyDbRestore2007DimVars(m_db.get()); }), 63);
+  EXPECT_EQ(rtHooksErrorCode([this] { vyDbRestore2007DimVars(m_db.get()); }), eNotThatKindOfClass);
   EXPECT_TRUE(hasKey(m_nodId, u"ACAD_2007HEADERVARS_RT"));
 }
 

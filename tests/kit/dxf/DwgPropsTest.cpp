@@ -119,7 +119,7 @@ TEST_F(DwgPropsTest, KeyHoldingEqualsSignIsReported) {
 TEST_F(DwgPropsTest, WriteWithoutDrawingPropertiesCreatesNothing) {
   vyDbWriteDwgProps(m_db.get(), 0);
   EXPECT_FALSE(hasKey(m_nodId, u"DWGPROPS"));
-  EXPECT_EQ(rtHooksErrorCode([] { vyDbWriteDwgProps(nullptr, 0); }), 20);
+  EXPECT_EQ(rtHooksErrorCode([] { vyDbWriteDwgProps(nullptr, 0); }), eNullObjectPointer);
 }
 
 TEST_F(DwgPropsTest, WriteReusesTheExistingRecord) {
@@ -136,7 +136,7 @@ TEST_F(DwgPropsTest, WriteReusesTheExistingRecord) {
 TEST_F(DwgPropsTest, EntryOfAnotherClassStopsTheWriteAndStaysOnRead) {
   const VyDbObjectId other = subDict(u"DWGPROPS");
   newInfo();
-  EXPECT_EQ(rtHooksErrorCode([this] { vyDbWriteDwgProps(m_db.get(), 0); }), 63);
+  EXPECT_EQ(rtHooksErrorCode([this] { vyDbWriteDwgProps(m_db.get(), 0); }), eNotThatKindOfClass);
 
   vyDbPutSummaryInfo(m_db.get(), nullptr);
   vyDbReadDwgProps(m_db.get(), 0);
@@ -224,7 +224,7 @@ TEST_F(DwgPropsTest, ReadAppendsAfterExistingPairsAndKeepsUnlistedTexts) {
 TEST_F(DwgPropsTest, ReadWithoutRecordChangesNothing) {
   vyDbReadDwgProps(m_db.get(), 0);
   EXPECT_FALSE(vyDbSummaryInfo(m_db.get()));
-  EXPECT_EQ(rtHooksErrorCode([] { vyDbReadDwgProps(nullptr, 0); }), 20);
+  EXPECT_EQ(rtHooksErrorCode([] { vyDbReadDwgProps(nullptr, 0); }), eNullObjectPointer);
 }
 
 TEST_F(DwgPropsTest, DrawingPropertiesGoWithTheirDatabase) {

@@ -112,7 +112,7 @@ TEST_F(DxfFilerAsciiTest, RoundTripOfEveryValueKind) {
   EXPECT_EQ(bytes[2], 0x7F);
   ASSERT_EQ(filer->nextItem(), 0);
   EXPECT_EQ(filer->readString(), VyString(u"EOF"));
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 46);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eUnexpectedEndOfFile);
   // Every code line and value line counts.
   EXPECT_EQ(filer->itemCounter(), 2 * 29);
 }
@@ -167,7 +167,7 @@ TEST_F(DxfFilerAsciiTest, RealTexts) {
   EXPECT_EQ(VyDbAsciiDxfFilerImpl::formatVectorCoordinate(0.5), "0.5");
   EXPECT_EQ(VyDbAsciiDxfFilerImpl::formatVectorCoordinate(-1.0), "-1.0");
   EXPECT_EQ(VyDbAsciiDxfFilerImpl::formatVectorCoordinate(0.0), "0.0");
-  EXPECT_EQ(dxfFilerErrorCode([] { VyDbAsciiDxfFilerImpl::formatDouble(1.0, 99); }), 5);
+  EXPECT_EQ(dxfFilerErrorCode([] { VyDbAsciiDxfFilerImpl::formatDouble(1.0, 99); }), eInvalidInput);
 }
 
 TEST_F(DxfFilerAsciiTest, PrecisionOfTheFiler) {
@@ -178,7 +178,7 @@ TEST_F(DxfFilerAsciiTest, PrecisionOfTheFiler) {
   filer->writeDouble(41, 0.0004);
   filer->writeDouble(42, 3.14159, 1);
   EXPECT_EQ(written(), " 40\r\n3.142\r\n 41\r\n0.0\r\n 42\r\n3.1\r\n");
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->setPrecision(-2); }), 5);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->setPrecision(-2); }), eInvalidInput);
   EXPECT_EQ(filer->precision(), 3);
 }
 
@@ -217,7 +217,7 @@ TEST_F(DxfFilerAsciiTest, LineEndsOfEveryKindReadTheSame) {
   load("1\r\rx\r\n");
   ASSERT_EQ(filer->nextItem(), 1);
   EXPECT_EQ(filer->readString(), VyString());
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 67);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eInvalidGroupCode);
 }
 
 TEST_F(DxfFilerAsciiTest, LineEndsAcrossReadPieces) {
@@ -230,7 +230,8 @@ TEST_F(DxfFilerAsciiTest, LineEndsAcrossReadPieces) {
       ASSERT_EQ(filer->nextItem(), 1);
       EXPECT_EQ(filer->currentValueText(), value);
       if (std::string(e) == "\r\r") {
-        EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 67); // the empty line
+        EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }),
+                  eInvalidGroupCode); // the empty line
         continue;
       }
       ASSERT_EQ(filer->nextItem(), 2);
@@ -262,7 +263,7 @@ TEST_F(DxfFilerAsciiTest, GroupCodeLines) {
     SCOPED_TRACE(c.line);
     load(std::string(c.line) + "\nvalue\n");
     if (c.code < 0)
-      EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 67);
+      EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eInvalidGroupCode);
     else
       EXPECT_EQ(filer->nextItem(), c.code);
   }
@@ -271,12 +272,12 @@ TEST_F(DxfFilerAsciiTest, GroupCodeLines) {
 TEST_F(DxfFilerAsciiTest, OverlongLines) {
   // A code line is cut at 256 bytes and its rest is read as the next line.
   load(std::string(300, ' ') + "7\nx\n");
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 67);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eInvalidGroupCode);
   // A value line beyond the limit is a damaged file, not an allocation without end.
   std::string big = "1\n";
   big.append(kVyDxfMaxValueLength + 1, 'a');
   load(big);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 249);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eBadDxfFile);
   // A value line that ends with the stream is taken as it stands.
   load("1\nlast");
   EXPECT_EQ(filer->nextItem(), 1);
@@ -305,7 +306,7 @@ TEST_F(DxfFilerAsciiTest, HandlesAndNumbersAroundBlanks) {
     load(std::string("5\n") + c.value + "\n");
     filer->nextItem();
     if (c.handle == ~0ull && std::string(c.value) != "FFFFFFFFFFFFFFFF")
-      EXPECT_EQ(dxfFilerErrorCode([&] { filer->readHandle(); }), 17);
+      EXPECT_EQ(dxfFilerErrorCode([&] { filer->readHandle(); }), eBrokenHandle);
     else
       EXPECT_EQ(filer->readHandle().value(), c.handle);
   }
@@ -352,7 +353,7 @@ TEST_F(DxfFilerAsciiTest, BinaryChunks) {
   EXPECT_EQ(odd[0], 0x0A);
   EXPECT_EQ(odd[1], 0xBC);
   filer->nextItem();
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readBinaryChunk(); }), 249);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readBinaryChunk(); }), eBadDxfFile);
   filer->nextItem();
   const VyArray<uint8_t> lower = filer->readBinaryChunk();
   ASSERT_EQ(lower.length(), 2u);
@@ -456,12 +457,14 @@ TEST_F(DxfFilerAsciiTest, TruncatedInputFailsCleanlyAtEveryByte) {
           return;
       }
     });
-    // Either the stream ends (46) or a cut line no longer parses (67, 17, 249); the cut
+    // Either the stream ends or a cut line no longer parses; the cut
     // "EOF" line may still read as a whole item when only its line end is missing.
     if (rc == -1)
       EXPECT_GE(n, full.size() - 2);
     else
-      EXPECT_TRUE(rc == 46 || rc == 67 || rc == 17 || rc == 249) << rc;
+      EXPECT_TRUE(rc == eUnexpectedEndOfFile || rc == eInvalidGroupCode || rc == eBrokenHandle ||
+                  rc == eBadDxfFile)
+          << rc;
   }
 }
 

@@ -112,7 +112,7 @@ protected:
     EXPECT_EQ(filer->readString(), VyString(u"0"));
     ASSERT_EQ(filer->nextItem(), 0);
     EXPECT_EQ(filer->readString(), VyString(u"EOF"));
-    EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 46);
+    EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eUnexpectedEndOfFile);
   }
 };
 
@@ -184,8 +184,8 @@ TEST_F(DxfFilerBinaryTest, SentinelAndCodeWidth) {
   EXPECT_EQ(filer->readString(), VyString(u"SECTION"));
 
   load({'n', 'o', 't'}, 2);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readSentinel(); }), 250);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->setCodeWidth(3); }), 5);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readSentinel(); }), eUnknownDxfFileFormat);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->setCodeWidth(3); }), eInvalidInput);
   EXPECT_EQ(filer->precision(), -1);
   filer->setPrecision(5);
   EXPECT_EQ(filer->precision(), -1);
@@ -252,7 +252,7 @@ TEST_F(DxfFilerBinaryTest, LongStringsAndTheirLimit) {
   big.insert(big.end(), kVyDxfMaxValueLength + 1, 'a');
   big.push_back(0);
   load(big, 2);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 249);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eBadDxfFile);
 }
 
 TEST_F(DxfFilerBinaryTest, TypeMismatchesAreErrors) {
@@ -260,10 +260,10 @@ TEST_F(DxfFilerBinaryTest, TypeMismatchesAreErrors) {
   filer->writeInt16(70, 3);
   stream.pos = 0;
   filer->nextItem();
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readInt16(); }), 68);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readBinaryChunk(); }), 68);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readInt16(); }), eInvalidResBuf);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readBinaryChunk(); }), eInvalidResBuf);
   filer->nextItem();
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readString(); }), 68);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readString(); }), eInvalidResBuf);
   EXPECT_EQ(filer->readDouble(), 3.0);
 }
 
@@ -327,7 +327,9 @@ TEST_F(DxfFilerBinaryTest, TruncatedInputFailsCleanlyAtEveryByte) {
         }
       });
       // Every cut is seen: no prefix reads as the whole file.
-      EXPECT_TRUE(rc == 46 || rc == 67 || rc == 17 || rc == 256) << n << " " << rc;
+      EXPECT_TRUE(rc == eUnexpectedEndOfFile || rc == eInvalidGroupCode || rc == eBrokenHandle ||
+                  rc == eInvalidDxf2dPoint)
+          << n << " " << rc;
     }
   }
 }

@@ -95,7 +95,7 @@ TEST_F(DxfFilerIdTest, WithoutDatabaseOnlyTheNullIdReads) {
   filer->nextItem();
   EXPECT_TRUE(filer->readObjectId().isNull());
   filer->nextItem();
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readObjectId(); }), 122);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->readObjectId(); }), eNoDatabase);
   EXPECT_EQ(filer->dwgVersion(), 33);
   int32_t maintenance = 0;
   filer->dwgVersion(&maintenance);
@@ -141,7 +141,7 @@ TEST_F(DxfFilerIdTest, ClassRecords) {
   EXPECT_FALSE(ascii->isKindOf(VyDbBinaryDxfFilerImpl::desc()));
   EXPECT_NE(VyDbCommonDxfFilerImpl::cast(ascii.get()), nullptr);
   EXPECT_EQ(VyDbBinaryDxfFilerImpl::cast(ascii.get()), nullptr);
-  EXPECT_EQ(dxfFilerErrorCode([] { VyDbAsciiDxfFilerImpl::rxInit(); }), 313);
+  EXPECT_EQ(dxfFilerErrorCode([] { VyDbAsciiDxfFilerImpl::rxInit(); }), eExtendedError);
   ascii = nullptr;
   // The module helper keeps records it did not make.
   vyDbDxfFilersRxInit();

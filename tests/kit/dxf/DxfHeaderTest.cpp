@@ -499,7 +499,7 @@ TEST_F(DxfHeaderTest, AGroupOtherThanNineEndsTheRead) {
     readInto(m_db.get(), rec, 33);
     FAIL() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(int(e.code()), 67);
+    EXPECT_EQ(int(e.code()), eInvalidGroupCode);
   }
 }
 
@@ -616,7 +616,7 @@ TEST_F(DxfHeaderLoadTest, ViewSettingsMakeTheActiveViewportOnlyWhenThereIsNone) 
     vyDbDxfResolveHeaderReferences(m_db.get(), pending);
     ADD_FAILURE() << "negative height accepted";
   } catch (const VyError& e) {
-    EXPECT_EQ(int(e.code()), 5);
+    EXPECT_EQ(int(e.code()), eInvalidInput);
   }
   pending.viewHeight = 12.0;
   vyDbDxfResolveHeaderReferences(m_db.get(), pending);

@@ -614,7 +614,7 @@ TEST_F(DxfLoaderTest, SharedHelpersCreateCastAndReadBytes) {
   prepare("AB");
   EXPECT_EQ(vyInnerStreamGetByte(m_filer.get()), 'A');
   EXPECT_EQ(vyInnerStreamGetByte(m_filer.get()), 'B');
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyInnerStreamGetByte(m_filer.get()); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyInnerStreamGetByte(m_filer.get()); }), eUnexpectedEndOfFile);
 }
 
 // Damaged inputs: each fails with a kit error, never a crash or a hang.

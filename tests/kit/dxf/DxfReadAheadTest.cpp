@@ -39,7 +39,7 @@ TEST_F(DxfReadAheadTest, LinesAcrossWindowEdges) {
       ASSERT_EQ(filer->nextItem(), 0);
       EXPECT_EQ(filer->currentValueText(), "EOF"); // the last line has no end
       EXPECT_EQ(filer->tell(), int64_t(stream.data.size()));
-      EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 46);
+      EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eUnexpectedEndOfFile);
     }
   }
 }
@@ -72,7 +72,7 @@ TEST_F(DxfReadAheadTest, ChangedStreamIsReadAfresh) {
   // Bytes added behind the end by someone else.
   load("  1\na\n");
   ASSERT_EQ(filer->nextItem(), 1);
-  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), 46);
+  EXPECT_EQ(dxfFilerErrorCode([&] { filer->nextItem(); }), eUnexpectedEndOfFile);
   const std::string more = "  2\nb\n";
   stream.data.insert(stream.data.end(), more.begin(), more.end());
   ASSERT_EQ(filer->nextItem(), 2);

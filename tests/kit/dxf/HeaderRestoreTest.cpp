@@ -190,7 +190,8 @@ TEST_F(HeaderRestoreTest, TransparencyTextsGiveTheirWords) {
   EXPECT_EQ(vyDbTextToTransparencyWord(VyString(u"")).serializeOut(), 0u);
   EXPECT_EQ(vyDbTextToTransparencyWord(VyString(u"33554687")).serializeOut(), 0x020000FFu);
   EXPECT_EQ(vyDbTextToTransparencyWord(VyString(u"-16777216")).serializeOut(), 0xFF000000u);
-  EXPECT_EQ(restoreErrorCode([] { vyDbTextToTransparencyWord(VyString(u"4294967296")); }), 145);
+  EXPECT_EQ(restoreErrorCode([] { vyDbTextToTransparencyWord(VyString(u"4294967296")); }),
+            eOutOfRange);
 }
 
 // ---- Values accepted and refused ----

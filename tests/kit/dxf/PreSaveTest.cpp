@@ -131,7 +131,8 @@ TEST_F(PreSaveTest, UndoSuppressionIsLoweredWhenAVariableEntryIsWrong) {
   putXrecord(varDict, u"MSLTSCALE", nullptr);
   m_db->setMSLTSCALE(false);
   const int32_t suppression = m_db->undoSuppressionCount();
-  EXPECT_EQ(rtHooksErrorCode([this] { vyDbConvertBeforeSave(m_db.get(), 25, 0); }), 63);
+  EXPECT_EQ(rtHooksErrorCode([this] { vyDbConvertBeforeSave(m_db.get(), 25, 0); }),
+            eNotThatKindOfClass);
   EXPECT_EQ(m_db->undoSuppressionCount(), suppression);
 }
 
@@ -162,7 +163,7 @@ TEST_F(PreSaveTest, ReleaseFourteenHeaderVariablesByFileType) {
     // The round-trip variables of step 6 are not built yet and end the conversion there; what
     // the earlier steps did stays.
     EXPECT_EQ(rtHooksErrorCode([&] { vyDbConvertBeforeSave(m_db.get(), c.version, c.fileType); }),
-              3);
+              eNotImplementedYet);
     EXPECT_EQ(hasKey(m_nodId, u"ACDBHEADERROUNDTRIPXREC"), c.written)
         << c.version << " " << c.fileType;
   }
@@ -223,7 +224,7 @@ TEST_F(PreSaveLayoutsTest, ReleaseFourteenDxfDropsEveryLayoutEntry) {
     vyDbConvertBeforeSave(m_db.get(), 21, 1);
     ADD_FAILURE() << "the round-trip variables are expected to be missing";
   } catch (const VyError& e) {
-    EXPECT_EQ(int(e.code()), 3);
+    EXPECT_EQ(int(e.code()), eNotImplementedYet);
   }
   EXPECT_TRUE(layouts().empty());
   for (const auto& entry : before) {

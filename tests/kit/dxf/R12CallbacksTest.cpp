@@ -293,8 +293,10 @@ TEST_F(R12CallbacksTest, PlainDashOutsideTheListIsRefused) {
   rec->setNumDashes(1);
   vyDbLinetypeSetPlainDash(rec.get(), 0, -0.5);
   EXPECT_DOUBLE_EQ(rec->dashLengthAt(0), -0.5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbLinetypeSetPlainDash(rec.get(), 1, 1.0); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbLinetypeSetPlainDash(rec.get(), -1, 1.0); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbLinetypeSetPlainDash(rec.get(), 1, 1.0); }),
+            eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyDbLinetypeSetPlainDash(rec.get(), -1, 1.0); }),
+            eInvalidIndex);
 }
 
 TEST_F(R12CallbacksTest, TextStyleAnglesAndFonts) {
@@ -406,8 +408,8 @@ TEST_F(R12CallbacksTest, RecordListLookupsAreBounded) {
   EXPECT_FALSE(m_r12.tableRecordId(kR12Linetypes, 1, id));
   EXPECT_TRUE(id.isNull());
   EXPECT_FALSE(m_r12.tableRecordId(kR12Linetypes, -5, id));
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_r12.tableRecordId(11, 0, id); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { m_r12.recordId(kR12Linetypes, 4); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_r12.tableRecordId(11, 0, id); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { m_r12.recordId(kR12Linetypes, 4); }), eInvalidIndex);
   EXPECT_EQ(m_r12.recordList(kR12Linetypes).indexOfId(m_db->byLayerLinetypeId()), 0);
   EXPECT_EQ(m_r12.recordList(kR12Linetypes).indexOfId(VyDbObjectId()), -1);
 }
@@ -415,7 +417,7 @@ TEST_F(R12CallbacksTest, RecordListLookupsAreBounded) {
 TEST_F(R12CallbacksTest, TruncatedEntryEndsTheRecordWithAnError) {
   R12TestBytes b;
   b.header(0, "SHORT").i16(1);
-  EXPECT_EQ(dbObjTestErrorCode([&] { readEntry(kR12Layers, 0, b); }), 46);
+  EXPECT_EQ(dbObjTestErrorCode([&] { readEntry(kR12Layers, 0, b); }), eUnexpectedEndOfFile);
 }
 
 } // namespace

@@ -193,7 +193,8 @@ TEST_F(RoundTripHooksTest, NamedObjectsThatAreNoDictionaryStopTheHook) {
   VySmartPtr<VyDbXrecord> wrong(new VyDbXrecord(), kVyRxObjAttach);
   m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_db->registerObject(wrong.get()));
   wrong = nullptr;
-  EXPECT_EQ(rtHooksErrorCode([this] { vyDbConvertDatabase(m_db.get(), 33, 1, true); }), 63);
+  EXPECT_EQ(rtHooksErrorCode([this] { vyDbConvertDatabase(m_db.get(), 33, 1, true); }),
+            eNotThatKindOfClass);
   m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_nodId);
 }
 

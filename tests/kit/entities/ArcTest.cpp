@@ -53,8 +53,8 @@ TEST_F(ArcTest, AngleSettersNormalize) {
     EXPECT_NEAR(arc->startAngle(), c.out, 1e-12) << c.in;
   }
   const double nan = std::nan("");
-  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(nan); }), 5);
-  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(HUGE_VAL); }), 5);
+  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(nan); }), eInvalidInput);
+  EXPECT_EQ(dbFilerErrorCode([&] { arc->setEndAngle(HUGE_VAL); }), eInvalidInput);
 }
 
 TEST_F(ArcTest, ParametersAcrossTheZeroAngle) {
@@ -155,10 +155,10 @@ TEST_F(ArcTest, MirrorSwapsTheAngles) {
 
   VyGeMatrix3d uneven;
   uneven.setToScaling(VyGeScale3d(1, 3, 1));
-  EXPECT_EQ(arc->applyTransform(uneven), 137);
+  EXPECT_EQ(arc->applyTransform(uneven), eCannotTransformByNonUniformScaling);
   EXPECT_NEAR(arc->endAngle(), 1.5 * kCurveTestPi, 1e-12);
   VySmartPtr<VyDbEntity> copy;
-  EXPECT_EQ(arc->transformedCopy(uneven, copy), 137);
+  EXPECT_EQ(arc->transformedCopy(uneven, copy), eCannotTransformByNonUniformScaling);
   EXPECT_FALSE(copy);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ArcTest, GeConversions) {
   EXPECT_TRUE(curveTestNear(s2, e));
   EXPECT_TRUE(curveTestNear(e2, s));
   const VyGeCircArc3d full(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), 1.0);
-  EXPECT_EQ(back->setFromGeCurve(full), 39);
+  EXPECT_EQ(back->setFromGeCurve(full), eWrongObjectType);
 }
 
 TEST_F(ArcTest, SubEntityIsACopy) {

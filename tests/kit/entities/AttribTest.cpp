@@ -127,12 +127,12 @@ TEST_F(AttribModelTest, AccessorsCheckTheOpenState) {
   VySmartPtr<VyDbObject> reader = id.openOrThrow(kVyDbForRead);
   VyDbAttribute* attribute = VyDbAttribute::cast(reader.get());
   ASSERT_NE(attribute, nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->setTag(VyString(u"X")); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->setInvisible(true); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->setTag(VyString(u"X")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->setInvisible(true); }), eNotOpenedForWrite);
   EXPECT_TRUE(attribute->tag().isEmpty());
   // Closed: the stub keeps the object, which no longer answers.
   reader.release();
-  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->tag(); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { attribute->tag(); }), eNotOpenedForRead);
 }
 
 TEST_F(AttribModelTest, SetMTextAttributeHoldsReplacesAndReleases) {

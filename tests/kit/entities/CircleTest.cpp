@@ -104,8 +104,9 @@ TEST_F(CircleTest, GeConversions) {
   EXPECT_EQ(other->normal(), VyGeVector3d(0, 1, 0));
   const VyGeCircArc3d open(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), VyGeVector3d(1, 0, 0), 1, 0,
                            kCurveTestPi);
-  EXPECT_EQ(other->setFromGeCurve(open), 39);
-  EXPECT_EQ(other->setFromGeCurve(VyGeLineSeg3d(VyGePoint3d(0, 0, 0), VyGePoint3d(1, 0, 0))), 39);
+  EXPECT_EQ(other->setFromGeCurve(open), eWrongObjectType);
+  EXPECT_EQ(other->setFromGeCurve(VyGeLineSeg3d(VyGePoint3d(0, 0, 0), VyGePoint3d(1, 0, 0))),
+            eWrongObjectType);
   EXPECT_DOUBLE_EQ(other->radius(), 4);
 }
 
@@ -132,7 +133,7 @@ TEST_F(CircleTest, TransformKeepsCirclesOrRefusesTheMatrix) {
   VyGeMatrix3d flat;
   flat.setToScaling(VyGeScale3d(0, 0, 1));
   for (const VyGeMatrix3d* bad : {&uneven, &shear, &flat}) {
-    EXPECT_EQ(c->applyTransform(*bad), 137);
+    EXPECT_EQ(c->applyTransform(*bad), eCannotTransformByNonUniformScaling);
     EXPECT_EQ(c->center(), VyGePoint3d(-2, 0, 0));
     EXPECT_DOUBLE_EQ(c->radius(), 4);
   }
@@ -144,7 +145,7 @@ TEST_F(CircleTest, TransformedCopyUnderUnevenScalingIsAnErrorWithoutAnEllipse) {
   uneven.setToScaling(VyGeScale3d(2, 1, 1));
   VySmartPtr<VyDbEntity> copy;
   // No ellipse class is registered here: the geometry is not silently turned into a line.
-  EXPECT_EQ(c->transformedCopy(uneven, copy), 137);
+  EXPECT_EQ(c->transformedCopy(uneven, copy), eCannotTransformByNonUniformScaling);
   EXPECT_FALSE(copy);
   VyGeMatrix3d move;
   move.setToTranslationBy(VyGeVector3d(0, 0, 5));
@@ -167,7 +168,7 @@ public:
   VyResult setFromGeCurve(const VyGeCurve3d& curve, const VyGeVector3d*,
                           const VyGeTolerance&) override {
     if (curve.type() != kEllipArc3d)
-      return static_cast<VyResult>(39);
+      return eWrongObjectType;
     shape = static_cast<const VyGeEllipArc3d&>(curve);
     return eOk;
   }
@@ -282,7 +283,7 @@ TEST_F(CircleTest, CentersAndRadiiThatAreNoNumbersNeverReachTheCircle) {
   DbDxfRecorder f;
   c->writeDxfFields(&f);
   f.readIndex = 0;
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), eObjectImproperlyRead);
 }
 
 TEST_F(CircleTest, BagFilerTakesTheElevationAsCenterZ) {

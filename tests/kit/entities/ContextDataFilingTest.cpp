@@ -495,7 +495,7 @@ TEST_F(CtxFileTest, DamagedColumnCountIsRefusedBeforeItSizesAnything) {
   VySmartPtr<VyDbMTextObjectContextData> back = VyDbMTextObjectContextData::createObject();
   VyResult r = eOk;
   const int32_t code = dbObjTestErrorCode([&] { r = back->readDwgFields(&s); });
-  EXPECT_TRUE(code == 83 || r == VyResult(83)) << code << " " << int(r);
+  EXPECT_TRUE(code == eObjectImproperlyRead || r == eObjectImproperlyRead) << code << " " << int(r);
   EXPECT_EQ(back->columnHeightCount(), 0u);
 }
 
@@ -643,7 +643,7 @@ TEST_F(CtxFileTest, DxfRecordWithoutItsScaleReferenceIsABadSequence) {
       kept.push_back(i);
   rec.items = kept;
   VySmartPtr<VyDbTextObjectContextData> back = VyDbTextObjectContextData::createObject();
-  EXPECT_EQ(back->readDxfFields(&rec), VyResult(69));
+  EXPECT_EQ(back->readDxfFields(&rec), eBadDxfSequence);
 }
 
 TEST_F(CtxFileTest, NonFiniteNumbersInFilesNeverReachTheData) {

@@ -65,7 +65,7 @@ class CurveProtoTestPE : public VyDbCurvePE {
 public:
   mutable std::string last;
   const VyDbCurve* curve = nullptr;
-  VyResult answer = static_cast<VyResult>(77);
+  VyResult answer = eDwgFileIsNotRecoverable;
 
   VyResult note(const char* name, const VyDbCurve* c) {
     last = name;
@@ -157,7 +157,7 @@ TEST_F(CurveProtocolTest, ClassRecords) {
   EXPECT_EQ(VyDbCircle::desc()->dxfName().compare(u"CIRCLE"), 0);
   EXPECT_EQ(VyDbArc::desc()->dxfName().compare(u"ARC"), 0);
   // A second registration is refused.
-  EXPECT_EQ(dbFilerErrorCode([] { VyDbCurve::rxInit(); }), 313);
+  EXPECT_EQ(dbFilerErrorCode([] { VyDbCurve::rxInit(); }), eExtendedError);
 }
 
 TEST_F(CurveProtocolTest, BaseAnswers) {
@@ -268,7 +268,7 @@ TEST_F(CurveProtocolTest, FactoryFromGeometryCurves) {
     VyDbCurve::createFromGeCurve(infinite, none);
     ADD_FAILURE() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 313);
+    EXPECT_EQ(e.code(), eExtendedError);
     EXPECT_EQ(e.description().compare(u"VyDbXline is not loaded"), 0);
   }
   EXPECT_FALSE(none);
@@ -280,12 +280,13 @@ TEST_F(CurveProtocolTest, CreateNewNeedsTheRegisteredClass) {
     VyDbLine::createNew();
     ADD_FAILURE() << "no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 313);
+    EXPECT_EQ(e.code(), eExtendedError);
     EXPECT_EQ(e.description().compare(u"VyDbLine is not loaded"), 0);
   }
   VyDbLine::rxInit();
   // A record of another class at the type is refused with the wrong-class error.
-  EXPECT_EQ(dbFilerErrorCode([] { vyDbCreateByFixedType(19, VyDbArc::desc(), u"VyDbArc"); }), 63);
+  EXPECT_EQ(dbFilerErrorCode([] { vyDbCreateByFixedType(19, VyDbArc::desc(), u"VyDbArc"); }),
+            eNotThatKindOfClass);
   EXPECT_TRUE(VyDbLine::createNew());
 }
 

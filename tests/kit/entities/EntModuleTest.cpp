@@ -179,7 +179,7 @@ TEST_F(EntModuleTest, ServicesOfLaterSubsystemsAnswerNotImplemented) {
   int32_t found = -1, evaluated = -1;
   EXPECT_EQ(module->evaluateFields(nullptr, 0, found, evaluated), eNotImplementedYet);
   EXPECT_EQ(found, 0);
-  EXPECT_EQ(dbObjTestErrorCode([&] { module->ensureTableStyle(nullptr); }), 3);
+  EXPECT_EQ(dbObjTestErrorCode([&] { module->ensureTableStyle(nullptr); }), eNotImplementedYet);
   // The database reaches the audit service through the module object.
   auto* audit = dynamic_cast<VyDbEntitiesAuditService*>(holder.get());
   ASSERT_NE(audit, nullptr);

@@ -62,8 +62,8 @@ TEST_F(FieldObjectTest, EvaluationCountsSkipsByOptionAndFindsNoEvaluator) {
   const VyDbObjectId id = m_db->registerObject(f.get());
   f.release();
   VySmartPtr<VyDbField> read = openField(id, kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { read->evaluate(0); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { read->setFieldCode(VyString(u"x")); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { read->evaluate(0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { read->setFieldCode(VyString(u"x")); }), eNotOpenedForWrite);
 }
 
 TEST_F(FieldObjectTest, CodeFormsAndFormatString) {
@@ -186,7 +186,8 @@ TEST_F(FieldObjectTest, ChildThatIsNoFieldIsRefused) {
   f->fieldImpl()->m_childFieldIds.append(otherId);
   EXPECT_TRUE(f->getChild(0, kVyDbForRead).isNull());
   EXPECT_TRUE(f->getChild(1, kVyDbForRead).isNull());
-  EXPECT_EQ(dbObjTestErrorCode([&] { f->getFieldCode(VyDbField::kEvaluatedText); }), 61);
+  EXPECT_EQ(dbObjTestErrorCode([&] { f->getFieldCode(VyDbField::kEvaluatedText); }),
+            eNotOpenedForRead);
 }
 
 TEST_F(FieldObjectTest, ChildGivenToAFieldAndTakenBack) {
@@ -336,7 +337,7 @@ TEST_F(FieldFilingTest, DwgRecordCutShortIsAnErrorNotAnOverread) {
   bytes.resize(bytes.length() / 2);
   VySmartPtr<VyDbField> copy = newField();
   s.openReadBytes(bytes);
-  EXPECT_EQ(dbObjTestErrorCode([&] { copy->readDwgFields(&s); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { copy->readDwgFields(&s); }), eObjectImproperlyRead);
 }
 
 TEST_F(FieldFilingTest, DxfRoundTripSplitsLongCodes) {

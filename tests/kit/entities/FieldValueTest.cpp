@@ -164,7 +164,7 @@ TEST_F(FieldValueTest, DwgRawDoublesAndDamagedCounts) {
     t.writeInt32(1);
     t.rewind();
     VyFieldValue w;
-    EXPECT_EQ(dbObjTestErrorCode([&] { w.readDwgFields(&t); }), 83) << type;
+    EXPECT_EQ(dbObjTestErrorCode([&] { w.readDwgFields(&t); }), eObjectImproperlyRead) << type;
   }
 }
 

@@ -164,7 +164,7 @@ TEST_F(LineTest, GeCurveConversionsKeepTheParameterization) {
   EXPECT_EQ(other->normal(), VyGeVector3d(0, 1, 0));
 
   const VyGeCircArc3d arc(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), 1.0);
-  EXPECT_EQ(other->setFromGeCurve(arc), 39);
+  EXPECT_EQ(other->setFromGeCurve(arc), eWrongObjectType);
   EXPECT_EQ(other->start(), VyGePoint3d(1, 0, 0));
 }
 
@@ -213,13 +213,14 @@ TEST_F(LineTest, AccessorsCheckTheOpenState) {
     raw = VyDbLine::cast(o.get());
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->end(), VyGePoint3d(2, 0, 0));
-    EXPECT_EQ(dbFilerErrorCode([&] { raw->setEndPoint(VyGePoint3d(3, 0, 0)); }), 62);
-    EXPECT_EQ(dbFilerErrorCode([&] { raw->reverse(); }), 62);
+    EXPECT_EQ(dbFilerErrorCode([&] { raw->setEndPoint(VyGePoint3d(3, 0, 0)); }),
+              eNotOpenedForWrite);
+    EXPECT_EQ(dbFilerErrorCode([&] { raw->reverse(); }), eNotOpenedForWrite);
   }
   // Closed (the database keeps the object): neither queries nor changes.
-  EXPECT_EQ(dbFilerErrorCode([&] { raw->start(); }), 61);
+  EXPECT_EQ(dbFilerErrorCode([&] { raw->start(); }), eNotOpenedForRead);
   double p = 0;
-  EXPECT_EQ(dbFilerErrorCode([&] { raw->endParam(p); }), 61);
+  EXPECT_EQ(dbFilerErrorCode([&] { raw->endParam(p); }), eNotOpenedForRead);
 }
 
 TEST_F(LineTest, ExtentsIncludeTheThicknessOffset) {
@@ -246,7 +247,7 @@ TEST_F(LineTest, PlaneAndCoordinateSystem) {
   VyGeMatrix3d cs;
   line->coordinateSystem(cs);
   EXPECT_TRUE(curveTestNear(cs.zAxis(), VyGeVector3d(0, 1, 0)));
-  EXPECT_EQ(dbFilerErrorCode([&] { line->setNormal(VyGeVector3d(0, 0, 1e-11)); }), 5);
+  EXPECT_EQ(dbFilerErrorCode([&] { line->setNormal(VyGeVector3d(0, 0, 1e-11)); }), eInvalidInput);
   EXPECT_EQ(line->normal(), VyGeVector3d(0, 1, 0));
 }
 
@@ -381,11 +382,11 @@ TEST_F(LineTest, PointsThatAreNoNumbersNeverReachTheLine) {
   line->writeDxfFields(&f);
   f.readIndex = 0;
   VySmartPtr<VyDbLine> back = VyDbLine::createNew();
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFields(&f); }), eObjectImproperlyRead);
   EXPECT_EQ(back->end(), VyGePoint3d::kOrigin);
   DbDxfRecorder r(12);
   r.add(11).real = std::nan("");
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFieldsR12(&r); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readDxfFieldsR12(&r); }), eObjectImproperlyRead);
 }
 
 // ---- DXF ----

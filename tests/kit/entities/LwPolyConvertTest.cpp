@@ -105,7 +105,7 @@ TEST_F(LwPolyConvertTest, SegmentsBuildThePolylineWhateverWayThePlaneFaces) {
   VySmartPtr<VyDbPolyline> p = lw({{9, 9}, {8, 8}}, true);
   EXPECT_EQ(p->polylineImpl()->setFromGeSegments(
                 segments, VyGePlane(VyGePoint3d(0, 0, 5), VyGeVector3d(0, 0, 1))),
-            25);
+            eIllegalEntityType);
   EXPECT_EQ(p->vertexCount(), 2u);
   EXPECT_TRUE(p->isClosed());
 }
@@ -113,7 +113,7 @@ TEST_F(LwPolyConvertTest, SegmentsBuildThePolylineWhateverWayThePlaneFaces) {
 TEST_F(LwPolyConvertTest, RefusedGeCurvesLeaveThePolylineAsItWas) {
   VySmartPtr<VyDbPolyline> p = lw({{1, 1}, {2, 2}, {3, 1}}, true);
   const VyGeCircArc3d circle(VyGePoint3d(0, 0, 0), VyGeVector3d(0, 0, 1), 2.0);
-  EXPECT_EQ(p->setFromGeCurve(circle), 39);
+  EXPECT_EQ(p->setFromGeCurve(circle), eWrongObjectType);
   VyGePoint3dArray pts;
   pts.append(VyGePoint3d(0, 0, 0));
   pts.append(VyGePoint3d(1, 0, 0));
@@ -154,7 +154,7 @@ TEST_F(LwPolyConvertTest, ConvertsToA2dPolylineVertexByVertex) {
   EXPECT_EQ(vertices[2]->colorIndex(), 4);
   // An identity can only be handed over from a database.
   VySmartPtr<VyDb2dPolyline> other = VyDb2dPolyline::createNew();
-  EXPECT_EQ(p->convertTo2dPolyline(other.get(), true), 44);
+  EXPECT_EQ(p->convertTo2dPolyline(other.get(), true), eIllegalReplacement);
 }
 
 TEST_F(LwPolyConvertTest, CopiesA2dPolylineWithUniformOrIndividualWidths) {
@@ -194,14 +194,14 @@ TEST_F(LwPolyConvertTest, CopiesA2dPolylineWithUniformOrIndividualWidths) {
 TEST_F(LwPolyConvertTest, ConvertFromRefusesOtherSources) {
   VySmartPtr<VyDbPolyline> p = VyDbPolyline::createNew();
   VySmartPtr<VyDbLine> line = VyDbLine::createNew();
-  EXPECT_EQ(p->convertFrom2dPolyline(line.get(), false), 25);
+  EXPECT_EQ(p->convertFrom2dPolyline(line.get(), false), eIllegalEntityType);
   VySmartPtr<VyDb2dPolyline> spline = poly2dMake({{0, 0}, {1, 1}, {2, 0}});
   spline->setPolyType(VyDb::k2dCubicSplinePoly);
   EXPECT_EQ(p->convertFrom2dPolyline(spline.get(), false), eNotApplicable);
   EXPECT_EQ(p->vertexCount(), 0u);
   const VyDbObjectId id = m_db->registerObject(p.get());
   ASSERT_FALSE(id.isNull());
-  EXPECT_EQ(p->convertFrom2dPolyline(poly2dMake({{0, 0}, {1, 1}}).get(), true), 31);
+  EXPECT_EQ(p->convertFrom2dPolyline(poly2dMake({{0, 0}, {1, 1}}).get(), true), eAlreadyInDatabase);
 }
 
 class LwPolyRoundTripTest : public LwPolyConvertTest {

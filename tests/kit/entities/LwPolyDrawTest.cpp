@@ -78,10 +78,10 @@ TEST_F(LwPolyDrawTest, SegmentGettersBuildTheSegmentsInBothSpaces) {
   EXPECT_TRUE(
       curveTestNear(a3.pointAtParam((a3.startAngle() + a3.endAngle()) / 2), VyGePoint3d(3, 1, 3)));
 
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->arcSegAt2d(2, a2); }), 5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->lineSegAt2d(3, l2); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->arcSegAt2d(2, a2); }), eInvalidInput);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->lineSegAt2d(3, l2); }), eInvalidIndex);
   p->setClosed(false);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->lineSegAt(2, l3); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->lineSegAt(2, l3); }), eInvalidIndex);
 }
 
 TEST_F(LwPolyDrawTest, WorldDrawHandsTheWholePolylineToThePipeline) {
@@ -155,10 +155,10 @@ TEST_F(LwPolyDrawTest, AdapterForwardsChecksAndKeepsItsPolylineAlive) {
     adapter.getLineSegAt(0, chord);
     EXPECT_EQ(chord.endPoint(), VyGePoint3d(1, 0, 0));
     VyGeLineSeg2d none;
-    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getLineSegAt(1, none); }), 28);
+    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getLineSegAt(1, none); }), eInvalidIndex);
     double b = 0, s = 0, e = 0;
-    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getBulgeAt(2, b); }), 28);
-    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getWidthsAt(2, s, e); }), 28);
+    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getBulgeAt(2, b); }), eInvalidIndex);
+    EXPECT_EQ(dbObjTestErrorCode([&] { adapter.getWidthsAt(2, s, e); }), eInvalidIndex);
     copy = adapter.clone();
     const VyRxObject* source = adapter.sourceObject();
     EXPECT_EQ(source, p.get());
@@ -270,7 +270,7 @@ TEST_F(LwPolyDrawTest, SubEntitiesAreEdgesAndVerticesByIndex) {
   ASSERT_NE(VyDbArc::cast(second.get()), nullptr);
   EXPECT_NEAR(VyDbArc::cast(second.get())->radius(), 1.0, 1e-12);
   // The last index of an open polyline names no segment.
-  EXPECT_EQ(dbObjTestErrorCode([&] { edge(3); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { edge(3); }), eInvalidIndex);
   EXPECT_FALSE(edge(4));
 }
 
@@ -323,9 +323,9 @@ TEST_F(LwPolyDrawTest, TransformMovesVerticesScalesWidthsAndMirrorsBulges) {
   EXPECT_EQ(q->pointAt2d(1), VyGePoint2d(-2, 0));
 
   const VyGeMatrix3d skew = VyGeMatrix3d::makeScaling(VyGeScale3d(1, 2, 1));
-  EXPECT_EQ(q->applyTransform(skew), 137);
+  EXPECT_EQ(q->applyTransform(skew), eCannotTransformByNonUniformScaling);
   VySmartPtr<VyDbEntity> copy;
-  EXPECT_EQ(q->transformedCopy(skew, copy), 135);
+  EXPECT_EQ(q->transformedCopy(skew, copy), eExplodeBeforeTransform);
   ASSERT_EQ(q->transformedCopy(VyGeMatrix3d::makeTranslation(VyGeVector3d(1, 0, 0)), copy), eOk);
   EXPECT_EQ(VyDbPolyline::cast(copy.get())->pointAt2d(1), VyGePoint2d(-1, 0));
 }

@@ -179,7 +179,8 @@ TEST_F(LwPolyFilingTest, DamagedCountsAreRefusedBeforeAnythingIsSized) {
       s.writeRawDouble(1.0);
     s.rewind();
     VySmartPtr<VyDbPolyline> p = lwMake({{1, 1}, {2, 2}});
-    EXPECT_EQ(dbObjTestErrorCode([&] { lwImpl(p.get())->readDwg(p.get(), &s, true); }), 83);
+    EXPECT_EQ(dbObjTestErrorCode([&] { lwImpl(p.get())->readDwg(p.get(), &s, true); }),
+              eObjectImproperlyRead);
     // Nothing was stored from the damaged record.
     EXPECT_EQ(p->vertexCount(), 2u);
   }
@@ -231,7 +232,8 @@ TEST_F(LwPolyFilingTest, EveryTruncationOfTheRecordThrows) {
     CurveTestStream in(kVyDbFileFiler, 33);
     in.openReadBytes(cut);
     VySmartPtr<VyDbPolyline> back = VyDbPolyline::createNew();
-    EXPECT_EQ(dbObjTestErrorCode([&] { lwImpl(back.get())->readDwg(back.get(), &in, true); }), 83)
+    EXPECT_EQ(dbObjTestErrorCode([&] { lwImpl(back.get())->readDwg(back.get(), &in, true); }),
+              eObjectImproperlyRead)
         << n;
   }
 }

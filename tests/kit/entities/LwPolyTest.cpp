@@ -33,7 +33,7 @@ TEST_F(LwPolyTest, ClassRecordAtFixedType77) {
 TEST_F(LwPolyTest, ClassRecordGoesWithUninit) {
   VyDbPolyline::rxUninit();
   EXPECT_EQ(vyDbClassForFixedType(77), nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbPolyline::createNew(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbPolyline::createNew(); }), eExtendedError);
   VyDbPolyline::rxInit();
 }
 
@@ -73,20 +73,20 @@ TEST_F(LwPolyTest, AddVertexStoresListEntriesOnlyWhereNeeded) {
   EXPECT_EQ(p->vertexIdentifierAt(4), 0);
   EXPECT_TRUE(p->hasVertexIdentifiers());
 
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->addVertexAt(7, VyGePoint2d(0, 0)); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->addVertexAt(7, VyGePoint2d(0, 0)); }), eInvalidIndex);
   EXPECT_EQ(p->vertexCount(), 5u);
 }
 
 TEST_F(LwPolyTest, PerVertexAccessorsCheckTheIndex) {
   VySmartPtr<VyDbPolyline> p = lwMake({{0, 0}, {1, 0}});
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->pointAt2d(2); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setPointAt(2, VyGePoint2d()); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->bulgeAt(2); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setBulgeAt(2, 1.0); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setVertexIdentifierAt(5, 1); }), 28);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->removeVertexAt(2); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->pointAt2d(2); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setPointAt(2, VyGePoint2d()); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->bulgeAt(2); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setBulgeAt(2, 1.0); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setVertexIdentifierAt(5, 1); }), eInvalidIndex);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->removeVertexAt(2); }), eInvalidIndex);
   VyGePoint3d q;
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->pointAt(2, q); }), 28);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->pointAt(2, q); }), eInvalidIndex);
 
   p->setBulgeAt(1, -0.3);
   EXPECT_EQ(lwImpl(p.get())->m_bulges.length(), 2u);
@@ -97,8 +97,8 @@ TEST_F(LwPolyTest, PerVertexAccessorsCheckTheIndex) {
 TEST_F(LwPolyTest, WidthAndNormalSettersRefuseImpossibleValues) {
   VySmartPtr<VyDbPolyline> p = lwMake({{0, 0, 0, 1, 2}, {1, 0}});
   EXPECT_TRUE(p->hasWidth());
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setConstantWidth(-1.0); }), 5);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setConstantWidth(std::nan("")); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setConstantWidth(-1.0); }), eInvalidInput);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setConstantWidth(std::nan("")); }), eInvalidInput);
   EXPECT_TRUE(p->hasWidth());
   p->setConstantWidth(0.5);
   EXPECT_FALSE(p->hasWidth());
@@ -106,11 +106,11 @@ TEST_F(LwPolyTest, WidthAndNormalSettersRefuseImpossibleValues) {
   p->widthsAt(0, s, e);
   EXPECT_DOUBLE_EQ(s, 0.5);
 
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setNormal(VyGeVector3d(0, 0, 1e-12)); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setNormal(VyGeVector3d(0, 0, 1e-12)); }), eInvalidInput);
   EXPECT_EQ(p->normal(), VyGeVector3d(0, 0, 1));
   p->setNormal(VyGeVector3d(0, 3, 4));
   EXPECT_TRUE(curveTestNear(p->normal(), VyGeVector3d(0, 0.6, 0.8)));
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setWidthsAt(0, -1.0, 1.0); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setWidthsAt(0, -1.0, 1.0); }), eInvalidInput);
 }
 
 TEST_F(LwPolyTest, FlagQueriesCompareExactly) {

@@ -160,8 +160,10 @@ TEST_F(MTextCodesDbTest, ConversionsUseTheStyleOrTheFirstStyle) {
     EXPECT_EQ(vyMTextToUnicode(id, contents, m_db.get()).compare(contents), 0);
   }
   EXPECT_TRUE(vyMTextToCodePage(VyString(), m_db.get(), standard).isEmpty());
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyMTextToCodePage(contents, nullptr, standard); }), 122);
-  EXPECT_EQ(dbObjTestErrorCode([&] { vyMTextToUnicode(standard, contents, nullptr); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyMTextToCodePage(contents, nullptr, standard); }),
+            eNoDatabase);
+  EXPECT_EQ(dbObjTestErrorCode([&] { vyMTextToUnicode(standard, contents, nullptr); }),
+            eNoDatabase);
 }
 
 TEST_F(MTextCodesDbTest, ConversionsWithoutAnyStyle) {

@@ -392,11 +392,11 @@ TEST_F(MTextCodesFrameTest, FrameClassRegistration) {
   EXPECT_EQ(frame->classVersion(&maintenance), 0);
   EXPECT_EQ(maintenance, 0);
   EXPECT_EQ(frame->proxyFlags(), 0u);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbFrame::rxInit(); }), 313);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbFrame::rxInit(); }), eExtendedError);
   EXPECT_EQ(VyDbFrame::desc(), frame);
   VyDbFrame::rxUninit();
   EXPECT_EQ(VyDbFrame::desc(), nullptr);
-  EXPECT_EQ(dbObjTestErrorCode([] { VyDbFrame::rxUninit(); }), 255);
+  EXPECT_EQ(dbObjTestErrorCode([] { VyDbFrame::rxUninit(); }), eNotInitializedYet);
 }
 
 } // namespace

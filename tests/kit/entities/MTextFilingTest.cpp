@@ -184,7 +184,7 @@ TEST_F(MTextFilingTest, TruncatedDwgDataThrowsInsteadOfReadingPastIt) {
     MTextTestStream in(33, kVyDbCopyFiler, m_db.get());
     in.openReadBytes(cut);
     VySmartPtr<VyDbMText> back = newMText();
-    EXPECT_EQ(dbFilerErrorCode([&] { back->readDwgFields(&in); }), 83) << n;
+    EXPECT_EQ(dbFilerErrorCode([&] { back->readDwgFields(&in); }), eObjectImproperlyRead) << n;
   }
 }
 
@@ -201,7 +201,7 @@ TEST_F(MTextFilingTest, AHeightCountBeyondTheDataIsRefusedBeforeAnythingIsSized)
   MTextTestStream in(33, kVyDbCopyFiler, m_db.get());
   in.openReadBytes(bytes);
   VySmartPtr<VyDbMText> back = newMText();
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readDwgFields(&in); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readDwgFields(&in); }), eObjectImproperlyRead);
   EXPECT_EQ(back->mtextImpl()->m_columns.columnHeights.length(), 0u);
 }
 
@@ -372,7 +372,7 @@ TEST_F(MTextFilingTest, TinyHeightsAreWrittenAsZeroAndDefaultsLeftOut) {
 TEST_F(MTextFilingTest, WritingDefaultsOutsideADatabaseNeedsOne) {
   VySmartPtr<VyDbMText> m = newMText();
   MTextTestDxf out(33, kVyDbFileFiler, m_db.get());
-  EXPECT_EQ(dbFilerErrorCode([&] { m->writeDxfFields(&out); }), 122);
+  EXPECT_EQ(dbFilerErrorCode([&] { m->writeDxfFields(&out); }), eNoDatabase);
 }
 
 TEST_F(MTextFilingTest, OlderReleasesCarryTheContentsInTheDrawingsCodePage) {

@@ -105,9 +105,9 @@ TEST_F(MTextPropsTest, GettersAndSettersCheckTheOpenMode) {
   VyDbMText* r = VyDbMText::cast(read.get());
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->textHeight(), 2.5);
-  EXPECT_EQ(dbFilerErrorCode([&] { r->setTextHeight(1.0); }), 62);
-  EXPECT_EQ(dbFilerErrorCode([&] { r->setContents(VyString(u"x")); }), 62);
-  EXPECT_EQ(dbFilerErrorCode([&] { r->setAttachment(2); }), 62);
+  EXPECT_EQ(dbFilerErrorCode([&] { r->setTextHeight(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbFilerErrorCode([&] { r->setContents(VyString(u"x")); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbFilerErrorCode([&] { r->setAttachment(2); }), eNotOpenedForWrite);
   // The value test of the text height comes before the write check.
   EXPECT_EQ(dbFilerErrorCode([&] { r->setTextHeight(-1.0); }), eInvalidInput);
 }

@@ -106,7 +106,8 @@ TEST_F(MTextXformTest, TheTransformEmptiesTheLayoutCacheAndNeedsWriteAccess) {
   m = nullptr;
   VySmartPtr<VyDbObject> reader = id.openOrThrow(kVyDbForRead);
   EXPECT_EQ(
-      dbFilerErrorCode([&] { VyDbMText::cast(reader.get())->applyTransform(VyGeMatrix3d()); }), 62);
+      dbFilerErrorCode([&] { VyDbMText::cast(reader.get())->applyTransform(VyGeMatrix3d()); }),
+      eNotOpenedForWrite);
 }
 
 // ---- Audit --------------------------------------------------------------------------------------
@@ -263,7 +264,7 @@ namespace {
 class MTextTestDamagedImpl : public VyDbMTextImpl {
 public:
   void restoreAfterOlderLoad(VyDbObject*, int32_t, int32_t) override {
-    throw VyError(static_cast<VyResult>(83));
+    throw VyError(eObjectImproperlyRead);
   }
 };
 class MTextTestDamaged : public VyDbMText {
@@ -313,5 +314,5 @@ TEST_F(MTextXformTest, ContextDataTravelsThroughInMemoryCopies) {
   MTextTestStream in(33, kVyDbCopyFiler, m_db.get());
   in.openReadBytes(bytes);
   VySmartPtr<VyDbMTextObjectContextData> back = VyDbMTextObjectContextData::createObject();
-  EXPECT_EQ(dbFilerErrorCode([&] { back->readContextDwg(&in); }), 83);
+  EXPECT_EQ(dbFilerErrorCode([&] { back->readContextDwg(&in); }), eObjectImproperlyRead);
 }

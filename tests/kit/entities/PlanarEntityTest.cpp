@@ -32,7 +32,7 @@ TEST(PlanarEntityTest, DefaultsAndCheckedNormal) {
   for (const VyGeVector3d& bad :
        {VyGeVector3d(0, 0, 0), VyGeVector3d(1e-11, 0, 0), VyGeVector3d(0, 0, 1e-10),
         VyGeVector3d(nan, 0, 1), VyGeVector3d(0, inf, 0)}) {
-    EXPECT_EQ(dbFilerErrorCode([&] { p.setNormal(bad); }), 5) << bad.x << " " << bad.y;
+    EXPECT_EQ(dbFilerErrorCode([&] { p.setNormal(bad); }), eInvalidInput) << bad.x << " " << bad.y;
     EXPECT_TRUE(planarTestNear(p.normal(), VyGeVector3d(0.6, 0.8, 0)));
   }
   // Slightly longer than the tolerance is a direction.

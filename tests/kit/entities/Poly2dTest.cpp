@@ -100,7 +100,7 @@ TEST_F(Poly2dTest, KindsSetFlagBitsAndCurveType) {
   p->setLinetypeGenerationOff();
   EXPECT_EQ(p->polylineFlags(), 0x02);
   // A normal without direction is refused; another one is made unit length.
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->setNormal(VyGeVector3d(0, 0, 1e-11)); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->setNormal(VyGeVector3d(0, 0, 1e-11)); }), eInvalidInput);
   EXPECT_TRUE(curveTestNear(p->normal(), VyGeVector3d(0, 0, 1)));
   p->setNormal(VyGeVector3d(0, 3, 4));
   EXPECT_TRUE(curveTestNear(p->normal(), VyGeVector3d(0, 0.6, 0.8)));
@@ -125,7 +125,7 @@ TEST_F(Poly2dTest, InsertedVerticesTakeDefaultWidthsAppendedOnesKeepTheirs) {
   EXPECT_EQ(inserted->startWidth(), 2.0);
   EXPECT_EQ(inserted->endWidth(), 3.0);
   EXPECT_EQ(p->numVertices(), 2u);
-  EXPECT_EQ(dbObjTestErrorCode([&] { p->insertVertexAfter(nullptr, nullptr); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { p->insertVertexAfter(nullptr, nullptr); }), eInvalidInput);
   // The default-width pass fixes the appended one.
   p->applyDefaultWidths();
   EXPECT_EQ(appended->startWidth(), 2.0);
@@ -134,7 +134,7 @@ TEST_F(Poly2dTest, InsertedVerticesTakeDefaultWidthsAppendedOnesKeepTheirs) {
   VySmartPtr<VyDbLine> line = VyDbLine::createNew();
   EXPECT_EQ(
       dbObjTestErrorCode([&] { VyDb2dPolylineImpl::getImpl(p.get())->appendEntity(line.get()); }),
-      25);
+      eIllegalEntityType);
 }
 
 TEST_F(Poly2dTest, SeveralVerticesAreInsertedInTheirOrderAfterTheAnchor) {
@@ -156,7 +156,8 @@ TEST_F(Poly2dTest, SeveralVerticesAreInsertedInTheirOrderAfterTheAnchor) {
   EXPECT_EQ(a->endWidth(), 2.0);
   // The new vertices take the polyline's properties.
   EXPECT_EQ(a->colorIndex(), 4);
-  EXPECT_EQ(dbObjTestErrorCode([&] { d->insertVerticesAfter(p.get(), nullptr, added, 0); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { d->insertVerticesAfter(p.get(), nullptr, added, 0); }),
+            eInvalidInput);
   // At the front when no anchor is given.
   VySmartPtr<VyDb2dVertex> c = poly2dVertex({-1, -1});
   const VyDbObjectId cid = p->insertVertexAfter(nullptr, c.get());
@@ -476,7 +477,7 @@ TEST_F(Poly2dTest, DxfVertexListEndsAtSeqendAnyCaseOrAtAForeignRecord) {
     VySmartPtr<VyDb2dPolyline> p = VyDb2dPolyline::createNew();
     m_db->registerObject(p.get());
     Poly2dTestRecordReader reader(m_db.get());
-    EXPECT_EQ(dbObjTestErrorCode([&] { p->readDxfObject(&r, &reader); }), 69);
+    EXPECT_EQ(dbObjTestErrorCode([&] { p->readDxfObject(&r, &reader); }), eBadDxfSequence);
   }
   {
     // A group other than 0 where a record is expected.
@@ -488,7 +489,8 @@ TEST_F(Poly2dTest, DxfVertexListEndsAtSeqendAnyCaseOrAtAForeignRecord) {
     Poly2dTestRecordReader reader(m_db.get());
     VyPolylineBaseImpl* base = VyDb2dPolylineImpl::getImpl(p.get());
     r.readIndex = r.items.size() - 1;
-    EXPECT_EQ(dbObjTestErrorCode([&] { base->readSubEntitiesDxf(p.get(), &r, &reader); }), 69);
+    EXPECT_EQ(dbObjTestErrorCode([&] { base->readSubEntitiesDxf(p.get(), &r, &reader); }),
+              eBadDxfSequence);
   }
 }
 
@@ -692,7 +694,7 @@ TEST_F(Poly2dTest, ExplodeMakesArcsAndLinesPerSegment) {
     EXPECT_EQ(got.length(), c.pieces);
   }
   VyRxObjectPtrArray nothing;
-  EXPECT_EQ(VyDb2dPolyline::createNew()->explode(nothing), VyResult(147));
+  EXPECT_EQ(VyDb2dPolyline::createNew()->explode(nothing), eDegenerateGeometry);
   EXPECT_EQ(nothing.length(), 0u);
 }
 

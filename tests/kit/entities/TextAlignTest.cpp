@@ -164,7 +164,7 @@ TEST_F(TextAlignTest, ModesOutOfRangeChangeNothing) {
 
 TEST_F(TextAlignTest, NeedsADatabaseAndAWayToMeasure) {
   VySmartPtr<VyDbText> t = aligned(u"ABCD", kVyDbTextRight, kVyDbTextBase);
-  EXPECT_EQ(dbObjTestErrorCode([&] { t->adjustAlignment(); }), 122);
+  EXPECT_EQ(dbObjTestErrorCode([&] { t->adjustAlignment(); }), eNoDatabase);
   installMeasurer(false);
   EXPECT_EQ(dbObjTestErrorCode([&] { t->adjustAlignment(m_db.get()); }), eNotImplementedYet);
   // Placements that need no measuring still work.

@@ -168,8 +168,8 @@ TEST_F(TextEntityTest, GettersNeedReadAndSettersNeedWrite) {
   const VyDbObjectId id = addText(fresh.get());
   fresh.release();
   VySmartPtr<VyDbText> text = openText(id, kVyDbForRead);
-  EXPECT_EQ(dbObjTestErrorCode([&] { text->setHeight(1.0); }), 62);
-  EXPECT_EQ(dbObjTestErrorCode([&] { text->setTextString(VyString(u"x")); }), 62);
+  EXPECT_EQ(dbObjTestErrorCode([&] { text->setHeight(1.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(dbObjTestErrorCode([&] { text->setTextString(VyString(u"x")); }), eNotOpenedForWrite);
   EXPECT_EQ(dbObjTestErrorCode([&] { (void)text->height(); }), -1);
 }
 

@@ -440,7 +440,7 @@ TEST_F(TextDxfTest, DamagedGroupsAreRefusedOrRepaired) {
   nan.add(100).text = VyString(u"AcDbText");
   nan.add(40).real = std::nan("");
   VySmartPtr<VyDbText> t = residentText();
-  EXPECT_EQ(dbObjTestErrorCode([&] { t->readDxfFields(&nan); }), 83);
+  EXPECT_EQ(dbObjTestErrorCode([&] { t->readDxfFields(&nan); }), eObjectImproperlyRead);
 
   // A zero normal is repaired to the Z axis.
   DbDxfRecorder flat;

@@ -55,7 +55,7 @@ TEST_F(TextGeometryTest, NonUniformScalingIsRefused) {
   VySmartPtr<VyDbText> t = sample();
   VyGeMatrix3d m;
   m.setToScaling(VyGeScale3d(2, 1, 1));
-  EXPECT_EQ(t->applyTransform(m), 137);
+  EXPECT_EQ(t->applyTransform(m), eCannotTransformByNonUniformScaling);
   textTestExpectNear(t->position(), VyGePoint3d(1, 1, 0));
   EXPECT_EQ(t->height(), 2.0);
 }

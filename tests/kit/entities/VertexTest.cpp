@@ -64,7 +64,7 @@ TEST_F(VertexTest, ClassRecordsAndKindsFollowTheFlagBits) {
   v->setFlags(0x46);
   v->setVertexType(VyDb::k2dSplineCtlVertex);
   EXPECT_EQ(v->flags(), 0x56);
-  EXPECT_EQ(dbObjTestErrorCode([&] { v->setVertexType(VyDb::Vertex2dType(4)); }), 5);
+  EXPECT_EQ(dbObjTestErrorCode([&] { v->setVertexType(VyDb::Vertex2dType(4)); }), eInvalidInput);
   EXPECT_EQ(v->flags(), 0x56);
   v->useTangent();
   EXPECT_TRUE(v->isTangentUsed());
@@ -239,7 +239,7 @@ TEST_F(VertexTest, DxfWriteUsesTheOwnersElevationAndDefaultWidths) {
   // A vertex without owner cannot be written.
   VySmartPtr<VyDb2dVertex> free = VyDb2dVertex::createNew();
   DbDxfRecorder r;
-  EXPECT_EQ(dbObjTestErrorCode([&] { free->writeDxfFields(&r); }), 132);
+  EXPECT_EQ(dbObjTestErrorCode([&] { free->writeDxfFields(&r); }), eOwnerNotInDatabase);
 }
 
 TEST_F(VertexTest, R12DxfReadsSingleCoordinatesAndStopsAtExtendedData) {
@@ -269,7 +269,7 @@ TEST_F(VertexTest, TransformScalesWidthsAndMirrorsBulgeAndTangent) {
   v->setTangent(std::numbers::pi / 4);
   // Non-uniform scaling is refused and changes nothing.
   VyGeMatrix3d stretch = VyGeMatrix3d::makeScaling(VyGeScale3d(2.0, 1.0, 1.0));
-  EXPECT_EQ(v->applyTransform(stretch), VyResult(137));
+  EXPECT_EQ(v->applyTransform(stretch), eCannotTransformByNonUniformScaling);
   EXPECT_EQ(v->startWidth(), 1.0);
   // Uniform scaling by 2: widths double.
   EXPECT_EQ(v->applyTransform(VyGeMatrix3d::makeScaling(2.0)), eOk);

@@ -101,7 +101,8 @@ TEST(GeArcLength, CircleSpeedGivesSpanTimesRadius) {
 
 TEST(GeArcLength, ZeroToleranceHitsALimit) {
   const ArcTestEllipseSpeed ellipse(2.0, 1.0);
-  EXPECT_EQ(arcTestErrorCode([&] { vyGeArcLength(ellipse, 0.0, 2.0 * kArcTestPi, 0.0); }), 3);
+  EXPECT_EQ(arcTestErrorCode([&] { vyGeArcLength(ellipse, 0.0, 2.0 * kArcTestPi, 0.0); }),
+            eNotImplementedYet);
 }
 
 TEST(GeArcLength, EvaluationBudgetIsHonoured) {
@@ -112,7 +113,7 @@ TEST(GeArcLength, EvaluationBudgetIsHonoured) {
   EXPECT_EQ(arcTestErrorCode([&] {
               integrateArcLength(ellipse, 0.0, kArcTestPi, 2.0 * kArcTestPi, 0.0, state);
             }),
-            3);
+            eNotImplementedYet);
   // Accepted pieces are not stopped by the budget, only pieces that need more work.
   EXPECT_GE(state.evaluations, 100u);
   EXPECT_LT(state.evaluations, 100u + 8u * 31u);
@@ -123,18 +124,19 @@ TEST(GeArcLength, DepthLimitOnEntry) {
   VyGeArcLengthState state;
   state.init(1e-10, 0.0, 1.0);
   state.depth = 31;
-  EXPECT_EQ(arcTestErrorCode([&] { integrateArcLength(ellipse, 0.0, 0.5, 1.0, 0.0, state); }), 3);
+  EXPECT_EQ(arcTestErrorCode([&] { integrateArcLength(ellipse, 0.0, 0.5, 1.0, 0.0, state); }),
+            eNotImplementedYet);
   EXPECT_EQ(state.evaluations, 0u);
 }
 
 TEST(GeArcLength, NonFiniteSpeedIsNeverALength) {
   const ArcTestNanSpeed nan;
-  EXPECT_EQ(arcTestErrorCode([&] { vyGeArcLength(nan, 0.0, 1.0, 1e-8); }), 5);
+  EXPECT_EQ(arcTestErrorCode([&] { vyGeArcLength(nan, 0.0, 1.0, 1e-8); }), eInvalidInput);
   EXPECT_EQ(arcTestErrorCode([&] {
               vyGeArcLength(ArcTestEllipseSpeed(1.0, 1.0), 0.0,
                             std::numeric_limits<double>::infinity(), 1e-8);
             }),
-            5);
+            eInvalidInput);
 }
 
 TEST(GeArcLength, CurveSpeedUsesFirstDerivative) {

@@ -42,11 +42,11 @@ TEST(GeKnotVector, DefaultIsEmptyWithDefaultToleranceAndEndsThrow) {
   const VyGeDoubleArray empty;
   EXPECT_EQ(k.getPtr(), empty.getPtr()) << "an empty vector shares the one empty block";
   EXPECT_EQ(k.asArrayPtr(), nullptr);
-  EXPECT_EQ(knotTestErrorCode([&] { (void)k.endParam(); }), 28);
+  EXPECT_EQ(knotTestErrorCode([&] { (void)k.endParam(); }), eInvalidIndex);
   // The first knot of an empty vector is no value either: it raises the same error.
-  EXPECT_EQ(knotTestErrorCode([&] { (void)k.startParam(); }), 28);
-  EXPECT_EQ(knotTestErrorCode([&] { (void)k.multiplicityAt(0.0); }), 28);
-  EXPECT_EQ(knotTestErrorCode([&] { k.setRange(0.0, 1.0); }), 28);
+  EXPECT_EQ(knotTestErrorCode([&] { (void)k.startParam(); }), eInvalidIndex);
+  EXPECT_EQ(knotTestErrorCode([&] { (void)k.multiplicityAt(0.0); }), eInvalidIndex);
+  EXPECT_EQ(knotTestErrorCode([&] { k.setRange(0.0, 1.0); }), eInvalidIndex);
   EXPECT_FALSE(k.isOn(0.0));
 }
 
@@ -75,9 +75,9 @@ TEST(GeKnotVector, IndexingIsBoundsChecked) {
   VyGeKnotVector k = knotTestMake({0, 1, 2});
   const VyGeKnotVector& ck = k;
   EXPECT_DOUBLE_EQ(ck[2], 2.0);
-  EXPECT_EQ(knotTestErrorCode([&] { (void)ck[3]; }), 28);
-  EXPECT_EQ(knotTestErrorCode([&] { (void)ck[-1]; }), 28);
-  EXPECT_EQ(knotTestErrorCode([&] { k[-1] = 5.0; }), 28);
+  EXPECT_EQ(knotTestErrorCode([&] { (void)ck[3]; }), eInvalidIndex);
+  EXPECT_EQ(knotTestErrorCode([&] { (void)ck[-1]; }), eInvalidIndex);
+  EXPECT_EQ(knotTestErrorCode([&] { k[-1] = 5.0; }), eInvalidIndex);
 }
 
 TEST(GeKnotVector, MultiplicitiesAndDistinctKnots) {
@@ -174,8 +174,8 @@ TEST(GeKnotVector, InsertAtRemoveAtAndInsert) {
   EXPECT_EQ(a.length(), 3);
 
   VyGeKnotVector b = knotTestMake({0, 1});
-  EXPECT_EQ(knotTestErrorCode([&] { b.insertAt(3, 2.0); }), 28);
-  EXPECT_EQ(knotTestErrorCode([&] { b.insertAt(-1, 2.0); }), 28);
+  EXPECT_EQ(knotTestErrorCode([&] { b.insertAt(3, 2.0); }), eInvalidIndex);
+  EXPECT_EQ(knotTestErrorCode([&] { b.insertAt(-1, 2.0); }), eInvalidIndex);
   EXPECT_EQ(knotTestValues(b), (std::vector<double>{0, 1}));
 
   b.removeAt(-1);
@@ -206,7 +206,7 @@ TEST(GeKnotVector, LengthsAndAppend) {
   EXPECT_EQ(k.growLength(), 16);
   k.setPhysicalLength(0);
   EXPECT_TRUE(k.isEmpty());
-  EXPECT_EQ(knotTestErrorCode([&] { k.setLogicalLength(-1); }), 28);
+  EXPECT_EQ(knotTestErrorCode([&] { k.setLogicalLength(-1); }), eInvalidIndex);
 }
 
 TEST(GeKnotVector, EqualityIsExact) {

@@ -327,7 +327,7 @@ TEST_F(DbDefaultContentTest, EnsureSymbolTableRecreatesAMissingTable) {
               VyDbDatabase::ensureSymbolTable(db, &noFix, false, nullptr, VyDbDatabase::kUcsTable,
                                               VyDbUCSTable::desc());
             }),
-            109);
+            eMissingSymbolTable);
   EXPECT_EQ(noFix.numErrors(), 1);
   EXPECT_EQ(noFix.numFixes(), 0);
   ASSERT_EQ(noFix.messages().length(), 1u);

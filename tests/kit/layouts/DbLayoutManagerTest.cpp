@@ -152,7 +152,8 @@ TEST_F(DbLayoutManagerTest, SwitchingToPaperAndBackFollowsTileModeAndThePaperBlo
 }
 
 TEST_F(DbLayoutManagerTest, UnknownNamesAreRefused) {
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->setCurrentLayoutByName(VyString(u"Nope")); }), 228);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->setCurrentLayoutByName(VyString(u"Nope")); }),
+            eSettingActiveLayoutFailed);
   EXPECT_EQ(layoutsTestErrorCode([&] { m_db->deleteLayout(VyString(u"Nope")); }), eInvalidKey);
   EXPECT_TRUE(m_log.empty());
   EXPECT_TRUE(m_db->findLayoutNamed(VyString(u"Nope")).isNull());
@@ -160,7 +161,8 @@ TEST_F(DbLayoutManagerTest, UnknownNamesAreRefused) {
 }
 
 TEST_F(DbLayoutManagerTest, CreateLayoutChecksTheNameAndReports) {
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->createLayout(VyString(u"Bad*Name")); }), 236);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->createLayout(VyString(u"Bad*Name")); }),
+            eInvalidLayoutName);
   VyDbObjectId block;
   const VyDbObjectId id = m_db->createLayout(VyString(u"With blank"), &block);
   ASSERT_FALSE(id.isNull());
@@ -180,7 +182,8 @@ TEST_F(DbLayoutManagerTest, AReactorThatRemovesItselfHearsNothingMore) {
 }
 
 TEST_F(DbLayoutManagerTest, TheModelLayoutCannotBeDeleted) {
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->deleteLayout(VyString(u"Model")); }), 230);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->deleteLayout(VyString(u"Model")); }),
+            eModelSpaceLayoutCantBeDeleted);
   EXPECT_EQ(m_log, (Log{"toBeRemoved:Model", "removalAborted:Model"}));
   EXPECT_FALSE(layout(u"Model").isNull());
 }
@@ -209,7 +212,8 @@ TEST_F(DbLayoutManagerTest, DeletingALayoutThatIsNotCurrentSwitchesNothing) {
 TEST_F(DbLayoutManagerTest, TheLastPaperLayoutOnThePaperBlockCannotBeDeleted) {
   m_db->deleteLayout(VyString(u"Layout2"));
   m_log.clear();
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->deleteLayout(VyString(u"Layout1")); }), 231);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_db->deleteLayout(VyString(u"Layout1")); }),
+            eLastPaperSpaceLayoutCantBeDeleted);
   EXPECT_EQ(m_log, (Log{"toBeRemoved:Layout1", "removalAborted:Layout1"}));
   EXPECT_FALSE(layout(u"Layout1").isNull());
 }

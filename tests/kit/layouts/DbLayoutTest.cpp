@@ -9,11 +9,11 @@
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/layouts/VyDbLayoutImpl.h"
+#include "kit/runtime/VyResult.h"
 #include "tests/kit/layouts/LayoutsTestSupport.h"
 
 namespace {
@@ -138,8 +138,9 @@ TEST_F(DbLayoutTest, NameRulesDependOnResidenceAndTheModelLayout) {
   createDatabase();
   const VyDbObjectId sheet = m_db->findLayoutNamed(VyString(u"Layout1"));
   VySmartPtr<VyDbLayout> l = openAs<VyDbLayout>(sheet, kVyDbForWrite);
-  EXPECT_EQ(layoutsTestErrorCode([&] { l->setLayoutName(VyString(u"A:B")); }), 236);
-  EXPECT_EQ(layoutsTestErrorCode([&] { l->setLayoutName(VyString(u"Layout2")); }), 237);
+  EXPECT_EQ(layoutsTestErrorCode([&] { l->setLayoutName(VyString(u"A:B")); }), eInvalidLayoutName);
+  EXPECT_EQ(layoutsTestErrorCode([&] { l->setLayoutName(VyString(u"Layout2")); }),
+            eLayoutAlreadyExists);
   EXPECT_EQ(l->getLayoutName(), VyString(u"Layout1"));
   l->setLayoutName(VyString(u"Front view"));
   l.release();
@@ -149,7 +150,8 @@ TEST_F(DbLayoutTest, NameRulesDependOnResidenceAndTheModelLayout) {
   VySmartPtr<VyDbLayout> model =
       openAs<VyDbLayout>(m_db->findLayoutNamed(VyString(u"Model")), kVyDbForWrite);
   for (const char16_t* name : {u"Other", u"Model", u"A:B"})
-    EXPECT_EQ(layoutsTestErrorCode([&] { model->setLayoutName(VyString(name)); }), 235);
+    EXPECT_EQ(layoutsTestErrorCode([&] { model->setLayoutName(VyString(name)); }),
+              eModelSpaceLayoutCantBeRenamed);
 }
 
 TEST_F(DbLayoutTest, AddingToTheDictionaryKeepsNamesUniqueAndSetsTabOrders) {
@@ -299,7 +301,8 @@ TEST_F(DbLayoutTest, DwgViewportCountBeyondReasonIsRefused) {
   st.writeInt32(-1);
   const VyArray<uint8_t> bytes = st.closeWrite();
   VySmartPtr<VyDbLayout> dst = newLayout();
-  EXPECT_EQ(layoutsTestErrorCode([&] { readDwg(dst.get(), bytes, 33, kVyDbCopyFiler); }), 169);
+  EXPECT_EQ(layoutsTestErrorCode([&] { readDwg(dst.get(), bytes, 33, kVyDbCopyFiler); }),
+            eDwgFileNeedsRecovery);
   EXPECT_TRUE(dst->layoutImpl()->m_viewportIds.isEmpty());
 }
 

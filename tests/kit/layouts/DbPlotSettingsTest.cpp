@@ -2,11 +2,11 @@
 // DXF records.
 #include <gtest/gtest.h>
 
-#include "tests/kit/layouts/LayoutsTestSupport.h"
-#include "kit/layouts/VyDbPlotSettingsImpl.h"
-#include "kit/database/objects/VyDbResultCodes.h"
 #include "kit/database/tables/VyDbSymbolTables.h"
 #include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/layouts/VyDbPlotSettingsImpl.h"
+#include "kit/runtime/VyResult.h"
+#include "tests/kit/layouts/LayoutsTestSupport.h"
 
 namespace {
 
@@ -183,10 +183,10 @@ TEST_F(DbPlotSettingsTest, WritersNeedWriteAccessButPaperImageOriginNeedsOnlyRea
   made.release();
   VySmartPtr<VyDbPlotSettings> p = openAs<VyDbPlotSettings>(id, kVyDbForRead);
   EXPECT_EQ(layoutsTestErrorCode([&] { p->setPlotSettingsName(VyString(u"x")); }),
-            VyDbErr::kNotOpenForWrite);
-  EXPECT_EQ(layoutsTestErrorCode([&] { p->setPlotHidden(true); }), VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
+  EXPECT_EQ(layoutsTestErrorCode([&] { p->setPlotHidden(true); }), eNotOpenedForWrite);
   EXPECT_EQ(layoutsTestErrorCode([&] { p->setShadePlot(VyDbPlotSettings::kHidden); }),
-            VyDbErr::kNotOpenForWrite);
+            eNotOpenedForWrite);
   EXPECT_EQ(p->plotSettingsName(), VyString());
   p->setPaperImageOrigin(VyGePoint2d(3.0, 4.0));
   double x = 0, y = 0;
@@ -421,8 +421,8 @@ TEST_F(DbPlotSettingsTest, CopyFromTakesEveryFieldAndTheSourceDatabase) {
   EXPECT_EQ(d->m_plotSettingsName, VyString(u"Setup A"));
   EXPECT_EQ(d->m_shadePlotId, shadeId);
   EXPECT_EQ(d->m_stdScale, 0.02);
-  EXPECT_EQ(layoutsTestErrorCode([&] { copy->copyFrom(nullptr); }), 20);
+  EXPECT_EQ(layoutsTestErrorCode([&] { copy->copyFrom(nullptr); }), eNullObjectPointer);
   const VyDbObjectId plain = dbFilingAddPlain(m_db.get());
   VySmartPtr<VyDbObject> other = plain.openOrThrow(kVyDbForRead);
-  EXPECT_EQ(layoutsTestErrorCode([&] { copy->copyFrom(other.get()); }), 39);
+  EXPECT_EQ(layoutsTestErrorCode([&] { copy->copyFrom(other.get()); }), eWrongObjectType);
 }

@@ -111,7 +111,7 @@ TEST_F(LayoutsPETest, ReadingAClosedLayoutAnswersNotOpenForRead) {
   ASSERT_TRUE(pe);
   loose->impl()->setOpenMode(kVyDbNotOpen);
   int32_t value = 77;
-  EXPECT_EQ(pe->plotTypeChecked(loose.get(), value), 61);
+  EXPECT_EQ(pe->plotTypeChecked(loose.get(), value), eNotOpenedForRead);
   EXPECT_EQ(value, 77);
   loose->impl()->setOpenMode(kVyDbForWrite);
 }
@@ -152,7 +152,8 @@ TEST_F(LayoutsPETest, ALayoutOpenForReadIsReopenedExceptForTheCustomScale) {
   VySmartPtr<VyDbLayout> layout = sheet(kVyDbForRead);
   VySmartPtr<VyDbSetBasePlotSettingsPE> pe = setter(layout.get());
   ASSERT_TRUE(pe);
-  EXPECT_EQ(layoutsTestErrorCode([&] { pe->setCustomPrintScale(layout.get(), 1.0, 2.0); }), 62);
+  EXPECT_EQ(layoutsTestErrorCode([&] { pe->setCustomPrintScale(layout.get(), 1.0, 2.0); }),
+            eNotOpenedForWrite);
   EXPECT_FALSE(layout->isWriteEnabled());
   EXPECT_EQ(pe->setPlotRotation(layout.get(), 2), eOk);
   EXPECT_TRUE(layout->isWriteEnabled());

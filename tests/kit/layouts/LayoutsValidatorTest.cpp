@@ -92,7 +92,8 @@ TEST_F(LayoutsValidatorTest, TheDeviceNoneListsItsPapersInOrderAndNoStyleTables)
 TEST_F(LayoutsValidatorTest, ChoosingTheDeviceNoneGivesLetterPaperInMillimetres) {
   d()->m_plotConfigurationName = VyString(u"Old.pc3");
   // The change is stored; outside a database the recomputation then answers 122.
-  EXPECT_EQ(m_validator->setPlotConfigurationName(m_ps.get(), VyString(u"none"), VyString()), 122);
+  EXPECT_EQ(m_validator->setPlotConfigurationName(m_ps.get(), VyString(u"none"), VyString()),
+            eNoDatabase);
   EXPECT_EQ(d()->m_plotConfigurationName.toUtf8(), "none_device");
   EXPECT_EQ(utf8(m_ps->plotConfigurationName()), "None");
   EXPECT_EQ(utf8(m_ps->canonicalMediaName()), "Letter_(8.50_x_11.00_Inches)");
@@ -245,7 +246,8 @@ TEST_F(LayoutsValidatorTest, SettersRefuseValuesOutOfRange) {
   // Settings open for read only are refused by their write check.
   m_ps->impl()->setOpenMode(kVyDbNotOpen);
   m_ps->impl()->setOpenMode(kVyDbForRead);
-  EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotRotation(m_ps.get(), 1); }), 62);
+  EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotRotation(m_ps.get(), 1); }),
+            eNotOpenedForWrite);
   m_ps->impl()->setOpenMode(kVyDbForWrite);
 }
 
@@ -294,13 +296,13 @@ TEST_F(LayoutsValidatorTest, DefaultPlotConfigAndZoomFlag) {
 }
 
 TEST_F(LayoutsValidatorTest, RecomputingAnswersWhatItCanFindOut) {
-  EXPECT_EQ(m_validator->recomputePlotData(m_ps.get()), 122);
+  EXPECT_EQ(m_validator->recomputePlotData(m_ps.get()), eNoDatabase);
   m_db = vyDbCreateDatabase(nullptr, true, 0);
   // A paper layout without its overall viewport has no view to measure against.
   VySmartPtr<VyDbLayout> paper =
       openAs<VyDbLayout>(layoutOf(m_db->paperSpaceVportId()), kVyDbForWrite);
   ASSERT_TRUE(paper);
-  EXPECT_EQ(m_validator->recomputePlotData(paper.get()), 21);
+  EXPECT_EQ(m_validator->recomputePlotData(paper.get()), eNullObjectId);
   // The model view exists; measuring it needs the viewport view data.
   VySmartPtr<VyDbLayout> model = openAs<VyDbLayout>(layoutOf(m_db->modelSpaceId()), kVyDbForWrite);
   ASSERT_TRUE(model);
@@ -308,10 +310,10 @@ TEST_F(LayoutsValidatorTest, RecomputingAnswersWhatItCanFindOut) {
   EXPECT_EQ(m_validator->recomputePlotData(model.get()), eNotImplementedYet);
   // Setting the view by name needs a database.
   EXPECT_EQ(layoutsTestErrorCode([&] { m_validator->setPlotViewName(m_ps.get(), VyString(u"V")); }),
-            122);
+            eNoDatabase);
   // A view plot of a view that does not exist has nothing to measure.
   model->plotSettingsImpl()->m_plotType = VyDbPlotSettings::kView;
-  EXPECT_EQ(m_validator->setPlotViewName(model.get(), VyString(u"NoSuchView")), 21);
+  EXPECT_EQ(m_validator->setPlotViewName(model.get(), VyString(u"NoSuchView")), eNullObjectId);
   EXPECT_TRUE(model->plotViewId().isNull());
 }
 

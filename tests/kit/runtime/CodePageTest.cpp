@@ -157,20 +157,20 @@ TEST_F(CodePageNoPlatformTest, TableFallbacks) {
   EXPECT_EQ(ch, 0xFF71);
   EXPECT_EQ(vyCodePageCharToWide(0xB1, 22, ch), eOk); // through the alias
   EXPECT_EQ(ch, 0xFF71);
-  EXPECT_EQ(vyCodePageCharToWide(0x8140, 38, ch), kVyCodePageNotFound);
-  EXPECT_EQ(vyCodePageCharToWide(0xB0A1, 39, ch), kVyCodePageNotFound);
-  EXPECT_EQ(vyCodePageCharToWide(0xE9, 45, ch), kVyCodePageNotFound);
+  EXPECT_EQ(vyCodePageCharToWide(0x8140, 38, ch), eCodepageNotFound);
+  EXPECT_EQ(vyCodePageCharToWide(0xB0A1, 39, ch), eCodepageNotFound);
+  EXPECT_EQ(vyCodePageCharToWide(0xE9, 45, ch), eCodepageNotFound);
 
   EXPECT_EQ(vyCodePageCharToWide(0x80, 30, ch), eOk);
   EXPECT_EQ(ch, 0); // no euro sign in the table
   EXPECT_EQ(vyCodePageCharToWide(0x8D, 30, ch), eOk);
   EXPECT_EQ(ch, 0x0164);
-  EXPECT_EQ(vyWideCharToCodePageChar(0x20AC, 30, code, false), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodePageChar(0x20AC, 30, code, false), eCodepageNotFound);
   EXPECT_EQ(vyWideCharToCodePageChar(0x00E9, 0, code, false), eOk);
   EXPECT_EQ(code, 0xE9); // identity table
   EXPECT_EQ(vyWideCharToCodePageChar(0xFF71, 38, code, false), eOk);
   EXPECT_EQ(code, 0xB1);
-  EXPECT_EQ(vyWideCharToCodePageChar(0x3042, 38, code, true), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodePageChar(0x3042, 38, code, true), eCodepageNotFound);
 
   // Characters below 0x80 need neither platform nor table.
   EXPECT_EQ(vyCodePageCharToWide('A', 45, ch), eOk);
@@ -229,19 +229,19 @@ TEST(CodePageTest, DoubleByteCodePages) {
     EXPECT_EQ(code, c.code) << c.id;
   }
   char16_t ch = 0;
-  EXPECT_EQ(vyCodePageCharToWide(0x8220, 38, ch), kVyCodePageNotFound); // invalid trail byte
+  EXPECT_EQ(vyCodePageCharToWide(0x8220, 38, ch), eCodepageNotFound); // invalid trail byte
   uint16_t code = 0;
-  EXPECT_EQ(vyWideCharToCodePageChar(0x00E9, 38, code, false), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodePageChar(0x00E9, 38, code, false), eCodepageNotFound);
 }
 
 TEST(CodePageTest, TryAnsiAlsoTriesTheAnsiAndOemCodePages) {
   uint16_t code = 0;
-  EXPECT_EQ(vyWideCharToCodePageChar(0x00E9, 29, code, false), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodePageChar(0x00E9, 29, code, false), eCodepageNotFound);
   ASSERT_EQ(vyWideCharToCodePageChar(0x00E9, 29, code, true), eOk);
   EXPECT_EQ(code, 0xE9); // Windows-1252
   ASSERT_EQ(vyWideCharToCodePageChar(0x2591, 29, code, true), eOk);
   EXPECT_EQ(code, 0xB0); // code page 437
-  EXPECT_EQ(vyWideCharToCodePageChar(0x4E00, 29, code, true), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodePageChar(0x4E00, 29, code, true), eCodepageNotFound);
 }
 
 TEST(CodePageTest, FontLinkFindsACodePageThatHoldsTheCharacter) {
@@ -255,14 +255,14 @@ TEST(CodePageTest, FontLinkFindsACodePageThatHoldsTheCharacter) {
     EXPECT_EQ(code, expected) << int(ch);
   }
   uint16_t code = 0;
-  EXPECT_EQ(vyWideCharToCodeByFontLink(0xD83D, 30, code), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodeByFontLink(0xD83D, 30, code), eCodepageNotFound);
 }
 
 TEST_F(CodePageNoPlatformTest, FontLinkFallsBackOnTheTable) {
   uint16_t code = 0;
   ASSERT_EQ(vyWideCharToCodeByFontLink(0x00E9, 30, code), eOk);
   EXPECT_EQ(code, 0xE9);
-  EXPECT_EQ(vyWideCharToCodeByFontLink(0x3042, 30, code), kVyCodePageNotFound);
+  EXPECT_EQ(vyWideCharToCodeByFontLink(0x3042, 30, code), eCodepageNotFound);
 }
 
 TEST_F(CodePageAnsiTest, AnsiCodePageIsOneProcessSetting) {

@@ -128,7 +128,7 @@ TEST_F(DrawableTest, Defaults) {
   std::memset(storage, 0x5A, sizeof(storage));
   unsigned char before[sizeof(storage)];
   std::memcpy(before, storage, sizeof(storage));
-  EXPECT_EQ(plain.geomExtents(*reinterpret_cast<VyGeExtents3d*>(storage)), VyResult(35));
+  EXPECT_EQ(plain.geomExtents(*reinterpret_cast<VyGeExtents3d*>(storage)), eInvalidExtents);
   EXPECT_EQ(std::memcmp(storage, before, sizeof(storage)), 0);
 
   VyStaticRxObject<DrawableTestPlain> unregistered(nullptr);

@@ -260,9 +260,9 @@ TEST_F(GiVariantTest, CopiesBetweenATableAndItsOwnElements) {
 
 TEST_F(GiVariantTest, CopyFromChecksTheSource) {
   VyGiVariantPtr v = VyGiVariant::createObject(3);
-  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(nullptr); }), 20);
+  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(nullptr); }), eNullObjectPointer);
   GiVariantTestOtherObject other;
-  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(&other); }), 39);
+  EXPECT_EQ(vyTestErrorCode([&] { v->copyFrom(&other); }), eWrongObjectType);
   EXPECT_EQ(v->asInt(), 3);
 
   VyGiVariantPtr t = nested();

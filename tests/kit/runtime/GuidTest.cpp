@@ -35,7 +35,7 @@ TEST(GuidText, UnknownFormIsNotHandled) {
       kGuidTestSample.toString(form);
       ADD_FAILURE() << form;
     } catch (const VyError& e) {
-      EXPECT_EQ(e.code(), 294);
+      EXPECT_EQ(e.code(), eNotHandled);
     }
   }
 }

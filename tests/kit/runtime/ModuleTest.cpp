@@ -170,7 +170,7 @@ TEST_F(ModuleLinkerTest, UnknownOrEmptyNamesFailSilentlyOrWithFileNotFound) {
       m_linker->loadModule(name, false);
       ADD_FAILURE() << "no error";
     } catch (const VyError_FileNotFound& err) {
-      EXPECT_EQ(err.resultCode(), 57);
+      EXPECT_EQ(err.resultCode(), eFileNotFound);
       if (*name) {
         EXPECT_GE(err.describe().find(name), 0);
       }

@@ -255,7 +255,7 @@ TEST_F(MutexTest, StartedAndStoppedKeepAttributesPerThread) {
               const uint32_t id = 1;
               vyThreadsStopped(1, &id);
             }),
-            static_cast<VyResult>(417));
+            eNullPtr);
 
   const uint32_t started[2] = {7, 8};
   vyThreadsStarted(2, started, 5);
@@ -270,7 +270,7 @@ TEST_F(MutexTest, StartedAndStoppedKeepAttributesPerThread) {
                                            "r stopped 7 bits 5", "r stopped bits 0"}));
 
   vyThreadsCounterFreeAttributes();
-  EXPECT_EQ(mutexTestErrorCode([&] { vyThreadsStopped(1, stopB); }), static_cast<VyResult>(417));
+  EXPECT_EQ(mutexTestErrorCode([&] { vyThreadsStopped(1, stopB); }), eNullPtr);
   EXPECT_EQ(mutexTestErrorCode([] { vyThreadsStarted(1, nullptr, 0); }), eInvalidInput);
   vyThreadsCounterRemoveReactor(&r);
 }
@@ -283,7 +283,7 @@ TEST_F(MutexTest, EnterAndExitReportTheCallingThread) {
   std::vector<std::string> log;
   MutexTestReactor r(&log, "r");
   vyThreadsCounterAddReactor(&r);
-  EXPECT_EQ(mutexTestErrorCode([] { vyThreadEnter(); }), static_cast<VyResult>(417));
+  EXPECT_EQ(mutexTestErrorCode([] { vyThreadEnter(); }), eNullPtr);
 
   const uint32_t self = vyCurrentThreadId();
   EXPECT_NE(self, 0u);

@@ -219,7 +219,7 @@ TEST_F(PropertyTest, ReachedMemberMustBeAPropertyOfThatType) {
   VySmartPtr<PropTestPosition> foreignOwner = PropTestPosition::make(foreign);
   VySmartPtr<VyRxSubProperty> foreignY = VyRxSubProperty::create(u"Y", real, foreignOwner.get());
   m_pHost->position = rxReflTestPointValue(*foreign, 1, 2, 3);
-  EXPECT_EQ(foreignY->readValue(m_pHost, value), VyResult(302));
+  EXPECT_EQ(foreignY->readValue(m_pHost, value), eObjectHasWrongType);
 
   m_pHost->position = VyRxValue();
   VyRxValueType::deleteRecord(plain);

@@ -115,14 +115,14 @@ public:
   VyResult readValue(const VyRxObject* object, VyRxValue& value) const override {
     const RxReflTestPoint* p = point(object);
     if (!p)
-      return object && VyRxBoxedValue::unbox(object) ? VyResult(302) : eNotApplicable;
+      return object && VyRxBoxedValue::unbox(object) ? eObjectHasWrongType : eNotApplicable;
     value = VyRxValue(m_axis == 0 ? p->x : m_axis == 1 ? p->y : p->z);
     return eOk;
   }
   VyResult writeValue(VyRxObject* object, const VyRxValue& value) const override {
     auto* p = const_cast<RxReflTestPoint*>(point(object));
     if (!p)
-      return object && VyRxBoxedValue::unbox(object) ? VyResult(302) : eNotApplicable;
+      return object && VyRxBoxedValue::unbox(object) ? eObjectHasWrongType : eNotApplicable;
     const double* d = value.valueAs<double>();
     if (!d)
       return eInvalidInput;

@@ -79,7 +79,7 @@ public:
   }
   void readBytes(void* buffer, uint32_t count) override {
     if (count > m_len - m_pos)
-      throw VyError(static_cast<VyResult>(46));
+      throw VyError(eUnexpectedEndOfFile);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     for (uint32_t i = 0; i < count && i < 16; ++i)
       out[i] = static_cast<uint8_t>((m_pos + i) % 251);
@@ -173,21 +173,21 @@ TEST_F(StreamTestRecords, MemoryStreamBoundsAreChecked) {
   uint8_t out[8];
   std::memset(out, 0xEE, sizeof out);
   // Reading past the end fails before anything is delivered and leaves the position.
-  EXPECT_EQ(vyTestErrorCode([&] { m->readBytes(out, 5); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->readBytes(out, 5); }), eUnexpectedEndOfFile);
   EXPECT_EQ(out[0], 0xEE);
   EXPECT_EQ(m->tell(), 6u);
   m->readBytes(out, 4);
   EXPECT_EQ(out[3], 10);
-  EXPECT_EQ(vyTestErrorCode([&] { m->readByte(); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->readByte(); }), eUnexpectedEndOfFile);
   EXPECT_EQ(vyTestErrorCode([&] { m->readBytes(nullptr, 1); }), eInvalidInput);
   m->readBytes(nullptr, 0);
   // Seeking: beyond the length or before the start is an unexpected end; unknown origins invalid.
   EXPECT_EQ(m->seek(10, kVySeekFromStart), 10u);
-  EXPECT_EQ(vyTestErrorCode([&] { m->seek(11, kVySeekFromStart); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { m->seek(1, kVySeekFromEnd); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { m->seek(-11, kVySeekFromEnd); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MIN, kVySeekFromCurrent); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MAX, kVySeekFromCurrent); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(11, kVySeekFromStart); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(1, kVySeekFromEnd); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(-11, kVySeekFromEnd); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MIN, kVySeekFromCurrent); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { m->seek(INT64_MAX, kVySeekFromCurrent); }), eUnexpectedEndOfFile);
   EXPECT_EQ(vyTestErrorCode([&] { m->seek(0, static_cast<VySeekOrigin>(3)); }), eInvalidInput);
   EXPECT_EQ(m->tell(), 10u);
   EXPECT_EQ(m->seek(-10, kVySeekFromCurrent), 0u);
@@ -279,7 +279,7 @@ TEST_F(StreamTestRecords, CopyRefusesBadRanges) {
   EXPECT_EQ(dst->length(), 0u);
   EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(nullptr, 0, 0); }), eInvalidInput);
   // A range past the end fails on the read, before anything reaches the destination.
-  EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(dst.get(), 40, 60); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { src->copyRangeTo(dst.get(), 40, 60); }), eUnexpectedEndOfFile);
   EXPECT_EQ(dst->length(), 0u);
 }
 
@@ -363,14 +363,14 @@ TEST_F(StreamTestFiles, ReadStreamBounds) {
   uint8_t out[8];
   std::memset(out, 0xEE, sizeof out);
   f->seek(2, kVySeekFromStart);
-  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(out, 4); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(out, 4); }), eUnexpectedEndOfFile);
   EXPECT_EQ(out[0], 0xEE);
   EXPECT_EQ(f->tell(), 2u);
-  EXPECT_EQ(vyTestErrorCode([&] { f->seek(6, kVySeekFromStart); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { f->seek(-1, kVySeekFromStart); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->seek(6, kVySeekFromStart); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { f->seek(-1, kVySeekFromStart); }), eUnexpectedEndOfFile);
   EXPECT_EQ(vyTestErrorCode([&] { f->seek(0, static_cast<VySeekOrigin>(7)); }), eInvalidInput);
   f->seek(0, kVySeekFromEnd);
-  EXPECT_EQ(vyTestErrorCode([&] { f->readByte(); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readByte(); }), eUnexpectedEndOfFile);
   // Writing and truncation are not for read streams.
   EXPECT_EQ(vyTestErrorCode([&] { f->writeByte(1); }), eNotApplicable);
   EXPECT_EQ(vyTestErrorCode([&] { f->writeBytes(out, 2); }), eNotApplicable);
@@ -384,8 +384,8 @@ TEST_F(StreamTestFiles, FileThatShrinksUnderTheReaderGivesAnError) {
   std::filesystem::resize_file(m_dir / "shrink.bin", 10);
   std::vector<uint8_t> got(100000);
   f->seek(50000, kVySeekFromStart);
-  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 1000); }), 46);
-  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 50000); }), 46);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 1000); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(got.data(), 50000); }), eUnexpectedEndOfFile);
 }
 
 TEST_F(StreamTestFiles, WriteStreamBuffersAndSeeks) {
@@ -436,7 +436,7 @@ TEST_F(StreamTestFiles, WriteOnlyStreamDoesNotRead) {
   f->writeBytes("abc", 3);
   f->rewind();
   uint8_t b;
-  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(&b, 1); }), 61);
+  EXPECT_EQ(vyTestErrorCode([&] { f->readBytes(&b, 1); }), eNotOpenedForRead);
 }
 
 TEST_F(StreamTestFiles, OpenFailures) {
@@ -474,7 +474,7 @@ TEST_F(StreamTestFiles, OpenFailures) {
     f->open(path("missing.bin"), 64, 0x80000000u, 3);
     ADD_FAILURE();
   } catch (const VyError_FileException& e) {
-    EXPECT_EQ(e.code(), 57);
+    EXPECT_EQ(e.code(), eFileNotFound);
     EXPECT_NE(e.describe().toUtf8().find("missing.bin"), std::string::npos);
   }
   EXPECT_EQ(contents("exists.bin"), std::vector<uint8_t>{1});

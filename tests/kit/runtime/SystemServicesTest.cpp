@@ -120,11 +120,11 @@ TEST_F(SystemServicesTest, CreateFileWritesAndReads) {
 }
 
 TEST_F(SystemServicesTest, CreateFileFailures) {
-  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString()); }), 51);
-  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString(u"\0abc", 4)); }), 51);
-  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(path("missing")); }), 57);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString()); }), eNoFileName);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString(u"\0abc", 4)); }), eNoFileName);
+  EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(path("missing")); }), eFileNotFound);
   EXPECT_EQ(vyTestErrorCode([&] { m_services->createFile(VyString::fromUtf8(m_dir.c_str())); }),
-            53);
+            eFileAccessErr);
   try {
     m_services->createFile(path("missing"));
     ADD_FAILURE();
@@ -219,25 +219,26 @@ TEST_F(SystemServicesTest, FileTimes) {
 }
 
 TEST_F(SystemServicesTest, FormatMessage) {
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(57)), "File not found");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(0)), "No error");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(eFileNotFound)), "File not found");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(eOk)), "No error");
   EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(881)), "Unknown message (code: 881)");
   EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(100000)), "Unknown message (code: 100000)");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(880)), "null object id(s) found");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(eNullObjectIdsFound)),
+            "null object id(s) found");
   // Without arguments a format text comes back unchanged.
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(483)), "%ls Dictionary");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(477, 5)), "Layout5");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(483, u"Named Object")),
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessage(eDictionary)), "%ls Dictionary");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(eLayoutNumbered, 5)), "Layout5");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(eDictionary, u"Named Object")),
             "Named Object Dictionary");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(482, 3, 2)),
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(eTotalErrorsFoundDuringAuditFixed, 3, 2)),
             "Total errors found during audit 3, fixed 2");
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(514, 2.5)), "Not 2.5");
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(eNotReal, 2.5)), "Not 2.5");
   // "%s" in a message takes narrow text.
-  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(858, "LTSCALE")),
+  EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(eCannotSetToThatValue, "LTSCALE")),
             "Cannot set LTSCALE to that value.");
   EXPECT_EQ(sysSvcTestUtf8(m_services->formatMessageArgs(881, 1)), "Unknown message (code: 881)");
   VyStaticRxObject<SysSvcTestRewording> rewording;
-  EXPECT_EQ(sysSvcTestUtf8(rewording.formatMessageArgs(477, 2)), "reworded Layout2");
+  EXPECT_EQ(sysSvcTestUtf8(rewording.formatMessageArgs(eLayoutNumbered, 2)), "reworded Layout2");
 }
 
 TEST_F(SystemServicesTest, ModuleFileName) {
@@ -269,9 +270,9 @@ TEST_F(SystemServicesTest, Environment) {
   // An empty value removes the variable.
   EXPECT_EQ(m_services->setEnvVar(name, VyString()), eOk);
   EXPECT_EQ(m_services->getEnvVar(name, value), eKeyNotFound);
-  EXPECT_EQ(m_services->setEnvVar(VyString(u"A=B"), VyString(u"x")), 465);
-  EXPECT_EQ(m_services->setEnvVar(VyString(), VyString(u"x")), 465);
-  EXPECT_EQ(m_services->setEnvVar(name, VyString(u"a\0b", 3)), 465);
+  EXPECT_EQ(m_services->setEnvVar(VyString(u"A=B"), VyString(u"x")), eCanNotSetEnvironmentVariable);
+  EXPECT_EQ(m_services->setEnvVar(VyString(), VyString(u"x")), eCanNotSetEnvironmentVariable);
+  EXPECT_EQ(m_services->setEnvVar(name, VyString(u"a\0b", 3)), eCanNotSetEnvironmentVariable);
   EXPECT_EQ(m_services->getEnvVar(VyString(), value), eKeyNotFound);
 }
 
@@ -369,7 +370,7 @@ TEST_F(SystemServicesTest, ModulesComeFromTheStaticTable) {
     m_services->loadModuleLibrary(VyString(u"NoSuchModule"), false);
     ADD_FAILURE();
   } catch (const VyError_FileNotFound& e) {
-    EXPECT_EQ(e.code(), 57);
+    EXPECT_EQ(e.code(), eFileNotFound);
     EXPECT_NE(sysSvcTestUtf8(e.describe()).find("NoSuchModule"), std::string::npos);
   }
   vyrxSetStaticModuleTable(previous);

@@ -32,7 +32,7 @@ template <class F> void timeStampTestExpectOutOfRange(F f, const char* what) {
     f();
     ADD_FAILURE() << what << ": no error";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 145) << what;
+    EXPECT_EQ(e.code(), eOutOfRange) << what;
   }
 }
 

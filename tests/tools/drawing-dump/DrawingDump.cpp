@@ -623,14 +623,14 @@ std::string drawingDumpReal(double value) {
 
 std::string drawingDumpText(VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(5), "no database to dump");
+    throw VyError(eInvalidInput, "no database to dump");
   DrawingDumpWriter writer(database);
   return writer.run();
 }
 
 DrawingDumpSummary drawingDumpSummarize(VyDbDatabase* database) {
   if (!database)
-    throw VyError(static_cast<VyResult>(5), "no database to summarize");
+    throw VyError(eInvalidInput, "no database to summarize");
   DrawingDumpSummary summary;
   const char* release = vyDwgVersionName(database->originalFileVersion());
   summary.release = release && *release ? release : "?";

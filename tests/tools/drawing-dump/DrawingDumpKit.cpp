@@ -46,10 +46,6 @@ template <class T> bool drawingDumpInitClass() {
   return true;
 }
 
-constexpr VyResult kDrawingDumpExtendedError = static_cast<VyResult>(313);
-constexpr VyResult kDrawingDumpNotInitialized = static_cast<VyResult>(255);
-constexpr VyResult kDrawingDumpFileError = static_cast<VyResult>(48);
-
 DrawingDumpKit* g_drawingDumpLiveKit = nullptr;
 
 } // namespace
@@ -102,12 +98,12 @@ struct DrawingDumpKit::State {
 
 DrawingDumpKit::DrawingDumpKit() {
   if (g_drawingDumpLiveKit)
-    throw VyError(kDrawingDumpExtendedError, "the drawing kit is started already");
+    throw VyError(eExtendedError, "the drawing kit is started already");
   m_state = std::make_unique<State>();
   State& s = *m_state;
   try {
     if (!vyrxInitialize(&s.services))
-      throw VyError(kDrawingDumpExtendedError, "the runtime did not start");
+      throw VyError(eExtendedError, "the runtime did not start");
     s.runtime = true;
     vyDbRegisterCoreClassGroup();
     s.coreClasses = true;
@@ -116,10 +112,10 @@ DrawingDumpKit::DrawingDumpKit() {
     s.entities =
         vyrxLoadModuleWithEntry(VyString(kVyDbEntitiesModuleName), vyDbEntitiesModuleCreate);
     if (!s.entities)
-      throw VyError(kDrawingDumpExtendedError, "the entity module did not start");
+      throw VyError(eExtendedError, "the entity module did not start");
     s.io = vyrxLoadModuleWithEntry(VyString(kVyDbIOModuleName), vyDbIoModuleEntry);
     if (!s.io)
-      throw VyError(kDrawingDumpExtendedError, "the input/output module did not start");
+      throw VyError(eExtendedError, "the input/output module did not start");
     if (!vyDbClassForFixedType(73)) {
       VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), drawingDumpMakeMlineStyle,
                                            VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
@@ -158,9 +154,9 @@ VyDbHostAppServices* DrawingDumpKit::host() const { return &m_state->host; }
 
 VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes) {
   if (!g_drawingDumpLiveKit)
-    throw VyError(kDrawingDumpNotInitialized, "the drawing kit is not started");
+    throw VyError(eNotInitializedYet, "the drawing kit is not started");
   if (bytes.size() > 0xFFFFFFFFull)
-    throw VyError(kDrawingDumpFileError, "the file is too large");
+    throw VyError(eCantOpenFile, "the file is too large");
   VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
   db->setHostServices(g_drawingDumpLiveKit->host());
   VySmartPtr<VyMemoryStream> stream = VyMemoryStream::createNew();
@@ -174,11 +170,11 @@ VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes) {
 
 VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path) {
   if (!g_drawingDumpLiveKit)
-    throw VyError(kDrawingDumpNotInitialized, "the drawing kit is not started");
+    throw VyError(eNotInitializedYet, "the drawing kit is not started");
   // Only regular files: a folder or a device is no drawing, and reading one would not end well.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-    throw VyError(kDrawingDumpFileError, "cannot open %s: not a regular file", path.c_str());
+    throw VyError(eCantOpenFile, "cannot open %s: not a regular file", path.c_str());
   // Through the kit's own file stream, as the converter opens drawings: the loaders read the
   // file once, with no copy of it in between.
   VySmartPtr<VyStreamBuf> file;
@@ -186,11 +182,11 @@ VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path) {
     file = vyrxSystemServices()->createFile(VyString::fromUtf8(path.c_str()), kVyFileRead,
                                             kVyShareDenyNo, kVyOpenExisting);
   } catch (const VyError& e) {
-    throw VyError(kDrawingDumpFileError, "cannot open %s: %s", path.c_str(),
+    throw VyError(eCantOpenFile, "cannot open %s: %s", path.c_str(),
                   e.description().toUtf8().c_str());
   }
   if (!file)
-    throw VyError(kDrawingDumpFileError, "cannot open %s", path.c_str());
+    throw VyError(eCantOpenFile, "cannot open %s", path.c_str());
   VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
   db->setHostServices(g_drawingDumpLiveKit->host());
   db->readStream(file.get(), false, nullptr, VyString());

@@ -304,7 +304,7 @@ TEST_F(DrawingDumpTest, ErrorsComeAsKitErrors) {
     drawingDumpLoad(missing.string());
     ADD_FAILURE() << "a missing file loaded";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 48);
+    EXPECT_EQ(e.code(), eCantOpenFile);
     EXPECT_NE(e.description().toUtf8().find("drawing-dump-test-no-such-file.dxf"),
               std::string::npos);
   }
@@ -313,7 +313,7 @@ TEST_F(DrawingDumpTest, ErrorsComeAsKitErrors) {
     drawingDumpLoad(std::filesystem::temp_directory_path().string());
     ADD_FAILURE() << "a folder loaded";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 48);
+    EXPECT_EQ(e.code(), eCantOpenFile);
   }
   // Bytes that are no drawing: empty, a code line that is no number, a section never ended.
   const char* bad[] = {"", "LINE\nfoo\n", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"};
@@ -331,7 +331,7 @@ TEST_F(DrawingDumpTest, ErrorsComeAsKitErrors) {
     drawingDumpText(nullptr);
     ADD_FAILURE() << "a null database was dumped";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 5);
+    EXPECT_EQ(e.code(), eInvalidInput);
   }
 }
 
@@ -368,7 +368,7 @@ TEST(DrawingDumpKitTest, StartsOnceStopsAndStartsAgain) {
     drawingDumpLoadBytes("0\nEOF\n");
     ADD_FAILURE() << "loaded without a kit";
   } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), 255);
+    EXPECT_EQ(e.code(), eNotInitializedYet);
   }
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -377,7 +377,7 @@ TEST(DrawingDumpKitTest, StartsOnceStopsAndStartsAgain) {
       DrawingDumpKit second;
       ADD_FAILURE() << "a second kit started";
     } catch (const VyError& e) {
-      EXPECT_EQ(e.code(), 313);
+      EXPECT_EQ(e.code(), eExtendedError);
     }
     VySmartPtr<VyDbDatabase> db =
         drawingDumpLoadBytes(drawingDumpTestDxf(drawingDumpTestOrdered(false)));
