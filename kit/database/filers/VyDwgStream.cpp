@@ -540,49 +540,20 @@ VyDbHandle VyDwgStream::readDbHandle() { return readHandleReference(nullptr); }
 
 void VyDwgStream::writeDbHandle(VyDbHandle value) { writeHandleReference(0, value); }
 
-// In-memory id references: the 2-bit kind, then the stub's address in eight bytes (the stream
-// copies objects within one process; nothing of this reaches a file).
-VyDbObjectId VyDwgStream::readIdWithKind(int32_t* kindOut) {
-  needBits(2 + 64);
-  uint32_t kind = getBit();
-  kind = kind << 1 | getBit();
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i)
-    v |= uint64_t(getRawByte()) << (8 * i);
-  if (kindOut)
-    *kindOut = static_cast<int32_t>(kind);
-  return VyDbObjectId(reinterpret_cast<VyDbStub*>(static_cast<uintptr_t>(v)));
+// Ids are the business of the stream kinds that hold them: handles in file streams, stub
+// addresses in the in-memory stream. Bytes taken for an id here would be a pointer made up of data.
+[[noreturn]] static void dwgStreamNoIds() {
+  throw VyError(eInvalidFiler, "This DWG stream holds no object ids");
 }
 
-VyDbObjectId VyDwgStream::readIdOfKind() { return readIdWithKind(nullptr); }
-
-void VyDwgStream::writeIdOfKind(const VyDbObjectId& id, VyDbReferenceKind kind) {
-  beginWrite(2 + 64);
-  putBit((uint32_t(kind) >> 1) & 1u);
-  putBit(uint32_t(kind) & 1u);
-  const uint64_t v = reinterpret_cast<uintptr_t>(id.stub());
-  for (int i = 0; i < 8; ++i)
-    putRawByte(static_cast<uint8_t>(v >> (8 * i)));
-  endWrite();
-}
-
-VyDbObjectId VyDwgStream::readSoftOwnershipId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readHardOwnershipId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readHardPointerId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readSoftPointerId() { return readIdOfKind(); }
-
-void VyDwgStream::writeSoftOwnershipId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbSoftOwnershipRef);
-}
-void VyDwgStream::writeHardOwnershipId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbHardOwnershipRef);
-}
-void VyDwgStream::writeSoftPointerId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbSoftPointerRef);
-}
-void VyDwgStream::writeHardPointerId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbHardPointerRef);
-}
+VyDbObjectId VyDwgStream::readSoftOwnershipId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readHardOwnershipId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readHardPointerId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readSoftPointerId() { dwgStreamNoIds(); }
+void VyDwgStream::writeSoftOwnershipId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeHardOwnershipId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeSoftPointerId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeHardPointerId(const VyDbObjectId&) { dwgStreamNoIds(); }
 
 // A 16-bit byte count and the bytes of the text in the stream's code page, no terminator.
 VyString VyDwgStream::readString() {

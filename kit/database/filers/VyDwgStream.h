@@ -1,8 +1,8 @@
 #pragma once
-// The in-memory DWG bit stream: the field encodings of the DWG format from release 13 on over a
-// byte array that grows while writing. File streams of each release derive from it; plain
-// instances hold one object's data in its DWG bit form (copy filer kind, version 33, no
-// controller and no database).
+// The DWG bit stream: the field encodings of the DWG format from release 13 on over a byte array
+// that grows while writing. File streams of each release derive from it, and so does the
+// in-memory stream (VyDwgMemoryStream) that keeps object ids as stub addresses; plain instances
+// hold bit data without ids (copy filer kind, version 33, no controller and no database).
 //
 // Bits run from the most significant bit of each byte down. Every read checks that the bits it
 // needs remain before the end of the data and throws 83 "Object improperly read" when they do not.
@@ -40,6 +40,8 @@ public:
   int32_t readRawInt32() override;
   double readDouble() override;
   VyDbHandle readDbHandle() override;
+  // No ids here: each of the eight id operations throws 6 "Invalid filer". The file streams
+  // read and write handles; VyDwgMemoryStream keeps stub addresses.
   VyDbObjectId readSoftOwnershipId() override;
   VyDbObjectId readHardOwnershipId() override;
   VyDbObjectId readHardPointerId() override;
@@ -89,8 +91,6 @@ public:
   // In write mode: the written bytes (ceil(size / 8), bits past the size cleared), detached from
   // the stream; otherwise an empty array.
   virtual VyArray<uint8_t> closeWrite();
-  // An in-memory object-id reference; its 2-bit kind code (VyDbReferenceKind) through kindOut.
-  virtual VyDbObjectId readIdWithKind(int32_t* kindOut = nullptr);
   virtual double readRawDouble();
   virtual void writeRawDouble(double value);
   // Copies every bit from the position to the end into out; returns the bit count.
@@ -181,8 +181,6 @@ private:
   void growTo(uint64_t byteCount);
   double readPlainDouble();
   void writePlainDouble(double value);
-  VyDbObjectId readIdOfKind();
-  void writeIdOfKind(const VyDbObjectId& id, VyDbReferenceKind kind);
 
   VyArray<uint8_t> m_bytes;
   const uint8_t* m_pData = nullptr; // m_bytes' data, for reading

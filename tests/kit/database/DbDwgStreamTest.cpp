@@ -8,6 +8,7 @@
 
 #include "tests/kit/database/DbFilerTestSupport.h"
 #include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 #include "kit/database/filers/VyDwgStream.h"
 #include "kit/runtime/VyRxObject.h"
 
@@ -42,7 +43,8 @@ protected:
   }
 };
 
-using DbDwgTestStream = VyStaticRxObject<VyDwgStream>;
+// The in-memory stream: the plain bit encodings, and ids as stub addresses.
+using DbDwgTestStream = VyStaticRxObject<VyDwgMemoryStream>;
 using DbDwgTestVersionedStream = VyStaticRxObject<DbDwgStreamOfVersion>;
 using DbDwgTestLegacyStream = VyStaticRxObject<DbDwgStreamLegacyCount>;
 
