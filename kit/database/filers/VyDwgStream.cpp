@@ -16,6 +16,10 @@ constexpr VyResult kDwgStreamOutOfRange = static_cast<VyResult>(145);
 constexpr uint32_t kDwgStreamFirstWriteBytes = 4096;
 constexpr double kDwgStreamCoordLimit = 1e100;
 constexpr uint32_t kDwgStreamMaxTextBytes = 0xFFFF;
+// Bit positions are signed 64-bit (seek, tell): a view holds no more bytes than they can count.
+constexpr uint64_t kDwgStreamMaxViewBytes = uint64_t(INT64_MAX) / 8;
+// The most bytes a byte array holds (its length is 32-bit).
+constexpr uint64_t kDwgStreamMaxArrayBytes = UINT32_MAX;
 
 [[noreturn]] void dwgStreamThrowShort(uint64_t need, uint64_t have) {
   throw VyError(kDwgStreamImproperlyRead, "%llu bits needed, %llu left in the data",
@@ -101,6 +105,11 @@ void VyDwgStream::openReadBytes(const VyArray<uint8_t>& bytes) {
 }
 
 void VyDwgStream::openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount) {
+  if (byteCount > kDwgStreamMaxViewBytes)
+    throw VyError(eInvalidInput,
+                  "A DWG stream cannot read %llu bytes: its bit positions count at most %llu",
+                  static_cast<unsigned long long>(byteCount),
+                  static_cast<unsigned long long>(kDwgStreamMaxViewBytes));
   detach();
   m_pData = data;
   m_byteLength = data ? byteCount : 0;
@@ -803,9 +812,11 @@ void VyDwgStream::writeLinePoints(const VyGePoint3d& start, const VyGePoint3d& e
 
 uint64_t VyDwgStream::readRemainingBits(VyBitBuffer& out) {
   const uint64_t count = m_size - m_pos;
-  // The size never exceeds the bytes held, so the count always fits a byte array.
   const uint64_t whole = count >> 3;
   const unsigned rest = static_cast<unsigned>(count & 7);
+  if (whole + (rest ? 1 : 0) > kDwgStreamMaxArrayBytes)
+    throw VyError(eOutOfMemory, "%llu bits remain in the DWG stream: more than a byte array holds",
+                  static_cast<unsigned long long>(count));
   VyArray<uint8_t> bytes;
   bytes.resize(static_cast<uint32_t>(whole + (rest ? 1 : 0)));
   uint8_t* p = bytes.asArrayPtr();

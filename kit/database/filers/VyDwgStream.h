@@ -82,7 +82,8 @@ public:
   virtual void openRead(const VyBitBuffer& buffer);
   virtual void openReadBytes(const VyArray<uint8_t>& bytes);
   // Reading bytes that the caller keeps alive and unchanged while the stream reads them (no
-  // copy: the file streams read object records in place). bitCount is capped by the bytes.
+  // copy: the file streams read object records in place). bitCount is capped by the bytes; more
+  // bytes than 64-bit signed bit positions can count: 5 "Invalid input", the stream unchanged.
   void openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount);
   // Writing from bit 0 with size 0. An empty array starts with room for 4096 bytes and doubles.
   virtual void openWrite(VyArray<uint8_t> buffer);
@@ -93,7 +94,8 @@ public:
   virtual VyArray<uint8_t> closeWrite();
   virtual double readRawDouble();
   virtual void writeRawDouble(double value);
-  // Copies every bit from the position to the end into out; returns the bit count.
+  // Copies every bit from the position to the end into out; returns the bit count. More bits
+  // than a byte array holds: 9 "Out of memory", nothing read.
   virtual uint64_t readRemainingBits(VyBitBuffer& out);
   // Appends the buffer's bits; 28 "Invalid index" when its array is shorter than its bit count.
   virtual void writeBits(const VyBitBuffer& bits);
