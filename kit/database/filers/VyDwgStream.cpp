@@ -15,6 +15,10 @@ namespace {
 constexpr uint32_t kDwgStreamFirstWriteBytes = 4096;
 constexpr double kDwgStreamCoordLimit = 1e100;
 constexpr uint32_t kDwgStreamMaxTextBytes = 0xFFFF;
+// Bit positions are signed 64-bit (seek, tell): a view holds no more bytes than they can count.
+constexpr uint64_t kDwgStreamMaxViewBytes = uint64_t(INT64_MAX) / 8;
+// The most bytes a byte array holds (its length is 32-bit).
+constexpr uint64_t kDwgStreamMaxArrayBytes = UINT32_MAX;
 
 [[noreturn]] void dwgStreamThrowShort(uint64_t need, uint64_t have) {
   throw VyError(eObjectImproperlyRead, "%llu bits needed, %llu left in the data",
@@ -100,6 +104,11 @@ void VyDwgStream::openReadBytes(const VyArray<uint8_t>& bytes) {
 }
 
 void VyDwgStream::openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount) {
+  if (byteCount > kDwgStreamMaxViewBytes)
+    throw VyError(eInvalidInput,
+                  "A DWG stream cannot read %llu bytes: its bit positions count at most %llu",
+                  static_cast<unsigned long long>(byteCount),
+                  static_cast<unsigned long long>(kDwgStreamMaxViewBytes));
   detach();
   m_pData = data;
   m_byteLength = data ? byteCount : 0;
@@ -539,49 +548,20 @@ VyDbHandle VyDwgStream::readDbHandle() { return readHandleReference(nullptr); }
 
 void VyDwgStream::writeDbHandle(VyDbHandle value) { writeHandleReference(0, value); }
 
-// In-memory id references: the 2-bit kind, then the stub's address in eight bytes (the stream
-// copies objects within one process; nothing of this reaches a file).
-VyDbObjectId VyDwgStream::readIdWithKind(int32_t* kindOut) {
-  needBits(2 + 64);
-  uint32_t kind = getBit();
-  kind = kind << 1 | getBit();
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i)
-    v |= uint64_t(getRawByte()) << (8 * i);
-  if (kindOut)
-    *kindOut = static_cast<int32_t>(kind);
-  return VyDbObjectId(reinterpret_cast<VyDbStub*>(static_cast<uintptr_t>(v)));
+// Ids are the business of the stream kinds that hold them: handles in file streams, stub
+// addresses in the in-memory stream. Bytes taken for an id here would be a pointer made up of data.
+[[noreturn]] static void dwgStreamNoIds() {
+  throw VyError(eInvalidFiler, "This DWG stream holds no object ids");
 }
 
-VyDbObjectId VyDwgStream::readIdOfKind() { return readIdWithKind(nullptr); }
-
-void VyDwgStream::writeIdOfKind(const VyDbObjectId& id, VyDbReferenceKind kind) {
-  beginWrite(2 + 64);
-  putBit((uint32_t(kind) >> 1) & 1u);
-  putBit(uint32_t(kind) & 1u);
-  const uint64_t v = reinterpret_cast<uintptr_t>(id.stub());
-  for (int i = 0; i < 8; ++i)
-    putRawByte(static_cast<uint8_t>(v >> (8 * i)));
-  endWrite();
-}
-
-VyDbObjectId VyDwgStream::readSoftOwnershipId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readHardOwnershipId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readHardPointerId() { return readIdOfKind(); }
-VyDbObjectId VyDwgStream::readSoftPointerId() { return readIdOfKind(); }
-
-void VyDwgStream::writeSoftOwnershipId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbSoftOwnershipRef);
-}
-void VyDwgStream::writeHardOwnershipId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbHardOwnershipRef);
-}
-void VyDwgStream::writeSoftPointerId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbSoftPointerRef);
-}
-void VyDwgStream::writeHardPointerId(const VyDbObjectId& id) {
-  writeIdOfKind(id, kVyDbHardPointerRef);
-}
+VyDbObjectId VyDwgStream::readSoftOwnershipId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readHardOwnershipId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readHardPointerId() { dwgStreamNoIds(); }
+VyDbObjectId VyDwgStream::readSoftPointerId() { dwgStreamNoIds(); }
+void VyDwgStream::writeSoftOwnershipId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeHardOwnershipId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeSoftPointerId(const VyDbObjectId&) { dwgStreamNoIds(); }
+void VyDwgStream::writeHardPointerId(const VyDbObjectId&) { dwgStreamNoIds(); }
 
 // A 16-bit byte count and the bytes of the text in the stream's code page, no terminator.
 VyString VyDwgStream::readString() {
@@ -831,9 +811,11 @@ void VyDwgStream::writeLinePoints(const VyGePoint3d& start, const VyGePoint3d& e
 
 uint64_t VyDwgStream::readRemainingBits(VyBitBuffer& out) {
   const uint64_t count = m_size - m_pos;
-  // The size never exceeds the bytes held, so the count always fits a byte array.
   const uint64_t whole = count >> 3;
   const unsigned rest = static_cast<unsigned>(count & 7);
+  if (whole + (rest ? 1 : 0) > kDwgStreamMaxArrayBytes)
+    throw VyError(eOutOfMemory, "%llu bits remain in the DWG stream: more than a byte array holds",
+                  static_cast<unsigned long long>(count));
   VyArray<uint8_t> bytes;
   bytes.resize(static_cast<uint32_t>(whole + (rest ? 1 : 0)));
   uint8_t* p = bytes.asArrayPtr();

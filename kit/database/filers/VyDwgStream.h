@@ -1,8 +1,8 @@
 #pragma once
-// The in-memory DWG bit stream: the field encodings of the DWG format from release 13 on over a
-// byte array that grows while writing. File streams of each release derive from it; plain
-// instances hold one object's data in its DWG bit form (copy filer kind, version 33, no
-// controller and no database).
+// The DWG bit stream: the field encodings of the DWG format from release 13 on over a byte array
+// that grows while writing. File streams of each release derive from it, and so does the
+// in-memory stream (VyDwgMemoryStream) that keeps object ids as stub addresses; plain instances
+// hold bit data without ids (copy filer kind, version 33, no controller and no database).
 //
 // Bits run from the most significant bit of each byte down. Every read checks that the bits it
 // needs remain before the end of the data and throws 83 "Object improperly read" when they do not.
@@ -40,6 +40,8 @@ public:
   int32_t readRawInt32() override;
   double readDouble() override;
   VyDbHandle readDbHandle() override;
+  // No ids here: each of the eight id operations throws 6 "Invalid filer". The file streams
+  // read and write handles; VyDwgMemoryStream keeps stub addresses.
   VyDbObjectId readSoftOwnershipId() override;
   VyDbObjectId readHardOwnershipId() override;
   VyDbObjectId readHardPointerId() override;
@@ -80,7 +82,8 @@ public:
   virtual void openRead(const VyBitBuffer& buffer);
   virtual void openReadBytes(const VyArray<uint8_t>& bytes);
   // Reading bytes that the caller keeps alive and unchanged while the stream reads them (no
-  // copy: the file streams read object records in place). bitCount is capped by the bytes.
+  // copy: the file streams read object records in place). bitCount is capped by the bytes; more
+  // bytes than 64-bit signed bit positions can count: 5 "Invalid input", the stream unchanged.
   void openReadView(const uint8_t* data, uint64_t byteCount, uint64_t bitCount);
   // Writing from bit 0 with size 0. An empty array starts with room for 4096 bytes and doubles.
   virtual void openWrite(VyArray<uint8_t> buffer);
@@ -89,11 +92,10 @@ public:
   // In write mode: the written bytes (ceil(size / 8), bits past the size cleared), detached from
   // the stream; otherwise an empty array.
   virtual VyArray<uint8_t> closeWrite();
-  // An in-memory object-id reference; its 2-bit kind code (VyDbReferenceKind) through kindOut.
-  virtual VyDbObjectId readIdWithKind(int32_t* kindOut = nullptr);
   virtual double readRawDouble();
   virtual void writeRawDouble(double value);
-  // Copies every bit from the position to the end into out; returns the bit count.
+  // Copies every bit from the position to the end into out; returns the bit count. More bits
+  // than a byte array holds: 9 "Out of memory", nothing read.
   virtual uint64_t readRemainingBits(VyBitBuffer& out);
   // Appends the buffer's bits; 28 "Invalid index" when its array is shorter than its bit count.
   virtual void writeBits(const VyBitBuffer& bits);
@@ -181,8 +183,6 @@ private:
   void growTo(uint64_t byteCount);
   double readPlainDouble();
   void writePlainDouble(double value);
-  VyDbObjectId readIdOfKind();
-  void writeIdOfKind(const VyDbObjectId& id, VyDbReferenceKind kind);
 
   VyArray<uint8_t> m_bytes;
   const uint8_t* m_pData = nullptr; // m_bytes' data, for reading

@@ -478,6 +478,11 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readCheckedRecord(VyDwgFileSplitStream& 
 }
 
 VySmartPtr<VyDbObject> VyDwgFileLoader::readNestedRecord(VyDwgFileSplitStream& stream) {
+  if (m_nestingDepth >= kVyDwgMaxObjectNesting)
+    throw VyError(kDwgLoadNeedsRecovery,
+                  "The object at address %08X is read inside %d other object reads: records "
+                  "that load each other without end",
+                  uint32_t(m_currentAddress), int32_t(m_nestingDepth));
   ++m_nestingDepth;
   VySmartPtr<VyDbObject> object;
   try {

@@ -34,6 +34,11 @@ inline constexpr bool kVyDwgCheckChecksums = false;
 inline constexpr bool kVyDwgCheckChecksums = true;
 #endif
 
+// How deep object reads may nest: reading an object may load another on demand, and that one
+// another. Real drawings stay a few levels deep; records that lead back to each other without end
+// would otherwise take the stack.
+inline constexpr int32_t kVyDwgMaxObjectNesting = 64;
+
 // The 16-byte sentinels of the layout.
 extern const uint8_t kVyDwgSentinelFileHeaderEnd[16];
 extern const uint8_t kVyDwgSentinelHeaderStart[16];
@@ -104,6 +109,8 @@ public:
   virtual VyResult readObjectFields(VyDwgFileSplitStream& stream, VyDbObject* object);
   // The class of an object type number (fixed types, proxies, the file's classes).
   VyRxClass* classForType(int32_t type) const;
+  // Object reads under way (0 between reads).
+  int32_t nestingDepth() const { return m_nestingDepth; }
 
   // ---- What the open found ----
   int32_t maintenanceRelease() const { return m_maintenance; }
@@ -137,7 +144,8 @@ protected:
   // start read in place through the stream, references in its handle part.
   VySmartPtr<VyDbObject> readCheckedRecord(VyDwgFileSplitStream& stream, uint64_t address,
                                            uint64_t start, uint64_t recordSize);
-  // readObjectRecord on the attached stream, counted as one nesting level.
+  // readObjectRecord on the attached stream, counted as one nesting level; a read that would
+  // go deeper than kVyDwgMaxObjectNesting is damage (169).
   VySmartPtr<VyDbObject> readNestedRecord(VyDwgFileSplitStream& stream);
   // For a handler of a record read that failed: without audit information the error goes on;
   // with it the record is reported as damaged and fixed, and gives no object.

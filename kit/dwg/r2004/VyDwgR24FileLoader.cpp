@@ -157,7 +157,7 @@ VySmartPtr<VyDbObject> VyDwgR24FileLoader::readObjectAt(uint64_t address) {
     s.attachFileBuffer(this, d + start, recordSize, recordSize * 8);
     s.setHandleDataStart(recordSize * 8 - handleBits);
     s.locateSubStreams();
-    return readObjectRecord(s);
+    return readNestedRecord(s);
   } catch (const VyError& e) {
     return recordReadFailed(e);
   }

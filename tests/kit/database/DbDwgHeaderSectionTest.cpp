@@ -9,6 +9,7 @@
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyBitBuffer.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 #include "kit/database/filers/VyDwgStream.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
 #include "tests/kit/database/DbFilerTestSupport.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // A stream that reports a chosen release and filer kind, as the file, undo and clone filers do.
-class DbDwgHeaderStream : public VyDwgStream {
+class DbDwgHeaderStream : public VyDwgMemoryStream {
 public:
   DbDwgHeaderStream(int32_t version, VyDbFilerKind kind) : m_version(version), m_kind(kind) {}
   int32_t dwgVersion(int32_t* maintenanceOut) const override {

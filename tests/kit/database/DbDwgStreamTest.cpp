@@ -8,6 +8,7 @@
 
 #include "tests/kit/database/DbFilerTestSupport.h"
 #include "kit/runtime/VyCodePage.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 #include "kit/database/filers/VyDwgStream.h"
 #include "kit/runtime/VyRxObject.h"
 
@@ -42,7 +43,8 @@ protected:
   }
 };
 
-using DbDwgTestStream = VyStaticRxObject<VyDwgStream>;
+// The in-memory stream: the plain bit encodings, and ids as stub addresses.
+using DbDwgTestStream = VyStaticRxObject<VyDwgMemoryStream>;
 using DbDwgTestVersionedStream = VyStaticRxObject<DbDwgStreamOfVersion>;
 using DbDwgTestLegacyStream = VyStaticRxObject<DbDwgStreamLegacyCount>;
 
@@ -670,6 +672,40 @@ TEST(DbDwgStreamTest, RemainingBitsComeBackLeftAligned) {
   ASSERT_EQ(out.bytes.length(), 2u);
   EXPECT_EQ(out.bytes[0], 0x5E); // 01011110
   EXPECT_EQ(out.bytes[1], 0x68); // 01101 000
+}
+
+// A view is bounded by what the bit positions can count, a copy of the rest by what a byte
+// array holds; beyond either the call fails and leaves the stream as it was. The large views
+// below are never read: each refusal comes before a byte is touched.
+TEST(DbDwgStreamTest, ViewsAndRemainingBitsStayWithinTheirBounds) {
+  static const uint8_t data[2] = {0xAB, 0xCD};
+  const uint64_t mostViewBytes = uint64_t(INT64_MAX) / 8;
+  DbDwgTestStream r;
+  r.openReadView(data, 2, 16);
+  r.seek(3, kVyDbSeekFromStart);
+  for (uint64_t bytes : {mostViewBytes + 1, uint64_t(1) << 62, UINT64_MAX}) {
+    EXPECT_EQ(dbFilerErrorCode([&] { r.openReadView(data, bytes, UINT64_MAX); }), eInvalidInput)
+        << bytes;
+    EXPECT_EQ(r.sizeInBits(), 16u);
+    EXPECT_EQ(r.tell(), 3);
+  }
+  r.openReadView(data, mostViewBytes, UINT64_MAX);
+  EXPECT_EQ(r.sizeInBits(), mostViewBytes * 8);
+
+  const uint64_t mostArrayBits = uint64_t(UINT32_MAX) * 8;
+  for (uint64_t remaining :
+       {mostArrayBits + 1, mostArrayBits + 8, uint64_t(INT64_MAX & ~int64_t(7))}) {
+    r.seek(-int64_t(remaining), kVyDbSeekFromEnd);
+    VyBitBuffer out;
+    out.bitCount = 5;
+    EXPECT_EQ(dbFilerErrorCode([&] { r.readRemainingBits(out); }), eOutOfMemory) << remaining;
+    EXPECT_EQ(r.sizeInBits() - r.bitPosition(), remaining);
+    EXPECT_EQ(out.bitCount, 5u);
+  }
+  r.seek(0, kVyDbSeekFromEnd);
+  VyBitBuffer none;
+  EXPECT_EQ(r.readRemainingBits(none), 0u);
+  EXPECT_EQ(none.bytes.length(), 0u);
 }
 
 TEST(DbDwgStreamTest, WriteBitsAppendsExactlyTheBitCount) {

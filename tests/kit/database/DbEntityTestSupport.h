@@ -10,7 +10,7 @@
 #include "tests/kit/database/DbObjectTestSupport.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 
 class DbEntTestRuntime : public DbObjTestRuntime {
 protected:
@@ -35,7 +35,7 @@ public:
 };
 
 // A DWG stream that reports a release and a filer kind, as the file streams do.
-class DbEntTestStream : public VyDwgStream {
+class DbEntTestStream : public VyDwgMemoryStream {
 public:
   DbEntTestStream(int32_t version, VyDbFilerKind kind) : m_version(version), m_kind(kind) {}
   int32_t dwgVersion(int32_t* maintenanceOut) const override {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/kit/database/DbObjectFilingTestSupport.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 #include "kit/database/objects/VyDbIdBuffer.h"
 #include "kit/database/objects/VyDbIdBufferImpl.h"
 #include "kit/database/objects/VyDbIdLinkedArray.h"
@@ -273,7 +274,7 @@ TEST_F(DbIdBufferTest, FileWriteKeepsLiveIdsAndCopyKeepsAll) {
   EXPECT_EQ(fromFile->leadingByte(), 7);
   EXPECT_LT(file.sizeInBits() - file.bitPosition(), 8u); // only the padding of the last byte
 
-  VyStaticRxObject<VyDwgStream> copy;
+  VyStaticRxObject<VyDwgMemoryStream> copy;
   copy.openWrite();
   source->writeDwgFields(&copy);
   VyArray<uint8_t> copied = copy.closeWrite();

@@ -5,9 +5,9 @@
 
 #include "tests/kit/database/DbDxfRecorderTestSupport.h"
 #include "kit/database/core/VyDbDatabase.h"
-#include "kit/database/filers/VyDwgStream.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 
-class DbLayerTestDwgStream : public VyDwgStream {
+class DbLayerTestDwgStream : public VyDwgMemoryStream {
 public:
   explicit DbLayerTestDwgStream(int32_t version = 33, VyDbFilerKind kind = kVyDbFileFiler,
                                 VyDbDatabase* db = nullptr)

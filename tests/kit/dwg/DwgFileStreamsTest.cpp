@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/kit/database/DbObjectTestSupport.h"
+#include "kit/database/filers/VyDwgMemoryStream.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/dwg/r13/VyDwgFileStreams.h"
@@ -93,6 +95,68 @@ TEST_F(DwgFileStreamsTest, UnknownCodesNeedRecoveryAndUnlistedHandlesGiveTheNull
   const DwgStreamsBytes tooLong = {0x59, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   stream.attachFileBuffer(&m_controller, tooLong.data(), tooLong.size(), tooLong.size() * 8);
   EXPECT_EQ(dbObjTestErrorCode([&] { stream.readReference(nullptr); }), eObjectImproperlyRead);
+}
+
+// Bytes that hold a stub's address, as the in-memory stream writes ids, read by every stream
+// over file data: each reads a handle (or fails), none hands out the stub from the address.
+TEST_F(DwgFileStreamsTest, FileStreamsNeverTakeAnIdFromPointerBytes) {
+  const VyDbObjectId target = listed(0x50);
+  VyStaticRxObject<VyDwgMemoryStream> memory;
+  memory.openWrite();
+  memory.writeHardOwnershipId(target);
+  memory.writeSoftOwnershipId(target);
+  memory.writeHardPointerId(target);
+  memory.writeSoftPointerId(target);
+  const uint64_t bits = memory.sizeInBits();
+  const VyArray<uint8_t> bytes = memory.closeWrite();
+  memory.openReadBytes(bytes);
+  ASSERT_EQ(memory.readHardOwnershipId(), target); // what the bytes mean in memory
+
+  const std::function<VyDbObjectId(VyDwgStream&)> reads[] = {
+      [](VyDwgStream& s) { return s.readHardOwnershipId(); },
+      [](VyDwgStream& s) { return s.readSoftOwnershipId(); },
+      [](VyDwgStream& s) { return s.readHardPointerId(); },
+      [](VyDwgStream& s) { return s.readSoftPointerId(); },
+  };
+  auto check = [&](VyDwgStream& s, const char* what) {
+    for (const auto& read : reads) {
+      VyDbObjectId id;
+      if (dbObjTestErrorCode([&] { id = read(s); }) == -1) {
+        EXPECT_NE(id.stub(), target.stub()) << what;
+      }
+    }
+  };
+  VyDwgFileStream file;
+  file.attachFileBuffer(&m_controller, bytes.getPtr(), bytes.length(), bits);
+  check(file, "release 13 data part");
+  VyDwgFileSplitStream split;
+  split.setSplitMode(false);
+  split.attachFileBuffer(&m_controller, bytes.getPtr(), bytes.length(), bits);
+  check(split, "release 13 record");
+  VyDwgR21FileSplitStream r21;
+  r21.setSplitMode(false);
+  r21.attachFileBuffer(&m_controller, bytes.getPtr(), bytes.length(), bits);
+  check(r21, "release 2007 record");
+  VyDwgR24FileSplitStream r24;
+  r24.setSplitMode(false);
+  r24.attachFileBuffer(&m_controller, bytes.getPtr(), bytes.length(), bits);
+  check(r24, "release 2010 record");
+
+  // The string part of release 2007 and the plain stream hold no ids at all: every id read and
+  // write is refused before a bit moves.
+  VyDwgR21Stream strings;
+  VyStaticRxObject<VyDwgStream> plain;
+  for (VyDwgStream* s : {static_cast<VyDwgStream*>(&strings), static_cast<VyDwgStream*>(&plain)}) {
+    s->openReadView(bytes.getPtr(), bytes.length(), bits);
+    for (const auto& read : reads) {
+      EXPECT_EQ(dbObjTestErrorCode([&] { read(*s); }), eInvalidFiler);
+      EXPECT_EQ(s->tell(), 0);
+    }
+    s->openWrite();
+    EXPECT_EQ(dbObjTestErrorCode([&] { s->writeHardPointerId(target); }), eInvalidFiler);
+    EXPECT_EQ(dbObjTestErrorCode([&] { s->writeSoftOwnershipId(target); }), eInvalidFiler);
+    EXPECT_EQ(s->sizeInBits(), 0u);
+  }
 }
 
 TEST_F(DwgFileStreamsTest, OwnershipQueuesTheTargetOnceAndGivesItItsOwner) {

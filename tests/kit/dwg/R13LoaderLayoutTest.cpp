@@ -2,6 +2,7 @@
 // records, and what damage in each gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/kit/dwg/R13LoaderTestSupport.h"
@@ -224,15 +225,17 @@ DwgIoBytes r13Record(uint16_t type, uint64_t handle, bool breakCrc) {
 
 class R13ObjectRecordTest : public R13LayoutTest {
 protected:
-  // The header, the record at 100, a file ending at 300; objects below 250.
-  void prepareRecord(const DwgIoBytes& record) {
+  // The header, the record at 100, a file ending at 300; objects below 250. The test's own loader
+  // when given one.
+  void prepareRecord(const DwgIoBytes& record,
+                     VySmartPtr<R13TestLoader> loader = VySmartPtr<R13TestLoader>()) {
     DwgIoBytes b = r13FileHeader("AC1015", {});
     b.resize(100, 0);
     b.insert(b.end(), record.begin(), record.end());
     b.resize(300, 0);
     m_r13db = bareDatabase();
     m_stream = dwgIoStream(b);
-    m_loader = newLoader();
+    m_loader = loader ? loader : newLoader();
     m_loader->prepare(m_stream.get(), m_r13db.get());
     m_loader->readFileHeader();
     m_loader->setObjectsLimit(250);
@@ -268,6 +271,56 @@ TEST_F(R13ObjectRecordTest, SizeBeyondTheFileNeedsRecovery) {
   record[1] = 0x7F; // 32767 bytes in a 300-byte file
   prepareRecord(record);
   EXPECT_EQ(dwgIoErrorCode([&] { m_loader->readObjectAt(100); }), eDwgFileNeedsRecovery);
+}
+
+// Each record read reads the record again before its own fields, as records that load each other
+// on demand would; `levels` reads deep, or without end (-1).
+class R13RecursingLoader : public R13TestLoader {
+public:
+  int32_t levels = -1;
+  int32_t entered = 0;
+  int32_t deepest = 0;
+  VySmartPtr<VyDbObject> readObjectRecord(VyDwgFileSplitStream& stream) override {
+    ++entered;
+    deepest = std::max(deepest, nestingDepth());
+    if (levels < 0 || entered < levels)
+      return readObjectAt(100);
+    return VyDwgFileLoader::readObjectRecord(stream);
+  }
+};
+
+TEST_F(R13ObjectRecordTest, NestedReadsStopAtTheNestingLimit) {
+  auto recursing = [&](int32_t levels) {
+    VySmartPtr<R13RecursingLoader> loader(new VyRxObjectImpl<R13RecursingLoader>(),
+                                          kVyRxObjAttach);
+    loader->levels = levels;
+    prepareRecord(r13Record(19, 0x2A7, false), loader);
+    return loader;
+  };
+  // Down to the limit, reads go on (the innermost finds no listed handle: no object).
+  VySmartPtr<R13RecursingLoader> deep = recursing(kVyDwgMaxObjectNesting);
+  EXPECT_EQ(dwgIoErrorCode([&] { EXPECT_EQ(deep->readObjectAt(100), nullptr); }), -1);
+  EXPECT_EQ(deep->deepest, kVyDwgMaxObjectNesting);
+  EXPECT_EQ(deep->nestingDepth(), 0);
+
+  // One level more is damage: the read fails, and the count is back at 0 for the next read.
+  VySmartPtr<R13RecursingLoader> endless = recursing(-1);
+  std::string message;
+  EXPECT_EQ(dwgIoErrorCode([&] { endless->readObjectAt(100); }, &message), 169);
+  EXPECT_NE(message.find("without end"), std::string::npos) << message;
+  EXPECT_EQ(endless->entered, kVyDwgMaxObjectNesting);
+  EXPECT_EQ(endless->nestingDepth(), 0);
+
+  // In recovery the innermost record is reported and given up; the reads around it go on.
+  endless->entered = 0;
+  VyDbAuditInfo audit(true);
+  endless->setAuditInfo(&audit);
+  EXPECT_EQ(endless->readObjectAt(100), nullptr);
+  EXPECT_EQ(endless->entered, kVyDwgMaxObjectNesting);
+  EXPECT_EQ(audit.numErrors(), 1);
+  EXPECT_EQ(audit.numFixes(), 1);
+  EXPECT_EQ(endless->nestingDepth(), 0);
+  endless->setAuditInfo(nullptr);
 }
 
 TEST_F(R13ObjectRecordTest, RecordsWithoutIdOrWithImpossibleTypes) {

@@ -12,6 +12,22 @@ public:
 
 class R2004RecordsLoader : public VyDwgR18FileLoader {};
 
+// Each record read reads the record at 0 again, as records that load each other on demand
+// without end would.
+class R2010RecursingLoader : public VyDwgR24FileLoader {
+public:
+  int32_t entered = 0;
+  void prepare(const DwgIoBytes& bytes, VyDbDatabase* db) {
+    m_file.assign(bytes.begin(), bytes.end());
+    startDbLoading(db, nullptr);
+    setObjectsLimit(m_file.size());
+  }
+  VySmartPtr<VyDbObject> readObjectRecord(VyDwgFileSplitStream&) override {
+    ++entered;
+    return readObjectAt(0);
+  }
+};
+
 DwgIoBytes r2010RecordsUtf16(const std::u16string& text) {
   DwgIoBytes b;
   for (char16_t c : text) {
@@ -188,6 +204,23 @@ TEST_F(R2010LoaderRecordsTest, ReleaseTwoThousandFourApplicationInfo) {
   } catch (const VyError& e) {
     EXPECT_EQ(e.code(), eObjectImproperlyRead);
   }
+}
+
+// Object reads of this layout count their nesting as the older ones do.
+TEST_F(R2010LoaderRecordsTest, RecordsThatLoadEachOtherStopAtTheNestingLimit) {
+  // Size 4, no handle bits, four zero bytes, then the CRC over all of them.
+  DwgIoBytes record = {4, 0, 0, 0, 0, 0, 0};
+  const uint16_t crc = vyDwgCrc16(0xC0C1, record.data(), record.size());
+  r2010RecordsAppend16(record, crc);
+  VySmartPtr<VyDbDatabase> db = bareDatabase();
+  VySmartPtr<R2010RecursingLoader> loader(new VyRxObjectImpl<R2010RecursingLoader>(),
+                                          kVyRxObjAttach);
+  loader->prepare(record, db.get());
+  std::string message;
+  EXPECT_EQ(dwgIoErrorCode([&] { loader->readObjectAt(0); }, &message), 169);
+  EXPECT_NE(message.find("without end"), std::string::npos) << message;
+  EXPECT_EQ(loader->entered, kVyDwgMaxObjectNesting);
+  EXPECT_EQ(loader->nestingDepth(), 0);
 }
 
 } // namespace
