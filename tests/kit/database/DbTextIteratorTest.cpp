@@ -84,6 +84,8 @@ VyTextCharIterator* dbTextIterFakeMaker(const char16_t* text, int32_t length, bo
 }
 
 TEST(DbTextIterator, TextFormGoesThroughTheRegisteredMaker) {
+  g_dbTextIterMade = nullptr;
+  g_dbTextIterMadeDestroyed = 0;
   const VyDbTextCharIteratorMaker before = vyDbSetTextCharIteratorMaker(nullptr);
   VySmartPtr<VyDbTextIterator> out = vyDbCreateTextIterator(nullptr);
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbCreateTextIterator(out, u"abc", -1, false, 0, nullptr); }),
