@@ -27,21 +27,61 @@ function(plotmeld_library name)
   add_library(${name} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  plotmeld_pch_options(${name})
 endfunction()
 
-# plotmeld_test(name [DEPS libs...]): one GoogleTest binary from every .cpp of the folder.
+# Options of every target that may use a precompiled header: the compiler cache needs
+# -fpch-preprocess to see the header a unit really uses, and a header that cannot be used (its
+# flags differ) should say so instead of silently costing a full parse.
+function(plotmeld_pch_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess -Winvalid-pch)
+  endif()
+endfunction()
+
+# The test binaries' own code: the checked build optimises test bodies not at all, since the
+# sanitizers' checks in thousands of assertion macros cost more to optimise than the tests take to
+# run; the libraries under test keep the checked build's optimisation.
+function(plotmeld_test_options target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(PLOTMELD_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  plotmeld_pch_options(${target})
+endfunction()
+
+# The kit's test binaries share one precompiled header (tests/VyTestPch.h), compiled once by a
+# target of its own with the same flags as theirs.
+function(plotmeld_test_pch target)
+  if(NOT TARGET plotmeld_test_pch)
+    set(_src ${PROJECT_BINARY_DIR}/plotmeld_test_pch.cpp)
+    file(WRITE ${_src} "// holds the tests' precompiled header\n")
+    add_library(plotmeld_test_pch OBJECT ${_src})
+    set_target_properties(plotmeld_test_pch PROPERTIES UNITY_BUILD OFF)
+    target_link_libraries(plotmeld_test_pch PRIVATE GTest::gtest)
+    plotmeld_test_options(plotmeld_test_pch)
+    target_precompile_headers(plotmeld_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/VyTestPch.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM plotmeld_test_pch)
+endfunction()
+
+# plotmeld_test(name [DEPS libs...] [NO_KIT_PCH]): one GoogleTest binary from every .cpp of the
+# folder. NO_KIT_PCH: a binary that does not link the kit's runtime goes without the shared
+# precompiled header, whose runtime headers it may not use.
 function(plotmeld_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_KIT_PCH" "" "DEPS" ${ARGN})
   plotmeld_check_deps(${name} TEST ${ARG_DEPS})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  plotmeld_test_options(${name})
+  if(NOT ARG_NO_KIT_PCH)
+    plotmeld_test_pch(${name})
+  endif()
   # One CTest entry per binary: starting a sanitized process per test case costs more than the
   # tests themselves. `--gtest_filter` picks cases when running a binary by hand.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -2,6 +2,7 @@
 // long-transaction extension.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/kit/database/DbBlockRecordTestSupport.h"
@@ -302,7 +303,10 @@ TEST_F(DbLtTest, IteratorSkipsByTheTwoFlagsInIdOrder) {
       EXPECT_EQ(it->curObjectIsRemoved(),
                 it->objectId() == removed || it->objectId() == removedNonMember);
     }
-    EXPECT_EQ(seen, c.expected) << c.removed << c.nonMembers;
+    // Ids order by their stubs' addresses, which the allocator chooses: not creation order.
+    std::vector<VyDbObjectId> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << c.removed << c.nonMembers;
     EXPECT_TRUE(it->objectId().isNull());
   }
 }

@@ -306,7 +306,7 @@ TEST_F(R13ObjectRecordTest, NestedReadsStopAtTheNestingLimit) {
   // One level more is damage: the read fails, and the count is back at 0 for the next read.
   VySmartPtr<R13RecursingLoader> endless = recursing(-1);
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { endless->readObjectAt(100); }, &message), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { endless->readObjectAt(100); }, &message), eDwgFileNeedsRecovery);
   EXPECT_NE(message.find("without end"), std::string::npos) << message;
   EXPECT_EQ(endless->entered, kVyDwgMaxObjectNesting);
   EXPECT_EQ(endless->nestingDepth(), 0);

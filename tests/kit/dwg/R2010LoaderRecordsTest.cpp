@@ -217,7 +217,7 @@ TEST_F(R2010LoaderRecordsTest, RecordsThatLoadEachOtherStopAtTheNestingLimit) {
                                           kVyRxObjAttach);
   loader->prepare(record, db.get());
   std::string message;
-  EXPECT_EQ(dwgIoErrorCode([&] { loader->readObjectAt(0); }, &message), 169);
+  EXPECT_EQ(dwgIoErrorCode([&] { loader->readObjectAt(0); }, &message), eDwgFileNeedsRecovery);
   EXPECT_NE(message.find("without end"), std::string::npos) << message;
   EXPECT_EQ(loader->entered, kVyDwgMaxObjectNesting);
   EXPECT_EQ(loader->nestingDepth(), 0);

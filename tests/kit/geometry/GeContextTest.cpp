@@ -55,7 +55,8 @@ TEST(GeContextTest, OrthoVectorOfZeroVectorReportsInvalidInput) {
 }
 
 TEST(GeContextTest, PerpendicularVectorGoesThroughTheCallback) {
-  static int calls = 0;
+  static int calls;
+  calls = 0; // the hook can only reach a static, which outlives one run of the test
   struct Hook {
     static VyGeVector3d& fake(const VyGeVector3d&, VyGeVector3d& result) {
       ++calls;
