@@ -479,7 +479,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readCheckedRecord(VyDwgFileSplitStream& 
 
 VySmartPtr<VyDbObject> VyDwgFileLoader::readNestedRecord(VyDwgFileSplitStream& stream) {
   if (m_nestingDepth >= kVyDwgMaxObjectNesting)
-    throw VyError(kDwgLoadNeedsRecovery,
+    throw VyError(eDwgFileNeedsRecovery,
                   "The object at address %08X is read inside %d other object reads: records "
                   "that load each other without end",
                   uint32_t(m_currentAddress), int32_t(m_nestingDepth));
