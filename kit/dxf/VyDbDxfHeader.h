@@ -66,6 +66,13 @@ enum VyDbDxfHeaderReadFlag : uint8_t {
   kVyDxfHdrUnsigned16 = 8
 };
 
+// Bounds of a row's releases that are no release: the last release of a row written for every
+// release from its first one on; the last release of a row that is only read; the split of a row
+// with one group code and kind throughout (no row changes form at the first release).
+constexpr VyDwgRelease kVyDxfHdrLatest = vyDwgRelease(0x7fff);
+constexpr VyDwgRelease kVyDxfHdrNotWritten = vyDwgRelease(-1);
+constexpr VyDwgRelease kVyDxfHdrNoSplit = VyDwgRelease::kR1;
+
 struct VyDbDxfHeaderVar;
 using VyDbDxfHeaderApplyFn = void (*)(VyDbDatabase* db, const VyDbDxfHeaderValue& value,
                                       int32_t fileVersion);
@@ -79,24 +86,25 @@ struct VyDbDxfHeaderVar {
   int16_t codeFrom;       // group code from splitVersion on
   VyDbDxfHeaderKind kind; // kind below splitVersion
   VyDbDxfHeaderKind kindFrom;
-  int16_t firstVersion; // written for ordinals firstVersion..lastVersion
-  int16_t lastVersion;  // -1: read only
-  int16_t splitVersion; // 0: one code and kind for every version
+  VyDwgRelease firstVersion; // written for the releases firstVersion..lastVersion
+  VyDwgRelease lastVersion;  // kVyDxfHdrNotWritten: read only
+  VyDwgRelease splitVersion; // kVyDxfHdrNoSplit: one code and kind for every release
   VyDbDxfHeaderStore store;
   uint8_t readFlags;          // VyDbDxfHeaderReadFlag bits
   int8_t decimals;            // -1: the filer's precision
   VyDbDxfHeaderApplyFn apply; // null: the reader handles the row itself
   VyDbDxfHeaderFetchFn fetch; // null: the writer handles the row itself
 
+  bool isReadOnly() const { return lastVersion == kVyDxfHdrNotWritten; }
   bool writtenFor(int32_t version) const {
-    return lastVersion >= 0 && version >= firstVersion && version <= lastVersion;
+    return !isReadOnly() && vyDwgAtLeast(version, firstVersion) &&
+           vyDwgAtMost(version, lastVersion);
   }
-  int16_t codeFor(int32_t version) const {
-    return splitVersion && version >= splitVersion ? codeFrom : code;
+  bool isSplitFor(int32_t version) const {
+    return splitVersion != kVyDxfHdrNoSplit && vyDwgAtLeast(version, splitVersion);
   }
-  VyDbDxfHeaderKind kindFor(int32_t version) const {
-    return splitVersion && version >= splitVersion ? kindFrom : kind;
-  }
+  int16_t codeFor(int32_t version) const { return isSplitFor(version) ? codeFrom : code; }
+  VyDbDxfHeaderKind kindFor(int32_t version) const { return isSplitFor(version) ? kindFrom : kind; }
 };
 
 // The rows in writing order (the read-only ones at the end).
@@ -174,8 +182,8 @@ void vyDbDxfWriteHeaderSection(VyDbDxfFiler* filer, VyDbDatabase* database, int3
 // After the last section: turns the pending names into database settings.
 void vyDbDxfResolveHeaderReferences(VyDbDatabase* database, const VyDbDxfPendingHeader& pending);
 
-// The $ACADVER text of a version ordinal (empty when it has none) and the ordinal of a text
-// (32766 when unknown).
+// The $ACADVER text of a release number (empty when it has none) and the number of a text
+// (VyDwgRelease::kUnknown when unknown).
 VyString vyDbDxfVersionName(int32_t version);
 int32_t vyDbDxfVersionFromName(const VyString& text);
 // The $DWGCODEPAGE names by code-page id (0..45); an unknown name gives 0.

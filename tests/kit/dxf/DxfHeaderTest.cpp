@@ -107,7 +107,7 @@ TEST_F(DxfHeaderTest, TableHasEveryNameOnceInUpperCaseWithItsDollar) {
       EXPECT_FALSE(c >= u'a' && c <= u'z');
     EXPECT_TRUE(names.insert(n).second);
     EXPECT_EQ(vyDbDxfFindHeaderVar(VyString(rows[i].name)), &rows[i]);
-    if (rows[i].lastVersion < 0)
+    if (rows[i].isReadOnly())
       ++readOnly;
   }
   EXPECT_EQ(readOnly, 19u);
@@ -145,6 +145,52 @@ TEST_F(DxfHeaderTest, ReleaseGatesDecideWhatIsWritten) {
     EXPECT_TRUE(hasVar(rec, c.present)) << c.version;
     EXPECT_FALSE(hasVar(rec, c.absent)) << c.version;
   }
+}
+
+// Each range ends exactly at its named releases: written at both ends, not one step outside.
+TEST_F(DxfHeaderTest, ReleaseRangesEndAtTheirReleases) {
+  struct Case {
+    const char16_t* name;
+    VyDwgRelease first;
+    VyDwgRelease last; // kVyDxfHdrLatest: every later release too
+  };
+  const Case cases[] = {
+      {u"$DIMASO", VyDwgRelease::kR2_6, kVyDxfHdrLatest},
+      {u"$SPLFRAME", VyDwgRelease::kR9, kVyDxfHdrLatest},
+      {u"$CELTSCALE", VyDwgRelease::kAC1010, kVyDxfHdrLatest},
+      {u"$ACADMAINTVER", VyDwgRelease::kR14Beta, kVyDxfHdrLatest},
+      {u"$TDUCREATE", VyDwgRelease::k2000Beta, kVyDxfHdrLatest},
+      {u"$SORTENTS", VyDwgRelease::k2004Beta, kVyDxfHdrLatest},
+      {u"$CAMERADISPLAY", VyDwgRelease::k2007Beta, kVyDxfHdrLatest},
+      {u"$DIMTXTDIRECTION", VyDwgRelease::k2010Beta, kVyDxfHdrLatest},
+      {u"$REQUIREDVERSIONS", VyDwgRelease::k2013Beta, kVyDxfHdrLatest},
+      {u"$DRAGMODE", VyDwgRelease::kR1, VyDwgRelease::kR14},
+      {u"$HANDLING", VyDwgRelease::kAC1005, VyDwgRelease::kR14},
+      {u"$DIMFIT", VyDwgRelease::kAC1010, VyDwgRelease::kR14},
+      {u"$SAVEIMAGES", VyDwgRelease::kAC1010, VyDwgRelease::kR13},
+  };
+  for (const Case& c : cases) {
+    const VyString name(c.name);
+    const VyDbDxfHeaderVar* row = vyDbDxfFindHeaderVar(name);
+    ASSERT_NE(row, nullptr) << name.toUtf8();
+    EXPECT_EQ(row->firstVersion, c.first) << name.toUtf8();
+    EXPECT_EQ(row->lastVersion, c.last) << name.toUtf8();
+    const int32_t first = vyDwgNumber(c.first);
+    EXPECT_TRUE(hasVar(written(m_db.get(), first), c.name)) << name.toUtf8();
+    if (first > 0)
+      EXPECT_FALSE(hasVar(written(m_db.get(), first - 1), c.name)) << name.toUtf8();
+    const int32_t last =
+        c.last == kVyDxfHdrLatest ? vyDwgNumber(VyDwgRelease::k2018) : vyDwgNumber(c.last);
+    EXPECT_TRUE(hasVar(written(m_db.get(), last), c.name)) << name.toUtf8();
+    if (c.last != kVyDxfHdrLatest)
+      EXPECT_FALSE(hasVar(written(m_db.get(), last + 1), c.name)) << name.toUtf8();
+  }
+  // A name that is only read is written for no release.
+  const VyDbDxfHeaderVar* viewSize = vyDbDxfFindHeaderVar(VyString(u"$VIEWSIZE"));
+  ASSERT_NE(viewSize, nullptr);
+  EXPECT_TRUE(viewSize->isReadOnly());
+  for (VyDwgRelease r : {VyDwgRelease::kR12, VyDwgRelease::k2018})
+    EXPECT_FALSE(hasVar(written(m_db.get(), vyDwgNumber(r)), u"$VIEWSIZE"));
 }
 
 TEST_F(DxfHeaderTest, SectionIsFramedAndStartsWithTheVersion) {
