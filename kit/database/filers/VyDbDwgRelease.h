@@ -110,3 +110,27 @@ constexpr bool vyDwgBefore(int32_t version, int32_t maintenance, VyDwgMaintenanc
 constexpr VyDwgMaintenanceRelease kVyDwgDictionaryFlags{VyDwgRelease::kR14Beta, 5};
 // Headers keep MSLTSCALE from this maintenance release of 2007 on.
 constexpr VyDwgMaintenanceRelease kVyDwgHeaderMsltscale{VyDwgRelease::k2007, 15};
+
+// The version and maintenance pair is exactly that maintenance release.
+constexpr bool vyDwgIs(int32_t version, int32_t maintenance, VyDwgMaintenanceRelease at) {
+  return vyDwgIs(version, at.release) && maintenance == at.maintenance;
+}
+
+// Object type 83 is the colour class only in files of this maintenance release.
+constexpr VyDwgMaintenanceRelease kVyDwgColorObjectType{VyDwgRelease::k2004, 0};
+
+// The header-variables and classes sections carry a further 32-bit word after their size in 2018
+// files, and from the 2010 pre-release on in maintenance releases above 3.
+constexpr bool vyDwgSectionHasSecondSizeWord(int32_t version, int32_t maintenance) {
+  return (vyDwgAfter(version, VyDwgRelease::k2007) && maintenance > 3) ||
+         vyDwgIs(version, VyDwgRelease::k2018);
+}
+
+// The pages of an enciphered section of a release 2007 file are deciphered only from maintenance
+// release 2 on.
+constexpr bool vyDwg2007PagesAreEnciphered(int32_t maintenance) { return maintenance > 1; }
+
+// The program and maintenance release that the kit names as the one that saved a file: the
+// release it keeps in memory.
+constexpr VyDwgMaintenanceRelease kVyDwgSavedByRelease{VyDwgRelease::k2018,
+                                                       vyDwgMaintenanceOf(VyDwgRelease::k2018)};

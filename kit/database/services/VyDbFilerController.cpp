@@ -235,7 +235,7 @@ VyRxClass* vyDbClassForIndex(int32_t typeNumber, int32_t fileVersion, int32_t ma
   if (typeNumber >= 1 && typeNumber < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(typeNumber);
   } else if (typeNumber == 83) {
-    if (!vyDwgIs(fileVersion, VyDwgRelease::k2004) || maintenanceVersion != 0)
+    if (!vyDwgIs(fileVersion, maintenanceVersion, kVyDwgColorObjectType))
       throw VyError(eDwgFileNeedsRecovery);
     VySmartPtr<VyRxObject> rec = vyrxClassDictionary()->getAt(VyString(u"AcDbColor"));
     cls = static_cast<VyRxClass*>(rec.get());

@@ -312,9 +312,7 @@ void VyDwgFileLoader::sectionData(uint64_t address, uint64_t& dataOffset, uint64
   const uint8_t* d = m_file.data();
   int32_t maintenance = 0;
   const int32_t version = fileVersion(&maintenance);
-  const bool further = (vyDwgAfter(version, VyDwgRelease::k2007) && maintenance > 3) ||
-                       vyDwgIs(version, VyDwgRelease::k2018);
-  const uint64_t fields = further ? 8 : 4;
+  const uint64_t fields = vyDwgSectionHasSecondSizeWord(version, maintenance) ? 8 : 4;
   if (address > size || size - address < 16 + fields)
     needsRecovery("A section lies beyond the end of the file", address);
   dataSize = dwgLoadU32(d + address + 16);

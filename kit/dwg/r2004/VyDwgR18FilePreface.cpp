@@ -30,8 +30,8 @@ void VyDwgR18FilePreface::write(uint8_t b[kSize], int32_t version) const {
   b[0x0B] = static_cast<uint8_t>(maintenanceRelease);
   b[0x0C] = 3;
   vyDwgR18Put32(b + 0x0D, previewAddress);
-  b[0x11] = 0x21;
-  b[0x12] = 0x37;
+  b[0x11] = static_cast<uint8_t>(vyDwgNumber(kVyDwgSavedByRelease.release));
+  b[0x12] = static_cast<uint8_t>(kVyDwgSavedByRelease.maintenance);
   b[0x13] = static_cast<uint8_t>(codePage);
   b[0x14] = static_cast<uint8_t>(codePage >> 8);
   vyDwgR18Put32(b + 0x18, (securityFlags & 3) ? securityFlags : 0);
@@ -41,6 +41,6 @@ void VyDwgR18FilePreface::write(uint8_t b[kSize], int32_t version) const {
   vyDwgR18Put32(b + 0x2C, appInfoAddress);
   if (vyDwgAfter(version, VyDwgRelease::k2013)) {
     vyDwgR18Put32(b + 0x3C, static_cast<uint32_t>(maintenanceRelease));
-    vyDwgR18Put32(b + 0x40, 0x37);
+    vyDwgR18Put32(b + 0x40, static_cast<uint32_t>(kVyDwgSavedByRelease.maintenance));
   }
 }

@@ -3,13 +3,16 @@
 // flags and the addresses of the preview, summary-info, VBA-project and application-info data.
 #include <cstdint>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
+
 struct VyDwgR18FilePreface {
   static constexpr uint32_t kSize = 0x80;
 
   char versionText[7] = {};       // six characters and a zero
   int32_t maintenanceRelease = 0; // of the file format
-  int32_t appRelease = 0x21;      // of the application that saved the file
-  int32_t appMaintenance = 0x37;
+  // Of the application that saved the file.
+  int32_t appRelease = vyDwgNumber(kVyDwgSavedByRelease.release);
+  int32_t appMaintenance = kVyDwgSavedByRelease.maintenance;
   int32_t codePage = 0; // sign-extended from 16 bits
   uint32_t securityFlags = 0;
   uint32_t previewAddress = 0; // page address plus 32

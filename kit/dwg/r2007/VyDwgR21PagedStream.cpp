@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/dwg/r2007/VyDwgR21FileController.h"
 #include "kit/runtime/VyError.h"
 #include "kit/dwg/r2007/VyRsCodec.h"
@@ -243,7 +244,7 @@ void VyDwgR21PagedStream::loadPage(VyDwgR21PageRecord& record) {
   const uint32_t storedSize = static_cast<uint32_t>(record.storedSize);
   if (vyR21Crc64(stored.get(), storedSize, seed) != record.crc)
     throw VyError(eCrcDoesNotMatch);
-  if (m_encrypted == 1 && ctl.maintenanceVersion() > 1)
+  if (m_encrypted == 1 && vyDwg2007PagesAreEnciphered(ctl.maintenanceVersion()))
     ctl.decryptPage(stored.get(), storedSize);
 
   const uint32_t dataSize = static_cast<uint32_t>(record.dataSize);
