@@ -65,6 +65,25 @@ static_assert(pagedFieldsTile(kPagedDescriptor, kDescFieldCount,
                               VyDwgR18PagedStream::kDescriptorSize));
 static_assert(pagedFieldsTile(kPagedEntry, kEntryFieldCount, VyDwgR18PagedStream::kPageEntrySize));
 
+// The header of a data page: reading, writing and the header checksum go by this.
+enum PagedPageHeaderField : uint32_t {
+  kPageHdrType,
+  kPageHdrSectionId,
+  kPageHdrStoredSize,
+  kPageHdrPageSize,
+  kPageHdrStart,
+  kPageHdrHeaderChecksum,
+  kPageHdrDataChecksum,
+  kPageHdrFieldCount
+};
+constexpr PagedField kPagedPageHeader[kPageHdrFieldCount] = {
+    {"page type", 0x00, 4},     {"section id", 0x04, 4}, {"stored size", 0x08, 4},
+    {"page size", 0x0C, 4},     {"start", 0x10, 8},      {"header checksum", 0x18, 4},
+    {"data checksum", 0x1C, 4},
+};
+static_assert(pagedFieldsTile(kPagedPageHeader, kPageHdrFieldCount,
+                              VyDwgR18FileController::kDataPageHeaderSize));
+
 // A numeric field (at most eight bytes).
 uint64_t pagedGet(const uint8_t* base, PagedField f) {
   uint64_t v = 0;
@@ -82,6 +101,28 @@ int32_t pagedGetI32(const uint8_t* base, PagedField f) {
   return static_cast<int32_t>(static_cast<uint32_t>(pagedGet(base, f)));
 }
 
+uint32_t pagedGetU32(const uint8_t* base, PagedField f) {
+  return static_cast<uint32_t>(pagedGet(base, f));
+}
+
+// The plain bytes of a page header.
+void pagedPutPageHeader(uint8_t* h, const VyDwgR18DataPageHeader& v) {
+  pagedPut(h, kPagedPageHeader[kPageHdrType], v.pageType);
+  pagedPut(h, kPagedPageHeader[kPageHdrSectionId], static_cast<uint32_t>(v.sectionId));
+  pagedPut(h, kPagedPageHeader[kPageHdrStoredSize], v.storedSize);
+  pagedPut(h, kPagedPageHeader[kPageHdrPageSize], v.pageSize);
+  pagedPut(h, kPagedPageHeader[kPageHdrStart], v.start);
+  pagedPut(h, kPagedPageHeader[kPageHdrHeaderChecksum], v.headerChecksum);
+  pagedPut(h, kPagedPageHeader[kPageHdrDataChecksum], v.dataChecksum);
+}
+
+// Masks plain header bytes, or unmasks masked ones, word by word.
+void pagedMaskPageHeader(uint8_t* h, int64_t address) {
+  const uint32_t mask = VyDwgR18FileController::kDataPageMask ^ static_cast<uint32_t>(address);
+  for (uint32_t at = 0; at < VyDwgR18FileController::kDataPageHeaderSize; at += 4)
+    vyDwgR18Put32(h + at, vyDwgR18Get32(h + at) ^ mask);
+}
+
 VyDwgR18FileController& pagedOwner(VyDwgR18FileController* owner) {
   if (!owner)
     throw VyError(eNullPtr, "The section belongs to no file");
@@ -89,6 +130,37 @@ VyDwgR18FileController& pagedOwner(VyDwgR18FileController* owner) {
 }
 
 } // namespace
+
+// --- Data-page headers -------------------------------------------------------------------------
+
+void VyDwgR18DataPageHeader::read(const uint8_t* bytes, int64_t address) {
+  uint8_t h[VyDwgR18FileController::kDataPageHeaderSize];
+  std::memcpy(h, bytes, sizeof(h));
+  pagedMaskPageHeader(h, address);
+  pageType = pagedGetU32(h, kPagedPageHeader[kPageHdrType]);
+  sectionId = pagedGetI32(h, kPagedPageHeader[kPageHdrSectionId]);
+  storedSize = pagedGetU32(h, kPagedPageHeader[kPageHdrStoredSize]);
+  pageSize = pagedGetU32(h, kPagedPageHeader[kPageHdrPageSize]);
+  start = pagedGet(h, kPagedPageHeader[kPageHdrStart]);
+  headerChecksum = pagedGetU32(h, kPagedPageHeader[kPageHdrHeaderChecksum]);
+  dataChecksum = pagedGetU32(h, kPagedPageHeader[kPageHdrDataChecksum]);
+}
+
+void VyDwgR18DataPageHeader::write(uint8_t* bytes, int64_t address) const {
+  pagedPutPageHeader(bytes, *this);
+  pagedMaskPageHeader(bytes, address);
+}
+
+bool VyDwgR18DataPageHeader::isValid() const {
+  return pageType == VyDwgR18FileController::kDataPageType && storedSize <= pageSize;
+}
+
+uint32_t VyDwgR18DataPageHeader::checksum(uint32_t storedChecksum) const {
+  uint8_t h[VyDwgR18FileController::kDataPageHeaderSize];
+  pagedPutPageHeader(h, *this);
+  pagedPut(h, kPagedPageHeader[kPageHdrHeaderChecksum], 0);
+  return vyDwgAdler32(storedChecksum, h, sizeof(h));
+}
 
 VyDwgR18PagedStream::VyDwgR18PagedStream(VyDwgR18FileController* owner) : m_pOwner(owner) {}
 
@@ -255,7 +327,7 @@ void VyDwgR18PagedStream::writeDescriptor(VyStreamBuf* stream) {
 // --- Loading pages ----------------------------------------------------------------------------
 
 void VyDwgR18PagedStream::fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Array& stored,
-                                          uint32_t header[8]) {
+                                          VyDwgR18DataPageHeader& header) {
   VyDwgR18FileController& owner = pagedOwner(m_pOwner);
   const int64_t address = owner.pageAddress(rec.id);
   VyStreamBufPtr file = owner.fileStream();
@@ -268,20 +340,18 @@ void VyDwgR18PagedStream::fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Ar
   file->seek(address, kVySeekFromStart);
   uint8_t raw[VyDwgR18FileController::kDataPageHeaderSize];
   file->readBytes(raw, sizeof(raw));
-  const uint32_t mask = VyDwgR18FileController::kDataPageMask ^ static_cast<uint32_t>(address);
-  for (int i = 0; i < 8; ++i)
-    header[i] = vyDwgR18Get32(raw + 4 * i) ^ mask;
-  if (header[0] != VyDwgR18FileController::kDataPageType || header[2] > header[3])
+  header.read(raw, address);
+  if (!header.isValid())
     throw VyError(eDwgFileNeedsRecovery, "Page %d is not a valid data page", rec.id);
-  if (header[2] > fileLength - uint64_t(address) - sizeof(raw))
+  if (header.storedSize > fileLength - uint64_t(address) - sizeof(raw))
     throw VyError(eDwgFileNeedsRecovery, "Page %d runs past the end of the file", rec.id);
-  stored.resize(header[2]);
-  if (header[2])
-    file->readBytes(stored.asArrayPtr(), header[2]);
+  stored.resize(header.storedSize);
+  if (header.storedSize)
+    file->readBytes(stored.asArrayPtr(), header.storedSize);
 }
 
 uint32_t VyDwgR18PagedStream::decodeStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Array& stored,
-                                               const uint32_t header[8], uint8_t* out,
+                                               const VyDwgR18DataPageHeader& header, uint8_t* out,
                                                VyDwgR18Lz77Codec& codec) {
   const uint32_t size = stored.length();
   // The page header and the section map must agree on what the page holds.
@@ -289,18 +359,14 @@ uint32_t VyDwgR18PagedStream::decodeStoredPage(const VyDwgR18PageInfo& rec, VyUI
     throw VyError(eDwgFileNeedsRecovery, "Page %d has a size that the section map does not give",
                   rec.id);
   uint32_t d = vyDwgAdler32(0, stored.getPtr(), size);
-  uint8_t h[VyDwgR18FileController::kDataPageHeaderSize];
-  for (int i = 0; i < 8; ++i)
-    vyDwgR18Put32(h + 4 * i, header[i]);
-  vyDwgR18Put32(h + 0x18, 0);
-  if (vyDwgAdler32(d, h, sizeof(h)) != header[6])
+  if (header.checksum(d) != header.headerChecksum)
     throw VyError(eDwgFileNeedsRecovery, "Page %d has a wrong header checksum", rec.id);
   if (m_encryption == 1 && size) {
     uint8_t* p = stored.asArrayPtr();
     pagedOwner(m_pOwner).decipherPage(p, size);
     d = vyDwgAdler32(0, p, size);
   }
-  if (d != header[7])
+  if (d != header.dataChecksum)
     throw VyError(eDwgFileNeedsRecovery, "Page %d has a wrong data checksum", rec.id);
   if (m_compression == 2) {
     codec.decompress(stored.getPtr(), size, out, m_pageSize);
@@ -319,7 +385,7 @@ void VyDwgR18PagedStream::loadPage(uint32_t record, VyUInt8Array& scratch,
   VyDwgR18FileController& owner = pagedOwner(m_pOwner);
   try {
     rec.buffer = newPageBuffer(false);
-    uint32_t header[8];
+    VyDwgR18DataPageHeader header;
     fetchStoredPage(rec, scratch, header);
     rec.valid = decodeStoredPage(rec, scratch, header, rec.buffer.get(), codec);
   } catch (...) {
@@ -338,7 +404,7 @@ void VyDwgR18PagedStream::loadPageShared(uint32_t record, VyUInt8Array& scratch,
   VyDwgR18PageInfo& rec = m_records.at(record);
   VyDwgR18FileController& owner = pagedOwner(m_pOwner);
   std::unique_ptr<uint8_t[]> buffer = newPageBuffer(false);
-  uint32_t header[8];
+  VyDwgR18DataPageHeader header;
   {
     std::lock_guard<VyMutex> guard(owner.fileLock());
     fetchStoredPage(rec, scratch, header);
@@ -530,15 +596,15 @@ void VyDwgR18PagedStream::writePage() {
     owner.encipherPage(scratch.asArrayPtr(), stored);
     seed = vyDwgAdler32(0, scratch.getPtr(), stored);
   }
-  const uint32_t fileSize = 32 + ((stored + 31) & ~31u);
-  uint8_t h[VyDwgR18FileController::kDataPageHeaderSize] = {};
-  vyDwgR18Put32(h, VyDwgR18FileController::kDataPageType);
-  vyDwgR18Put32(h + 4, static_cast<uint32_t>(m_sectionId));
-  vyDwgR18Put32(h + 8, stored);
-  vyDwgR18Put32(h + 0x0C, fileSize);
-  vyDwgR18Put64(h + 0x10, rec.start);
-  vyDwgR18Put32(h + 0x1C, dataChecksum);
-  vyDwgR18Put32(h + 0x18, vyDwgAdler32(seed, h, sizeof(h)));
+  VyDwgR18DataPageHeader header;
+  header.pageType = VyDwgR18FileController::kDataPageType;
+  header.sectionId = m_sectionId;
+  header.storedSize = stored;
+  header.pageSize = VyDwgR18FileController::kDataPageHeaderSize + ((stored + 31) & ~31u);
+  header.start = rec.start;
+  header.dataChecksum = dataChecksum;
+  header.headerChecksum = header.checksum(seed);
+  const uint32_t fileSize = header.pageSize;
 
   IncSaveNamespace::GapsTreeNode* gap = nullptr;
   bool atAppend = false;
@@ -557,15 +623,14 @@ void VyDwgR18PagedStream::writePage() {
   if (misalign)
     file->writeBytes(scramble, 32 - misalign);
   const int64_t address = static_cast<int64_t>(file->tell());
-  const uint32_t mask = VyDwgR18FileController::kDataPageMask ^ static_cast<uint32_t>(address);
-  uint8_t masked[sizeof(h)];
-  for (int i = 0; i < 8; ++i)
-    vyDwgR18Put32(masked + 4 * i, vyDwgR18Get32(h + 4 * i) ^ mask);
+  uint8_t masked[VyDwgR18FileController::kDataPageHeaderSize];
+  header.write(masked, address);
   file->writeBytes(masked, sizeof(masked));
   if (stored)
     file->writeBytes(scratch.getPtr(), stored);
-  if (m_compression == 2 && fileSize - 32 > stored)
-    file->writeBytes(scramble, fileSize - 32 - stored);
+  const uint32_t padding = fileSize - VyDwgR18FileController::kDataPageHeaderSize - stored;
+  if (m_compression == 2 && padding)
+    file->writeBytes(scramble, padding);
   rec.id = owner.addPage(fileSize, address, gap);
   rec.storedSize = stored;
   ++m_curPage;
@@ -581,7 +646,7 @@ uint32_t VyDwgR18PagedStream::readRawPages(VyArray<VyUInt8Array>& pages) {
   for (uint32_t i = 0; i < recordsEnd(); ++i) {
     if (m_records[i].id == 0)
       continue;
-    uint32_t header[8];
+    VyDwgR18DataPageHeader header;
     fetchStoredPage(m_records[i], pages[i], header);
     ++read;
   }

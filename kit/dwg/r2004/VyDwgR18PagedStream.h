@@ -24,6 +24,29 @@ struct VyDwgR18PageInfo {
   std::shared_ptr<VyMutex> lock; // only for loading on several threads
 };
 
+// The 32-byte header in front of the stored bytes of a data page. The file holds its eight
+// 32-bit words masked with VyDwgR18FileController::kDataPageMask XOR the low 32 bits of the
+// page's file address.
+struct VyDwgR18DataPageHeader {
+  uint32_t pageType = 0;
+  int32_t sectionId = 0;
+  uint32_t storedSize = 0; // the stored bytes after the header
+  uint32_t pageSize = 0;   // header, stored bytes and padding: the size the page map gives
+  uint64_t start = 0;      // offset of the page's first byte within the section
+  uint32_t headerChecksum = 0;
+  uint32_t dataChecksum = 0; // of the stored bytes before encipherment
+
+  // From the masked bytes of the page at that file address.
+  void read(const uint8_t* bytes, int64_t address);
+  // The masked bytes of the page at that file address.
+  void write(uint8_t* bytes, int64_t address) const;
+  // A data page whose stored bytes fit in it.
+  bool isValid() const;
+  // The header checksum: of the header with that field 0, started from the checksum of the
+  // stored bytes as the file holds them.
+  uint32_t checksum(uint32_t storedChecksum) const;
+};
+
 // Per reader thread: a scratch array and a codec each.
 struct VyDwgR18ReaderContext {
   VyArray<VyUInt8Array> scratch;
@@ -97,12 +120,13 @@ protected:
   // The buffer of a record, loaded (or zero-filled for a page the file lacks) on first use.
   uint8_t* pageData(uint32_t record);
   void appendRecord(int32_t id, uint32_t storedSize, uint64_t start, uint32_t valid);
-  // Reads and checks the 32-byte header of a record's page and its stored bytes into stored;
-  // returns the unmasked header words.
-  void fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Array& stored, uint32_t header[8]);
+  // Reads and checks the header of a record's page and its stored bytes into stored.
+  void fetchStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Array& stored,
+                       VyDwgR18DataPageHeader& header);
   // Checks and decodes stored bytes into out (page-size bytes); the valid bytes.
   uint32_t decodeStoredPage(const VyDwgR18PageInfo& rec, VyUInt8Array& stored,
-                            const uint32_t header[8], uint8_t* out, VyDwgR18Lz77Codec& codec);
+                            const VyDwgR18DataPageHeader& header, uint8_t* out,
+                            VyDwgR18Lz77Codec& codec);
   std::unique_ptr<uint8_t[]> newPageBuffer(bool zeroed) const;
 
   uint64_t m_dataSize = 0;

@@ -227,6 +227,90 @@ TEST(R2004SectionStreamTest, ADataPageIsLaidOutAsDocumented) {
   EXPECT_EQ((*ctl.fileInfo()->m_pageIds.at(w->record(0).id))->size, 96u);
 }
 
+// Every field of a data-page header comes back from its masked bytes at the same address, and
+// only there.
+TEST(R2004SectionStreamTest, DataPageHeaderFieldsComeBackUnchanged) {
+  struct Case {
+    int64_t address;
+    VyDwgR18DataPageHeader header;
+  };
+  const Case cases[] = {
+      {0x100, {VyDwgR18FileController::kDataPageType, 1, 40, 96, 0, 0x12345678, 0x9ABCDEF0}},
+      {0x7400 * 3, {VyDwgR18FileController::kDataPageType, 7, 0, 32, 0x7400 * 2, 1, 1}},
+      {0x1'0000'0120, {0x4163003B, -5, 0xFFFFFFFF, 0x20, 0x0123'4567'89AB'CDEF, 0, ~0u}},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[VyDwgR18FileController::kDataPageHeaderSize];
+    c.header.write(bytes, c.address);
+    // Masked: the plain page type is not what the file holds.
+    EXPECT_NE(r2004Get32(bytes), c.header.pageType) << c.address;
+    VyDwgR18DataPageHeader got;
+    got.read(bytes, c.address);
+    EXPECT_EQ(got.pageType, c.header.pageType) << c.address;
+    EXPECT_EQ(got.sectionId, c.header.sectionId) << c.address;
+    EXPECT_EQ(got.storedSize, c.header.storedSize) << c.address;
+    EXPECT_EQ(got.pageSize, c.header.pageSize) << c.address;
+    EXPECT_EQ(got.start, c.header.start) << c.address;
+    EXPECT_EQ(got.headerChecksum, c.header.headerChecksum) << c.address;
+    EXPECT_EQ(got.dataChecksum, c.header.dataChecksum) << c.address;
+    VyDwgR18DataPageHeader moved;
+    moved.read(bytes, c.address + 32);
+    EXPECT_NE(moved.pageType, c.header.pageType) << c.address;
+  }
+}
+
+// A header that is no data page, or whose fields changed after its checksum was taken, is
+// refused; the stream refuses the page with it.
+TEST(R2004SectionStreamTest, DamagedDataPageHeadersAreRefused) {
+  VyDwgR18DataPageHeader sound;
+  sound.pageType = VyDwgR18FileController::kDataPageType;
+  sound.sectionId = 3;
+  sound.storedSize = 40;
+  sound.pageSize = 96;
+  sound.start = 0x7400;
+  sound.dataChecksum = 0x0BAD'F00D;
+  const uint32_t stored = 0x0101'0202;
+  sound.headerChecksum = sound.checksum(stored);
+  ASSERT_TRUE(sound.isValid());
+  struct Case {
+    const char* what;
+    std::function<void(VyDwgR18DataPageHeader&)> damage;
+    bool valid; // still a data page, refused by its checksum alone
+  };
+  const Case cases[] = {
+      {"page type of a system page",
+       [](VyDwgR18DataPageHeader& h) { h.pageType = VyDwgR18FileController::kPageMapType; },
+       false},
+      {"stored size above the page size", [](VyDwgR18DataPageHeader& h) { h.storedSize = 97; },
+       false},
+      {"section id", [](VyDwgR18DataPageHeader& h) { h.sectionId = 4; }, true},
+      {"start", [](VyDwgR18DataPageHeader& h) { h.start += 1ull << 32; }, true},
+      {"data checksum", [](VyDwgR18DataPageHeader& h) { h.dataChecksum ^= 1; }, true},
+  };
+  for (const Case& c : cases) {
+    VyDwgR18DataPageHeader h = sound;
+    c.damage(h);
+    uint8_t bytes[VyDwgR18FileController::kDataPageHeaderSize];
+    h.write(bytes, 0x200);
+    VyDwgR18DataPageHeader got;
+    got.read(bytes, 0x200);
+    EXPECT_EQ(got.isValid(), c.valid) << c.what;
+    EXPECT_NE(got.checksum(stored), got.headerChecksum) << c.what;
+  }
+  EXPECT_NE(sound.checksum(stored + 1), sound.headerChecksum);
+
+  // A page whose header reads back from another address is no data page to the stream either.
+  R2004TestController ctl;
+  VyDwgR18FileSectionPtr w = sectionTestWrite(ctl, r2004Random(64, 19), 64);
+  const int64_t page = ctl.pageAddress(w->record(0).id);
+  VyDwgR18DataPageHeader written;
+  written.read(ctl.file->data.data() + page, page);
+  ASSERT_TRUE(written.isValid());
+  written.write(ctl.file->data.data() + page, page + 32);
+  VyDwgR18FileSectionPtr r = sectionTestRead(ctl, sectionTestDescriptor(*w));
+  EXPECT_EQ(r2004ErrorCode([&] { r->readByte(); }), eDwgFileNeedsRecovery);
+}
+
 TEST(R2004SectionStreamTest, DamagedDescriptorsAreRefused) {
   R2004TestController ctl;
   VyDwgR18FileSectionPtr w = sectionTestWrite(ctl, r2004Random(200, 8), 64);
