@@ -165,5 +165,41 @@ class HeaderCheckTest(unittest.TestCase):
             self.assertEqual(fixed.returncode, 0, fixed.stdout)
 
 
+class VocabularyCheckTest(unittest.TestCase):
+    """scripts/check-vocabulary on single files: maintenance releases compared with numbers."""
+
+    def run_check(self, rel, text):
+        with tempfile.TemporaryDirectory() as tmp:
+            write(tmp, rel, text)
+            run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "check-vocabulary"),
+                                  os.path.join(tmp, rel)], capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def test_maintenance_comparisons(self):
+        cases = [
+            # line, reported
+            ("if (maintenance > 3) {}", True),
+            ("if (ctl.maintenanceVersion() > 1) {}", True),
+            ("if (!vyDwgIs(v, VyDwgRelease::k2004) || maintenanceVersion != 0) {}", True),
+            ("if (55 == m_maintenance) {}", True),
+            ("if (maintenance < 0 || maintenance >= 0) {}", False),  # sign tests
+            ("if (vyDwgIs(v, maintenance, kVyDwgColorObjectType)) {}", False),
+            ("if (maintenance > limit) {}", False),
+            ("// maintenance > 3", False),
+            ('const char* t = "maintenance > 3";', False),
+        ]
+        for line, reported in cases:
+            with self.subTest(line=line):
+                code, out = self.run_check("kit/a/Rule.cpp", line + "\n")
+                self.assertEqual(code, 1 if reported else 0, out)
+                if reported:
+                    self.assertIn("Rule.cpp:1: maintenance release compared with a number", out)
+
+    def test_the_release_header_names_the_rules(self):
+        code, out = self.run_check("kit/database/filers/VyDbDwgRelease.h",
+                                   "constexpr bool f(int maintenance) { return maintenance > 1; }\n")
+        self.assertEqual(code, 0, out)
+
+
 if __name__ == "__main__":
     unittest.main()
