@@ -442,7 +442,7 @@ DrawingFactsCheck drawingFactsCompare(const std::string& path, const DrawingFact
   for (const std::string& layer : record->layersNotInFile)
     if (!kit->layers.count(layer))
       differ("layer-not-in-file " + layer, "layer " + drawingFactsQuoted(layer) + ": " + reader +
-                                               " only, and not in the file's LAYER table");
+                                               " only; the file does not name it");
   for (const std::string& layer : kit->layers) {
     if (record->layers.count(layer) || record->layersNotInFile.count(layer))
       continue;

@@ -122,7 +122,7 @@ TEST_F(DrawingFactsCompareTest, ReaderMadeRecordsDifferUnlessListed) {
   DrawingFactsCheck bare = drawingFactsCompare("a.dxf", &kit, "", m_table, {});
   EXPECT_EQ(bare.outcome, DrawingFactsCheck::kDiffer);
   const std::vector<std::string> expected = {
-      "layer \"Defpoints\": ezdxf only, and not in the file's LAYER table",
+      "layer \"Defpoints\": ezdxf only; the file does not name it",
       "layer \"Doors\": kit only; entities name it, the file's layer table does not",
       "named blocks: kit 2, ezdxf 5, of which 3 not in the file"};
   EXPECT_EQ(bare.differences, expected);
