@@ -109,11 +109,9 @@ DrawingFacts drawingFactsTestKit() {
   return kit;
 }
 
-class DrawingFactsCompareTest : public ::testing::Test {
+// The live kit's registered classes tell which types are built.
+class DrawingFactsCompareTest : public DrawingFactsFixtureTest {
 protected:
-  void SetUp() override { m_kit = std::make_unique<DrawingDumpKit>(); }
-  void TearDown() override { m_kit.reset(); }
-  std::unique_ptr<DrawingDumpKit> m_kit; // the registered classes tell which types are built
   DrawingFactsTable m_table = drawingFactsParseTable(kTable);
 };
 
