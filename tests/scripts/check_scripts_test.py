@@ -201,5 +201,66 @@ class VocabularyCheckTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
 
+class CheckDrawingsTest(unittest.TestCase):
+    """scripts/check-drawings with a stand-in for the kit tool: one process per drawing, so that a
+    hang or a crash is reported and the run goes on; the summary groups the results."""
+
+    STAND_IN = textwrap.dedent("""\
+        #!/usr/bin/env bash
+        file=${@: -1}
+        rel=${file#*/drawings/}
+        case "${rel##*/}" in
+          hang.dxf) sleep 30 ;;
+          crash.dwg) kill -SEGV $$ ;;
+          agree*) echo "$rel: loaded, facts agree"; exit 0 ;;
+          differ.dxf) printf '%s\\n' "$rel: loaded, 1 difference" \\
+                        "  differs: entity LINE: kit 2, ezdxf 1" \\
+                        "  not compared: HELIX: kit 0, ezdxf 1 (class not built)"; exit 1 ;;
+          fail*) echo "$rel: failed: error 69: Bad Dxf sequence (handle 2A)"; exit 1 ;;
+        esac
+        """)
+
+    def run_check(self, names):
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.path.join(tmp, "drawings")
+            for name in names:
+                write(folder, name, "0\nEOF\n")
+            write(folder, "facts.txt", "# none needed by the stand-in\n")
+            write(tmp, "dump", self.STAND_IN)
+            os.chmod(os.path.join(tmp, "dump"), 0o755)
+            env = dict(os.environ, DRAWING_DUMP=os.path.join(tmp, "dump"))
+            run = subprocess.run(
+                [os.path.join(ROOT, "scripts", "check-drawings"), folder, "--timeout", "2"],
+                capture_output=True, text=True, env=env, timeout=60)
+            return run.returncode, run.stdout
+
+    def test_hangs_crashes_and_differences_are_reported_and_the_run_goes_on(self):
+        code, out = self.run_check(["agree.dxf", "hang.dxf", "crash.dwg", "differ.dxf",
+                                    "fail1.dxf", "fail2.dxf", "sub/agree2.dwg"])
+        self.assertEqual(code, 1, out)
+        self.assertIn("hang.dxf: failed: hung (no end within 2s)", out)
+        self.assertIn("crash.dwg: failed: crashed (signal 11)", out)
+        self.assertIn("sub/agree2.dwg: loaded, facts agree", out)
+        self.assertIn("  facts agree: 2\n  disagree: 1\n", out)
+        self.assertIn("failed: 4\n", out)
+        # Messages that differ only in a handle make one group.
+        self.assertIn("  error 69: Bad Dxf sequence (handle H): 2\n    fail1.dxf\n    fail2.dxf", out)
+        self.assertIn("  entity LINE: kit more: 1\n    differ.dxf", out)
+        self.assertIn("  HELIX: 1\n    differ.dxf", out)
+
+    def test_a_folder_that_agrees_passes(self):
+        code, out = self.run_check(["agree.dxf", "agree.dwg"])
+        self.assertEqual(code, 0, out)
+        self.assertIn("loaded: 2", out)
+
+    def test_a_folder_without_a_table_is_a_usage_error(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            run = subprocess.run([os.path.join(ROOT, "scripts", "check-drawings"), tmp],
+                                 capture_output=True, text=True,
+                                 env=dict(os.environ, DRAWING_DUMP="/bin/false"))
+            self.assertEqual(run.returncode, 2)
+            self.assertIn("no facts table", run.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -40,6 +40,10 @@ VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path);
 // The same from bytes in memory.
 VySmartPtr<VyDbDatabase> drawingDumpLoadBytes(const std::string& bytes);
 
+// The error's text on one line: "error N: text", its chain of earlier errors joined with "; ".
+class VyError;
+std::string drawingDumpErrorLine(const VyError& error);
+
 // The canonical text of the database (UTF-8, lines ending in '\n').
 std::string drawingDumpText(VyDbDatabase* database);
 

@@ -192,3 +192,19 @@ VySmartPtr<VyDbDatabase> drawingDumpLoad(const std::string& path) {
   db->readStream(file.get(), false, nullptr, VyString());
   return db;
 }
+
+std::string drawingDumpErrorLine(const VyError& error) {
+  std::string text = error.description().toUtf8();
+  std::string out = "error " + std::to_string(static_cast<int>(error.code())) + ": ";
+  out.reserve(out.size() + text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      out += "; ";
+      while (i + 1 < text.size() && text[i + 1] == ' ')
+        ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
