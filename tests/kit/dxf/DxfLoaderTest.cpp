@@ -452,7 +452,7 @@ TEST_F(DxfLoaderTest, LaterReleaseTablesAndBlocksKeepTheirHandles) {
   EXPECT_EQ(VyDbBlockReference::cast(ref.get())->blockTableRecord(), block(u"B1")->objectId());
 }
 
-TEST_F(DxfLoaderTest, RepeatedEntityHandleDropsTheSecondRecord) {
+TEST_F(DxfLoaderTest, RepeatedEntityHandleGivesTheSecondRecordANewHandle) {
   DxfLoaderItems first = kDxfLoaderLine;
   first.insert(first.begin() + 1, {5, "80"});
   DxfLoaderItems body = first;
@@ -466,8 +466,10 @@ TEST_F(DxfLoaderTest, RepeatedEntityHandleDropsTheSecondRecord) {
                          {30, "0"},
                          {40, "1"}});
   ASSERT_TRUE(loadOk(dxfLoaderText(dxfLoaderEntities(body))));
-  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine"}));
-  EXPECT_EQ(m_loader->skippedObjectCount(), 1u);
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine", "AcDbCircle"}));
+  EXPECT_EQ(m_loader->skippedObjectCount(), 0u);
+  VySmartPtr<VyDbObject> kept = m_db->idForHandle(VyDbHandle(0x80)).openOrThrow(kVyDbForRead);
+  EXPECT_NE(VyDbLine::cast(kept.get()), nullptr);
 }
 
 TEST_F(DxfLoaderTest, EntityOwnedByAnotherBlockLandsInModelSpaceWithAWarning) {
