@@ -329,8 +329,9 @@ VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyString& dxfName, const VyDbHan
     return handle;
   // The file repeats a handle: the record is still read, as itself, under a new handle. An
   // object the kit made on its own (default content, the block begin or end a block record made
-  // while its table was read) yields its handle without a report.
-  if (isReadFromFile(stub) || stub->hasFlags(VyDbStub::kPermanentlyErased)) {
+  // while its table was read), or a reference opened before its object was read, yields the
+  // handle without a report.
+  if (isReadFromFile(stub)) {
     VyDbObject* holder = stub->loadedObject();
     reportRepair(dxfName.isEmpty() ? VyString(u"DXF") : dxfName,
                  VyString().format(u"handle %ls is already used by %ls", handle.ascii().c_str(),
@@ -510,8 +511,6 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
     id = VyDbObjectId(existing);
     object = id.openOrThrow(kVyDbForWrite);
   } else {
-    if (existing)
-      handle = freeHandleOrNew(dxfName, handle);
     VySmartPtr<VyRxObject> created;
     try {
       created = createByDxfName(dxfName);
@@ -529,6 +528,8 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
       stepProgress();
       return VySmartPtr<VyDbObject>();
     }
+    if (existing)
+      handle = freeHandleOrNew(dxfName, handle);
     id = db->registerObject(object.get(), VyDbObjectId(), handle);
   }
   noteReadFromFile(id);
@@ -991,7 +992,7 @@ void VyDbDxfLoader::readEntitiesSection() {
   ensureSpaces(spaceIds);
   VySmartPtr<VyDbBlockTableRecord> spaces[2] = {dxfLoadOpenBlock(spaceIds[0]),
                                                 dxfLoadOpenBlock(spaceIds[1])};
-  // The text of warning 187, made once: files without owner groups raise it for every entity.
+  // The text of warning 187, made once: a file may give every entity a wrong owner.
   VyString noOwnerText;
   // Every pass consumes at least one item.
   for (;;) {
@@ -1007,15 +1008,24 @@ void VyDbDxfLoader::readEntitiesSection() {
     VySmartPtr<VyDbObject> object = readObject();
     if (!object)
       continue;
-    VyDbEntity* entity = VyDbEntity::cast(object.get());
-    if (!entity)
-      throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbEntity::desc());
     skipToNextObject();
+    VyDbEntity* entity = VyDbEntity::cast(object.get());
+    if (!entity) {
+      // A record of the tables or objects among the entities belongs to nothing here.
+      reportRepair(vyDbObjectDescription(object.get()),
+                   dxfLoadHost(db)->formatMessage(eInvalidSubentityType,
+                                                  vyDbObjectDescription(object.get()).c_str()),
+                   dxfLoadHost(db)->formatMessage(eRemoved));
+      if (VyDbStub* stub = object->objectId().stub())
+        stub->erasePermanently();
+      continue;
+    }
     const VyDbObjectId owner = entity->ownerId();
     VyDbBlockTableRecord* target = spaces[0].get();
     if (owner == spaceIds[1]) {
       target = spaces[1].get();
-    } else if (owner != spaceIds[0]) {
+    } else if (owner != spaceIds[0] && !owner.isNull()) {
+      // Entities without an owner group (release 12 has none) simply belong to model space.
       VyDbHostAppServices* host = dxfLoadHost(db);
       if (VyDbAuditInfo* audit = auditInfo()) {
         audit->countErrorsFound(1);

@@ -474,4 +474,32 @@ TEST_F(DxfForeignFilesTest, Release12BlocksWithoutANameOrWithARepeatedNameAreLef
   }
 }
 
+// ---- The ENTITIES section -------------------------------------------------------------------------
+
+TEST_F(DxfForeignFilesTest, EntitiesWithoutOwnerGroupsRaiseNoWarning) {
+  // Release-12 entities have no owner group: thousands of them must not bury the load's reports.
+  DxfLoaderItems body;
+  for (int i = 0; i < 1200; ++i)
+    dxfLoaderAppend(body, foreignR12Line());
+  DxfLoaderItems items = foreignHeader("AC1009");
+  dxfLoaderAppend(items, foreignEntities(body)); // and no "0 / EOF"
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  EXPECT_EQ(classesIn(nullptr).size(), 1200u);
+  EXPECT_EQ(m_host.warnings().length(), 1u) << allWarnings();
+  EXPECT_EQ(warningsWith("ends without \"EOF\"").size(), 1u) << allWarnings();
+}
+
+TEST_F(DxfForeignFilesTest, TableRecordAmongTheEntitiesIsLeftOutWithAWarning) {
+  DxfLoaderItems body = {{0, "LAYER"}, {5, "70"}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbLayerTableRecord"}, {2, "STRAY"}, {70, "0"}, {62, "1"}};
+  dxfLoaderAppend(body, foreignLine2000("71", "0"));
+  DxfLoaderItems items = foreignHeader("AC1015");
+  dxfLoaderAppend(items, foreignEntities(body));
+  items.push_back({0, "EOF"});
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine"}));
+  EXPECT_FALSE(table(VyDbDatabase::kLayerTable)->has(VyString(u"STRAY")));
+  EXPECT_EQ(warningsWith("AcDbLayerTableRecord").size(), 1u) << allWarnings();
+}
+
 } // namespace
