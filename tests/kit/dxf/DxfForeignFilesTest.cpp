@@ -123,6 +123,41 @@ TEST_F(DxfForeignFilesTest, Release12DimensionStylesAreLeftOutAndReportedOnce) {
   }
 }
 
+TEST_F(DxfForeignFilesTest, Release12ViewsAndUcssLoadWhateverTheirRecordClass) {
+  DxfLoaderItems items = foreignHeader("AC1009");
+  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},  {2, "VIEW"},
+                          {70, "1"},      {0, "VIEW"},    {2, "TOP"},    {70, "0"},
+                          {40, "10"},     {10, "5"},      {20, "5"},     {41, "10"},
+                          {0, "ENDTAB"},  {0, "TABLE"},   {2, "UCS"},    {70, "1"},
+                          {0, "UCS"},     {2, "TILTED"},  {70, "0"},     {10, "0"},
+                          {20, "0"},      {30, "0"},      {11, "1"},     {21, "0"},
+                          {31, "0"},      {12, "0"},      {22, "1"},     {32, "0"},
+                          {0, "ENDTAB"},  {0, "ENDSEC"}});
+  dxfLoaderAppend(items, foreignEntities(foreignR12Line()));
+  items.push_back({0, "EOF"});
+  ASSERT_TRUE(loadOk(dxfLoaderText(items)));
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine"}));
+  // Each record is read into its table, or left out and reported when its class is missing.
+  const std::pair<VyDbDatabase::RootObject, const char*> records[] = {
+      {VyDbDatabase::kViewTable, "TOP"}, {VyDbDatabase::kUcsTable, "TILTED"}};
+  for (const auto& [which, name] : records) {
+    SCOPED_TRACE(name);
+    const bool read = table(which)->has(VyString::fromUtf8(name));
+    const std::string kind = which == VyDbDatabase::kViewTable ? "1 VIEW" : "1 UCS";
+    EXPECT_NE(read, !warningsWith(kind + " record").empty()) << allWarnings();
+  }
+}
+
+TEST_F(DxfForeignFilesTest, Release12RecordOfAnotherTableIsAnErrorNamingIt) {
+  DxfLoaderItems items = foreignHeader("AC1009");
+  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"},
+                          {70, "1"},      {0, "STYLE"},  {2, "ROMANS"}, {70, "0"},
+                          {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "EOF"}});
+  std::string message;
+  EXPECT_EQ(loadError(dxfLoaderText(items), &message), 69);
+  EXPECT_NE(message.find("STYLE record in the LAYER table"), std::string::npos) << message;
+}
+
 // ---- Blanks around keywords ---------------------------------------------------------------------
 
 TEST_F(DxfForeignFilesTest, KeywordsWithBlanksAreRecognisedAndTextKeepsItsBlanks) {
