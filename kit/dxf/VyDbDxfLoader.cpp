@@ -323,9 +323,9 @@ VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyString& dxfName, const VyDbHan
   if (handle.isNull())
     return handle;
   VyDbStub* stub = database()->stubForHandle(handle);
-  if (!stub || !(stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder |
-                                                  VyDbStub::kReadOnDemand |
-                                                  VyDbStub::kPermanentlyErased)))
+  if (!stub ||
+      !(stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
+                                         VyDbStub::kPermanentlyErased)))
     return handle;
   // The file repeats a handle: the record is still read, as itself, under a new handle. An
   // object the kit made on its own (default content, the block begin or end a block record made
@@ -333,11 +333,11 @@ VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyString& dxfName, const VyDbHan
   // handle without a report.
   if (isReadFromFile(stub)) {
     VyDbObject* holder = stub->loadedObject();
-    reportRepair(dxfName.isEmpty() ? VyString(u"DXF") : dxfName,
-                 VyString().format(u"handle %ls is already used by %ls", handle.ascii().c_str(),
-                                   holder ? vyDbObjectDescription(holder).c_str()
-                                          : u"an object left out"),
-                 VyString(u"a new handle is given"));
+    reportRepair(
+        dxfName.isEmpty() ? VyString(u"DXF") : dxfName,
+        VyString().format(u"handle %ls is already used by %ls", handle.ascii().c_str(),
+                          holder ? vyDbObjectDescription(holder).c_str() : u"an object left out"),
+        VyString(u"a new handle is given"));
   }
   return newHandle();
 }
@@ -736,7 +736,8 @@ void VyDbDxfLoader::readTablesSection() {
           f->nextItem();
           continue;
         }
-        db->registerObject(table.get(), db->objectId(), freeHandleOrNew(VyString(u"TABLE"), handle));
+        db->registerObject(table.get(), db->objectId(),
+                           freeHandleOrNew(VyString(u"TABLE"), handle));
       }
       noteReadFromFile(table->objectId());
     }

@@ -56,13 +56,8 @@ DxfLoaderItems foreignR12Line(const char* handle = nullptr) {
   DxfLoaderItems items = {{0, "LINE"}};
   if (handle)
     items.push_back({5, handle});
-  dxfLoaderAppend(items, {{8, "0"},
-                          {10, "0"},
-                          {20, "0"},
-                          {30, "0"},
-                          {11, "1"},
-                          {21, "1"},
-                          {31, "0"}});
+  dxfLoaderAppend(items,
+                  {{8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}});
   return items;
 }
 
@@ -81,9 +76,20 @@ DxfLoaderItems foreignR12DimStyle(const char* name, const char* handle) {
   DxfLoaderItems items = {{0, "DIMSTYLE"}};
   if (handle)
     items.push_back({105, handle});
-  dxfLoaderAppend(items, {{2, name},   {70, "0"},   {3, ""},     {4, ""},     {5, ""},
-                          {6, ""},     {7, ""},     {40, "1.0"}, {41, "0.18"}, {42, "0.0625"},
-                          {140, "2.5"}, {170, "0"}, {171, "3"},  {172, "1"}});
+  dxfLoaderAppend(items, {{2, name},
+                          {70, "0"},
+                          {3, ""},
+                          {4, ""},
+                          {5, ""},
+                          {6, ""},
+                          {7, ""},
+                          {40, "1.0"},
+                          {41, "0.18"},
+                          {42, "0.0625"},
+                          {140, "2.5"},
+                          {170, "0"},
+                          {171, "3"},
+                          {172, "1"}});
   return items;
 }
 
@@ -125,14 +131,13 @@ TEST_F(DxfForeignFilesTest, Release12DimensionStylesAreLeftOutAndReportedOnce) {
 
 TEST_F(DxfForeignFilesTest, Release12ViewsAndUcssLoadWhateverTheirRecordClass) {
   DxfLoaderItems items = foreignHeader("AC1009");
-  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},  {2, "VIEW"},
-                          {70, "1"},      {0, "VIEW"},    {2, "TOP"},    {70, "0"},
-                          {40, "10"},     {10, "5"},      {20, "5"},     {41, "10"},
-                          {0, "ENDTAB"},  {0, "TABLE"},   {2, "UCS"},    {70, "1"},
-                          {0, "UCS"},     {2, "TILTED"},  {70, "0"},     {10, "0"},
-                          {20, "0"},      {30, "0"},      {11, "1"},     {21, "0"},
-                          {31, "0"},      {12, "0"},      {22, "1"},     {32, "0"},
-                          {0, "ENDTAB"},  {0, "ENDSEC"}});
+  dxfLoaderAppend(items,
+                  {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "VIEW"},   {70, "1"},
+                   {0, "VIEW"},    {2, "TOP"},    {70, "0"},     {40, "10"},    {10, "5"},
+                   {20, "5"},      {41, "10"},    {0, "ENDTAB"}, {0, "TABLE"},  {2, "UCS"},
+                   {70, "1"},      {0, "UCS"},    {2, "TILTED"}, {70, "0"},     {10, "0"},
+                   {20, "0"},      {30, "0"},     {11, "1"},     {21, "0"},     {31, "0"},
+                   {12, "0"},      {22, "1"},     {32, "0"},     {0, "ENDTAB"}, {0, "ENDSEC"}});
   dxfLoaderAppend(items, foreignEntities(foreignR12Line()));
   items.push_back({0, "EOF"});
   ASSERT_TRUE(loadOk(dxfLoaderText(items)));
@@ -150,9 +155,17 @@ TEST_F(DxfForeignFilesTest, Release12ViewsAndUcssLoadWhateverTheirRecordClass) {
 
 TEST_F(DxfForeignFilesTest, Release12RecordOfAnotherTableIsAnErrorNamingIt) {
   DxfLoaderItems items = foreignHeader("AC1009");
-  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"},
-                          {70, "1"},      {0, "STYLE"},  {2, "ROMANS"}, {70, "0"},
-                          {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "EOF"}});
+  dxfLoaderAppend(items, {{0, "SECTION"},
+                          {2, "TABLES"},
+                          {0, "TABLE"},
+                          {2, "LAYER"},
+                          {70, "1"},
+                          {0, "STYLE"},
+                          {2, "ROMANS"},
+                          {70, "0"},
+                          {0, "ENDTAB"},
+                          {0, "ENDSEC"},
+                          {0, "EOF"}});
   std::string message;
   EXPECT_EQ(loadError(dxfLoaderText(items), &message), 69);
   EXPECT_NE(message.find("STYLE record in the LAYER table"), std::string::npos) << message;
@@ -161,9 +174,8 @@ TEST_F(DxfForeignFilesTest, Release12RecordOfAnotherTableIsAnErrorNamingIt) {
 // ---- Blanks around keywords ---------------------------------------------------------------------
 
 TEST_F(DxfForeignFilesTest, KeywordsWithBlanksAreRecognisedAndTextKeepsItsBlanks) {
-  DxfLoaderItems text = {{0, "TEXT "}, {8, "0"},  {10, "1"},
-                         {20, "1"},    {30, "0"}, {40, "2"},
-                         {1, "Two blanks  "}};
+  DxfLoaderItems text = {{0, "TEXT "}, {8, "0"},  {10, "1"},          {20, "1"},
+                         {30, "0"},    {40, "2"}, {1, "Two blanks  "}};
   DxfLoaderItems items = foreignHeader("AC1009");
   dxfLoaderAppend(items, {{0, "SECTION "},
                           {2, "TABLES "},
@@ -216,19 +228,8 @@ TEST_F(DxfForeignFilesTest, BinaryKeywordsWithBlanksAreRecognised) {
   }
   group(0, "ENDSEC ");
   group(0, "EOF ");
-  m_db = VySmartPtr<VyDbDatabase>(new VyDbDatabase(), kVyRxObjAttach);
-  m_db->setHostServices(&m_host);
-  m_stream = VyMemoryStream::createNew();
-  m_stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  m_stream->rewind();
-  m_loader = std::make_unique<VyDbDxfLoader>();
-  m_loader->startDbLoading(m_db.get(), nullptr);
-  m_loader->setStream(m_stream.get());
-  VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(m_stream.get());
-  filer->readSentinel();
-  m_loader->setFiler(filer.get());
   try {
-    m_loader->loadDatabase();
+    loadBinary(bytes);
   } catch (const VyError& e) {
     FAIL() << e.description().toUtf8();
   }
@@ -238,17 +239,29 @@ TEST_F(DxfForeignFilesTest, BinaryKeywordsWithBlanksAreRecognised) {
 
 // ---- Repeated handles ---------------------------------------------------------------------------
 
-const DxfLoaderItems kForeignLayerTable2000 = {
-    {0, "SECTION"},        {2, "TABLES"},         {0, "TABLE"},        {2, "LAYER"},
-    {5, "2"},              {330, "0"},            {100, "AcDbSymbolTable"}, {70, "1"},
-    {0, "LAYER"},          {5, "10"},             {330, "2"},          {100, "AcDbSymbolTableRecord"},
-    {100, "AcDbLayerTableRecord"}, {2, "WALLS"}, {70, "0"},           {62, "1"},
-    {6, "Continuous"},     {0, "ENDTAB"},         {0, "ENDSEC"}};
+const DxfLoaderItems kForeignLayerTable2000 = {{0, "SECTION"},
+                                               {2, "TABLES"},
+                                               {0, "TABLE"},
+                                               {2, "LAYER"},
+                                               {5, "2"},
+                                               {330, "0"},
+                                               {100, "AcDbSymbolTable"},
+                                               {70, "1"},
+                                               {0, "LAYER"},
+                                               {5, "10"},
+                                               {330, "2"},
+                                               {100, "AcDbSymbolTableRecord"},
+                                               {100, "AcDbLayerTableRecord"},
+                                               {2, "WALLS"},
+                                               {70, "0"},
+                                               {62, "1"},
+                                               {6, "Continuous"},
+                                               {0, "ENDTAB"},
+                                               {0, "ENDSEC"}};
 
 DxfLoaderItems foreignLine2000(const char* handle, const char* x) {
-  return {{0, "LINE"},     {5, handle}, {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbLine"},
-          {10, x},         {20, "0"},   {30, "0"},           {11, "1"}, {21, "1"},
-          {31, "0"}};
+  return {{0, "LINE"}, {5, handle}, {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbLine"}, {10, x},
+          {20, "0"},   {30, "0"},   {11, "1"},           {21, "1"}, {31, "0"}};
 }
 
 TEST_F(DxfForeignFilesTest, RecordThatRepeatsATableHandleIsReadAsItselfUnderANewHandle) {
@@ -309,7 +322,8 @@ TEST_F(DxfForeignFilesTest, RepeatedHandleIsAnAuditErrorWhenRecovering) {
   EXPECT_EQ(fixes[1], fixes[0] + 1);
 }
 
-// ---- The end of the data --------------------------------------------------------------------------
+// ---- The end of the data
+// --------------------------------------------------------------------------
 
 TEST_F(DxfForeignFilesTest, DataEndingBetweenSectionsEndsTheDrawing) {
   DxfLoaderItems items = foreignHeader("AC1009");
@@ -420,10 +434,20 @@ TEST_F(DxfForeignFilesTest, BlockRecordsWithoutTheirTableHeadGetTheirTable) {
 
 TEST_F(DxfForeignFilesTest, Release12LayersWithoutTheirTableHeadGetTheirTable) {
   DxfLoaderItems items = foreignHeader("AC1009");
-  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"},   {0, "LAYER"},      {2, "WALLS"},
-                          {70, "0"},      {62, "1"},       {6, "CONTINUOUS"}, {0, "LAYER"},
-                          {2, "DOORS"},   {70, "0"},       {62, "2"},         {6, "CONTINUOUS"},
-                          {0, "ENDTAB"},  {0, "ENDSEC"}});
+  dxfLoaderAppend(items, {{0, "SECTION"},
+                          {2, "TABLES"},
+                          {0, "LAYER"},
+                          {2, "WALLS"},
+                          {70, "0"},
+                          {62, "1"},
+                          {6, "CONTINUOUS"},
+                          {0, "LAYER"},
+                          {2, "DOORS"},
+                          {70, "0"},
+                          {62, "2"},
+                          {6, "CONTINUOUS"},
+                          {0, "ENDTAB"},
+                          {0, "ENDSEC"}});
   dxfLoaderAppend(items, foreignEntities(foreignR12Line()));
   items.push_back({0, "EOF"});
   ASSERT_TRUE(loadOk(dxfLoaderText(items)));
@@ -435,8 +459,13 @@ TEST_F(DxfForeignFilesTest, Release12LayersWithoutTheirTableHeadGetTheirTable) {
 
 TEST_F(DxfForeignFilesTest, RecordOfNoTableWhereATableMustStartStaysAnError) {
   DxfLoaderItems items = foreignHeader("AC1015");
-  dxfLoaderAppend(items, {{0, "SECTION"}, {2, "TABLES"}, {0, "LINE"}, {8, "0"}, {0, "ENDTAB"},
-                          {0, "ENDSEC"},  {0, "EOF"}});
+  dxfLoaderAppend(items, {{0, "SECTION"},
+                          {2, "TABLES"},
+                          {0, "LINE"},
+                          {8, "0"},
+                          {0, "ENDTAB"},
+                          {0, "ENDSEC"},
+                          {0, "EOF"}});
   std::string message;
   EXPECT_EQ(loadError(dxfLoaderText(items), &message), 69);
   EXPECT_NE(message.find("LINE"), std::string::npos) << message;
@@ -509,7 +538,8 @@ TEST_F(DxfForeignFilesTest, Release12BlocksWithoutANameOrWithARepeatedNameAreLef
   }
 }
 
-// ---- The ENTITIES section -------------------------------------------------------------------------
+// ---- The ENTITIES section
+// -------------------------------------------------------------------------
 
 TEST_F(DxfForeignFilesTest, EntitiesWithoutOwnerGroupsRaiseNoWarning) {
   // Release-12 entities have no owner group: thousands of them must not bury the load's reports.
@@ -525,8 +555,13 @@ TEST_F(DxfForeignFilesTest, EntitiesWithoutOwnerGroupsRaiseNoWarning) {
 }
 
 TEST_F(DxfForeignFilesTest, TableRecordAmongTheEntitiesIsLeftOutWithAWarning) {
-  DxfLoaderItems body = {{0, "LAYER"}, {5, "70"}, {100, "AcDbSymbolTableRecord"},
-                         {100, "AcDbLayerTableRecord"}, {2, "STRAY"}, {70, "0"}, {62, "1"}};
+  DxfLoaderItems body = {{0, "LAYER"},
+                         {5, "70"},
+                         {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbLayerTableRecord"},
+                         {2, "STRAY"},
+                         {70, "0"},
+                         {62, "1"}};
   dxfLoaderAppend(body, foreignLine2000("71", "0"));
   DxfLoaderItems items = foreignHeader("AC1015");
   dxfLoaderAppend(items, foreignEntities(body));
