@@ -578,19 +578,8 @@ TEST_F(DxfLoaderTest, BinaryFileIsReadThroughTheSameLoader) {
     b.real(codes[i], coords[i]);
   b.text(0, "ENDSEC");
   b.text(0, "EOF");
-  m_db = VySmartPtr<VyDbDatabase>(new VyDbDatabase(), kVyRxObjAttach);
-  m_db->setHostServices(&m_host);
-  m_stream = VyMemoryStream::createNew();
-  m_stream->writeBytes(b.bytes.data(), static_cast<uint32_t>(b.bytes.size()));
-  m_stream->rewind();
-  m_loader = std::make_unique<VyDbDxfLoader>();
-  m_loader->startDbLoading(m_db.get(), nullptr);
-  m_loader->setStream(m_stream.get());
-  VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(m_stream.get());
-  filer->readSentinel();
-  m_loader->setFiler(filer.get());
   try {
-    m_loader->loadDatabase();
+    loadBinary(b.bytes);
   } catch (const VyError& e) {
     FAIL() << e.code() << " " << e.description().toUtf8();
   }
