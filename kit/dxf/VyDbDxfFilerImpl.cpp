@@ -39,6 +39,19 @@ constexpr int32_t kDxfFilerMaxDigits = 30;
 
 bool dxfFilerIsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Group 0 holds keywords only (section marks, record types), never text: blanks around one, as
+// some writers leave them, are dropped so that "EOF " still ends the file.
+void dxfFilerTrimKeyword(std::string& value) {
+  size_t n = value.size();
+  while (n > 0 && dxfFilerIsBlank(value[n - 1]))
+    --n;
+  size_t b = 0;
+  while (b < n && dxfFilerIsBlank(value[b]))
+    ++b;
+  if (b != 0 || n != value.size())
+    value = value.substr(b, n - b);
+}
+
 // The hexadecimal handle of a text: blanks and tabs around it are allowed, an empty text is
 // handle 0; any other character or more than 16 digits is a broken handle.
 uint64_t dxfFilerParseHandle(const char* p, size_t n) {
@@ -504,6 +517,8 @@ void VyDbAsciiDxfFilerImpl::readOneItem() {
     }
     pos = takeLine(s, pos, len, m_value, false);
     m_code = int16_t(code);
+    if (m_code == 0)
+      dxfFilerTrimKeyword(m_value);
     if (m_code != 999)
       break;
   }
@@ -1177,6 +1192,8 @@ int32_t VyDbBinaryDxfFilerImpl::nextItem() {
   const int32_t code = readCode();
   m_code = code;
   readValueOfCode(code);
+  if (code == 0)
+    dxfFilerTrimKeyword(m_text);
   return code;
 }
 

@@ -19,6 +19,7 @@
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/services/VyDbProxyClass.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbSymbolTableRecord.h"
 #include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/dxf/VyDbDxfAdapters.h"
@@ -97,6 +98,51 @@ const DxfLoadTableName kDxfLoadTables[] = {
     {u"DIMSTYLE", u"AcDbDimStyleTable", VyDbDatabase::kDimStyleTable},
     {u"BLOCK_RECORD", u"AcDbBlockTable", VyDbDatabase::kBlockTable},
 };
+
+// A keyword or name of the file's structure without the blanks some writers leave around it.
+VyString dxfLoadKeyword(VyString s) {
+  s.trimRight(u" \t");
+  s.trimLeft(u" \t");
+  return s;
+}
+
+// Whether the release-12 reader of the table can make its records: a record class this build
+// does not have yet (dimension styles) cannot be read there.
+bool dxfLoadCanMakeRecords(VyDbObject* table) {
+  VyDbSymbolTable* symbols = VyDbSymbolTable::cast(table);
+  if (!symbols || VyDbBlockTable::cast(table))
+    return true;
+  VyRxClass* cls = symbols->tableImpl()->recordClass();
+  if (!cls)
+    return false;
+  try {
+    VySmartPtr<VyRxObject> probe = cls->create();
+    return VyDbSymbolTableRecord::cast(probe.get()) != nullptr;
+  } catch (const VyError&) {
+    return false;
+  }
+}
+
+// Whether nothing but blank lines (or a DOS end-of-file mark) follows the position.
+bool dxfLoadOnlyBlanksFrom(VyStreamBuf* stream, int64_t position) {
+  if (!stream || position < 0)
+    return false;
+  const uint64_t length = stream->length();
+  const uint64_t saved = stream->tell();
+  stream->seek(position, kVySeekFromStart);
+  bool blank = true;
+  char piece[256];
+  for (uint64_t at = static_cast<uint64_t>(position); blank && at < length;) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(sizeof(piece), length - at));
+    stream->readBytes(piece, n);
+    for (uint32_t i = 0; blank && i < n; ++i)
+      blank = piece[i] == ' ' || piece[i] == '\t' || piece[i] == '\r' || piece[i] == '\n' ||
+              piece[i] == '\x1a';
+    at += n;
+  }
+  stream->seek(static_cast<int64_t>(saved), kVySeekFromStart);
+  return blank;
+}
 
 // Reads a table with its records: the block table has its own reader.
 VyResult dxfLoadReadTable(VyDbObject* table, VyDbDxfFiler* filer) {
@@ -273,13 +319,48 @@ VyDbHandle VyDbDxfLoader::newHandle() {
   return VyDbHandle();
 }
 
-VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyDbHandle& handle) {
-  // A block record made while reading its table may already have given the handle to a block
-  // begin or end of its own.
+VyDbHandle VyDbDxfLoader::freeHandleOrNew(const VyString& dxfName, const VyDbHandle& handle) {
   if (handle.isNull())
     return handle;
   VyDbStub* stub = database()->stubForHandle(handle);
-  return stub && stub->object() ? newHandle() : handle;
+  if (!stub ||
+      !(stub->object() || stub->hasFlags(VyDbStub::kAnyPlaceholder | VyDbStub::kReadOnDemand |
+                                         VyDbStub::kPermanentlyErased)))
+    return handle;
+  // The file repeats a handle: the record is still read, as itself, under a new handle. An
+  // object the kit made on its own (default content, the block begin or end a block record made
+  // while its table was read), or a reference opened before its object was read, yields the
+  // handle without a report.
+  if (isReadFromFile(stub)) {
+    VyDbObject* holder = stub->loadedObject();
+    reportRepair(
+        dxfName.isEmpty() ? VyString(u"DXF") : dxfName,
+        VyString().format(u"handle %ls is already used by %ls", handle.ascii().c_str(),
+                          holder ? vyDbObjectDescription(holder).c_str() : u"an object left out"),
+        VyString(u"a new handle is given"));
+  }
+  return newHandle();
+}
+
+void VyDbDxfLoader::noteReadFromFile(const VyDbObjectId& id) {
+  if (VyDbStub* stub = id.stub())
+    m_readFromFile.insert(stub);
+}
+
+bool VyDbDxfLoader::isReadFromFile(const VyDbStub* stub) const {
+  return stub && m_readFromFile.count(stub) != 0;
+}
+
+void VyDbDxfLoader::reportRepair(const VyString& subject, const VyString& problem,
+                                 const VyString& fix) {
+  VyDbHostAppServices* host = dxfLoadHost(database());
+  if (VyDbAuditInfo* audit = auditInfo()) {
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    audit->printError(subject, problem, host->formatMessage(eInvalid), fix);
+    return;
+  }
+  host->warning(subject + u": " + problem + u" - " + fix);
 }
 
 void VyDbDxfLoader::skipToNextObject() {
@@ -309,16 +390,59 @@ void VyDbDxfLoader::skipPolylineSequence() {
   }
 }
 
+void VyDbDxfLoader::skipBlock() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  skipToNextObject();
+  // Every pass consumes a record; the walk ends with the data (46 at its end).
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw VyError(eInvalidGroupCode, "DXF: BLOCKS section: group 0 expected");
+    const VyString name = f->readString();
+    if (name.iCompare(u"BLOCK") == 0 || name.iCompare(u"ENDSEC") == 0 ||
+        name.iCompare(u"EOF") == 0) {
+      f->pushBackItem();
+      return;
+    }
+    skipToNextObject();
+    if (name.iCompare(u"ENDBLK") == 0)
+      return;
+  }
+}
+
+VyString VyDbDxfLoader::peekObjectName() {
+  VyDbDxfFiler* f = m_pFiler.get();
+  const int64_t position = f->tell();
+  const int64_t counter = itemCounter();
+  VyString name;
+  for (;;) {
+    const int32_t code = f->nextItem();
+    if (code == 0)
+      break;
+    if (code == 2) {
+      name = f->readString();
+      break;
+    }
+  }
+  f->seek(position, 0);
+  setItemCounter(counter);
+  return name;
+}
+
 std::vector<std::pair<VyString, uint32_t>> VyDbDxfLoader::unavailableClasses() const {
   return {m_unavailable.begin(), m_unavailable.end()};
 }
 
-VyDbHandle VyDbDxfLoader::readObjectHandle() {
+VyDbHandle VyDbDxfLoader::readObjectHandle(const VyString& dxfName) {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
+  // A dimension style's group 5 is its arrow block (often an empty text); its handle is 105.
+  const bool dimStyle = dxfName.iCompare(u"DIMSTYLE") == 0;
+  const auto isHandleCode = [dimStyle](int32_t code) {
+    return code == 105 || (code == 5 && !dimStyle);
+  };
   if (vyDwgAfter(fileVersion(), VyDwgRelease::kR12)) {
     const int32_t code = f->nextItem();
-    if (code == 5 || code == 105)
+    if (isHandleCode(code))
       return f->readHandle();
     f->pushBackItem();
     return newHandle();
@@ -332,7 +456,7 @@ VyDbHandle VyDbDxfLoader::readObjectHandle() {
     const int32_t code = f->nextItem();
     if (code == 0 || code == 100 || code == 101 || code == 1001)
       break;
-    if (code == 5 || code == 105) {
+    if (isHandleCode(code)) {
       handle = f->readHandle();
       break;
     }
@@ -341,10 +465,7 @@ VyDbHandle VyDbDxfLoader::readObjectHandle() {
   setItemCounter(counter);
   if (handle.isNull())
     return newHandle();
-  VyDbStub* stub = db->stubForHandle(handle);
-  if (stub && (stub->object() || stub->hasFlags(VyDbStub::kPermanentlyErased)))
-    return newHandle(); // a handle already in use is replaced
-  return handle;
+  return freeHandleOrNew(dxfName, handle); // a handle already in use is replaced
 }
 
 void VyDbDxfLoader::reportInvalidObject(const VyString& dxfName, const VyDbObjectId& id,
@@ -377,22 +498,17 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
   m_currentId = VyDbObjectId();
   if (common)
     common->setCurrentObjectId(m_currentId);
-  const VyDbHandle handle = readObjectHandle();
+  VyDbHandle handle = readObjectHandle(dxfName);
 
   VySmartPtr<VyDbObject> object;
   VyDbStub* existing = handle.isNull() ? nullptr : db->stubForHandle(handle);
   VyDbObjectId id;
-  if (existing && existing->loadedObject()) {
+  // The database's default content exists before the file is read: its record takes it over,
+  // when it is of the same class. Anything else under the handle is another object.
+  VyDbObject* loaded = existing ? existing->loadedObject() : nullptr;
+  VyRxClass* named = loaded && !isReadFromFile(existing) ? classForDxfName(dxfName) : nullptr;
+  if (named && loaded->runtimeClass() && named->name() == loaded->runtimeClass()->name()) {
     id = VyDbObjectId(existing);
-    if (VyDbEntity::cast(existing->loadedObject())) {
-      // Only non-graphical objects exist before they are read (the default content); an entity
-      // under the handle means the file repeats a handle: the second record is dropped.
-      reportInvalidObject(dxfName, id, existing->loadedObject());
-      ++m_skippedObjects;
-      skipToNextObject();
-      stepProgress();
-      return VySmartPtr<VyDbObject>();
-    }
     object = id.openOrThrow(kVyDbForWrite);
   } else {
     VySmartPtr<VyRxObject> created;
@@ -412,8 +528,11 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
       stepProgress();
       return VySmartPtr<VyDbObject>();
     }
+    if (existing)
+      handle = freeHandleOrNew(dxfName, handle);
     id = db->registerObject(object.get(), VyDbObjectId(), handle);
   }
+  noteReadFromFile(id);
   m_currentId = id;
   if (common)
     common->setCurrentObjectId(id);
@@ -466,18 +585,37 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
 
 VyString VyDbDxfLoader::findNextSection() {
   VyDbDxfFiler* f = m_pFiler.get();
-  // Every pass consumes an item: the walk ends with the data (46 at its end).
+  // Every pass consumes an item: the walk ends with the data, or at "EOF".
   for (;;) {
-    if (f->nextItem() != 0)
+    const int64_t itemStart = f->tell();
+    int32_t code = 0;
+    try {
+      code = f->nextItem();
+    } catch (const VyError& e) {
+      // Data that runs out between two sections (blank lines at most) ends the drawing as "EOF"
+      // would; inside a section (one passed over included) or inside an item it stays an error.
+      if ((e.code() != eUnexpectedEndOfFile && e.code() != eInvalidGroupCode) ||
+          !m_openSection.isEmpty() || !dxfLoadOnlyBlanksFrom(stream(), itemStart))
+        throw;
+      reportRepair(VyString(u"DXF"), VyString(u"the file ends without \"EOF\""),
+                   VyString(u"read up to its end"));
+      return VyString();
+    }
+    if (code != 0)
       continue;
     const VyString value = f->readString();
     if (value.iCompare(u"EOF") == 0)
       return VyString();
+    if (value.iCompare(u"ENDSEC") == 0) {
+      m_openSection = VyString();
+      continue;
+    }
     if (value.iCompare(u"SECTION") != 0)
       continue;
     if (f->nextItem() != 2)
       throw VyError(eBadDxfSequence, "DXF: SECTION without its name (group 2)");
-    return f->readString();
+    m_openSection = dxfLoadKeyword(f->readString());
+    return m_openSection;
   }
 }
 
@@ -505,6 +643,7 @@ void VyDbDxfLoader::readSections() {
       readObjectsSection();
     else
       continue; // THUMBNAILIMAGE, ACDSDATA and unknown sections are passed over
+    m_openSection = VyString(); // each reader ends with the section's "ENDSEC"
     stepProgress();
   }
 }
@@ -531,6 +670,7 @@ void VyDbDxfLoader::readSectionsR12() {
     } else {
       continue;
     }
+    m_openSection = VyString(); // each reader ends with the section's "ENDSEC"
     stepProgress();
   }
   completeTables();
@@ -539,6 +679,7 @@ void VyDbDxfLoader::readSectionsR12() {
 void VyDbDxfLoader::readTablesSection() {
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbDatabase* db = database();
+  const bool release12 = !vyDwgAfter(fileVersion(), VyDwgRelease::kR12);
   if (f->nextItem() != 0)
     throw VyError(eInvalidGroupCode, "DXF: TABLES section: group 0 expected");
   // Each pass reads at least one item.
@@ -546,17 +687,41 @@ void VyDbDxfLoader::readTablesSection() {
     const VyString keyword = dxfLoadUpper(f->readString());
     if (keyword.compare(u"ENDSEC") == 0)
       return;
-    if (keyword.compare(u"TABLE") != 0)
-      throw VyError(eBadDxfSequence, "DXF: TABLES section: TABLE expected, found %ls",
-                    keyword.c_str());
-    while (f->nextItem() != 2) {
+    // A record where a table must start: the file left out its table's head (the record names
+    // are those of their tables).
+    const DxfLoadTableName* headless = nullptr;
+    if (keyword.compare(u"TABLE") != 0) {
+      for (const DxfLoadTableName& t : kDxfLoadTables)
+        if (keyword.compare(t.name) == 0)
+          headless = &t;
+      if (!headless)
+        throw VyError(eBadDxfSequence, "DXF: TABLES section: TABLE expected, found %ls",
+                      keyword.c_str());
+      f->pushBackItem();
     }
-    const VyString tableName = dxfLoadUpper(f->readString());
-    const VyDbHandle handle = readObjectHandle();
-    const DxfLoadTableName* entry = nullptr;
+    VyString tableName;
+    VyDbHandle handle;
+    if (headless) {
+      tableName = VyString(headless->name);
+    } else {
+      while (f->nextItem() != 2) {
+      }
+      tableName = dxfLoadUpper(dxfLoadKeyword(f->readString()));
+      handle = readObjectHandle();
+    }
+    const DxfLoadTableName* entry = headless;
     for (const DxfLoadTableName& t : kDxfLoadTables)
       if (tableName.compare(t.name) == 0)
         entry = &t;
+    if (entry && release12 && entry->root == VyDbDatabase::kBlockTable) {
+      // Release 12 has no block records: its BLOCKS section defines the blocks.
+      reportRepair(tableName, VyString(u"table in a release-12 file"),
+                   dxfLoadHost(db)->formatMessage(eIgnored));
+      skipTableRecords(headless != nullptr, false);
+      if (f->nextItem() != 0)
+        throw VyError(eInvalidGroupCode, "DXF: TABLES section: group 0 expected");
+      continue;
+    }
     VySmartPtr<VyDbObject> table;
     if (entry) {
       const VyDbObjectId tableId = db->rootObjectId(entry->root);
@@ -571,9 +736,14 @@ void VyDbDxfLoader::readTablesSection() {
           f->nextItem();
           continue;
         }
-        db->registerObject(table.get(), db->objectId(), handle);
+        db->registerObject(table.get(), db->objectId(),
+                           freeHandleOrNew(VyString(u"TABLE"), handle));
       }
+      noteReadFromFile(table->objectId());
     }
+    if (headless)
+      reportRepair(tableName, VyString(u"records without their TABLE head"),
+                   VyString(u"the table is made for them"));
     if (!entry) {
       VyDbHostAppServices* host = dxfLoadHost(db);
       if (VyDbAuditInfo* audit = auditInfo()) {
@@ -587,11 +757,19 @@ void VyDbDxfLoader::readTablesSection() {
         if (f->nextItem() == 0 && f->readString().iCompare(u"ENDTAB") == 0)
           break;
       }
+    } else if (release12 && !dxfLoadCanMakeRecords(table.get())) {
+      // The records need a class this build does not have: they are left out and reported per
+      // class once the load ends, as records of later files are.
+      skipTableRecords(headless != nullptr, true);
+      db->setRootObjectId(entry->root, table->objectId());
+      table = nullptr;
     } else {
       m_currentId = table->objectId();
-      const VyResult r = vyDwgAfter(fileVersion(), VyDwgRelease::kR12)
-                             ? readTableRecords(table.get())
-                             : dxfLoadReadTable(table.get(), f);
+      VyResult r = eOk;
+      if (!release12)
+        r = readTableRecords(table.get(), headless == nullptr);
+      else
+        r = dxfLoadReadTable(table.get(), f);
       m_currentId = VyDbObjectId();
       if (r != eOk)
         throw VyError(r, "DXF: table %ls could not be read", tableName.c_str());
@@ -603,16 +781,37 @@ void VyDbDxfLoader::readTablesSection() {
   }
 }
 
-VyResult VyDbDxfLoader::readTableRecords(VyDbObject* tableObject) {
+void VyDbDxfLoader::skipTableRecords(bool atRecord, bool unavailable) {
+  VyDbDxfFiler* f = m_pFiler.get();
+  if (!atRecord)
+    skipToNextObject(); // the rest of the table's head
+  // Every pass consumes a record or ends the table.
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw VyError(eBadDxfSequence, "DXF: table records must start with group 0");
+    const VyString name = f->readString();
+    if (name.iCompare(u"ENDTAB") == 0)
+      return;
+    if (unavailable) {
+      ++m_unavailable[name];
+      ++m_skippedObjects;
+    }
+    skipToNextObject();
+  }
+}
+
+VyResult VyDbDxfLoader::readTableRecords(VyDbObject* tableObject, bool withHead) {
   // Records go through readObject so that each keeps the handle the file gives it (other
   // objects name records by handle).
   VyDbDxfFiler* f = m_pFiler.get();
   VyDbSymbolTable* table = VyDbSymbolTable::cast(tableObject);
   if (!table)
     throw VyError_NotThatKindOfClass(tableObject->runtimeClass(), VyDbSymbolTable::desc());
-  const VyResult r = table->dxfIn(f);
-  if (r != eOk)
-    return r;
+  if (withHead) {
+    const VyResult r = table->dxfIn(f);
+    if (r != eOk)
+      return r;
+  }
   VyDbHostAppServices* host = dxfLoadHost(database());
   // Every pass reads one record or ends the table.
   for (;;) {
@@ -689,15 +888,29 @@ void VyDbDxfLoader::readBlocksSection() {
     if (keyword.compare(u"BLOCK") != 0)
       continue;
     VyDbHandle handle;
-    if (vyDwgAfter(version, VyDwgRelease::kR12))
-      handle = freeHandleOrNew(readObjectHandle());
+    if (vyDwgAfter(version, VyDwgRelease::kR12)) {
+      handle = freeHandleOrNew(keyword, readObjectHandle(keyword));
+    } else if (peekObjectName().isEmpty()) {
+      // A release-12 block is known by its name alone: without one nothing can refer to it.
+      reportRepair(keyword, VyString(u"block without a name"),
+                   VyString(u"left out with its entities"));
+      skipBlock();
+      continue;
+    }
     VySmartPtr<VyDbBlockBegin> begin(new VyDbBlockBegin(), kVyRxObjAttach);
     const VyDbObjectId beginId = db->registerObject(begin.get(), VyDbObjectId(), handle);
+    noteReadFromFile(beginId);
     m_currentId = beginId;
     if (VyDbCommonDxfFilerImpl* common = dxfLoadCommon(f))
       common->setCurrentObjectId(beginId);
     const VyResult r = begin->dxfIn(f);
     m_currentId = VyDbObjectId();
+    if (r == eObjectWasErased) {
+      // The block begin refused a repeated release-12 block name and reported it: the repeat
+      // goes with its entities.
+      skipBlock();
+      continue;
+    }
     if (r != eOk)
       throw VyError(r, "DXF: a block begin could not be read");
     VySmartPtr<VyDbBlockTableRecord> block = dxfLoadOpenBlock(begin->ownerId());
@@ -711,9 +924,10 @@ void VyDbDxfLoader::readBlocksSection() {
         throw VyError(eInvalidGroupCode, "DXF: BLOCKS section: group 0 expected");
       const VyString name = f->readString();
       if (name.iCompare(u"ENDBLK") == 0) {
-        const VyDbHandle endHandle = freeHandleOrNew(readObjectHandle());
+        const VyDbHandle endHandle = freeHandleOrNew(name, readObjectHandle(name));
         VySmartPtr<VyDbBlockEnd> end(new VyDbBlockEnd(), kVyRxObjAttach);
         const VyDbObjectId endId = db->registerObject(end.get(), block->objectId(), endHandle);
+        noteReadFromFile(endId);
         m_currentId = endId;
         const VyResult er = end->dxfIn(f);
         m_currentId = VyDbObjectId();
@@ -779,7 +993,7 @@ void VyDbDxfLoader::readEntitiesSection() {
   ensureSpaces(spaceIds);
   VySmartPtr<VyDbBlockTableRecord> spaces[2] = {dxfLoadOpenBlock(spaceIds[0]),
                                                 dxfLoadOpenBlock(spaceIds[1])};
-  // The text of warning 187, made once: files without owner groups raise it for every entity.
+  // The text of warning 187, made once: a file may give every entity a wrong owner.
   VyString noOwnerText;
   // Every pass consumes at least one item.
   for (;;) {
@@ -795,15 +1009,24 @@ void VyDbDxfLoader::readEntitiesSection() {
     VySmartPtr<VyDbObject> object = readObject();
     if (!object)
       continue;
-    VyDbEntity* entity = VyDbEntity::cast(object.get());
-    if (!entity)
-      throw VyError_NotThatKindOfClass(object->runtimeClass(), VyDbEntity::desc());
     skipToNextObject();
+    VyDbEntity* entity = VyDbEntity::cast(object.get());
+    if (!entity) {
+      // A record of the tables or objects among the entities belongs to nothing here.
+      reportRepair(vyDbObjectDescription(object.get()),
+                   dxfLoadHost(db)->formatMessage(eInvalidSubentityType,
+                                                  vyDbObjectDescription(object.get()).c_str()),
+                   dxfLoadHost(db)->formatMessage(eRemoved));
+      if (VyDbStub* stub = object->objectId().stub())
+        stub->erasePermanently();
+      continue;
+    }
     const VyDbObjectId owner = entity->ownerId();
     VyDbBlockTableRecord* target = spaces[0].get();
     if (owner == spaceIds[1]) {
       target = spaces[1].get();
-    } else if (owner != spaceIds[0]) {
+    } else if (owner != spaceIds[0] && !owner.isNull()) {
+      // Entities without an owner group (release 12 has none) simply belong to model space.
       VyDbHostAppServices* host = dxfLoadHost(db);
       if (VyDbAuditInfo* audit = auditInfo()) {
         audit->countErrorsFound(1);
@@ -920,6 +1143,8 @@ void VyDbDxfLoader::loadDatabase() {
   m_stepSize = length / 100 > 0 ? length / 100 : 1;
   m_steps = 0;
   m_tablesCompleted = false;
+  m_openSection = VyString();
+  m_readFromFile.clear();
   const bool isNew = db->blockTableId().isNull();
 
   const int64_t start = f->tell();
@@ -976,6 +1201,9 @@ void VyDbDxfLoader::loadDatabase() {
     if (!(auditInfo() && e.code() == eUnexpectedEndOfFile)) {
       host->warning(
           host->formatMessage(eSyntaxErrorOrPrematureEnd, static_cast<int32_t>(itemCounter())));
+      if (e.code() == eUnexpectedEndOfFile && !m_openSection.isEmpty())
+        throw VyError(eUnexpectedEndOfFile, "DXF: the file ends inside its %ls section",
+                      m_openSection.c_str());
       throw;
     }
     auditInfo()->countErrorsFound(1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "kit/database/filers/VyDbDwgRelease.h"
@@ -24,6 +25,7 @@ class VyRxClass;
 class VyProxyClass;
 class VyResBuf;
 class VyDbViewportTableRecord;
+class VyDbStub;
 struct VyDbDxfPendingHeader;
 
 // What the header pre-scan finds: the version ordinal (16 without "$ACADVER"), the "$HANDSEED"
@@ -101,8 +103,9 @@ public:
   void readObjectsSection();
   // The pre-scan of the HEADER section; the filer is left where it ended.
   VyDbDxfScanResult scanHeaderSection();
-  // The object's handle as the version's rules give it.
-  VyDbHandle readObjectHandle();
+  // The object's handle as the version's rules give it; the DXF name of the record tells which
+  // group holds it (105 in a dimension style, whose group 5 is a block name in release 12).
+  VyDbHandle readObjectHandle(const VyString& dxfName = VyString());
 
 private:
   struct NameLess {
@@ -112,12 +115,29 @@ private:
   void stepProgress();
   void completeTables();
   void appendToBlock(VyDbBlockTableRecord* block, VyDbEntity* entity);
-  VyResult readTableRecords(VyDbObject* table);
+  // The records of a table up to "ENDTAB"; the table's own groups first unless its head is
+  // missing from the file.
+  VyResult readTableRecords(VyDbObject* table, bool withHead = true);
+  // Passes over the rest of a table up to its "ENDTAB" (from its head's groups, or from its first
+  // record when the file has no head), counting each record as one whose class is not available
+  // when `unavailable` is set.
+  void skipTableRecords(bool atRecord, bool unavailable);
+  // Passes over a block up to its "ENDBLK" (included), or up to the next "BLOCK" or "ENDSEC".
+  void skipBlock();
+  // The name (group 2) of the object whose items follow, or empty; the filer stays where it is.
+  VyString peekObjectName();
+  // Reports a load problem and how it was mended: to the audit information when recovering,
+  // else as a host warning.
+  void reportRepair(const VyString& subject, const VyString& problem, const VyString& fix);
+  // Marks the object of the id as read from this file: its handle can no longer be taken over.
+  void noteReadFromFile(const VyDbObjectId& id);
+  bool isReadFromFile(const VyDbStub* stub) const;
   // Records that depend on an external reference get the block named before their "|".
   void resolveXrefDependentRecords();
   void reportInvalidObject(const VyString& dxfName, const VyDbObjectId& id, VyDbObject* object);
   VyDbHandle newHandle();
-  VyDbHandle freeHandleOrNew(const VyDbHandle& handle);
+  // The handle, or a new one when another object holds it already (see the definition).
+  VyDbHandle freeHandleOrNew(const VyString& dxfName, const VyDbHandle& handle);
   void skipToNextObject();
   // After a skipped POLYLINE: its VERTEX records and the closing SEQEND.
   void skipPolylineSequence();
@@ -132,6 +152,10 @@ private:
   int64_t m_steps = 0;
   bool m_tablesCompleted = false;
   bool m_readR12 = false;
+  // Objects read from this file so far (their stubs): a later record cannot take them over.
+  std::unordered_set<const VyDbStub*> m_readFromFile;
+  // The section being read or passed over, empty between sections.
+  VyString m_openSection;
   uint32_t m_skippedObjects = 0;
   int32_t m_sequenceDepth = 0;
   // Names and view settings of the HEADER section that wait for the tables.

@@ -549,7 +549,9 @@ VySmartPtr<VyDbSymbolTableRecord> symTabReadRecord(VyDbSymbolTable* table, VyDbD
   const VyString type = filer->readString();
   VyRxClass* cls = table->tableImpl()->recordClass();
   if (!cls || cls->dxfName().compare(type) != 0)
-    throw VyError(eBadDxfSequence);
+    throw VyError(eBadDxfSequence, "DXF: a %ls record in the %ls table",
+                  type.isEmpty() ? u"nameless" : type.c_str(),
+                  table->tableImpl()->dxfTableName().c_str());
   VySmartPtr<VyRxObject> obj = cls->create();
   VySmartPtr<VyDbSymbolTableRecord> rec(VyDbSymbolTableRecord::cast(obj.get()));
   if (!rec)

@@ -452,7 +452,7 @@ TEST_F(DxfLoaderTest, LaterReleaseTablesAndBlocksKeepTheirHandles) {
   EXPECT_EQ(VyDbBlockReference::cast(ref.get())->blockTableRecord(), block(u"B1")->objectId());
 }
 
-TEST_F(DxfLoaderTest, RepeatedEntityHandleDropsTheSecondRecord) {
+TEST_F(DxfLoaderTest, RepeatedEntityHandleGivesTheSecondRecordANewHandle) {
   DxfLoaderItems first = kDxfLoaderLine;
   first.insert(first.begin() + 1, {5, "80"});
   DxfLoaderItems body = first;
@@ -466,8 +466,10 @@ TEST_F(DxfLoaderTest, RepeatedEntityHandleDropsTheSecondRecord) {
                          {30, "0"},
                          {40, "1"}});
   ASSERT_TRUE(loadOk(dxfLoaderText(dxfLoaderEntities(body))));
-  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine"}));
-  EXPECT_EQ(m_loader->skippedObjectCount(), 1u);
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine", "AcDbCircle"}));
+  EXPECT_EQ(m_loader->skippedObjectCount(), 0u);
+  VySmartPtr<VyDbObject> kept = m_db->idForHandle(VyDbHandle(0x80)).openOrThrow(kVyDbForRead);
+  EXPECT_NE(VyDbLine::cast(kept.get()), nullptr);
 }
 
 TEST_F(DxfLoaderTest, EntityOwnedByAnotherBlockLandsInModelSpaceWithAWarning) {
@@ -576,19 +578,8 @@ TEST_F(DxfLoaderTest, BinaryFileIsReadThroughTheSameLoader) {
     b.real(codes[i], coords[i]);
   b.text(0, "ENDSEC");
   b.text(0, "EOF");
-  m_db = VySmartPtr<VyDbDatabase>(new VyDbDatabase(), kVyRxObjAttach);
-  m_db->setHostServices(&m_host);
-  m_stream = VyMemoryStream::createNew();
-  m_stream->writeBytes(b.bytes.data(), static_cast<uint32_t>(b.bytes.size()));
-  m_stream->rewind();
-  m_loader = std::make_unique<VyDbDxfLoader>();
-  m_loader->startDbLoading(m_db.get(), nullptr);
-  m_loader->setStream(m_stream.get());
-  VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(m_stream.get());
-  filer->readSentinel();
-  m_loader->setFiler(filer.get());
   try {
-    m_loader->loadDatabase();
+    loadBinary(b.bytes);
   } catch (const VyError& e) {
     FAIL() << e.code() << " " << e.description().toUtf8();
   }

@@ -133,6 +133,21 @@ protected:
     prepare(text);
     m_loader->loadDatabase();
   }
+  // Loads binary DXF bytes, sentinel included.
+  void loadBinary(const std::string& bytes) {
+    m_db = VySmartPtr<VyDbDatabase>(new VyDbDatabase(), kVyRxObjAttach);
+    m_db->setHostServices(&m_host);
+    m_stream = VyMemoryStream::createNew();
+    m_stream->writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    m_stream->rewind();
+    m_loader = std::make_unique<VyDbDxfLoader>();
+    m_loader->startDbLoading(m_db.get(), nullptr);
+    m_loader->setStream(m_stream.get());
+    VySmartPtr<VyDbBinaryDxfFilerImpl> filer = VyDbBinaryDxfFilerImpl::create(m_stream.get());
+    filer->readSentinel();
+    m_loader->setFiler(filer.get());
+    m_loader->loadDatabase();
+  }
   // A load that must succeed: an error fails the test with its text.
   bool loadOk(const std::string& text) {
     try {
