@@ -62,3 +62,8 @@ uint64_t plPhysicalMemorySize();
 // large share of a short process's time. Harmless where the system has no large pages: the heap
 // then simply grows as before. Call once, early, before the heap holds much.
 void plPreferLargeHeapPages();
+// After plPreferLargeHeapPages: marks what the heap grew by since the last call for large pages
+// too, so that a large drawing's memory is not left on small pages past the first reserve. Cheap
+// when the heap has not grown (no system call); does nothing when large pages were not asked for.
+// The kit's heap functions call it after each block they take.
+void plKeepLargeHeapPages();
