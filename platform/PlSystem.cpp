@@ -278,6 +278,36 @@ void plMarkLargeHeap(uintptr_t from, uintptr_t to) {
     madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
   plLargeHeapEnd.store(to, std::memory_order_release);
 }
+
+// Only whole, aligned 2 MiB ranges get large pages, and the heap rarely starts on one: what the
+// heap hands out before its first 2 MiB boundary sits on small pages, one fault each (a program's
+// start-up takes its first few hundred KiB there). A block that reaches from the heap's free top
+// to that boundary, never touched and never freed, makes the next blocks start on a large page.
+// It costs address space only.
+void plSkipToLargePage(uintptr_t top) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const size_t topSize = mallinfo2().keepcost; // the free block at the top of the heap
+  if (topSize == 0 || topSize > top)
+    return;
+  const uintptr_t topStart = top - topSize;
+  uintptr_t boundary = (topStart + kLargePage - 1) & ~(kLargePage - 1);
+  // A short skip could be served from a freed block elsewhere: skip one more large page.
+  if (boundary - topStart < (uintptr_t(64) << 10))
+    boundary += kLargePage;
+  const size_t skip = size_t(boundary - topStart);
+  if (skip + kLargePage > topSize)
+    return;
+  // The block must come from the heap, not from a mapping of its own: no mappings while it is
+  // taken (the C library's default limit comes back afterwards).
+  constexpr int kDefaultMmapMax = 65536;
+  if (mallopt(M_MMAP_MAX, 0) != 1)
+    return;
+  // With its chunk header before it, the block ends right at the boundary.
+  void* block = std::malloc(skip - sizeof(size_t));
+  mallopt(M_MMAP_MAX, kDefaultMmapMax);
+  if (block && reinterpret_cast<uintptr_t>(block) + skip - 2 * sizeof(size_t) != boundary)
+    std::free(block); // not where expected: give it back rather than waste it
+}
 } // namespace
 #endif
 
@@ -307,6 +337,7 @@ void plPreferLargeHeapPages() {
       heapStart = dataEnd;
     std::lock_guard<std::mutex> guard(plLargeHeapMutex);
     plMarkLargeHeap(heapStart, top);
+    plSkipToLargePage(top);
 #endif
   });
 }
