@@ -130,7 +130,13 @@ TEST(PlSystemRandom, FillsTheBuffer) {
   EXPECT_TRUE(plRandomBytes(a, 0));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// Whether the system gives transparent large pages to memory that asks for them.
+bool plSystemHasLargePages() {
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  return std::getline(thp, mode) && mode.find("[never]") == std::string::npos;
+}
+
 // The heap mapping marked for large pages, as /proc/self/smaps shows it ("hg" among the flags).
 bool plSystemHeapHasLargePageMark() {
   std::ifstream smaps("/proc/self/smaps");
@@ -164,17 +170,21 @@ bool plSystemMappingHasLargePageMark(const void* p) {
   }
   return false;
 }
-#endif
 
-TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
+// The process heap with large pages asked for; skipped where the heap cannot have them.
+class PlSystemHeap : public ::testing::Test {
+protected:
+  void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
-#else
-  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string mode;
-  if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
-    GTEST_SKIP() << "this system has no transparent large pages";
-  plPreferLargeHeapPages();
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#endif
+    if (!plSystemHasLargePages())
+      GTEST_SKIP() << "this system has no transparent large pages";
+    plPreferLargeHeapPages();
+  }
+};
+
+TEST_F(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
   plPreferLargeHeapPages(); // once per process: the second call changes nothing
   EXPECT_TRUE(plSystemHeapHasLargePageMark());
   // Many small blocks, as a drawing database makes them, written and freed.
@@ -189,22 +199,9 @@ TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
     EXPECT_EQ(static_cast<unsigned char>(blocks[i][199]), i & 0xFF) << i;
   for (char* b : blocks)
     std::free(b);
-#endif
 }
 
-} // namespace
-
-namespace {
-
-TEST(PlSystemHeap, HeapGrownPastTheReserveIsMarkedToo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
-#else
-  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string mode;
-  if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
-    GTEST_SKIP() << "this system has no transparent large pages";
-  plPreferLargeHeapPages();
+TEST_F(PlSystemHeap, HeapGrownPastTheReserveIsMarkedToo) {
   // Blocks below the size that gets a mapping of its own, over 3 reserves' worth: the heap grows
   // past the range marked at first more than once. Only their first bytes are touched.
   std::vector<char*> blocks;
@@ -225,7 +222,6 @@ TEST(PlSystemHeap, HeapGrownPastTheReserveIsMarkedToo) {
     EXPECT_EQ(blocks[i][0], char(i)) << i;
   for (char* b : blocks)
     std::free(b);
-#endif
 }
 
 } // namespace
