@@ -1,5 +1,6 @@
 #include "platform/PlSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -257,6 +258,57 @@ uint64_t plPhysicalMemorySize() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 // The end of the program's data: the heap lies above it.
 extern "C" char end;
+
+namespace {
+// The end of the heap range marked for large pages; 0 while large pages were not asked for.
+std::atomic<uintptr_t> plLargeHeapEnd{0};
+std::mutex plLargeHeapMutex;
+
+// Marks [from, to) for large pages (page-aligned) and records `to` as the marked end.
+void plMarkLargeHeap(uintptr_t from, uintptr_t to) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0)
+    return;
+  const uintptr_t page = uintptr_t(pageSize);
+  from = (from + page - 1) & ~(page - 1);
+  to = (to + page - 1) & ~(page - 1);
+  // Gaps in the range (below a small heap) only make the call report them; the heap's own
+  // pages are marked all the same.
+  if (to > from)
+    madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
+  plLargeHeapEnd.store(to, std::memory_order_release);
+}
+
+// Only whole, aligned 2 MiB ranges get large pages, and the heap rarely starts on one: what the
+// heap hands out before its first 2 MiB boundary sits on small pages, one fault each (a program's
+// start-up takes its first few hundred KiB there). A block that reaches from the heap's free top
+// to that boundary, never touched and never freed, makes the next blocks start on a large page.
+// It costs address space only.
+void plSkipToLargePage(uintptr_t top) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const size_t topSize = mallinfo2().keepcost; // the free block at the top of the heap
+  if (topSize == 0 || topSize > top)
+    return;
+  const uintptr_t topStart = top - topSize;
+  uintptr_t boundary = (topStart + kLargePage - 1) & ~(kLargePage - 1);
+  // A short skip could be served from a freed block elsewhere: skip one more large page.
+  if (boundary - topStart < (uintptr_t(64) << 10))
+    boundary += kLargePage;
+  const size_t skip = size_t(boundary - topStart);
+  if (skip + kLargePage > topSize)
+    return;
+  // The block must come from the heap, not from a mapping of its own: no mappings while it is
+  // taken (the C library's default limit comes back afterwards).
+  constexpr int kDefaultMmapMax = 65536;
+  if (mallopt(M_MMAP_MAX, 0) != 1)
+    return;
+  // With its chunk header before it, the block ends right at the boundary.
+  void* block = std::malloc(skip - sizeof(size_t));
+  mallopt(M_MMAP_MAX, kDefaultMmapMax);
+  if (block && reinterpret_cast<uintptr_t>(block) + skip - 2 * sizeof(size_t) != boundary)
+    std::free(block); // not where expected: give it back rather than waste it
+}
+} // namespace
 #endif
 
 void plPreferLargeHeapPages() {
@@ -265,8 +317,9 @@ void plPreferLargeHeapPages() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     // The heap grows by 64 MiB of address space at a time (memory is only used once touched),
     // and the heap up to there is marked for large pages. The system then backs each 2 MiB range
-    // of it that the program touches with one large page instead of 512 small ones. Growth
-    // beyond that range gets small pages again, as before.
+    // of it that the program touches with one large page instead of 512 small ones. The system
+    // gives each later growth of the heap a range of its own without the mark:
+    // plKeepLargeHeapPages marks those as the heap grows.
     constexpr uintptr_t kHeapReserve = uintptr_t(64) << 20;
     if (mallopt(M_TOP_PAD, int(kHeapReserve)) != 1)
       return;
@@ -276,19 +329,31 @@ void plPreferLargeHeapPages() {
     std::free(probe);
     // Taken after the free, which may hand the block's own pages back.
     const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (!probe || pageSize <= 0 || top == uintptr_t(-1))
+    if (!probe || top == uintptr_t(-1))
       return;
-    const uintptr_t page = uintptr_t(pageSize);
-    const uintptr_t heapEnd = (top + page - 1) & ~(page - 1);
-    const uintptr_t dataEnd = (reinterpret_cast<uintptr_t>(&end) + page - 1) & ~(page - 1);
-    uintptr_t heapStart = heapEnd > kHeapReserve ? heapEnd - kHeapReserve : 0;
+    const uintptr_t dataEnd = reinterpret_cast<uintptr_t>(&end);
+    uintptr_t heapStart = top > kHeapReserve ? top - kHeapReserve : 0;
     if (heapStart < dataEnd)
       heapStart = dataEnd;
-    // Gaps in the range (below a small heap) only make the call report them; the heap's own
-    // pages are marked all the same.
-    if (heapEnd > heapStart)
-      madvise(reinterpret_cast<void*>(heapStart), size_t(heapEnd - heapStart), MADV_HUGEPAGE);
+    std::lock_guard<std::mutex> guard(plLargeHeapMutex);
+    plMarkLargeHeap(heapStart, top);
+    plSkipToLargePage(top);
 #endif
   });
+}
+
+void plKeepLargeHeapPages() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  const uintptr_t marked = plLargeHeapEnd.load(std::memory_order_acquire);
+  if (marked == 0)
+    return;
+  // sbrk(0) reads the C library's note of the break: no system call.
+  const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (top <= marked || top == uintptr_t(-1))
+    return;
+  std::lock_guard<std::mutex> guard(plLargeHeapMutex);
+  const uintptr_t from = plLargeHeapEnd.load(std::memory_order_relaxed);
+  if (top > from)
+    plMarkLargeHeap(from, top);
+#endif
 }

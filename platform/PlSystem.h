@@ -59,6 +59,12 @@ uint64_t plPhysicalMemorySize();
 // Asks the system to back the process heap with large pages where it can (transparent huge pages
 // in "madvise" mode), and lets the heap grow in large steps. A conversion allocates its drawing
 // database in many small blocks; on fresh memory every 4 KiB page costs a page fault, which is a
-// large share of a short process's time. Harmless where the system has no large pages: the heap
-// then simply grows as before. Call once, early, before the heap holds much.
+// large share of a short process's time. The heap's next blocks start on a large-page boundary
+// (the address space skipped below it stays untouched). Harmless where the system has no large
+// pages: the heap then simply grows as before. Call once, early, before the heap holds much.
 void plPreferLargeHeapPages();
+// After plPreferLargeHeapPages: marks what the heap grew by since the last call for large pages
+// too, so that a large drawing's memory is not left on small pages past the first reserve. Cheap
+// when the heap has not grown (no system call); does nothing when large pages were not asked for.
+// The kit's heap functions call it after each block they take.
+void plKeepLargeHeapPages();

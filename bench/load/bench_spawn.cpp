@@ -1,9 +1,11 @@
 // Times whole processes from outside, without a shell in between: runs a command a number of
 // times and prints its best and median wall time, the largest peak memory of its runs (from the
-// kernel's accounting of the child) and the first line the best run printed.
+// kernel's accounting of the child), the minor page faults of the best run and the first line the
+// best run printed.
 //
 //   bench_spawn RUNS COMMAND [ARGS...]
-//   prints "best_ms <ms> median_ms <ms> peak_rss_kib <KiB> output <first line of the best run>"
+//   prints "best_ms <ms> median_ms <ms> peak_rss_kib <KiB> minflt <faults> output <first line of
+//   the best run>"
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +24,10 @@ extern char** environ;
 
 namespace {
 
-// One run: its wall time, its peak memory and what it printed; false when it could not be run or
-// did not end with status 0.
-bool benchSpawnRun(char** argv, double& ms, long& peakKib, std::string& output) {
+// One run: its wall time, its peak memory, its minor page faults and what it printed; false when it
+// could not be run or did not end with status 0.
+bool benchSpawnRun(char** argv, double& ms, long& peakKib, long& minorFaults,
+                   std::string& output) {
   int fds[2];
   if (pipe(fds) != 0)
     return false;
@@ -58,6 +61,7 @@ bool benchSpawnRun(char** argv, double& ms, long& peakKib, std::string& output) 
   const auto end = std::chrono::steady_clock::now();
   ms = std::chrono::duration<double, std::milli>(end - start).count();
   peakKib = usage.ru_maxrss;
+  minorFaults = usage.ru_minflt;
   const size_t newline = output.find('\n');
   if (newline != std::string::npos)
     output.resize(newline);
@@ -75,12 +79,14 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   long peakKib = 0;
   double best = 0;
+  long bestFaults = 0;
   std::string bestOutput;
   for (int i = 0; i < runs; ++i) {
     double ms = 0;
     long kib = 0;
+    long faults = 0;
     std::string output;
-    if (!benchSpawnRun(argv + 2, ms, kib, output)) {
+    if (!benchSpawnRun(argv + 2, ms, kib, faults, output)) {
       std::fprintf(stderr, "bench_spawn: %s failed\n", argv[2]);
       return 1;
     }
@@ -88,11 +94,12 @@ int main(int argc, char** argv) {
     peakKib = std::max(peakKib, kib);
     if (i == 0 || ms < best) {
       best = ms;
+      bestFaults = faults;
       bestOutput = output;
     }
   }
   std::sort(times.begin(), times.end());
-  std::printf("best_ms %.2f median_ms %.2f peak_rss_kib %ld output %s\n", best,
-              times[times.size() / 2], peakKib, bestOutput.c_str());
+  std::printf("best_ms %.2f median_ms %.2f peak_rss_kib %ld minflt %ld output %s\n", best,
+              times[times.size() / 2], peakKib, bestFaults, bestOutput.c_str());
   return 0;
 }

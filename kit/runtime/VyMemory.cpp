@@ -3,10 +3,20 @@
 #include <cstdlib>
 #include <new>
 
-__attribute__((weak)) void* vyAllocMemory(uint32_t size) { return std::malloc(size); }
+#include "platform/PlSystem.h"
+
+// Each block may have grown the heap: its new part is kept on large pages where the process asked
+// for them.
+__attribute__((weak)) void* vyAllocMemory(uint32_t size) {
+  void* block = std::malloc(size);
+  plKeepLargeHeapPages();
+  return block;
+}
 
 __attribute__((weak)) void* vyReallocMemory(void* block, uint32_t newSize, uint32_t /*oldSize*/) {
-  return std::realloc(block, newSize);
+  void* moved = std::realloc(block, newSize);
+  plKeepLargeHeapPages();
+  return moved;
 }
 
 __attribute__((weak)) void vyFreeMemory(void* block) { std::free(block); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -129,7 +130,13 @@ TEST(PlSystemRandom, FillsTheBuffer) {
   EXPECT_TRUE(plRandomBytes(a, 0));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// Whether the system gives transparent large pages to memory that asks for them.
+bool plSystemHasLargePages() {
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  return std::getline(thp, mode) && mode.find("[never]") == std::string::npos;
+}
+
 // The heap mapping marked for large pages, as /proc/self/smaps shows it ("hg" among the flags).
 bool plSystemHeapHasLargePageMark() {
   std::ifstream smaps("/proc/self/smaps");
@@ -144,17 +151,40 @@ bool plSystemHeapHasLargePageMark() {
   }
   return false;
 }
-#endif
 
-TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
+// Whether the mapping that holds `p` is marked for large pages; false when no mapping holds it.
+bool plSystemMappingHasLargePageMark(const void* p) {
+  const auto address = reinterpret_cast<uintptr_t>(p);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inMapping = false;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') != std::string::npos) {
+      const uintptr_t from = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+      const uintptr_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+      inMapping = from <= address && address < to;
+    } else if (inMapping && line.compare(0, 8, "VmFlags:") == 0) {
+      return line.find(" hg") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// The process heap with large pages asked for; skipped where the heap cannot have them.
+class PlSystemHeap : public ::testing::Test {
+protected:
+  void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
-#else
-  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string mode;
-  if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
-    GTEST_SKIP() << "this system has no transparent large pages";
-  plPreferLargeHeapPages();
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#endif
+    if (!plSystemHasLargePages())
+      GTEST_SKIP() << "this system has no transparent large pages";
+    plPreferLargeHeapPages();
+  }
+};
+
+TEST_F(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
   plPreferLargeHeapPages(); // once per process: the second call changes nothing
   EXPECT_TRUE(plSystemHeapHasLargePageMark());
   // Many small blocks, as a drawing database makes them, written and freed.
@@ -169,7 +199,29 @@ TEST(PlSystemHeap, LargePagesAreAskedForTheHeapAndAllocationGoesOn) {
     EXPECT_EQ(static_cast<unsigned char>(blocks[i][199]), i & 0xFF) << i;
   for (char* b : blocks)
     std::free(b);
-#endif
+}
+
+TEST_F(PlSystemHeap, HeapGrownPastTheReserveIsMarkedToo) {
+  // Blocks below the size that gets a mapping of its own, over 3 reserves' worth: the heap grows
+  // past the range marked at first more than once. Only their first bytes are touched.
+  std::vector<char*> blocks;
+  for (int i = 0; i < 2000; ++i) {
+    char* b = static_cast<char*>(std::malloc(100 << 10));
+    ASSERT_NE(b, nullptr);
+    b[0] = char(i);
+    blocks.push_back(b);
+    if (i % 50 == 0)
+      plKeepLargeHeapPages();
+  }
+  plKeepLargeHeapPages();
+  plKeepLargeHeapPages(); // nothing grew since: changes nothing
+  EXPECT_TRUE(plSystemMappingHasLargePageMark(blocks.front()));
+  EXPECT_TRUE(plSystemMappingHasLargePageMark(blocks[blocks.size() / 2]));
+  EXPECT_TRUE(plSystemMappingHasLargePageMark(blocks.back()));
+  for (size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_EQ(blocks[i][0], char(i)) << i;
+  for (char* b : blocks)
+    std::free(b);
 }
 
 } // namespace
