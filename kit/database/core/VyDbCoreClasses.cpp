@@ -29,6 +29,7 @@
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/filers/VyDbFiler.h"
 #include "kit/database/filers/VyDbIdMapping.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/filers/VyDwgStream.h"
 #include "kit/database/objects/VyDbEntity.h"
@@ -297,7 +298,8 @@ const VyDbClassRow kDbCoreClassRows[] = {
   VY_DB_CORE_REAL(VyProxyClass, u"VyProxyClass", u"VyRxClass"),
   VY_DB_CORE_BARE(u"VyDbDatabaseSummaryInfo", u"VyRxObject", nullptr),
   VY_DB_CORE_REAL(VyXDataIterator, u"VyXDataIterator", u"VyRxObject"),
-  VY_DB_CORE_BARE(u"VyDbHostAppServices", u"VyRxObject", nullptr),
+  { u"VyDbHostAppServices", u"VyDbBaseHostAppServices", nullptr, -1, vyDbHostAppServicesRxInit,
+    vyDbHostAppServicesRxUninit },
   VY_DB_CORE_REAL(VyResBuf, u"VyResBuf", u"VyRxObject"),
   VY_DB_CORE_BARE(u"VyDbCommandContext", u"VyRxObject", nullptr),
   VY_DB_CORE_REAL(VyDbCrypt, u"VyDbCrypt", u"VyRxObject"),
