@@ -683,8 +683,8 @@ TEST_F(HeaderSetterRulesTest, MultileaderStyleSetsTheScaleItCanTell) {
     VySmartPtr<VyDbObject> o = m_db->mleaderStyleDictionaryId(true).openOrThrow(kVyDbForWrite);
     for (int i = 0; i < 2; ++i) {
       VySmartPtr<HsRulesMLeaderStyle> style(new HsRulesMLeaderStyle(), kVyRxObjAttach);
-      styles[i] = VyDbDictionary::cast(o.get())->setAt(VyString(i ? u"Notes" : u"Plain"),
-                                                          style.get());
+      styles[i] =
+          VyDbDictionary::cast(o.get())->setAt(VyString(i ? u"Notes" : u"Plain"), style.get());
     }
   }
   m_db->setMLEADERSCALE(2.0);
