@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/kit/database/DbEventTestSupport.h"
 #include "tests/kit/dwg/DwgIoTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
 #include "kit/database/core/VyDbCoreModuleEvents.h"
@@ -336,30 +338,11 @@ class DwgIoReadEntryEvents : public DwgIoReadEntry {
 protected:
   void SetUp() override {
     DwgIoReadEntry::SetUp();
-    m_ownEventClasses = !VyRxEventImpl::desc();
-    if (m_ownEventClasses) {
-      VyRxEventReactor::rxInit();
-      VyEditorReactor::rxInit();
-      VyRxEvent::rxInit();
-      VyEditor::rxInit();
-      VyRxEventImpl::rxInit();
-      VyEditorImpl::rxInit();
-    }
-    vyrxSystemRegistry()->putByKey(VyString(u"VyRxEvent"), &m_events);
-    m_events.addReactor(&m_log);
+    m_broadcaster = std::make_unique<DbEventTestBroadcaster>(&m_log);
   }
   void TearDown() override {
-    m_events.removeReactor(&m_log);
-    vyrxSystemRegistry()->removeByKey(VyString(u"VyRxEvent"));
+    m_broadcaster.reset();
     m_db = nullptr;
-    if (m_ownEventClasses) {
-      VyEditorImpl::rxUninit();
-      VyRxEventImpl::rxUninit();
-      VyEditor::rxUninit();
-      VyRxEvent::rxUninit();
-      VyEditorReactor::rxUninit();
-      VyRxEventReactor::rxUninit();
-    }
     DwgIoReadEntry::TearDown();
   }
   // A database with its default content and one entry of the variable dictionary.
@@ -374,9 +357,8 @@ protected:
     return db;
   }
 
-  VyRxObjectImpl<VyEditorImpl> m_events;
   VyRxObjectImpl<DwgIoEventLog> m_log;
-  bool m_ownEventClasses = false;
+  std::unique_ptr<DbEventTestBroadcaster> m_broadcaster;
 };
 
 // A plain DWG read brings back what the file's release keeps outside its header, stamps the

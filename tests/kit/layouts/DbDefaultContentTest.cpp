@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/database/DbEventTestSupport.h"
 #include "tests/kit/layouts/LayoutsTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
@@ -323,19 +324,8 @@ public:
 } // namespace
 
 TEST_F(DbDefaultContentTest, HostDecidesTheClassAndTheEmrFlagAndTheBirthIsAnnounced) {
-  const bool ownEventClasses = !VyRxEventImpl::desc();
-  if (ownEventClasses) {
-    VyRxEventReactor::rxInit();
-    VyEditorReactor::rxInit();
-    VyRxEvent::rxInit();
-    VyEditor::rxInit();
-    VyRxEventImpl::rxInit();
-    VyEditorImpl::rxInit();
-  }
-  VyRxObjectImpl<VyEditorImpl> events;
   VyRxObjectImpl<DbDefaultContentConstructedLog> log;
-  vyrxSystemRegistry()->putByKey(VyString(u"VyRxEvent"), &events);
-  events.addReactor(&log);
+  DbEventTestBroadcaster broadcaster(&log);
   DbDefaultContentOwnDatabase::rxInit();
 
   DbDefaultContentOwnHost host;
@@ -357,16 +347,6 @@ TEST_F(DbDefaultContentTest, HostDecidesTheClassAndTheEmrFlagAndTheBirthIsAnnoun
 
   vyDbForgetLayoutManager(&host);
   DbDefaultContentOwnDatabase::rxUninit();
-  events.removeReactor(&log);
-  vyrxSystemRegistry()->removeByKey(VyString(u"VyRxEvent"));
-  if (ownEventClasses) {
-    VyEditorImpl::rxUninit();
-    VyRxEventImpl::rxUninit();
-    VyEditor::rxUninit();
-    VyRxEvent::rxUninit();
-    VyEditorReactor::rxUninit();
-    VyRxEventReactor::rxUninit();
-  }
 }
 
 TEST_F(DbDefaultContentTest, InitializeRunsOncePerDatabase) {
