@@ -6,14 +6,21 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/core/VyDbLayoutManager.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/services/VyDbRecomposeData.h"
+#include "kit/database/scales/VyDbScaleList.h"
 #include "kit/database/services/VyDbVersionNames.h"
+#include "kit/database/styles/VyDbMaterial.h"
+#include "kit/database/styles/VyDbVisualStyle.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
+#include "kit/dwg/datastorage/VyDbDataStorage.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
+#include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
 #include "kit/runtime/VyCodePage.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
@@ -112,6 +119,72 @@ void readEntryAuditStep(VyDbDatabase* db, VyDbAuditInfo* audit) {
     return;
   audit->printInfo(db->getHostServices()->formatMessage(eAuditRecoveredDatabase));
   db->audit(audit);
+}
+
+// The host's progress meter for the time of a read, handed back however the read ends.
+class ReadEntryMeter {
+public:
+  explicit ReadEntryMeter(VyDbHostAppServices* host)
+      : m_pHost(host), m_pMeter(host ? host->progressMeter() : nullptr) {}
+  ~ReadEntryMeter() { release(); }
+  ReadEntryMeter(const ReadEntryMeter&) = delete;
+  ReadEntryMeter& operator=(const ReadEntryMeter&) = delete;
+  VyDbHostAppProgressMeter* get() const { return m_pMeter; }
+  void release() {
+    if (m_pMeter && m_pHost)
+      m_pHost->releaseProgressMeter(m_pMeter);
+    m_pMeter = nullptr;
+  }
+
+private:
+  VyDbHostAppServices* m_pHost;
+  VyDbHostAppProgressMeter* m_pMeter;
+};
+
+// The layout updater keeps the layouts in step with the header; without the layouts library
+// there is none to attach.
+void readEntryAttachLayoutUpdater(VyDbDatabase* db) {
+  VySmartPtr<VyDbLayoutManager> layouts;
+  try {
+    layouts = vyDbLayoutManagerFor(db);
+  } catch (const VyError&) {
+    return;
+  }
+  if (layouts)
+    layouts->attachLayoutUpdater(db);
+}
+
+// The scale list is there (made when missing) and matches the annotation-scale collections.
+void readEntryCheckScaleList(VyDbDatabase* db) {
+  if (db->namedObjectsDictionaryId().isNull())
+    return;
+  vyDbLoadAnnotationScaleCollections(db->scaleListDictionaryId(true));
+}
+
+// What only the load needed: the decompose record and the data-storage records that no object
+// took over.
+void readEntryDropLoadingData(VyDbDatabase* db) {
+  const VyDbObjectId nodId = db->namedObjectsDictionaryId();
+  if (!nodId.isNull()) {
+    VySmartPtr<VyDbObject> object = nodId.tryOpenObject(kVyDbForRead);
+    VyDbDictionary* nod = VyDbDictionary::cast(object.get());
+    const VyString key(u"AcDsDecomposeData");
+    if (nod && nod->hasKey(key)) {
+      nod->promoteToWrite();
+      nod->remove(key);
+    }
+  }
+  if (VyRxObject* storage = VyDbDatabaseLoading(db).dataStorage(nullptr))
+    static_cast<VyDbDataStorage*>(storage)->clearRecords();
+}
+
+// Standard content every drawing has after a read: the "ByLayer" and "ByBlock" materials and
+// the built-in visual styles.
+void readEntryStandardContent(VyDbDatabase* db) {
+  if (db->namedObjectsDictionaryId().isNull())
+    return;
+  vyDbEnsureStandardMaterials(db);
+  vyDbCreateDefaultVisualStyles(db);
 }
 
 } // namespace
@@ -264,6 +337,7 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
   if (dwg && partialLoad && !audit && dwg->supportsPartialLoad()) {
     partial = true;
     dwg->setPartialLoading(true);
+    vyDbFirePartialOpenNotice(database);
   } else if (dwg && !audit && vyDwgAtLeast(dwg->fileVersion(), VyDwgRelease::k2004)) {
     const int32_t threads = host->threadCountFor(1);
     if (threads > 1) {
@@ -273,15 +347,29 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
     }
   }
 
-  // The host of this kit shows no progress; loaders accept the absent meter.
-  void* meter = nullptr;
+  ReadEntryMeter meter(host);
   if (dxf)
-    dxf->startDbLoading(database, meter);
+    dxf->startDbLoading(database, meter.get());
   else
-    dwg->attachDatabase(database, meter);
+    dwg->attachDatabase(database, meter.get());
   database->setLoadSaveType(dxf ? 1 : 0);
 
+  int32_t maintenance = 0;
+  int32_t version = loader->fileVersion(&maintenance);
+  // Header values that older releases keep outside the header come back while the loader is
+  // still attached (a recovering loader restores them itself).
+  if (dwg && dwg->supportsPartialLoad()) {
+    if (VyDbHostAppProgressMeter* m = meter.get()) {
+      m->setLimit(int32_t(database->approxNumObjects()));
+      m->start(host->formatMessage(eResolvingHeaderRoundTrip));
+    }
+    vyDbRestoreDwgHeaderRoundTrip(database, version, maintenance);
+    if (VyDbHostAppProgressMeter* m = meter.get())
+      m->stop();
+  }
+
   if (dxf) {
+    // The DXF loader runs its own after-load sequence once every object is there.
     dxf->loadDatabase();
   } else {
     vyDbLoadRecomposeData(database);
@@ -290,16 +378,28 @@ void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partia
       dwg->endDbLoading();
     }
   }
+  if (!partial)
+    readEntryAttachLayoutUpdater(database);
+  meter.release();
 
-  int32_t maintenance = 0;
-  const int32_t version = loader->fileVersion(&maintenance);
+  version = loader->fileVersion(&maintenance);
   if (vyDwgBefore(version, VyDwgRelease::k2007)) {
     const VyCodePageId codePage = database->getDWGCODEPAGE();
     if (!vyIsCodePageSupported(codePage))
       host->warning(host->formatMessage(eCodePageTableMissing, vyCodePageName(codePage)));
   }
 
+  readEntryCheckScaleList(database);
+
+  if (dwg)
+    vyDbFinishDwgLoad(database, version, maintenance, dwg->multiThreaded());
   readEntryAuditStep(database, audit);
+
+  if (!partial)
+    readEntryDropLoadingData(database);
+  readEntryStandardContent(database);
+  vyDbApplyWipeoutFrame(database, version);
+  vyDbFireInitialDwgFileOpenComplete(database);
 
   if (partial)
     database->attachFileLoader(loader.get());

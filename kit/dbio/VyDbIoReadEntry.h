@@ -52,6 +52,12 @@ VySmartPtr<VyDbFilerController> vyDbIoCreateLoader(VyStreamBuf* stream, bool rec
 // maintenance version 0 until it has read the file (the input/output module's DXF reader).
 VySmartPtr<VyDbFilerController> vyDbIoNewDxfReader(VyDbDatabase* database, VyStreamBuf* stream);
 
-// Reads the stream into the database; errors pass on as VyError.
+// Reads the stream into the database; errors pass on as VyError. Around the loader's work: a
+// DWG read of a loader that can load partially restores the header values its release keeps
+// outside the header (while the loader is attached; the DXF loader runs its own sequence), then
+// stamps the in-memory release; every read makes sure of the scale list, drops what only the
+// load needed, adds the standard materials and visual styles, applies the wipeout frame of
+// releases up to 2010 and announces its end to the event reactors (a partial read also its
+// start). The host's progress meter carries the header round trip.
 void vyDbIoReadDatabase(VyDbDatabase* database, VyStreamBuf* stream, bool partialLoad,
                         VyDbAuditInfo* audit, const VyString& password, int32_t reserved);

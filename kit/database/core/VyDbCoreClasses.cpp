@@ -17,6 +17,7 @@
 #include "kit/database/core/VyDbDatabaseReactor.h"
 #include "kit/database/core/VyDbDeferredLoading.h"
 #include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/core/VyDbLongTransaction.h"
 #include "kit/database/core/VyDbTransaction.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
@@ -297,7 +298,8 @@ const VyDbClassRow kDbCoreClassRows[] = {
   VY_DB_CORE_REAL(VyProxyClass, u"VyProxyClass", u"VyRxClass"),
   VY_DB_CORE_BARE(u"VyDbDatabaseSummaryInfo", u"VyRxObject", nullptr),
   VY_DB_CORE_REAL(VyXDataIterator, u"VyXDataIterator", u"VyRxObject"),
-  VY_DB_CORE_BARE(u"VyDbHostAppServices", u"VyRxObject", nullptr),
+  { u"VyDbHostAppServices", u"VyDbBaseHostAppServices", nullptr, -1, vyDbHostAppServicesRxInit,
+    vyDbHostAppServicesRxUninit },
   VY_DB_CORE_REAL(VyResBuf, u"VyResBuf", u"VyRxObject"),
   VY_DB_CORE_BARE(u"VyDbCommandContext", u"VyRxObject", nullptr),
   VY_DB_CORE_REAL(VyDbCrypt, u"VyDbCrypt", u"VyRxObject"),

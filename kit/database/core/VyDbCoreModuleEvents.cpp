@@ -15,6 +15,8 @@ VY_RX_DEFINE_MEMBERS(VyEditorImpl, VyRxEventImpl, vyrxPseudoConstructor<VyEditor
 
 void VyRxEventReactor::databaseConstructed(VyDbDatabase*) {}
 void VyRxEventReactor::databaseToBeDestroyed(VyDbDatabase*) {}
+void VyRxEventReactor::partialOpenNotice(VyDbDatabase*) {}
+void VyRxEventReactor::initialDwgFileOpenComplete(VyDbDatabase*) {}
 void VyEditorReactor::sysVarChanged(VyDbDatabase*, const VyString&) {}
 void VyEditorReactor::sysVarWillChange(VyDbDatabase*, const VyString&) {}
 
@@ -70,6 +72,14 @@ void VyRxEventImpl::fireDatabaseConstructed(VyDbDatabase* database) {
 
 void VyRxEventImpl::fireDatabaseToBeDestroyed(VyDbDatabase* database) {
   fire(false, [database](VyRxEventReactor* r) { r->databaseToBeDestroyed(database); });
+}
+
+void VyRxEventImpl::firePartialOpenNotice(VyDbDatabase* database) {
+  fire(false, [database](VyRxEventReactor* r) { r->partialOpenNotice(database); });
+}
+
+void VyRxEventImpl::fireInitialDwgFileOpenComplete(VyDbDatabase* database) {
+  fire(false, [database](VyRxEventReactor* r) { r->initialDwgFileOpenComplete(database); });
 }
 
 void VyRxEventImpl::fireSysVarWillChange(VyDbDatabase* database, const VyString& name) {

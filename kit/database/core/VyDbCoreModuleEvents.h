@@ -15,6 +15,10 @@ public:
   VY_RX_DECLARE_MEMBERS(VyRxEventReactor);
   virtual void databaseConstructed(VyDbDatabase* database);
   virtual void databaseToBeDestroyed(VyDbDatabase* database);
+  // A read of the database will load its objects on demand.
+  virtual void partialOpenNotice(VyDbDatabase* database);
+  // A read of the database has ended: its objects and header are in their final state.
+  virtual void initialDwgFileOpenComplete(VyDbDatabase* database);
 };
 
 class VyEditorReactor : public VyRxEventReactor {
@@ -48,6 +52,8 @@ public:
   // skipped, one added meanwhile hears the next event. A reactor's error passes on.
   void fireDatabaseConstructed(VyDbDatabase* database);
   void fireDatabaseToBeDestroyed(VyDbDatabase* database);
+  void firePartialOpenNotice(VyDbDatabase* database);
+  void fireInitialDwgFileOpenComplete(VyDbDatabase* database);
   void fireSysVarWillChange(VyDbDatabase* database, const VyString& name);
   void fireSysVarChanged(VyDbDatabase* database, const VyString& name);
 

@@ -552,6 +552,8 @@ VyDbObjectId vyDbBlockLayoutId(const VyDbObjectId& blockRecordId);
 // only.
 void vyDbFireDatabaseConstructed(VyDbDatabase* database);
 void vyDbFireDatabaseToBeDestroyed(VyDbDatabase* database);
+void vyDbFirePartialOpenNotice(VyDbDatabase* database);
+void vyDbFireInitialDwgFileOpenComplete(VyDbDatabase* database);
 void vyDbFireSysVarWillChange(VyDbDatabase* database, const VyString& name);
 void vyDbFireSysVarChanged(VyDbDatabase* database, const VyString& name);
 

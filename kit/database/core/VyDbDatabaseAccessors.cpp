@@ -74,6 +74,16 @@ void vyDbFireDatabaseToBeDestroyed(VyDbDatabase* database) {
     events->fireDatabaseToBeDestroyed(database);
 }
 
+void vyDbFirePartialOpenNotice(VyDbDatabase* database) {
+  if (VySmartPtr<VyRxEventImpl> events = dbAccessBroadcaster())
+    events->firePartialOpenNotice(database);
+}
+
+void vyDbFireInitialDwgFileOpenComplete(VyDbDatabase* database) {
+  if (VySmartPtr<VyRxEventImpl> events = dbAccessBroadcaster())
+    events->fireInitialDwgFileOpenComplete(database);
+}
+
 void vyDbFireSysVarWillChange(VyDbDatabase* database, const VyString& name) {
   if (VySmartPtr<VyRxEventImpl> events = dbAccessBroadcaster())
     events->fireSysVarWillChange(database, name);

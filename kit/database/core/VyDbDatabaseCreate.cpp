@@ -27,6 +27,7 @@
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
 #include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
@@ -501,6 +502,11 @@ void vyDbInitializeDatabase(VyDbDatabase* db, int32_t measurement, bool loading,
   const VyDbDate now = VyDbDate::fromKind(3);
   d->m_hvTDUCREATE = now;
   d->m_hvTDUUPDATE = now;
+  d->m_editingTimerStart = now;
+  d->m_userTimerStart = now;
+  // A new database records no undo until its default content is there.
+  if (db->undoSuppressionCount() != 0)
+    db->suppressUndoRecording(false);
   d->m_bDefaultContentMade = true;
   if (layoutsMissing)
     throw VyError(eNotInitializedYet);
@@ -570,11 +576,23 @@ VySmartPtr<VyDbDatabase> vyDbCreateDatabase(VyDbHostAppServices* host, bool crea
                                             int32_t measurement) {
   if (!host)
     host = vyDbDefaultHostServices();
-  VySmartPtr<VyDbDatabase> db(new VyDbDatabase(), kVyRxObjAttach);
+  // A host may make databases of its own class.
+  VyRxClass* databaseClass = host->databaseClass();
+  if (!databaseClass)
+    vyrxThrowNotInitialized();
+  VySmartPtr<VyRxObject> made = databaseClass->create();
+  VyDbDatabase* database = VyDbDatabase::cast(made.get());
+  if (!database)
+    throw VyError_NotThatKindOfClass(made ? made->runtimeClass() : databaseClass,
+                                     VyDbDatabase::desc());
+  VySmartPtr<VyDbDatabase> db(database);
+  made.release();
   db->setHostServices(host);
+  db->setEmr(host->emrFlag());
   if (createDefaults)
     db->initialize(measurement);
   else
     db->dbImpl()->m_hvDWGCODEPAGE = dbCreateSystemCodePage();
+  vyDbFireDatabaseConstructed(db.get());
   return db;
 }

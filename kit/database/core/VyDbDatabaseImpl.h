@@ -126,6 +126,10 @@ public:
   // ---- Layouts, plot settings and default content ----
   // Set once the default content was made (initialize runs once per database).
   bool m_bDefaultContentMade = false;
+  // When the editing timers (TDINDWG, and TDUSRTIMER while USRTIMER is on) last started: the
+  // time spent since then is theirs to add. Zero dates while the timers have not started.
+  VyDbDate m_editingTimerStart;
+  VyDbDate m_userTimerStart;
   // (end of layouts)
 
   // ---- Header variable support: current annotation scale, dimension styles, raw accessors ----

@@ -16,6 +16,9 @@
 #include "kit/database/services/VyDbHostFileSearch.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
+#include "kit/runtime/VyRxInit.h"
+#include "kit/runtime/VyRxSystemServices.h"
+#include "kit/runtime/VyStreamBuf.h"
 
 VY_RX_DEFINE_MEMBERS(VyFileDependencyInfo, VyRxObject, vyrxPseudoConstructor<VyFileDependencyInfo>)
 VY_RX_DEFINE_MEMBERS(VyFileDependencyManager, VyRxObject,
@@ -219,8 +222,22 @@ void VyFileDependencyManager::setReadXrefGuids(bool on) { m_pImpl->readXrefGuids
 
 bool VyFileDependencyManager::readXrefGuids() const { return m_pImpl->readXrefGuids; }
 
-VySmartPtr<VyDbDatabase> VyFileDependencyManager::readReferencedDrawing(const VyString&) {
-  return VySmartPtr<VyDbDatabase>();
+VySmartPtr<VyDbDatabase> VyFileDependencyManager::readReferencedDrawing(const VyString& path) {
+  // Paths come from drawings: only a regular file is ever read.
+  PlFileStatus status;
+  if (path.isEmpty() || !plFileStatus(path.toUtf8().c_str(), status) || !status.isRegular)
+    return VySmartPtr<VyDbDatabase>();
+  VyRxSystemServices* services = vyrxSystemServices();
+  VyDbDatabase* own = m_pImpl->database;
+  VyDbHostAppServices* host = own ? own->getHostServices() : vyDbDefaultHostServices();
+  if (!services || !host)
+    return VySmartPtr<VyDbDatabase>();
+  VySmartPtr<VyStreamBuf> stream =
+      services->createFile(path, kVyFileRead, kVyShareDenyNo, kVyOpenExisting);
+  if (!stream)
+    return VySmartPtr<VyDbDatabase>();
+  // The objects of a referenced drawing load when something asks for them.
+  return host->readStream(stream.get(), 0, true, VyString());
 }
 
 int32_t VyFileDependencyManager::createEntry(const VyString& feature, const VyString& fullFileName,

@@ -107,8 +107,10 @@ public:
   bool readXrefGuids() const;
 
 protected:
-  // Reads a referenced drawing (a regular file) for a walk or a GUID check. The base has no
-  // drawing reader and answers null; a host that has one overrides it.
+  // Reads a referenced drawing (a regular file) for a walk or a GUID check, through the host
+  // services of the manager's database and the drawing input/output module, loading objects on
+  // demand. Null when the path names no regular file or the system services open no files; a
+  // reader's error passes on.
   virtual VySmartPtr<VyDbDatabase> readReferencedDrawing(const VyString& path);
 
 private:

@@ -7,6 +7,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/core/VyDbHeaderVarSettersSteps.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
 #include "kit/database/scales/VyDbScaleList.h"
 #include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/runtime/VyError.h"
@@ -20,11 +21,11 @@ namespace {
 constexpr int16_t kHvAnnoMLeaderStyleUndoCode = 138;
 constexpr int16_t kHvAnnoScaleUndoCode = 139;
 
-// The MLEADERSCALE a multileader style brings: false when the id does not open or is no
-// multileader style. Such styles are not readable in this kit yet: a style of that class stops
-// the call before anything changes.
+// The MLEADERSCALE a multileader style brings: 0.0 for an annotative style, else the style's own
+// scale. False when the id does not open or is no multileader style, and for a style whose scale
+// this kit cannot read (the multileader style class is not built: only an annotative style, which
+// its annotative protocol tells, gives a value); MLEADERSCALE then stays.
 bool hvAnnoStyleScale(const VyDbObjectId& id, double& scale) {
-  (void)scale;
   if (id.isNull())
     return false;
   VySmartPtr<VyDbObject> object = id.tryOpenObject(kVyDbForRead);
@@ -35,7 +36,13 @@ bool hvAnnoStyleScale(const VyDbObjectId& id, double& scale) {
       classes ? VyRxClass::cast(classes->getAt(VyString(u"AcDbMLeaderStyle")).get()) : nullptr;
   if (!styleClass || !object->isKindOf(styleClass))
     return false;
-  throw VyError(eNotImplementedYet, "the scale of a multileader style cannot be read yet");
+  VySmartPtr<VyDbAnnotativeObjectPE> annotative;
+  if (VyDbAnnotativeObjectPE::desc())
+    annotative = VySmartPtr<VyDbAnnotativeObjectPE>::query(object.get());
+  if (!annotative || !annotative->annotative(object.get()))
+    return false;
+  scale = 0.0;
+  return true;
 }
 
 VyDbHvNotifiers hvAnnoMLeaderStyleNotifiers() {
@@ -58,14 +65,10 @@ VyDbHvNotifiers hvAnnoScaleNotifiers() {
 // -------------------------------------------------------------------------------
 
 void VyDbDatabase::setCMLEADERSTYLE(const VyDbObjectId& value) {
-  // MLEADERSCALE is worked out and checked first, so that a scale it would refuse leaves the style
-  // unchanged too.
-  double scale = 0.0;
-  const bool withScale = hvAnnoStyleScale(value, scale);
-  if (withScale && !isUndoing() && (!(scale >= 0.0) || !vyDbHvIsFinite(scale)))
-    throw VyError(eInvalidInput);
+  // The style is stored and announced first; a scale that MLEADERSCALE refuses leaves it so.
   assignCMLEADERSTYLE(value);
-  if (withScale)
+  double scale = 0.0;
+  if (hvAnnoStyleScale(value, scale))
     setMLEADERSCALE(scale);
 }
 

@@ -1,5 +1,6 @@
 // The host services of this program: message texts from the kit's table, warnings kept in order.
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/runtime/VyRxClass.h"
 
 #include "kit/database/core/VyDbDatabaseCreate.h"
 
@@ -11,6 +12,17 @@
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyResultTable.h"
+
+VY_RX_DEFINE_MEMBERS(VyDbBaseHostAppServices, VyRxObject, nullptr)
+VY_RX_DEFINE_MEMBERS(VyDbHostAppServices, VyDbBaseHostAppServices, nullptr)
+
+void vyDbHostAppServicesRxInit() {
+  VyRxClass* parent = VyDbBaseHostAppServices::desc();
+  vyrxInitClass(VyDbHostAppServices::g_pDesc, u"VyDbHostAppServices",
+                parent ? parent : VyRxObject::desc());
+}
+
+void vyDbHostAppServicesRxUninit() { vyrxUninitClass(VyDbHostAppServices::g_pDesc); }
 
 VyDbHostAppServices::VyDbHostAppServices()
 #define VY_DB_HOST_VAR_INIT(Type, Param, Name, Default) m_##Name(Default),
@@ -168,3 +180,21 @@ VySmartPtr<VyDbDatabase> VyDbHostAppServices::createDatabase(bool createDefaults
                                                              int32_t measurement) {
   return vyDbCreateDatabase(this, createDefaults, measurement);
 }
+
+// ---- Progress meter -----------------------------------------------------------------------------
+
+void VyDbHostAppProgressMeter::start(const VyString& displayText) {
+  m_displayText = displayText;
+  m_position = 0;
+  ++m_starts;
+  m_bRunning = true;
+}
+
+void VyDbHostAppProgressMeter::stop() { m_bRunning = false; }
+
+void VyDbHostAppProgressMeter::meterProgress() {
+  if (m_limit <= 0 || m_position < m_limit)
+    ++m_position;
+}
+
+void VyDbHostAppProgressMeter::setLimit(int32_t max) { m_limit = max; }

@@ -12,6 +12,7 @@
 #include "kit/database/objects/VyDbObjectId.h"
 #include "kit/runtime/VyMemory.h"
 #include "kit/runtime/VyResult.h"
+#include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VySmartPtr.h"
 #include "kit/runtime/VyString.h"
 
@@ -119,10 +120,47 @@ class VyStreamBuf;
   X(VyString, const VyString&, PDFIMPORTIMAGEPATH, VyString())                                     \
   X(uint8_t, uint8_t, PartialViewingMode, 0)
 
-class VyDbHostAppServices {
+// The progress display of a long operation (reading a drawing, converting it). This kit shows
+// nothing; the meter keeps what it was told, for a host or a test to read.
+class VyDbHostAppProgressMeter {
 public:
+  virtual ~VyDbHostAppProgressMeter() = default;
+  virtual void start(const VyString& displayText = VyString());
+  virtual void stop();
+  virtual void meterProgress();
+  virtual void setLimit(int32_t max);
+
+  const VyString& displayText() const { return m_displayText; }
+  int32_t limit() const { return m_limit; }
+  int32_t position() const { return m_position; }
+  bool isRunning() const { return m_bRunning; }
+  // How many times the meter was started.
+  int32_t startCount() const { return m_starts; }
+
+private:
+  VyString m_displayText;
+  int32_t m_limit = 0;
+  int32_t m_position = 0;
+  int32_t m_starts = 0;
+  bool m_bRunning = false;
+};
+
+// The root of the host services in the kit's class tree (class record "VyDbBaseHostAppServices").
+class VyDbBaseHostAppServices : public VyRxObject {
+public:
+  VY_RX_DECLARE_MEMBERS(VyDbBaseHostAppServices);
+};
+
+// A kit object with the class record "VyDbHostAppServices" (no pseudo-constructor: a host makes
+// its own). Hosts live as long as the program and count no references: adding and releasing one
+// does nothing, and the count reads 1.
+class VyDbHostAppServices : public VyDbBaseHostAppServices {
+public:
+  VY_RX_DECLARE_MEMBERS(VyDbHostAppServices);
   VyDbHostAppServices();
-  virtual ~VyDbHostAppServices();
+  ~VyDbHostAppServices() override;
+  void addReference() override {}
+  void releaseReference() override {}
   VyDbHostAppServices(const VyDbHostAppServices&) = delete;
   VyDbHostAppServices& operator=(const VyDbHostAppServices&) = delete;
   VY_HEAP_OPERATORS()
@@ -197,6 +235,13 @@ public:
   virtual VyString unsupportedMarkerText() const;
   // True: the DWG loaders check CRCs.
   virtual bool verifyCrc() const { return true; }
+
+  // The progress meter of this host (one, embedded in it); a caller hands it back when done.
+  virtual VyDbHostAppProgressMeter* progressMeter() { return &m_progressMeter; }
+  virtual void releaseProgressMeter(VyDbHostAppProgressMeter* /*meter*/) {}
+
+  // The flag every database this host creates keeps as its EMR flag (isEmr); 0 in the base.
+  virtual int32_t emrFlag() const { return 0; }
 
   // Threads for a kind of work (bit 1 of "MtMode": loading, bit 2: regeneration). This kit
   // has no thread pool, so the answer is 1.
@@ -274,9 +319,16 @@ private:
   mutable std::mutex m_warningsLock;
   VyArray<VyString> m_warnings;
   int64_t m_droppedWarnings = 0;
+  VyDbHostAppProgressMeter m_progressMeter;
   std::mutex m_passwordCacheLock;
   VyPwdCache* m_pPasswordCache = nullptr; // one counted reference while set
 };
+
+// The class record "VyDbHostAppServices" (313 "Extended error" when it exists), a child of the
+// root module's "VyDbBaseHostAppServices" when that is registered, else of VyRxObject; and its
+// removal (255 when it is gone).
+void vyDbHostAppServicesRxInit();
+void vyDbHostAppServicesRxUninit();
 
 // The process's default host services (used by every database that was given no other).
 VyDbHostAppServices* vyDbDefaultHostServices();

@@ -1,5 +1,6 @@
 #include "kit/database/core/VyDbRootModuleClasses.h"
 
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbBasePE.h"
 #include "kit/database/core/VyDbBaseUnitsFormatter.h"
 #include "kit/database/core/VyDbCoreClasses.h"
@@ -60,7 +61,7 @@ const VyDbClassRow kRootClassRows[] = {
   VY_DB_ROOT_BARE(u"VyDbUndoControllerRecord", u"VyRxObject"),
   VY_DB_ROOT_BARE(u"VyDbUndoController", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseDatabasePE, u"VyDbBaseDatabasePE", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbBaseHostAppServices", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbBaseHostAppServices, u"VyDbBaseHostAppServices", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLayerPE, u"VyDbBaseLayerPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseVisualStylePE, u"VyDbBaseVisualStylePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseMaterialPE, u"VyDbBaseMaterialPE", u"VyRxObject"),

@@ -18,7 +18,6 @@
 #include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/database/dictionaries/VyResBuf.h"
-#include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/scales/VyDbObjectContext.h"
@@ -295,36 +294,15 @@ VyDbAuditInfo* hrAuditInfo(VyDbDatabase* db) {
   return nullptr;
 }
 
-// Drawings before "AC1021" maintenance 15 keep no MSLTSCALE in their header.
-bool hrHeaderLacksMsltscale(VyDbDatabase* db) {
-  int32_t maintenance = 0;
-  int32_t version = db->originalFileVersion(&maintenance);
-  if (version <= 0)
-    version = db->fileVersion();
-  return vyDwgBefore(version, maintenance, kVyDwgHeaderMsltscale);
-}
-
-// The save writes no entry for MSLTSCALE's default (on): a missing entry means on.
-void hrMsltscaleDefault(VyDbDatabase* db) {
-  try {
-    db->setMSLTSCALE(true);
-  } catch (const VyError&) {
-    vyDbReportInvalidHeaderVar(db, VyString(u"MSLTSCALE"), nullptr);
-  }
-}
-
 // One guarded step: looks the row's entry up (releasing the previous one), reads, converts and
 // sets it. An entry of another class is reported and skipped; a refused value is reported.
 void hrRestoreRow(VyDbDatabase* db, VyDbDictionary* varDict, const HrRow& row,
-                  VySmartPtr<VyDbDictionaryVar>& current, bool msltscaleDefault) {
+                  VySmartPtr<VyDbDictionaryVar>& current) {
   const VyString key(row.key);
   VySmartPtr<VyDbObject> object = varDict->getAtAndOpen(key, kVyDbForWrite);
   current.release();
-  if (!object) {
-    if (msltscaleDefault && hrIsKey(row, u"MSLTSCALE"))
-      hrMsltscaleDefault(db);
+  if (!object)
     return;
-  }
   current = VySmartPtr<VyDbDictionaryVar>::query(object.get());
   if (!current) {
     vyDbReportInvalidHeaderVar(db, key, nullptr);
@@ -551,10 +529,8 @@ void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag) {
   if (!database)
     throw VyError(eNullObjectPointer);
   VySmartPtr<VyDbDictionary> nod = hrOpenNamedObjects(database, kVyDbForWrite);
-  if (!nod) {
-    hrMsltscaleDefault(database);
+  if (!nod)
     return;
-  }
   VySmartPtr<VyDbDictionary> varDict = hrOpenSubDictionary(nod.get(), kHrVarDictKey, false);
   if (varDict) {
     varDict->renameEntry(VyString(u"OBSCOLOR"), VyString(u"OBSCUREDCOLOR"));
@@ -571,7 +547,7 @@ void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag) {
       for (const HrRow& row : kHrRows) {
         if (!mleaderStyles && hrIsKey(row, u"CMLEADERSTYLE"))
           continue;
-        hrRestoreRow(database, varDict.get(), row, current, true);
+        hrRestoreRow(database, varDict.get(), row, current);
       }
     } catch (...) {
       current.release();
@@ -583,8 +559,6 @@ void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag) {
     varDict->removeByKey(VyString(u"PSOLHEIGHT"));
     varDict->removeByKey(VyString(u"PSOLWIDTH"));
     varDict->removeByKey(VyString(u"CANNOSCALE"));
-  } else {
-    hrMsltscaleDefault(database);
   }
 
   VySmartPtr<VyDbDictionary> roundTrip = hrOpenSubDictionary(nod.get(), kHrRoundTripKey, false);
@@ -601,7 +575,6 @@ void vyDbRestoreVarDictionary(VyDbDatabase* database) {
   if (!database)
     throw VyError(eNullObjectPointer);
   const bool recovering = hrAuditInfo(database) != nullptr;
-  const bool msltscaleDefault = hrHeaderLacksMsltscale(database);
   VySmartPtr<VyDbDictionary> nod = hrOpenNamedObjects(database, kVyDbForWrite);
   if (!nod && recovering)
     return;
@@ -616,10 +589,8 @@ void vyDbRestoreVarDictionary(VyDbDatabase* database) {
         continue;
       if (!mleaderStyles && hrIsKey(row, u"CMLEADERSTYLE"))
         continue;
-      hrRestoreRow(database, varDict.get(), row, current, msltscaleDefault);
+      hrRestoreRow(database, varDict.get(), row, current);
     }
-  } else if (msltscaleDefault) {
-    hrMsltscaleDefault(database);
   }
   hrTextSizeFromStyle(database);
 }

@@ -32,15 +32,15 @@ class VyString;
 //
 // A drawing without a named-objects dictionary (small exporters write DXF without OBJECTS) has
 // nothing to restore: the routine returns. An entry of the wrong class under a variable's key is
-// reported and skipped. A missing "MSLTSCALE" entry sets MSLTSCALE to true, the value for which
-// the save writes no entry.
+// reported and skipped. A variable without an entry keeps its value: for MSLTSCALE that is the
+// false the reader set before, as releases before 2007 had no linetype scaling by annotation
+// scale.
 void vyDbRestoreRoundTripVars(VyDbDatabase* database, int32_t flag);
 
 // The restore after a drawing of version 25 or later: the 65 variables from CTABLESTYLE to
 // CENTERMARKEXE that such drawings keep in the variable dictionary, then TEXTSIZE from the prior
 // size of the current text style (stored directly). Without a named-objects dictionary: with
-// audit information nothing happens; without, TEXTSIZE is still taken. The version pair names the
-// file read (MSLTSCALE: a missing entry in a file before "AC1021" maintenance 15 means true).
+// audit information nothing happens; without, TEXTSIZE is still taken.
 void vyDbRestoreVarDictionary(VyDbDatabase* database);
 
 // Removes the 65 entries that later releases keep in their header (CMLEADERSTYLE only while the

@@ -17,6 +17,7 @@
 #include "kit/dxf/roundtrip/VyDbDwgProps.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRestore.h"
 #include "kit/dxf/roundtrip/VyDbHeaderRoundTripXrecord.h"
+#include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
 #include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyError.h"
 
@@ -262,10 +263,12 @@ void vyDbConvertBeforeSave(VyDbDatabase* database, int32_t version, int32_t file
         preSaveSetIfChanged(database, varDict, VyString(u"CANNOSCALE"),
                             scale ? scale->getName() : VyString(), VyString());
       }
-      // A missing entry reads back as true (the restore's rule), so true is the default here.
-      if (vyDwgBefore(version, VyDwgRelease::k2007) && roundTrip)
+      // A reader of a release without MSLTSCALE in its header sets it to false and takes an
+      // entry only when there is one: false is what a missing entry stands for.
+      if (vyDwgBefore(version, vyDbMaintenanceVersionOf(version), kVyDwgHeaderMsltscale) &&
+          roundTrip)
         preSaveSetIfChanged(database, varDict, VyString(u"MSLTSCALE"), database->getMSLTSCALE(),
-                            true);
+                            false);
       if (vyDwgAfter(version, VyDwgRelease::k2000) && vyDwgBefore(version, VyDwgRelease::k2010) &&
           database->getXCLIPFRAME() == 2 && roundTrip)
         preSaveSetIfChanged(database, varDict, VyString(u"XCLIPFRAME"), int32_t(2), int32_t(0));

@@ -268,28 +268,41 @@ void vyDbAfterR12Load(VyDbDatabase* database, int32_t version) {
   vyDbApplyWipeoutFrame(database, vyDwgNumber(VyDwgRelease::kR12));
 }
 
-void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
-                      bool multiThreaded) {
+void vyDbRestoreDwgHeaderRoundTrip(VyDbDatabase* database, int32_t version, int32_t maintenance) {
   if (!database)
     throw VyError(eNullObjectPointer);
-  database->setDataVersion(version, maintenance);
-  if (!recovering) {
-    vyDbApplyOlderMsltscale(database, version, maintenance);
-    if (vyDwgAtMost(version, VyDwgRelease::kR14))
-      vyDbRestoreHeaderRoundTrip(database);
-    if (vyDwgAtMost(version, VyDwgRelease::k2000))
-      vyDbRestoreRoundTripVars(database, 0);
-    else
-      vyDbRestoreVarDictionary(database);
-    if (vyDwgBefore(version, VyDwgRelease::k2007))
-      vyDbRestore2007DimVars(database);
-  }
+  vyDbApplyOlderMsltscale(database, version, maintenance);
+  if (vyDwgAtMost(version, VyDwgRelease::kR14))
+    vyDbRestoreHeaderRoundTrip(database);
+  if (vyDwgAtMost(version, VyDwgRelease::k2000))
+    vyDbRestoreRoundTripVars(database, 0);
+  else
+    vyDbRestoreVarDictionary(database);
+  if (vyDwgBefore(version, VyDwgRelease::k2007))
+    vyDbRestore2007DimVars(database);
+}
+
+void vyDbFinishDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance,
+                       bool multiThreaded) {
+  if (!database)
+    throw VyError(eNullObjectPointer);
   if (multiThreaded) {
+    database->setDataVersion(version, maintenance);
     HooksUndoSuppression suppress(database);
     vyDbConvertDatabase(database, vyDwgNumber(VyDwgRelease::k2018), 0, true);
   }
   database->setDataVersion(vyDwgNumber(VyDwgRelease::k2018),
                            vyDbMaintenanceVersionOf(vyDwgNumber(VyDwgRelease::k2018)));
+}
+
+void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
+                      bool multiThreaded) {
+  if (!database)
+    throw VyError(eNullObjectPointer);
+  database->setDataVersion(version, maintenance);
+  if (!recovering)
+    vyDbRestoreDwgHeaderRoundTrip(database, version, maintenance);
+  vyDbFinishDwgLoad(database, version, maintenance, multiThreaded);
   vyDbApplyWipeoutFrame(database, version);
 }
 

@@ -53,6 +53,12 @@ void vyDbAfterR12Load(VyDbDatabase* database, int32_t version);
 // one only stamps the data version (33, 55); last the wipeout frame rule.
 void vyDbAfterDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance, bool recovering,
                       bool multiThreaded);
+// The two halves of that sequence, as the read entry runs them around the load of the objects:
+// the header round trip of a plain read (run while the loader is still attached), and the
+// conversion hook of a multi-threaded read followed by the data version (33, 55).
+void vyDbRestoreDwgHeaderRoundTrip(VyDbDatabase* database, int32_t version, int32_t maintenance);
+void vyDbFinishDwgLoad(VyDbDatabase* database, int32_t version, int32_t maintenance,
+                       bool multiThreaded);
 
 // Drawings of version 29 or less keep the wipeout frame in the wipeout-variables object: without
 // that object WIPEOUTFRAME becomes 1. While that object's class is not built, a drawing that has

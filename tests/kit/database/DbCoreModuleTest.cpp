@@ -78,7 +78,8 @@ TEST_F(DbCoreModuleTest, StartRegistersAndStopRemovesEverythingTwice) {
     EXPECT_EQ(vyDbCoreModule()->referenceCount(), 1u);
     EXPECT_EQ(vyDbCoreModule()->moduleName(), VyString(u"WX_DbCore.dll"));
     ASSERT_NE(vyDbRootModule(), nullptr);
-    EXPECT_EQ(vyDbRootModule()->referenceCount(), 1u);
+    // The core's reference, and the pin of the host-services record on its parent's module.
+    EXPECT_EQ(vyDbRootModule()->referenceCount(), 2u);
     ASSERT_NE(vyGiModule(), nullptr);
     EXPECT_EQ(vyGiModule()->referenceCount(), 1u);
     ASSERT_NE(vySiModule(), nullptr);
@@ -196,7 +197,7 @@ TEST_F(DbCoreModuleTest, SecondStartFailsAtTheEventClassAndGivesBackItsModuleRef
   second->deleteModule();
   // Nothing of the failed start stays behind, and nothing of the running one went.
   EXPECT_EQ(vyDbCoreModule(), first);
-  EXPECT_EQ(vyDbRootModule()->referenceCount(), 1u);
+  EXPECT_EQ(vyDbRootModule()->referenceCount(), 2u);
   EXPECT_EQ(vyGiModule()->referenceCount(), 1u);
   EXPECT_NE(VyRxEvent::desc(), nullptr);
   EXPECT_EQ(dbCoreClassCount(), classesBefore);

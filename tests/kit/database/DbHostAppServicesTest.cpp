@@ -152,3 +152,57 @@ TEST_F(DbHostAppServicesDbTest, AuditGeneratedNameOfAnObject) {
             eNotOpenedForRead);
 }
 } // namespace
+
+namespace {
+
+class DbHostAppServicesClassTest : public DbObjTestRuntime {
+protected:
+  void SetUp() override {
+    DbObjTestRuntime::SetUp();
+    VyDbBaseHostAppServices::rxInit();
+    VyDbHostAppServices::rxInit();
+  }
+  void TearDown() override {
+    VyDbHostAppServices::rxUninit();
+    VyDbBaseHostAppServices::rxUninit();
+    DbObjTestRuntime::TearDown();
+  }
+};
+
+} // namespace
+
+// A host is a kit object of an abstract class that counts no references.
+TEST_F(DbHostAppServicesClassTest, HostIsAKitObjectOfItsOwnClass) {
+  VyDbHostAppServices host;
+  VyRxClass* cls = VyDbHostAppServices::desc();
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(host.runtimeClass(), cls);
+  EXPECT_EQ(cls->myParent(), VyDbBaseHostAppServices::desc());
+  EXPECT_EQ(cls->constructor(), nullptr);
+  EXPECT_TRUE(host.isKindOf(VyDbBaseHostAppServices::desc()));
+  EXPECT_EQ(VyDbHostAppServices::cast(&host), &host);
+  EXPECT_EQ(host.queryProtocol(cls), &host);
+  EXPECT_EQ(host.queryProtocol(VyDbDatabase::desc()), nullptr);
+  host.addReference();
+  host.releaseReference();
+  EXPECT_EQ(host.referenceCount(), 1u);
+}
+
+// Every host has one progress meter; a read starts it and hands it back.
+TEST(DbHostAppServicesTest, ProgressMeterIsTheHostsOwn) {
+  VyDbHostAppServices host;
+  VyDbHostAppProgressMeter* meter = host.progressMeter();
+  ASSERT_NE(meter, nullptr);
+  EXPECT_EQ(host.progressMeter(), meter);
+  meter->setLimit(2);
+  meter->start(VyString(u"Loading"));
+  for (int i = 0; i < 5; ++i)
+    meter->meterProgress();
+  EXPECT_EQ(meter->position(), 2); // never past its limit
+  EXPECT_TRUE(meter->isRunning());
+  meter->stop();
+  host.releaseProgressMeter(meter);
+  EXPECT_FALSE(meter->isRunning());
+  EXPECT_EQ(meter->displayText().toUtf8(), "Loading");
+  EXPECT_EQ(host.emrFlag(), 0);
+}

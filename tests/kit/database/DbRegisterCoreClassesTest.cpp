@@ -39,7 +39,11 @@ TEST_F(DbCoreClassesRuntime, RegistersEveryRowWithItsParentAndDxfName) {
     VyRxClass* record = dbCoreRecord(row.name);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->myParent(), nullptr);
-    EXPECT_EQ(record->myParent()->name(), VyString(row.parent));
+    // Without the root module's base record the host services hang under the root class.
+    const bool hostWithoutBase = VyString(row.name) == VyString(u"VyDbHostAppServices") &&
+                                 !dbCoreRecord(u"VyDbBaseHostAppServices");
+    EXPECT_EQ(record->myParent()->name(),
+              hostWithoutBase ? VyString(u"VyRxObject") : VyString(row.parent));
     if (row.bare) {
       EXPECT_EQ(record->dxfName(), VyString(row.dxfName ? row.dxfName : u""));
     }

@@ -18,6 +18,7 @@
 #include "kit/database/filers/VyDbUndoFiler.h"
 #include "kit/database/scales/VyDbAnnotationScale.h"
 #include "kit/database/scales/VyDbAnnotationScaleReactor.h"
+#include "kit/database/scales/VyDbObjectContextPE.h"
 #include "kit/database/styles/VyCmTransparency.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxDictionary.h"
@@ -630,6 +631,86 @@ TEST_F(HeaderSetterRulesTest, MultileaderStyleIsAnnouncedEvenWhenItIsAlreadyCurr
   EXPECT_EQ(undoTail(8, [](VyDbUndoFiler*) {}), 138);
   // An entry that is no multileader style leaves MLEADERSCALE alone.
   EXPECT_EQ(m_db->getMLEADERSCALE(), 1.0);
+}
+
+namespace {
+
+// The annotative protocol of the test's multileader styles.
+class HsRulesAnnotativePE : public VyDbAnnotativeObjectPE {
+public:
+  bool annotative(const VyDbObject*) const override { return s_annotative; }
+  VyResult setAnnotative(VyDbObject*, bool) const override { return eOk; }
+  bool forceAnnoAllVisible(const VyDbObject*) const override { return false; }
+  static inline bool s_annotative = false;
+};
+
+// An object of the class registered under "AcDbMLeaderStyle", which answers the annotative
+// protocol (the multileader style class itself is not part of this library).
+class HsRulesMLeaderStyle : public DbObjTestObject {
+public:
+  static inline VyRxClass* s_class = nullptr;
+  static inline VyStaticRxObject<HsRulesAnnotativePE>* s_pe = nullptr;
+  // Once the record is gone the object is a plain test object again.
+  VyRxClass* runtimeClass() const override {
+    return s_class ? s_class : DbObjTestObject::runtimeClass();
+  }
+  VyRxObject* queryProtocol(const VyRxClass* protocol) const override {
+    if (protocol && protocol == s_class) {
+      const_cast<HsRulesMLeaderStyle*>(this)->addReference();
+      return const_cast<HsRulesMLeaderStyle*>(this);
+    }
+    if (protocol && protocol == VyDbAnnotativeObjectPE::desc())
+      return s_pe;
+    return DbObjTestObject::queryProtocol(protocol);
+  }
+};
+
+} // namespace
+
+// A multileader style brings its MLEADERSCALE along once it is stored: 0.0 for an annotative
+// style; a style whose own scale cannot be read here leaves MLEADERSCALE as it is.
+TEST_F(HeaderSetterRulesTest, MultileaderStyleSetsTheScaleItCanTell) {
+  const bool ownProtocol = !VyDbAnnotativeObjectPE::desc();
+  if (ownProtocol)
+    VyDbAnnotativeObjectPE::rxInit();
+  VyStaticRxObject<HsRulesAnnotativePE> pe;
+  HsRulesMLeaderStyle::s_pe = &pe;
+  HsRulesMLeaderStyle::s_class =
+      vyrxCreateClass(VyString(u"AcDbMLeaderStyle"), VyDbObject::desc(), nullptr, 0, 0, 0,
+                      VyString(), VyString(), nullptr, 0, nullptr, nullptr);
+  VyDbObjectId styles[2];
+  {
+    VySmartPtr<VyDbObject> o = m_db->mleaderStyleDictionaryId(true).openOrThrow(kVyDbForWrite);
+    for (int i = 0; i < 2; ++i) {
+      VySmartPtr<HsRulesMLeaderStyle> style(new HsRulesMLeaderStyle(), kVyRxObjAttach);
+      styles[i] =
+          VyDbDictionary::cast(o.get())->setAt(VyString(i ? u"Notes" : u"Plain"), style.get());
+    }
+  }
+  m_db->setMLEADERSCALE(2.0);
+  HsRulesAnnotativePE::s_annotative = false;
+  m_db->setCMLEADERSTYLE(styles[0]);
+  EXPECT_EQ(m_db->getCMLEADERSTYLE(), styles[0]);
+  EXPECT_EQ(m_db->getMLEADERSCALE(), 2.0);
+
+  HsRulesAnnotativePE::s_annotative = true;
+  m_log.clear();
+  m_db->setCMLEADERSTYLE(styles[1]);
+  EXPECT_EQ(m_db->getCMLEADERSTYLE(), styles[1]);
+  EXPECT_EQ(m_db->getMLEADERSCALE(), 0.0);
+  // The style is announced before the scale it brings.
+  HsRulesLog expected = hsRulesChangeLog("CMLEADERSTYLE");
+  const HsRulesLog scale = hsRulesChangeLog("MLEADERSCALE");
+  expected.insert(expected.end(), scale.begin(), scale.end());
+  EXPECT_EQ(m_log, expected);
+
+  m_db->setCMLEADERSTYLE(styles[0]);
+  HsRulesAnnotativePE::s_annotative = false;
+  vyrxDeleteClass(HsRulesMLeaderStyle::s_class);
+  HsRulesMLeaderStyle::s_class = nullptr;
+  HsRulesMLeaderStyle::s_pe = nullptr;
+  if (ownProtocol)
+    VyDbAnnotativeObjectPE::rxUninit();
 }
 
 namespace {

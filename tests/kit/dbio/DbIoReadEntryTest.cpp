@@ -1,11 +1,23 @@
 // The read entry: the loader a stream gets, and reading drawings through the input/output module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/kit/database/DbEventTestSupport.h"
 #include "tests/kit/dwg/DwgIoTestSupport.h"
 #include "tests/kit/dxf/DxfLoaderTestSupport.h"
+#include "kit/database/core/VyDbCoreModuleEvents.h"
+#include "kit/database/core/VyDbFileDependencyEntry.h"
+#include "kit/database/core/VyDbFileDependencyManager.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/core/VyDbLayoutManager.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbDictionaryVar.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/dbio/VyDbIoModules.h"
 #include "kit/dbio/VyDbIoReadEntry.h"
@@ -50,6 +62,7 @@ protected:
       vyrxDeleteClass(cls);
     m_classes.clear();
     m_db = nullptr;
+    vyDbForgetLayoutManager(&m_host);
     m_io = nullptr;
     if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
       linker->unloadModule(VyString(kVyDbIOModuleName));
@@ -237,7 +250,8 @@ TEST_F(DwgIoReadEntry, DwgLoaderIsDrivenFullyOrKeptForPartialLoading) {
     SCOPED_TRACE(c.name);
     DwgIoTestLoader::s_calls.clear();
     DwgIoTestLoader::s_partial = c.supports;
-    m_db = newDatabase();
+    // The test's loader reads nothing: the drawing brings the content a file would supply.
+    m_db = m_host.createDatabase(true, 0);
     VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1018"));
     m_db->readStream(s.get(), c.askPartial, nullptr, VyString(u"pw"), 0);
     const std::vector<std::string> expected =
@@ -309,6 +323,162 @@ TEST_F(DwgIoReadEntry, DxfReaderReportsVersion25UntilItReads) {
   dxf->loadDatabase();
   EXPECT_EQ(reader->fileVersion(), 23);
   EXPECT_EQ(dwgIoErrorCode([&] { vyDbIoNewDxfReader(nullptr, s.get()); }), eInvalidInput);
+}
+
+// Counts the whole-database events of reads.
+class DwgIoEventLog : public VyRxEventReactor {
+public:
+  void partialOpenNotice(VyDbDatabase*) override { log.push_back("partial"); }
+  void initialDwgFileOpenComplete(VyDbDatabase*) override { log.push_back("complete"); }
+  std::vector<std::string> log;
+};
+
+// A read entry with the process-wide event broadcaster in place.
+class DwgIoReadEntryEvents : public DwgIoReadEntry {
+protected:
+  void SetUp() override {
+    DwgIoReadEntry::SetUp();
+    m_broadcaster = std::make_unique<DbEventTestBroadcaster>(&m_log);
+  }
+  void TearDown() override {
+    m_broadcaster.reset();
+    m_db = nullptr;
+    DwgIoReadEntry::TearDown();
+  }
+  // A database with its default content and one entry of the variable dictionary.
+  VySmartPtr<VyDbDatabase> databaseWithVar(const char16_t* key, const char16_t* text) {
+    VySmartPtr<VyDbDatabase> db = m_host.createDatabase(true, 0);
+    VySmartPtr<VyDbDictionary> nod(db->namedObjectsDictionaryId().openOrThrow(kVyDbForWrite));
+    VySmartPtr<VyDbDictionary> vars(new VyDbDictionary(), kVyRxObjAttach);
+    nod->putEntry(VyString(u"AcDbVariableDictionary"), vars.get());
+    VySmartPtr<VyDbDictionaryVar> var(new VyDbDictionaryVar(), kVyRxObjAttach);
+    var->setValue(VyString(text));
+    vars->putEntry(VyString(key), var.get());
+    return db;
+  }
+
+  VyRxObjectImpl<DwgIoEventLog> m_log;
+  std::unique_ptr<DbEventTestBroadcaster> m_broadcaster;
+};
+
+// A plain DWG read brings back what the file's release keeps outside its header, stamps the
+// in-memory release and announces its end; a release before 2007 has no MSLTSCALE of its own.
+TEST_F(DwgIoReadEntryEvents, DwgReadRestoresTheHeaderRoundTripAndAnnouncesTheEnd) {
+  registerLoader(u"VyDwgR18FileLoader");
+  DwgIoTestLoader::s_partial = true;
+  m_db = databaseWithVar(u"LAYEREVAL", u"2");
+  ASSERT_TRUE(m_db->getMSLTSCALE());
+  m_db->setWIPEOUTFRAME(0);
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1018"));
+  m_db->readStream(s.get(), false, nullptr, VyString(), 0);
+
+  EXPECT_EQ(DwgIoTestLoader::s_calls, (std::vector<std::string>{"attach", "load"}));
+  EXPECT_FALSE(m_db->getMSLTSCALE());
+  EXPECT_EQ(m_db->getLAYEREVAL(), 2);
+  int32_t maintenance = 0;
+  EXPECT_EQ(m_db->dataVersion(&maintenance), 33);
+  EXPECT_EQ(maintenance, 55);
+  // No wipeout-variables object: the frame is shown.
+  EXPECT_EQ(m_db->getWIPEOUTFRAME(), 1);
+  EXPECT_FALSE(m_db->scaleListDictionaryId(false).isNull());
+  EXPECT_EQ(m_log.log, std::vector<std::string>{"complete"});
+}
+
+// An entry switches MSLTSCALE on again; a drawing of 2007 maintenance 15 or later keeps its own.
+TEST_F(DwgIoReadEntryEvents, MsltscaleOfTheFileReleaseAndItsEntry) {
+  registerLoader(u"VyDwgR18FileLoader");
+  registerLoader(u"VyDwgR24FileLoader");
+  DwgIoTestLoader::s_partial = true;
+  struct Case {
+    const char* version;
+    const char16_t* entry;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"AC1018", u"1", true},
+      {"AC1018", u"0", false},
+      {"AC1024", u"0", false},
+      {"AC1024", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    m_db = c.entry ? databaseWithVar(u"MSLTSCALE", c.entry) : m_host.createDatabase(true, 0);
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead(c.version));
+    m_db->readStream(s.get(), false, nullptr, VyString(), 0);
+    EXPECT_EQ(m_db->getMSLTSCALE(), c.expected);
+  }
+}
+
+TEST_F(DwgIoReadEntryEvents, PartialReadIsAnnouncedBeforeItsEnd) {
+  registerLoader(u"VyDwgR18FileLoader");
+  DwgIoTestLoader::s_partial = true;
+  m_db = m_host.createDatabase(true, 0);
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1018"));
+  m_db->readStream(s.get(), true, nullptr, VyString(), 0);
+  EXPECT_EQ(m_log.log, (std::vector<std::string>{"partial", "complete"}));
+  EXPECT_NE(m_db->fileLoader(), nullptr);
+  m_db->attachFileLoader(nullptr);
+}
+
+// The host's progress meter carries the header round trip and is handed back.
+TEST_F(DwgIoReadEntryEvents, HostMeterShowsTheHeaderRoundTrip) {
+  registerLoader(u"VyDwgR18FileLoader");
+  DwgIoTestLoader::s_partial = true;
+  m_db = m_host.createDatabase(true, 0);
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(dwgHead("AC1018"));
+  m_db->readStream(s.get(), false, nullptr, VyString(), 0);
+  const VyDbHostAppProgressMeter* meter = m_host.progressMeter();
+  EXPECT_EQ(meter->startCount(), 1);
+  EXPECT_EQ(meter->displayText().toUtf8(), "Resolving header round trip...");
+  EXPECT_FALSE(meter->isRunning());
+}
+
+// A database's file dependency manager reads a referenced drawing through the read entry: the
+// check of an external reference takes that drawing's GUIDs.
+TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() /
+                        ("plotmeld-dbio-xref-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const std::string text = dxfLoaderText({{0, "SECTION"},
+                                          {2, "HEADER"},
+                                          {9, "$ACADVER"},
+                                          {1, "AC1018"},
+                                          {9, "$FINGERPRINTGUID"},
+                                          {2, "{11111111-2222-3333-4444-555555555555}"},
+                                          {0, "ENDSEC"},
+                                          {0, "SECTION"},
+                                          {2, "ENTITIES"},
+                                          {0, "ENDSEC"},
+                                          {0, "EOF"}});
+  std::ofstream(root / "site.dxf", std::ios::binary) << text;
+  const VyString sitePath = VyString::fromUtf8((root / "site.dxf").string().c_str());
+  const VyString folderPath = VyString::fromUtf8(root.string().c_str());
+
+  const bool ownInfoClass = !VyFileDependencyInfo::desc();
+  if (ownInfoClass)
+    VyFileDependencyInfo::rxInit();
+  m_db = newDatabase();
+  VyFileDependencyManager* manager = m_db->fileDependencyManager();
+  manager->setReadXrefGuids(true);
+  const int32_t site = manager->createEntry(VyString(u"Acad:XRef"), sitePath);
+  const int32_t folder = manager->createEntry(VyString(u"Acad:XRef"), folderPath);
+  EXPECT_EQ(manager->updateEntry(site), eOk);
+  manager->updateEntry(folder);
+
+  VySmartPtr<VyFileDependencyInfo> entry;
+  ASSERT_EQ(manager->getEntry(site, entry, true), eOk);
+  EXPECT_EQ(entry->fingerprintGuid.toUtf8(), "{11111111-2222-3333-4444-555555555555}");
+  EXPECT_EQ(entry->lastError, eOk);
+  // A folder is never read as a drawing.
+  ASSERT_EQ(manager->getEntry(folder, entry, true), eOk);
+  EXPECT_TRUE(entry->fingerprintGuid.isEmpty());
+  entry = nullptr;
+  m_db = nullptr;
+  if (ownInfoClass)
+    VyFileDependencyInfo::rxUninit();
+  fs::remove_all(root);
 }
 
 } // namespace

@@ -390,21 +390,30 @@ TEST_F(HeaderRestoreTest, ClosingStepRemovesThreeKeysAndKeepsTheOthers) {
   EXPECT_EQ(m_db->getPSOLHEIGHT(), -1.0);
 }
 
-// The save writes no entry for MSLTSCALE on: a drawing without one reads it as on.
-TEST_F(HeaderRestoreTest, MissingMsltscaleEntryMeansOn) {
+// The reader switches MSLTSCALE off before the restore; only an entry switches it on again, as
+// releases before 2007 had no linetype scaling by annotation scale.
+TEST_F(HeaderRestoreTest, MissingMsltscaleEntryLeavesTheValue) {
   m_db->setMSLTSCALE(false);
   vyDbRestoreRoundTripVars(m_db.get(), 0);
-  EXPECT_TRUE(m_db->getMSLTSCALE());
+  EXPECT_FALSE(m_db->getMSLTSCALE());
 
   fresh();
   m_db->setMSLTSCALE(false);
   putVar(u"HIDETEXT", u"0");
   vyDbRestoreRoundTripVars(m_db.get(), 0);
+  EXPECT_FALSE(m_db->getMSLTSCALE());
+
+  fresh();
+  m_db->setMSLTSCALE(false);
+  putVar(u"MSLTSCALE", u"1");
+  vyDbRestoreRoundTripVars(m_db.get(), 0);
   EXPECT_TRUE(m_db->getMSLTSCALE());
 
   fresh();
-  putVar(u"MSLTSCALE", u"0");
-  vyDbRestoreRoundTripVars(m_db.get(), 0);
+  m_db->setOriginalFileVersion(25, 0);
+  m_db->setMSLTSCALE(false);
+  putVar(u"HIDETEXT", u"0");
+  vyDbRestoreVarDictionary(m_db.get());
   EXPECT_FALSE(m_db->getMSLTSCALE());
 }
 
@@ -413,7 +422,7 @@ TEST_F(HeaderRestoreTest, DrawingWithoutNamedObjectsDictionaryRestoresNothing) {
   m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, VyDbObjectId());
   m_db->setMSLTSCALE(false);
   EXPECT_NO_THROW(vyDbRestoreRoundTripVars(m_db.get(), 0));
-  EXPECT_TRUE(m_db->getMSLTSCALE());
+  EXPECT_FALSE(m_db->getMSLTSCALE());
   EXPECT_NO_THROW(vyDbRestoreVarDictionary(m_db.get()));
   EXPECT_NO_THROW(vyDbStripVarDictRoundTrip(m_db.get()));
   EXPECT_TRUE(warnings().empty());
@@ -608,7 +617,8 @@ TEST_F(HeaderRestoreLoadTest, DrawingWithoutObjectsSectionStillRestores) {
     EXPECT_NO_THROW(vyDbRestoreVarDictionary(m_db.get()));
     EXPECT_NO_THROW(vyDbRestoreRoundTripVars(m_db.get(), 1));
     EXPECT_EQ(m_db->getLAYEREVAL(), layerEval);
-    EXPECT_TRUE(m_db->getMSLTSCALE());
+    // Neither release keeps MSLTSCALE in its header, and the drawing has no entry for it.
+    EXPECT_FALSE(m_db->getMSLTSCALE());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "kit/layouts/VyDbLayoutDataPEImpl.h"
 #include "kit/database/services/VyDbLayoutPE.h"
 #include "kit/dxf/roundtrip/VyDbPreSaveConversion.h"
+#include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
 #include "kit/database/objects/VyDbStub.h"
 
 namespace {
@@ -95,10 +96,13 @@ TEST_F(PreSaveTest, DictionaryVariablesWrittenBeforeTheSave) {
     std::map<std::string, std::string> entries;
   };
   const Case cases[] = {
-      // A missing MSLTSCALE entry reads back as true, so only false is written.
-      {25, true, false, 1, {{"MSLTSCALE", "0"}}},
-      {25, true, true, 1, {}},
-      {25, true, true, 2, {{"XCLIPFRAME", "2"}}},
+      // Readers of releases before 2007 take a missing MSLTSCALE entry as false, so only true is
+      // written; from 2007 on the header holds it.
+      {25, true, false, 1, {}},
+      {25, true, true, 1, {{"MSLTSCALE", "1"}}},
+      {25, true, true, 2, {{"MSLTSCALE", "1"}, {"XCLIPFRAME", "2"}}},
+      {25, false, true, 1, {}},
+      {27, true, true, 1, {}},
       {25, false, false, 2, {}},
       {27, true, false, 2, {{"XCLIPFRAME", "2"}}},
       {28, true, false, 2, {{"XCLIPFRAME", "2"}}},
@@ -117,13 +121,26 @@ TEST_F(PreSaveTest, DictionaryVariablesWrittenBeforeTheSave) {
 }
 
 TEST_F(PreSaveTest, EntryHoldingTheValueIsLeftAndAChangedOneRewritten) {
-  m_db->setMSLTSCALE(false);
-  vyDbConvertBeforeSave(m_db.get(), 25, 0);
-  ASSERT_EQ(varEntries()["MSLTSCALE"], "0");
   m_db->setMSLTSCALE(true);
   vyDbConvertBeforeSave(m_db.get(), 25, 0);
+  ASSERT_EQ(varEntries()["MSLTSCALE"], "1");
+  m_db->setMSLTSCALE(false);
+  vyDbConvertBeforeSave(m_db.get(), 25, 0);
   // An existing entry is overwritten even with the default: it is not removed.
-  EXPECT_EQ(varEntries()["MSLTSCALE"], "1");
+  EXPECT_EQ(varEntries()["MSLTSCALE"], "0");
+}
+
+// What the save leaves for a release before 2007 reads back as it was: the reader switches
+// MSLTSCALE off and takes the entry, when there is one.
+TEST_F(PreSaveTest, MsltscaleSurvivesASaveAndReadOfRelease2004) {
+  for (const bool value : {true, false}) {
+    fresh();
+    m_db->setMSLTSCALE(value);
+    vyDbConvertBeforeSave(m_db.get(), 25, 0);
+    m_db->setMSLTSCALE(!value);
+    vyDbAfterDwgLoad(m_db.get(), 25, 0, false, false);
+    EXPECT_EQ(m_db->getMSLTSCALE(), value) << value;
+  }
 }
 
 TEST_F(PreSaveTest, UndoSuppressionIsLoweredWhenAVariableEntryIsWrong) {

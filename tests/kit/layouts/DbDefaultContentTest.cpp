@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/database/DbEventTestSupport.h"
 #include "tests/kit/layouts/LayoutsTestSupport.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
@@ -14,6 +15,9 @@
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/core/VyDbCoreModuleEvents.h"
+#include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyRxInit.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/core/VyDbLayoutManager.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
@@ -289,6 +293,60 @@ TEST_F(DbDefaultContentTest, HostServicesCreateTheirOwnDatabases) {
   EXPECT_EQ(m_db->countLayouts(), 3u);
   m_db.release();
   vyDbForgetLayoutManager(&host);
+}
+
+namespace {
+
+// A host that makes databases of its own class and marks them as EMR databases.
+class DbDefaultContentOwnDatabase : public VyDbDatabase {
+public:
+  VY_RX_DECLARE_MEMBERS(DbDefaultContentOwnDatabase);
+};
+VySmartPtr<VyRxObject> dbDefaultContentOwnDatabaseCtor() {
+  return VySmartPtr<VyRxObject>(static_cast<VyRxObject*>(new DbDefaultContentOwnDatabase()),
+                                kVyRxObjAttach);
+}
+VY_RX_DEFINE_MEMBERS(DbDefaultContentOwnDatabase, VyDbDatabase, dbDefaultContentOwnDatabaseCtor)
+
+class DbDefaultContentOwnHost : public VyDbHostAppServices {
+public:
+  VyRxClass* databaseClass() const override { return m_pClass; }
+  int32_t emrFlag() const override { return 1; }
+  VyRxClass* m_pClass = nullptr;
+};
+
+class DbDefaultContentConstructedLog : public VyRxEventReactor {
+public:
+  void databaseConstructed(VyDbDatabase* database) override { seen.push_back(database); }
+  std::vector<VyDbDatabase*> seen;
+};
+
+} // namespace
+
+TEST_F(DbDefaultContentTest, HostDecidesTheClassAndTheEmrFlagAndTheBirthIsAnnounced) {
+  VyRxObjectImpl<DbDefaultContentConstructedLog> log;
+  DbEventTestBroadcaster broadcaster(&log);
+  DbDefaultContentOwnDatabase::rxInit();
+
+  DbDefaultContentOwnHost host;
+  host.m_pClass = DbDefaultContentOwnDatabase::desc();
+  for (const bool defaults : {true, false}) {
+    SCOPED_TRACE(defaults);
+    log.seen.clear();
+    m_db = host.createDatabase(defaults, 0);
+    EXPECT_NE(DbDefaultContentOwnDatabase::cast(m_db.get()), nullptr);
+    EXPECT_EQ(m_db->isEmr(), 1);
+    EXPECT_EQ(log.seen, std::vector<VyDbDatabase*>{m_db.get()});
+    // The default content is made without undo; afterwards the database records it.
+    EXPECT_EQ(m_db->undoSuppressionCount(), defaults ? 0 : 1);
+    m_db.release();
+  }
+  // A class whose objects are no databases is refused.
+  host.m_pClass = VyDbDictionary::desc();
+  EXPECT_EQ(layoutsTestErrorCode([&] { host.createDatabase(true, 0); }), eNotThatKindOfClass);
+
+  vyDbForgetLayoutManager(&host);
+  DbDefaultContentOwnDatabase::rxUninit();
 }
 
 TEST_F(DbDefaultContentTest, InitializeRunsOncePerDatabase) {
