@@ -123,7 +123,7 @@ TEST_F(R13LayoutTest, EmptyFirstSectionListsNothing) {
   EXPECT_EQ(m_loader->numMapEntries(), 0u);
 }
 
-TEST_F(R13LayoutTest, SectionOfMaximalSizeIsAccepted) {
+TEST_F(R13LayoutTest, SectionOfTheNominalSizeIsAccepted) {
   DwgIoBytes full;
   // 1016 entries of two bytes: 2032 entry bytes.
   for (int i = 0; i < 1016; ++i) {
