@@ -19,6 +19,7 @@
 #include "kit/database/objects/VyEntityContainer.h"
 #include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/services/VyDbProxyClass.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
 #include "kit/dwg/controller/VyDwgStreamIo.h"
@@ -96,6 +97,9 @@ public:
 // The name a left-out record is counted under.
 VyString dwgLoadClassName(const VyRxClass* cls, int32_t type) {
   VyString name = cls ? cls->name() : VyString();
+  // A class the drawing names but no module registers keeps its name in its proxy record.
+  if (const VyProxyClass* proxy = name.isEmpty() ? VyProxyClass::cast(cls) : nullptr)
+    name = proxy->proxyClassName();
   if (name.isEmpty())
     name = VyString().format(u"object type %d", type);
   return name;

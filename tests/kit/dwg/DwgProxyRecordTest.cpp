@@ -137,4 +137,22 @@ TEST_F(DwgProxyRecordTest, ProxyObjectsAreLeftOutAndTheDrawingLoads) {
   EXPECT_EQ(drawingDumpSummarize(db.get()).modelSpaceClassCounts["AcDbLine"], 1u);
 }
 
+// The records of classes the drawing names but no module registers are counted under the names
+// the drawing gives them, not under their numbers.
+TEST_F(DwgProxyRecordTest, UnregisteredClassesAreCountedByTheirNames) {
+  const std::filesystem::path path = fixtureDrawing("2000/Line.dwg");
+  ASSERT_FALSE(path.empty());
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  VySmartPtr<DwgProxyLoader> loader = attach(bytes);
+  for (const auto& e : loader->m_entries)
+    loader->readObjectFor(e.stub, e.address);
+  ASSERT_FALSE(loader->unavailableClasses().empty());
+  for (const auto& [name, count] : loader->unavailableClasses()) {
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_NE(name.toUtf8().rfind("object type 5", 0), 0u) << name.toUtf8();
+  }
+  loader->loadingWillEnd();
+}
+
 } // namespace
