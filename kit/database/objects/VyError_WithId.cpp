@@ -11,28 +11,34 @@ namespace {
 
 class ErrorWithIdContext : public VyDefaultErrorContext {
 public:
+  // The object's part of the text is made here: the error may outlive the database (a failed
+  // load prints it after the database is gone), so the text never looks at the id again.
   ErrorWithIdContext(VyResult code, const VyDbObjectId& id, const VyString& className)
-      : VyDefaultErrorContext(code), m_id(id), m_className(className), m_handle(id.getHandleRef()) {
-  }
+      : VyDefaultErrorContext(code), m_id(id), m_className(className),
+        m_objectText(errorText(id, className)) {}
 
   // The code's text, a new line and the object's class and handle.
   VyString description() const override {
     VyString text = VyDefaultErrorContext::description();
     text += u"\n";
-    if (!m_className.isEmpty()) {
-      text += m_className;
-      text += u"(";
-      text += m_handle.ascii();
-      text += u")";
-    } else {
-      text += vyDbIdToHandleText(m_id.isNull() ? VyDbObjectId() : m_id);
-    }
+    text += m_objectText;
     return text;
   }
 
   VyDbObjectId m_id;
   VyString m_className;
-  VyDbHandle m_handle;
+  VyString m_objectText;
+
+private:
+  static VyString errorText(const VyDbObjectId& id, const VyString& className) {
+    if (className.isEmpty())
+      return vyDbIdToHandleText(id);
+    VyString text = className;
+    text += u"(";
+    text += id.getHandleRef().ascii();
+    text += u")";
+    return text;
+  }
 };
 
 // The class of the object the id holds in memory; empty when it holds none.

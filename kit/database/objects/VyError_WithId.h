@@ -1,7 +1,9 @@
 #pragma once
-// An error about one database object: the result code, the object's id and its class name (read
-// when the error is made, so the error outlives the object). Its text is the code's message, a
-// new line and the object's description, e.g. "Object was erased\nAcDbObject(1A)".
+// An error about one database object: the result code, the object's id and its class name. Its
+// text is the code's message, a new line and the object's description, e.g. "Object was
+// erased\nAcDbObject(1A)"; the class name and the text are made when the error is made, so the
+// error and its text outlive the object and its database (the id itself is good only while its
+// database lives).
 #include "kit/database/objects/VyDbObjectId.h"
 #include "kit/runtime/VyError.h"
 

@@ -19,6 +19,7 @@
 #include "kit/database/objects/VyEntityContainer.h"
 #include "kit/database/services/VyDbClassesSection.h"
 #include "kit/database/services/VyDbDwgHeaderSection.h"
+#include "kit/database/services/VyDbProxyClass.h"
 #include "kit/database/services/VyDbVersionNames.h"
 #include "kit/dwg/controller/VyDwgCrc16.h"
 #include "kit/dwg/controller/VyDwgStreamIo.h"
@@ -47,7 +48,10 @@ void vyDwgFileLoaderRxUninit() { VyDwgFileLoader::rxUninit(); }
 
 namespace {
 
-constexpr uint64_t kDwgLoadHandleSectionMax = 2032;
+// Writers close a handle-map section with the entry that takes it past 2030 bytes, so a section
+// holds up to 2032 bytes of entries plus that last entry (a handle step of up to ten bytes and an
+// address step of up to five).
+constexpr uint64_t kDwgLoadHandleSectionMax = 2032 + 10 + 5;
 constexpr uint64_t kDwgLoadFileHeaderFixed = 25;
 // Addresses of this layout are 32-bit; nothing larger can be a file of it.
 constexpr uint64_t kDwgLoadLargestFile = 0x7FFFFFFFu;
@@ -93,6 +97,9 @@ public:
 // The name a left-out record is counted under.
 VyString dwgLoadClassName(const VyRxClass* cls, int32_t type) {
   VyString name = cls ? cls->name() : VyString();
+  // A class the drawing names but no module registers keeps its name in its proxy record.
+  if (const VyProxyClass* proxy = name.isEmpty() ? VyProxyClass::cast(cls) : nullptr)
+    name = proxy->proxyClassName();
   if (name.isEmpty())
     name = VyString().format(u"object type %d", type);
   return name;
@@ -265,17 +272,20 @@ void VyDwgFileLoader::readHandleMap() {
     needsRecovery("The handle map lies beyond the end of the file", map.address);
   if (m_objectsLimit == 0)
     m_objectsLimit = map.address;
+  // The map's own size bounds its sections when it is known; the file does otherwise.
+  const uint64_t mapEnd =
+      map.size != 0 && map.size <= size - map.address ? map.address + map.size : size;
   uint64_t pos = map.address;
-  // Every pass moves on by at least four bytes, so the walk ends with the file.
+  // Every pass moves on by at least four bytes, so the walk ends with the map.
   for (;;) {
-    if (pos + 2 > size)
-      needsRecovery("The handle map runs past the end of the file", pos);
+    if (pos + 2 > mapEnd)
+      needsRecovery("The handle map runs past the end of its data", pos);
     const uint64_t sectionSize = (uint64_t(d[pos]) << 8) | d[pos + 1];
     if (sectionSize < 2 || sectionSize - 2 > kDwgLoadHandleSectionMax)
       needsRecovery("A handle map section has an invalid size", sectionSize);
     const uint64_t end = pos + sectionSize;
-    if (end + 2 > size)
-      needsRecovery("A handle map section runs past the end of the file", pos);
+    if (end + 2 > mapEnd)
+      needsRecovery("A handle map section runs past the end of the map's data", pos);
     uint64_t handle = 0;
     int64_t address = 0;
     bool moved = false;
@@ -614,10 +624,10 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
   const VyDwgStreamPositions fieldsStart = stream.savePositions();
   // A left-out entity keeps its place in its entity list through a stand-in that reads the
   // common entity part only; the stand-ins leave the lists and the database once loading ends.
-  auto skip = [&](const VyString& name, VyRxClass* skippedClass) {
+  auto skip = [&](const VyString& name, bool entity) {
     ++m_unavailable[name];
     m_skipped.push_back(SkippedRecord{stub, recordAddress});
-    if (skippedClass && !(VyDbEntity::desc() && skippedClass->derivesFrom(VyDbEntity::desc())))
+    if (!entity)
       return VySmartPtr<VyDbObject>();
     VySmartPtr<VyDbObject> standIn(new DwgLoadStandInEntity(), kVyRxObjAttach);
     stub->bindObject(standIn.get());
@@ -632,10 +642,20 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     m_standIns.push_back(VyDbObjectId(stub));
     return standIn;
   };
+  auto isEntityClass = [](VyRxClass* c) {
+    return VyDbEntity::desc() && c->derivesFrom(VyDbEntity::desc());
+  };
   if (type >= 1 && type < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(type);
     if (!cls)
-      return skip(VyString().format(u"object type %d", type), nullptr);
+      return skip(VyString().format(u"object type %d", type), true);
+  } else if (type == VyDbFixedType::kFileProxyEntity || type == VyDbFixedType::kFileProxyObject) {
+    // Proxies are left out like any other class this build cannot make yet.
+    const bool entity = type == VyDbFixedType::kFileProxyEntity;
+    cls = vyDbClassForFixedType(entity ? VyDbDwgClassMap::kProxyEntityType
+                                       : VyDbDwgClassMap::kProxyObjectType);
+    if (!cls)
+      return skip(VyString(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject"), entity);
   } else {
     cls = classForType(type);
   }
@@ -648,7 +668,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
   }
   if (!object) {
     if (type != 54 && type != 55)
-      return skip(dwgLoadClassName(cls, type), cls);
+      return skip(dwgLoadClassName(cls, type), isEntityClass(cls));
     return VySmartPtr<VyDbObject>();
   }
 
@@ -667,7 +687,7 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
     // Records whose class is only partly built, and those that ask to become proxies (not made
     // by this kit yet), are left out and counted.
     stub->setPlaceholder(nullptr, 0);
-    return skip(dwgLoadClassName(cls, type), cls);
+    return skip(dwgLoadClassName(cls, type), isEntityClass(cls));
   }
   if (result != eOk)
     host->warning(VyString().format(u"%ls (handle %ls): %ls", cls->name().c_str(),

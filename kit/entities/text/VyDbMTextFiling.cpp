@@ -284,12 +284,14 @@ void VyDbMTextImpl::readDwg(VyDbMText* m, VyDbDwgFiler* filer) {
     filer->readDouble();   // actual width
     filer->readDouble();   // actual height
     cols.columnType = filer->readInt16();
-    if (cols.columnType != 0)
+    // Text without columns ends with its type: the column fields follow only for columns.
+    if (cols.columnType != 0) {
       cols.columnCount = filer->readInt32();
-    cols.columnWidth = mtextFileFinite(filer->readDouble(), 0.0);
-    cols.gutter = mtextFileFinite(filer->readDouble(), 0.0);
-    cols.autoHeight = filer->readBool();
-    cols.flowReversed = filer->readBool();
+      cols.columnWidth = mtextFileFinite(filer->readDouble(), 0.0);
+      cols.gutter = mtextFileFinite(filer->readDouble(), 0.0);
+      cols.autoHeight = filer->readBool();
+      cols.flowReversed = filer->readBool();
+    }
     if (!cols.autoHeight && cols.columnType == 2 && cols.columnCount != 0) {
       const uint32_t count = uint32_t(cols.columnCount) & 0xFFFFu;
       // Each height takes at least two bits: a count beyond the data is a damaged record.
@@ -362,8 +364,9 @@ void VyDbMTextImpl::writeDwg(const VyDbMText* m, VyDbDwgFiler* filer) const {
   filer->writeInt16(int16_t(cols.columnType));
   const bool heightsFollow = !cols.autoHeight && cols.columnType == 2;
   const uint32_t heightCount = cols.columnHeights.length() & 0xFFFFu;
-  if (cols.columnType != 0)
-    filer->writeInt32(heightsFollow ? int32_t(heightCount) : cols.columnCount);
+  if (cols.columnType == 0)
+    return;
+  filer->writeInt32(heightsFollow ? int32_t(heightCount) : cols.columnCount);
   filer->writeDouble(cols.columnWidth);
   filer->writeDouble(cols.gutter);
   filer->writeBool(cols.autoHeight);

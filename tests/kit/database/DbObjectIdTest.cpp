@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tests/kit/database/DbObjectTestSupport.h"
@@ -257,6 +258,29 @@ TEST_F(DbObjectIdTest, ErrorWithIdCarriesIdClassAndText) {
   EXPECT_EQ(dbIdTestText(named.description()), u"Object was permanently erased\nAcDbLine(0)");
   VyError_WithId bare(eNullObjectId, VyDbObjectId());
   EXPECT_EQ(dbIdTestText(bare.description()), u"Null object Id\n(0)");
+}
+
+// A load that fails while opening an object it never read prints the error after the failed
+// database is gone: the text must not read the id's freed record.
+TEST_F(DbObjectIdTest, ErrorWithIdTextOutlivesItsDatabase) {
+  std::optional<VyError_WithId> neverLoaded, named;
+  {
+    VySmartPtr<VyDbDatabase> db = newDatabase();
+    const VyDbObjectId never = db->idForHandle(VyDbHandle(0x4B), true);
+    try {
+      never.openOrThrow(kVyDbForRead);
+    } catch (const VyError_WithId& e) {
+      neverLoaded.emplace(e);
+    }
+    VySmartPtr<DbObjTestObject> obj = DbObjTestObject::make();
+    const VyDbObjectId id = db->registerObject(obj.get(), VyDbObjectId(), VyDbHandle(0x2A));
+    named.emplace(eWasOpenForWrite, id);
+  }
+  ASSERT_TRUE(neverLoaded.has_value());
+  EXPECT_EQ(dbIdTestText(neverLoaded->description()),
+            dbIdTestText(VyError(neverLoaded->code()).description()) + u"\n4B");
+  EXPECT_EQ(dbIdTestText(named->description()),
+            dbIdTestText(VyError(eWasOpenForWrite).description()) + u"\nAcDbObject(2A)");
 }
 
 TEST_F(DbObjectIdTest, DiagnosticTexts) {

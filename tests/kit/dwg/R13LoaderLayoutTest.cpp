@@ -14,8 +14,13 @@ namespace {
 class R13LayoutTest : public R13LoaderRuntime {
 protected:
   // A file of the header, then the handle map sections from mapAt on.
-  DwgIoBytes fileWithMap(const std::vector<DwgIoBytes>& sections, uint32_t mapAt = 200) {
-    DwgIoBytes b = r13FileHeader("AC1015", {{2, mapAt, 0}});
+  // The locator gives the map's size when mapSize is set.
+  DwgIoBytes fileWithMap(const std::vector<DwgIoBytes>& sections, uint32_t mapAt = 200,
+                         bool mapSize = false) {
+    size_t size = 0;
+    for (const DwgIoBytes& s : sections)
+      size += s.size() + 4;
+    DwgIoBytes b = r13FileHeader("AC1015", {{2, mapAt, mapSize ? uint32_t(size) : 0}});
     b.resize(mapAt, 0);
     for (const DwgIoBytes& s : sections)
       r13AppendMapSection(b, s);
@@ -118,7 +123,7 @@ TEST_F(R13LayoutTest, EmptyFirstSectionListsNothing) {
   EXPECT_EQ(m_loader->numMapEntries(), 0u);
 }
 
-TEST_F(R13LayoutTest, SectionOfMaximalSizeIsAccepted) {
+TEST_F(R13LayoutTest, SectionOfTheNominalSizeIsAccepted) {
   DwgIoBytes full;
   // 1016 entries of two bytes: 2032 entry bytes.
   for (int i = 0; i < 1016; ++i) {
@@ -131,6 +136,44 @@ TEST_F(R13LayoutTest, SectionOfMaximalSizeIsAccepted) {
   EXPECT_EQ(file[201], 0xF2);
   ASSERT_EQ(readMap(file), -1);
   EXPECT_EQ(m_loader->numMapEntries(), 1016u);
+}
+
+TEST_F(R13LayoutTest, SectionsClosedPastTheNominalSizeAreAccepted) {
+  // Writers close a section with the entry that crosses about 2030 bytes: 1013 entries of two
+  // bytes, one of three and one of four make 2033 entry bytes (size word 2035).
+  DwgIoBytes full;
+  for (int i = 0; i < 1013; ++i) {
+    r13AppendModular(full, 1);
+    r13AppendModularSigned(full, i == 0 ? 10 : 0);
+  }
+  r13AppendModular(full, 1);
+  r13AppendModularSigned(full, 100);
+  r13AppendModular(full, 200);
+  r13AppendModularSigned(full, 100);
+  ASSERT_EQ(full.size(), 2033u);
+  for (bool mapSize : {false, true}) {
+    SCOPED_TRACE(mapSize);
+    const DwgIoBytes file = fileWithMap({full, {}}, 200, mapSize);
+    EXPECT_EQ(file[200], 0x07);
+    EXPECT_EQ(file[201], 0xF3);
+    std::string message;
+    ASSERT_EQ(readMap(file, &message), -1) << message;
+    EXPECT_EQ(m_loader->numMapEntries(), 1015u);
+    EXPECT_NE(stubOf(1013 + 1 + 200), nullptr);
+  }
+}
+
+TEST_F(R13LayoutTest, ASectionLargerThanTheMapsDataNeedsRecovery) {
+  DwgIoBytes entries;
+  r13AppendModular(entries, 1);
+  r13AppendModularSigned(entries, 10);
+  // The size word claims 40 more bytes than the map holds; the file goes on past the map.
+  DwgIoBytes file = fileWithMap({entries, {}}, 200, true);
+  file[201] = uint8_t(file[201] + 40);
+  file.resize(file.size() + 100, 0);
+  std::string message;
+  EXPECT_EQ(readMap(file, &message), eDwgFileNeedsRecovery);
+  EXPECT_NE(message.find("runs past the end of the map's data"), std::string::npos) << message;
 }
 
 TEST_F(R13LayoutTest, DamagedHandleMapsNeedRecovery) {

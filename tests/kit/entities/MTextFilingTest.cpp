@@ -97,6 +97,55 @@ TEST_F(MTextFilingTest, DwgReleasesCarryTheirOwnItems) {
   }
 }
 
+TEST_F(MTextFilingTest, AFilesTextWithoutColumnsEndsWithTheColumnType) {
+  // A plain text of the newest release as a file holds it, field by field: the embedded block
+  // ends with column type 0, and no column width, gutter or flags follow.
+  VySmartPtr<VyDbMText> plain = residentMText();
+  MTextTestStream s(33, kVyDbFileFiler, m_db.get());
+  plain->VyDbEntity::writeDwgFields(&s);
+  s.writePoint3d(VyGePoint3d(1, 2, 3));   // location
+  s.writeVector3d(VyGeVector3d(0, 0, 1)); // normal
+  s.writeVector3d(VyGeVector3d(1, 0, 0)); // direction
+  s.writeDouble(40.0);                    // width
+  s.writeDouble(0.0);                     // defined height
+  s.writeDouble(2.5);                     // text height
+  s.writeInt16(1);                        // attachment
+  s.writeInt16(5);                        // flow direction
+  s.writeDouble(2.5);                     // actual height
+  s.writeDouble(12.0);                    // actual width
+  s.writeString(VyString(u"plain"));
+  s.writeHardPointerId(m_standard);
+  s.writeInt16(1);    // line spacing style
+  s.writeDouble(1.0); // line spacing factor
+  s.writeBool(false);
+  s.writeInt32(0);   // background flags
+  s.writeBool(true); // the embedded block is present
+  s.writeInt16(4);   // its version
+  s.writeBool(true); // default flag
+  s.writeHardPointerId(VyDbObjectId());
+  s.writeInt32(1); // attachment
+  s.writeVector3d(VyGeVector3d(1, 0, 0));
+  s.writePoint3d(VyGePoint3d(1, 2, 3));
+  s.writeDouble(40.0); // width
+  s.writeDouble(0.0);  // defined height
+  s.writeDouble(12.0); // actual width
+  s.writeDouble(2.5);  // actual height
+  s.writeInt16(0);     // column type: none
+  const uint64_t written = s.bitPosition();
+  s.rewind();
+  VySmartPtr<VyDbMText> back = readBack(s);
+  EXPECT_EQ(s.bitPosition(), written);
+  EXPECT_EQ(back->contents(), VyString(u"plain"));
+  EXPECT_EQ(back->width(), 40.0);
+  EXPECT_EQ(back->columnType(), 0);
+  EXPECT_EQ(back->textStyle(), m_standard);
+
+  // The writer leaves the same fields out.
+  MTextTestStream again(33, kVyDbFileFiler, m_db.get());
+  back->writeDwgFields(&again);
+  EXPECT_EQ(again.bitPosition(), written);
+}
+
 TEST_F(MTextFilingTest, DwgNormalsAndDirectionsAreRepaired) {
   struct Case {
     VyGeVector3d normal, direction, normalOut, directionOut;
