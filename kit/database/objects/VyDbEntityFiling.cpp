@@ -871,11 +871,9 @@ VyResult VyDbEntity::readDxfFields(VyDbDxfFiler* f) {
     return objectPart;
   if (!f->atSubclassData(u"AcDbEntity"))
     return eOk;
-  if (f->filerType() == kVyDbFileFiler) {
+  // The owner stays as read (group 330, or a 67 met before the subclass); a 67 below moves it.
+  if (f->filerType() == kVyDbFileFiler)
     impl->m_explicitBits = VyDbEntityImpl::kExplicitAllFromFile;
-    // Paper space is told by group 67, which moves the entity back.
-    dbEntFilingMoveSpace(impl, false);
-  }
   VyUInt8Array graphics;
   // Each pass consumes one group, so the loop ends with the data.
   for (;;) {
