@@ -54,9 +54,15 @@ struct VyDbEntityDefaults {
   uint32_t transparency = 0; // ByLayer
 };
 
-// The defaults of a database. Its header variables are not held yet, so every database gives the
-// values of a new drawing.
+// The current defaults of a database: CLAYER, CELTYPE, CMATERIAL, CECOLOR, CELTSCALE, CELWEIGHT,
+// CEPSNTYPE, CEPSNID, CSHADOW, THICKNESS and CETRANSPARENCY; a new drawing's values without one.
 VyDbEntityDefaults vyDbEntityDefaultsOf(const VyDbDatabase* database);
+// The default entry of the plot style name dictionary; null when there is none.
+VyDbObjectId vyDbDefaultPlotStyleNameId(VyDbDatabase* database);
+// The plot style name of an entity: in colour-dependent mode from the colour index ("ByBlock",
+// "ByLayer" or "Color_<index>"); in named mode the dictionary's name of the id (of its default
+// entry for a null id), "Normal" when the dictionary is missing.
+VyString vyDbPlotStyleNameFor(VyDbDatabase* database, const VyDbObjectId& id, int32_t colorIndex);
 
 // A unit normal for a normal read from a file: a unit vector comes back unchanged; another one is
 // normalized, and a vector too short to have a direction (or one that is no finite vector) gives
@@ -80,8 +86,8 @@ public:
   VY_RX_DECLARE_MEMBERS(VyDbEntity);
 
   // ---- Colour ----
-  // Stores the colour word; the colour entry link is dropped (named colours need the colour
-  // dictionary).
+  // Stores the colour word; the colour entry link is dropped (colour book entries are not built
+  // yet). Each setter with doSubents passes the change on to the entity's sub-entities.
   virtual VyResult setColor(const VyCmEntityColor& color, bool doSubents = true);
   virtual VyCmEntityColor entityColor() const;
   // 0 ByBlock, 1..255, 256 ByLayer, 257 None (which does not count as given); other indices 5.
@@ -97,45 +103,47 @@ public:
   uint32_t transparency() const;
 
   // ---- Plot style ----
-  // Types: 0 ByLayer, 1 ByBlock, 2 dictionary default, 3 by id. Other types 5.
+  // Types: 0 ByLayer, 1 ByBlock, 2 dictionary default, 3 by id. Other types 5; 287 while the
+  // database uses colour-dependent plot styles.
   virtual VyResult setPlotStyleNameById(int32_t type, const VyDbObjectId& id,
                                         bool doSubents = true);
-  // "ByLayer" and "ByBlock" in any case; other names need the plot style name dictionary: 3.
-  // Throws 122 without database.
+  // A name of the plot style name dictionary; else "ByLayer" and "ByBlock" in any case; any other
+  // name gets a new placeholder entry. Throws 122 without database; 287 in colour-dependent mode.
   virtual VyResult setPlotStyleName(const VyString& name, bool doSubents = true);
   int32_t plotStyleType() const;
   VyDbObjectId plotStyleNameId() const;
   VyString plotStyleName() const;
 
   // ---- Layer, linetype, material, visual styles ----
+  // 448 when the current or the new layer is hidden, unless allowHidden.
   virtual VyResult setLayer(const VyDbObjectId& id, bool doSubents = true,
                             bool allowHidden = false);
-  // 122 without database; "0" selects layer "0"; other names need the layer table: 3.
+  // 122 without database, 26 for a name the layer table does not hold.
   virtual VyResult setLayerByName(const VyString& name, bool doSubents = true,
                                   bool allowHidden = false);
-  // The stored id; null stands for layer "0".
+  // The stored id; a null id reads as layer "0" of the entity's database (and is kept).
   VyDbObjectId layerId() const;
-  // "0" for the null id; the name of any other layer needs the layer table (throws 3).
   VyString layerName() const;
+  // The first owner up the ownership chain that is a block table record; null when none.
+  VyDbObjectId blockId() const;
 
   virtual VyResult setLinetype(const VyDbObjectId& id, bool doSubents = true);
-  // Throws 122 without database. "ByLayer", "ByBlock" and "Continuous" in any case are known;
-  // other names need the linetype table (throws 3).
+  // Throws 122 without database and 37 for a name the linetype table does not hold.
   virtual VyResult setLinetypeByName(const VyString& name, bool doSubents = true);
+  // A null id reads as the ByLayer (ByBlock, Continuous) record of the entity's database.
   VyDbObjectId linetypeId() const;
-  // "ByLayer", "ByBlock" or "Continuous" while the id is null; other ids throw 3.
   VyString linetypeName() const;
   // 0 ByLayer, 1 ByBlock, 2 Continuous, 3 by id.
   int32_t linetypeKind() const;
 
   // A null id makes the material ByLayer again; a set id makes the kind "by id".
   virtual VyResult setMaterial(const VyDbObjectId& id, bool doSubents = true);
-  // Throws 122 without database; other names need the material dictionary (throws 3), except
-  // "ByLayer", "ByBlock" and "Global".
+  // Throws 122 without database and 37 for a name the material dictionary does not hold.
   virtual VyResult setMaterialByName(const VyString& name, bool doSubents = true);
+  // A null id reads as the ByLayer, ByBlock or Global material of the entity's database.
   VyDbObjectId materialId() const;
   int32_t materialKind() const;
-  // "ByLayer", "ByBlock" or "Global" for those kinds; a material id throws 3.
+  // Empty when the material does not open.
   VyString materialName() const;
 
   // Kind 0 full, 1 face, 2 edge; others 28 "Invalid index".
@@ -149,14 +157,17 @@ public:
   virtual VyResult setMaterialMapper(const VyDbMaterialMapperData* mapper, bool doSubents = true);
 
   // ---- Scale, lineweight, visibility, shadows ----
-  // Positive finite scales only; others answer 5 and change nothing.
+  // Stored as given; the audit repairs a scale that is not positive.
   virtual VyResult setLinetypeScale(double scale, bool doSubents = true);
   double linetypeScale() const;
   // Both ask the first applicable visibility overrule, else run the entity's body.
   virtual VyResult setVisibility(VyDbVisibility visibility, bool doSubents = true);
   VyDbVisibility visibility() const;
-  // The second, independent switch that hides the entity.
+  // The second, independent switch that hides the entity. Both visibility setters keep the old
+  // bit in a partial-undo record.
   void setVisibilityOverride(bool on);
+  // Replays the entity's visibility records; other classes' records go to the object.
+  VyResult applyPartialUndo(VyDbDwgFiler* filer, const VyRxClass* classTag) override;
   // A lineweight of the fixed list or -1, -2, -3; others answer 5.
   virtual VyResult setLineWeight(int32_t lineweight, bool doSubents = true);
   int32_t lineWeight() const;
@@ -294,6 +305,8 @@ protected:
   // The drawable's hooks: the common traits (answering 0x01, and 0x10 when invisible) and the
   // drawing of stored graphics.
   uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
+  // A write or notify open is refused (95) on a locked layer when the host honours locks.
+  VyResult subOpen(VyDbOpenMode mode) override;
   bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
 
   // The bodies of the overrulable operations, run when no overrule applies.

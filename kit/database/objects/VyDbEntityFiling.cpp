@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
@@ -106,6 +109,76 @@ bool dbEntFilingOpens(const VyDbObjectId& id) {
   return id.openObjectCore(out, kVyDbForRead) == eOk;
 }
 
+// The linetype as its two-bit code: 0 ByLayer, 1 ByBlock, 2 Continuous, 3 another record.
+uint32_t dbEntFilingLinetypeCode(const VyDbEntityImpl* impl) {
+  const VyDbObjectId& id = impl->m_linetypeId;
+  if (id.isNull())
+    return impl->m_linetypeKind == kVyDbLinetypeById ? 0u : impl->m_linetypeKind;
+  VyDbDatabase* db = impl->m_pDatabase;
+  if (id == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->byLayerLinetypeId(); }))
+    return 0;
+  if (id == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->byBlockLinetypeId(); }))
+    return 1;
+  if (id == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->continuousLinetypeId(); }))
+    return 2;
+  return 3;
+}
+
+// The space an entity's owner stands for: 2 model space, 1 the database's paper space, 0 any
+// other owner (whose id the data then carry).
+uint32_t dbEntFilingEntityMode(const VyDbEntityImpl* impl) {
+  VyDbStub* stub = impl->m_id.stub();
+  VyDbDatabase* db = impl->m_pDatabase;
+  if (!stub || !db || stub->ownerId().isNull())
+    return 0;
+  const VyDbObjectId owner = stub->ownerId();
+  if (owner == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->modelSpaceId(); }))
+    return 2;
+  if (owner == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->paperSpaceVportId(); }))
+    return 1;
+  return 0;
+}
+
+// The object's common part without its owner (the counterpart of the reader above).
+void dbEntFilingWriteReactorsAndDictionary(VyDbDwgFiler* f, const VyDbObjectImpl* impl,
+                                           int32_t version) {
+  const VyArray<VyDbObjectId>& reactors = impl->m_persistentReactors;
+  int32_t live = 0;
+  for (const VyDbObjectId& id : reactors)
+    if (!id.isErased())
+      ++live;
+  f->writeInt32(live);
+  for (const VyDbObjectId& id : reactors)
+    if (!id.isErased())
+      f->writeSoftPointerId(id);
+  const VyDbObjectId dict = impl->m_id.isNull() ? VyDbObjectId() : impl->m_extDictId;
+  if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
+    f->writeHardOwnershipId(dict);
+  } else {
+    const bool noDict = dict.isNull() || dict.isErased();
+    f->writeBool(noDict);
+    if (!noDict)
+      f->writeHardOwnershipId(dict);
+  }
+  if (vyDwgAfter(version, VyDwgRelease::k2010))
+    f->writeBool((impl->m_flags & VyDbObjectImpl::kHasBinaryData) != 0);
+}
+
+// A reference read from a file that does not lead to its record: told to the audit when one
+// runs (as found and fixed), else to the host as a warning with the code.
+void dbEntFilingReportRead(VyDbEntity* e, VyDbDwgFiler* f, const VyString& value,
+                           const VyString& remedy, VyResult code, const VyDbObjectId& badId) {
+  VyDbFilerController* controller = f->controller();
+  if (VyDbAuditInfo* audit = controller ? controller->auditInfo() : nullptr) {
+    audit->printError(e, value, VyString(u"Invalid"), remedy);
+    audit->countErrorsFound(1);
+    audit->countErrorsFixed(1);
+    return;
+  }
+  if (VyDbDatabase* db = e->database())
+    db->getHostServices()->warning(int32_t(code), badId.isNull() ? e->objectId() : badId);
+}
+
 } // namespace
 
 // ---- DWG ----------------------------------------------------------------------------------------
@@ -156,17 +229,24 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
     return;
   }
 
-  // Entity mode: the owner is neither known as the model-space nor the paper-space block here,
-  // so the owner is always written.
-  f->writeBool(false);
-  f->writeBool(false);
-  VyDbObject::writeDwgFields(f);
+  // Entity mode: an owner that is the model-space block (1 0) or the paper-space block (0 1) is
+  // implied and not written.
+  const uint32_t mode = dbEntFilingEntityMode(impl);
+  f->writeBool(mode == 2);
+  f->writeBool(mode == 1);
+  if (mode == 0)
+    VyDbObject::writeDwgFields(f);
+  else
+    dbEntFilingWriteReactorsAndDictionary(f, impl, version);
+  VyDbEntityImpl* resolving = const_cast<VyDbEntityImpl*>(impl);
+  const VyDbObjectId layerId = resolving->resolvedLayerId();
+  const uint32_t ltCode = dbEntFilingLinetypeCode(impl);
   if (vyDwgAtMost(version, VyDwgRelease::kR14)) {
-    f->writeHardPointerId(impl->m_layerId);
-    const bool byLayer = impl->m_linetypeId.isNull();
+    f->writeHardPointerId(layerId);
+    const bool byLayer = ltCode == 0;
     f->writeBool(byLayer);
     if (!byLayer)
-      f->writeHardPointerId(impl->m_linetypeId);
+      f->writeHardPointerId(impl->resolvedLinetypeId());
   }
   if (vyDwgAtMost(version, VyDwgRelease::k2000)) {
     if (!impl->m_id.isNull()) {
@@ -216,16 +296,17 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
     f->writeInt16(invisible);
     return;
   }
-  f->writeHardPointerId(impl->m_layerId);
-  const uint32_t ltCode =
-      impl->m_linetypeId.isNull()
-          ? (impl->m_linetypeKind == kVyDbLinetypeById ? 0u : impl->m_linetypeKind)
-          : 3u;
+  f->writeHardPointerId(layerId);
   dbEntFilingWriteTwoBits(f, ltCode);
   if (ltCode == 3)
     f->writeHardPointerId(impl->m_linetypeId);
   if (vyDwgAfter(version, VyDwgRelease::k2004)) {
-    const uint32_t matCode = impl->materialKind();
+    uint32_t matCode = impl->materialKind();
+    if (matCode == kVyDbMaterialById &&
+        impl->m_materialId == vyDbEntityStandardId(impl->m_pDatabase, [](VyDbDatabase* d) {
+          return d->byLayerMaterialId();
+        }))
+      matCode = kVyDbMaterialByLayer;
     dbEntFilingWriteTwoBits(f, matCode);
     if (matCode == 3)
       f->writeHardPointerId(impl->m_materialId);
@@ -235,7 +316,7 @@ void VyDbEntity::writeDwgFields(VyDbDwgFiler* f) const {
   if (psType <= 3) {
     dbEntFilingWriteTwoBits(f, psType);
     if (psType == 3)
-      f->writeHardPointerId(impl->m_plotStyleId);
+      f->writeHardPointerId(plotStyleNameId());
   }
   if (vyDwgAfter(version, VyDwgRelease::k2007)) {
     for (const VyDbObjectId& id : impl->m_visualStyleIds) {
@@ -323,11 +404,15 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
   } else {
     dbEntFilingReadReactorsAndDictionary(f, impl, version);
     // The mode names the owner: the model-space block (1 0) or the database's paper-space
-    // block (0 1).
-    VyDbDatabase* db = f->database();
-    if (db && !impl->m_id.isNull() && impl->m_id.stub()->ownerId().isNull()) {
-      const VyDbObjectId owner = modeHigh ? db->modelSpaceId() : db->paperSpaceVportId();
-      impl->m_id.stub()->setOwnerId(owner);
+    // block (0 1, and 1 1 too).
+    VyDbDatabase* db = f->database() ? f->database() : impl->m_pDatabase;
+    if (!impl->m_id.isNull()) {
+      const VyDbObjectId owner =
+          modeHigh && !modeLow
+              ? vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->modelSpaceId(); })
+              : vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->paperSpaceVportId(); });
+      if (!owner.isNull())
+        impl->m_id.stub()->setOwnerId(owner);
     }
   }
   VyDbObjectId layer;
@@ -367,9 +452,13 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
     flags = uint16_t(f->readInt16());
     index = int32_t(flags & 0x1FFu);
   }
-  // A damaged index becomes ByLayer.
-  if (index < 0 || index > 257)
+  // A damaged index is reported and becomes ByLayer.
+  if (index < 0 || index > 257) {
+    if (!impl->m_id.isNull())
+      dbEntFilingReportRead(this, f, VyString().format(u"Color index %d", int(index)),
+                            VyString(u"Set to ByLayer"), eInvalidInput, VyDbObjectId());
     index = 256;
+  }
   VyCmEntityColor::setColorIndex(impl->m_color, int16_t(index));
   impl->m_colorBookEntryId.setNull();
   if (flags & 0x8000u) {
@@ -410,7 +499,29 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
     const uint8_t lw = f->readUInt8();
     impl->m_lineweightIndex = lw > 31 ? VyDbEntityImpl::kLineweightByLayerIndex : lw;
   }
-  impl->m_layerId = layer;
+  // References that do not lead to a record are reported for resident entities; the layer then
+  // reads as layer "0" and the linetype becomes ByLayer.
+  const bool resident = !impl->m_id.isNull();
+  if (layer.isValid()) {
+    impl->m_layerId = layer;
+  } else {
+    impl->m_layerId.setNull();
+    // A null reference already reads as layer "0".
+    if (resident && !layer.isNull())
+      dbEntFilingReportRead(this, f,
+                            VyString().format(u"Layer Id %ls", dbEntFilingHandleText(layer).c_str()),
+                            VyString().format(u"Set to default Layer \"%ls\"", u"0"),
+                            eInvalidLayer, layer);
+  }
+  const VyDbObjectId linetype = impl->m_linetypeId;
+  if (!linetype.isNull() && (!linetype.isValid() || linetype.isErased())) {
+    impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
+    if (resident)
+      dbEntFilingReportRead(
+          this, f, VyString().format(u"LineType Id %ls", dbEntFilingHandleText(linetype).c_str()),
+          VyString().format(u"Set to default LineType \"%ls\"", u"ByLayer"), eUndefinedLineType,
+          linetype);
+  }
   return eOk;
 }
 
@@ -419,19 +530,78 @@ VyResult VyDbEntity::readDwgFields(VyDbDwgFiler* f) {
 namespace {
 
 void dbEntFilingWriteLinetype(VyDbDxfFiler* f, const VyDbEntityImpl* impl, bool upper) {
-  if (!impl->m_linetypeId.isNull()) {
-    f->writeName(6, vyDbSymbolRecordName(impl->m_linetypeId));
-    return;
-  }
-  if (impl->m_linetypeKind == kVyDbLinetypeByBlock)
+  switch (dbEntFilingLinetypeCode(impl)) {
+  case 1:
     f->writeName(6, VyString(upper ? u"BYBLOCK" : u"ByBlock"));
-  else if (impl->m_linetypeKind == kVyDbLinetypeContinuous)
+    break;
+  case 2:
     f->writeName(6, VyString(upper ? u"CONTINUOUS" : u"Continuous"));
+    break;
+  case 3:
+    f->writeName(6, vyDbSymbolRecordName(impl->m_linetypeId));
+    break;
+  default:
+    break;
+  }
 }
 
 void dbEntFilingWriteLayer(VyDbDxfFiler* f, const VyDbEntityImpl* impl) {
-  f->writeName(8,
-               impl->m_layerId.isNull() ? VyString(u"0") : vyDbSymbolRecordName(impl->m_layerId));
+  const VyDbObjectId layer = const_cast<VyDbEntityImpl*>(impl)->resolvedLayerId();
+  if (layer.isNull())
+    f->writeName(8, VyString(u"0"));
+  else if (!layer.isErased())
+    f->writeName(8, vyDbSymbolRecordName(layer));
+}
+
+// The space groups: 67 1 for an entity of the paper-space block; for the bag filer 67 and the
+// name of the layout of the entity's block (410) whenever the block has a layout.
+void dbEntFilingWriteSpace(VyDbDxfFiler* f, const VyDbEntity* e) {
+  VyDbDatabase* db = e->database();
+  const VyDbObjectId block = e->blockId();
+  if (f->filerType() != kVyDbBagFiler) {
+    if (!block.isNull() &&
+        block == vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->paperSpaceVportId(); }))
+      f->writeInt16(67, 1);
+    return;
+  }
+  VySmartPtr<VyDbObject> object;
+  const VyDbBlockTableRecord* record = nullptr;
+  if (!block.isNull() && block.openObjectCore(object, kVyDbForRead) == eOk)
+    record = VyDbBlockTableRecord::cast(object.get());
+  const VyDbObjectId layout = record ? record->layoutId() : VyDbObjectId();
+  VyString layoutName;
+  if (!layout.isNull() && db) {
+    VySmartPtr<VyDbObject> dictObject;
+    const VyDbObjectId dictId = db->layoutDictionaryId(false);
+    if (!dictId.isNull() && dictId.openObjectCore(dictObject, kVyDbForRead) == eOk)
+      if (const VyDbDictionary* dict = VyDbDictionary::cast(dictObject.get()))
+        dict->nameAt(layout, layoutName);
+  }
+  if (layout.isNull()) {
+    f->writeInt16(67, 0);
+    return;
+  }
+  const VyDbObjectId model =
+      vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->modelSpaceId(); });
+  f->writeInt16(67, block == model ? 0 : 1);
+  f->writeString(410, layoutName);
+}
+
+// Moves a read entity between the two spaces: an owner that is the one space block becomes the
+// other.
+void dbEntFilingMoveSpace(VyDbEntityImpl* impl, bool toPaper) {
+  VyDbStub* stub = impl->m_id.stub();
+  VyDbDatabase* db = impl->m_pDatabase;
+  if (!stub || !db)
+    return;
+  const VyDbObjectId model =
+      vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->modelSpaceId(); });
+  const VyDbObjectId paper =
+      vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->paperSpaceVportId(); });
+  const VyDbObjectId from = toPaper ? model : paper;
+  const VyDbObjectId to = toPaper ? paper : model;
+  if (!from.isNull() && !to.isNull() && stub->ownerId() == from)
+    stub->setOwnerId(to);
 }
 
 // A layer that an entity names before (or without) the tables defining it: looked up again once
@@ -470,6 +640,31 @@ private:
   VyString m_name;
 };
 
+// Whether the owner chain reaches the paper-space block before the model-space block.
+bool dbEntFilingInPaperSpace(const VyDbEntityImpl* impl) {
+  VyDbDatabase* db = impl->m_pDatabase;
+  VyDbStub* stub = impl->m_id.stub();
+  if (!db || !stub)
+    return false;
+  const VyDbObjectId model =
+      vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->modelSpaceId(); });
+  const VyDbObjectId paper =
+      vyDbEntityStandardId(db, [](VyDbDatabase* d) { return d->paperSpaceVportId(); });
+  if (paper.isNull())
+    return false;
+  // A chain longer than this loops back on itself.
+  constexpr int kMaxDepth = 4096;
+  VyDbObjectId owner = stub->ownerId();
+  for (int depth = 0; depth < kMaxDepth && !owner.isNull(); ++depth) {
+    if (owner == paper)
+      return true;
+    if (owner == model || !owner.stub())
+      return false;
+    owner = owner.stub()->ownerId();
+  }
+  return false;
+}
+
 // Blanks and tabs at both ends of a name.
 VyString dbEntFilingTrimmed(const VyString& name) {
   int32_t first = 0;
@@ -499,8 +694,7 @@ void VyDbEntity::writeDxfFields(VyDbDxfFiler* f) const {
   const bool defaults = f->includesDefaultValues();
   VyDbObject::writeDxfFields(f);
   f->writeSubclassMarker(VyString(u"AcDbEntity"));
-  if (f->filerType() == kVyDbBagFiler)
-    f->writeInt16(67, 0); // no layout is known for the entity's block
+  dbEntFilingWriteSpace(f, this);
   dbEntFilingWriteLayer(f, impl);
   dbEntFilingWriteLinetype(f, impl, vyDwgAtMost(version, VyDwgRelease::kR14));
   if (vyDwgAfter(version, VyDwgRelease::k2004) && !impl->m_materialId.isNull())
@@ -623,7 +817,7 @@ void VyDbEntity::readDxfGroup(VyDbDxfFiler* f, int32_t code, VyUInt8Array& graph
     f->readString(); // colour names need the colour dictionary
     break;
   case 67:
-    f->readInt16(); // the space blocks are not known here
+    dbEntFilingMoveSpace(impl, f->readInt16() != 0);
     break;
   case 284:
     impl->m_propertyBits = uint8_t((impl->m_propertyBits & ~3u) | (f->readUInt8() & 3u));
@@ -677,6 +871,7 @@ VyResult VyDbEntity::readDxfFields(VyDbDxfFiler* f) {
     return objectPart;
   if (!f->atSubclassData(u"AcDbEntity"))
     return eOk;
+  // The owner stays as read (group 330, or a 67 met before the subclass); a 67 below moves it.
   if (f->filerType() == kVyDbFileFiler)
     impl->m_explicitBits = VyDbEntityImpl::kExplicitAllFromFile;
   VyUInt8Array graphics;
@@ -700,6 +895,8 @@ void VyDbEntity::writeDxfFieldsR12(VyDbDxfFiler* f) const {
   const VyDbEntityImpl* impl = dbEntFilingReadable(this);
   if (vyDwgAfter(f->dwgVersion(), VyDwgRelease::kR9) && !impl->m_id.isNull())
     f->writeHandle(5, impl->m_id.handle());
+  if (dbEntFilingInPaperSpace(impl))
+    f->writeInt16(67, 1);
   dbEntFilingWriteLayer(f, impl);
   dbEntFilingWriteLinetype(f, impl, true);
   if (dbEntFilingMethod(impl->m_color) != VyCmEntityColor::kByLayer)

@@ -9,6 +9,7 @@
 #include "kit/database/objects/VyDbObjectId.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
+#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyString.h"
 
 // How a material is given (bits 3-4 of the property bits).
@@ -39,7 +40,20 @@ struct VyDbMaterialMapperData {
 };
 
 class VyDbEntity;
+class VyDbDatabase;
 class VyGiDrawableTraits;
+
+// A standard id of a database (layer "0", the ByLayer linetype, a space block), or null when the
+// tables it comes from cannot be read (a drawing still loading, a damaged or bare one).
+template <class Fn> VyDbObjectId vyDbEntityStandardId(VyDbDatabase* db, Fn&& fn) {
+  if (!db)
+    return VyDbObjectId();
+  try {
+    return fn(db);
+  } catch (const VyError&) {
+    return VyDbObjectId();
+  }
+}
 
 // One application's extended data, as an exploded entity inherits it.
 struct VyDbEntityXDataGroup {
@@ -117,6 +131,11 @@ public:
   const uint8_t* graphicsData(uint32_t& size) const;
 
   void setLinetypeRef(const VyDbObjectId& id, uint8_t kind);
+  // The ids as the entity answers them: a null id reads as layer "0" (kept once found), as the
+  // linetype record of the kind, and as the material of materialKind; null without database.
+  VyDbObjectId resolvedLayerId();
+  VyDbObjectId resolvedLinetypeId() const;
+  VyDbObjectId resolvedMaterialId() const;
   void setMaterialRef(const VyDbObjectId& id);
   // Copies the common properties of another entity's record (the thickness through setThickness).
   void copyTraitsFrom(const VyDbEntityImpl& other);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
@@ -353,6 +354,7 @@ TEST_F(DbEntityFilingTest, DxfColorNoneIsWrittenAsByLayer) {
 
 TEST_F(DbEntityFilingTest, DxfRoundTrip) {
   auto db = newDatabase();
+  VyDbDatabaseLoading(db.get()).setRawPSTYLEMODE(false);
   auto mat = DbObjTestObject::make();
   const VyDbObjectId matId = db->registerObject(mat.get());
   auto e = DbEntTestEntity::make();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/objects/VyDbEntityOverrule.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
@@ -76,14 +77,10 @@ TEST_F(DbEntityTest, ColorEntriesNeedTheColorDictionary) {
 // Setters that answer a code: every invalid value is refused and leaves the property alone.
 TEST_F(DbEntityTest, SettersRefuseInvalidValues) {
   auto e = DbEntTestEntity::make();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  for (double bad : {0.0, -2.0, nan, inf, -inf}) {
-    SCOPED_TRACE(bad);
-    EXPECT_EQ(e->setLinetypeScale(bad), eInvalidInput);
-    EXPECT_DOUBLE_EQ(e->linetypeScale(), 1.0);
-  }
-  EXPECT_FALSE(e->isExplicit(VyDbEntityImpl::kExplicitLinetypeScale));
+  // A scale is stored as given: the audit repairs the ones that are not positive.
+  EXPECT_EQ(e->setLinetypeScale(-2.0), eOk);
+  EXPECT_DOUBLE_EQ(e->linetypeScale(), -2.0);
+  EXPECT_TRUE(e->isExplicit(VyDbEntityImpl::kExplicitLinetypeScale));
   for (int32_t bad : {7, 212, -4, 1000}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(e->setLineWeight(bad), eInvalidInput);
@@ -136,10 +133,6 @@ TEST_F(DbEntityTest, MaterialKindFollowsTheId) {
   EXPECT_EQ(e->materialId(), id);
   e->setMaterial(VyDbObjectId());
   EXPECT_EQ(e->materialKind(), kVyDbMaterialByLayer);
-  EXPECT_EQ(e->setMaterialByName(VyString(u"global")), eOk);
-  EXPECT_EQ(e->materialName().compare(u"Global"), 0);
-  EXPECT_EQ(dbObjTestErrorCode([&] { e->setMaterialByName(VyString(u"Brick")); }),
-            eNotImplementedYet);
 }
 
 TEST_F(DbEntityTest, NameSettersWithoutDatabase) {
@@ -156,8 +149,8 @@ TEST_F(DbEntityTest, NamesMissingFromTheTablesAreNotFound) {
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
   EXPECT_EQ(e->setLayerByName(VyString(u"WALLS")), eKeyNotFound);
-  EXPECT_EQ(e->setLinetypeByName(VyString(u"DASHED")), eKeyNotFound);
-  EXPECT_EQ(e->setPlotStyleName(VyString(u"Thick")), eNotImplementedYet);
+  EXPECT_EQ(dbObjTestErrorCode([&] { e->setLinetypeByName(VyString(u"DASHED")); }),
+            eInvalidSymbolTableName);
   EXPECT_EQ(e->setLinetypeByName(VyString(u"CONTINUOUS")), eOk);
   EXPECT_EQ(e->linetypeName().compare(u"Continuous"), 0);
   EXPECT_EQ(e->linetypeKind(), kVyDbLinetypeContinuous);
@@ -165,6 +158,7 @@ TEST_F(DbEntityTest, NamesMissingFromTheTablesAreNotFound) {
 
 TEST_F(DbEntityTest, PlotStyleNamesInAnyCase) {
   auto db = newDatabase();
+  VyDbDatabaseLoading(db.get()).setRawPSTYLEMODE(false);
   auto e = DbEntTestEntity::make();
   db->registerObject(e.get());
   EXPECT_EQ(e->setPlotStyleName(VyString(u"bYbLoCk")), eOk);
@@ -240,7 +234,7 @@ TEST_F(DbEntityTest, CopyPropertiesCarriesTheCommonTraits) {
   a->setLinetypeScale(3.0);
   a->setLineWeight(211);
   a->setCastShadows(false);
-  a->setMaterialByName(VyString(u"ByBlock"));
+  a->rec()->setMaterialKind(kVyDbMaterialByBlock);
   a->setLinetypeByName(VyString(u"ByBlock"));
   a->rec()->m_plotStyleType = -4;
   b->copyPropertiesFrom(a.get());

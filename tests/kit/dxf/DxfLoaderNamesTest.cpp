@@ -7,6 +7,7 @@
 #include "kit/entities/curves/VyDbLine.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyError.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(DxfLoaderNamesTest, LayersBindByNameAndMissingOnesAreMadeAfterLoading) {
     EXPECT_EQ(line->layerName().compare(c.name), 0);
     // "DASHED" is no linetype of this drawing.
     EXPECT_EQ(line->linetypeKind(), kVyDbLinetypeByLayer);
-    EXPECT_TRUE(line->linetypeId().isNull());
+    EXPECT_EQ(line->linetypeId(), m_db->byLayerLinetypeId());
   }
 }
 
@@ -82,7 +83,13 @@ TEST_F(DxfLoaderNamesTest, SettersByNameFindRecordsOrAnswerKeyNotFound) {
   EXPECT_EQ(line->layerName().compare(u"WALLS"), 0);
   EXPECT_EQ(line->setLayerByName(VyString(u"NOWHERE")), eKeyNotFound);
   EXPECT_EQ(line->layerName().compare(u"WALLS"), 0);
-  EXPECT_EQ(line->setLinetypeByName(VyString(u"DASHED")), eKeyNotFound);
+  VyResult missing = eOk;
+  try {
+    line->setLinetypeByName(VyString(u"DASHED"));
+  } catch (const VyError& e) {
+    missing = e.code();
+  }
+  EXPECT_EQ(missing, eInvalidSymbolTableName);
   EXPECT_EQ(line->setLinetypeByName(VyString(u"continuous")), eOk);
   EXPECT_EQ(line->linetypeName().compare(u"Continuous"), 0);
 }
