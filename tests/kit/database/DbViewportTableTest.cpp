@@ -109,6 +109,34 @@ TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {
   EXPECT_EQ(got, "VTR_0.500_0.250_1.000_1.000_");
 }
 
+// A new record closed without a visual style takes "2dWireframe"; one that has a style keeps it.
+TEST_F(DbViewportTableTest, NewRecordTakesTheWireframeVisualStyleOnClose) {
+  VyDbObjectId wireframe, other;
+  {
+    VySmartPtr<VyDbDictionary> nod(new VyDbDictionary(), kVyRxObjAttach);
+    m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_db->registerObject(nod.get()));
+    VySmartPtr<VyDbDictionary> styles(new VyDbDictionary(), kVyRxObjAttach);
+    nod->putEntry(VyString(u"ACAD_VISUALSTYLE"), styles.get());
+    VySmartPtr<VyDbDictionary> w(new VyDbDictionary(), kVyRxObjAttach);
+    VySmartPtr<VyDbDictionary> o(new VyDbDictionary(), kVyRxObjAttach);
+    wireframe = styles->putEntry(VyString(u"2dWireframe"), w.get());
+    other = styles->putEntry(VyString(u"Realistic"), o.get());
+  }
+  const VyDbObjectId plain = add(u"*Active");
+  VyDbObjectId styled;
+  {
+    VySmartPtr<VyDbViewportTableRecord> r = newVport(u"Saved");
+    r->setVisualStyle(other);
+    styled = table(kVyDbForWrite)->add(r.get());
+  }
+  auto styleOf = [](const VyDbObjectId& id) {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForRead);
+    return VyDbViewportTableRecord::cast(o.get())->visualStyle();
+  };
+  EXPECT_EQ(styleOf(plain), wireframe);
+  EXPECT_EQ(styleOf(styled), other);
+}
+
 // ---- Safe division ----
 
 class DbViewportTableRoundTripTest : public DbViewportTableTest {
