@@ -12,6 +12,8 @@
 class VyDbStub;
 class VyGiDrawable;
 class VyGiFill;
+class VyGiMaterialColor;
+class VyGiTextureMap;
 class VyGiPalette;
 class VyGeVector3d;
 // Opaque records the traits carry through without reading them.
@@ -126,14 +128,50 @@ public:
   virtual int32_t selectionMarker() const = 0;
 };
 
+// What a material hands to the vectorizer when it is drawn. The enumerations travel as their
+// stored integers. A taker overrides what it uses; the rest is dropped.
 class VyGiMaterialTraits : public VyGiDrawableTraits {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiMaterialTraits);
+
+  virtual void setAmbient(const VyGiMaterialColor& color) {}
+  virtual void setDiffuse(const VyGiMaterialColor& color, const VyGiTextureMap& map) {}
+  virtual void setSpecular(const VyGiMaterialColor& color, const VyGiTextureMap& map,
+                           double gloss) {}
+  virtual void setReflection(const VyGiTextureMap& map) {}
+  virtual void setOpacity(double opacity, const VyGiTextureMap& map) {}
+  virtual void setBump(const VyGiTextureMap& map) {}
+  virtual void setRefraction(double index, const VyGiTextureMap& map) {}
+  virtual void setTranslucence(double value) {}
+  virtual void setSelfIllumination(double value) {}
+  virtual void setReflectivity(double value) {}
+  virtual void setIlluminationModel(int32_t model) {}
+  virtual void setChannelFlags(int32_t flags) {}
+  virtual void setMode(int32_t mode) {}
+  virtual void setColorBleedScale(double value) {}
+  virtual void setIndirectBumpScale(double value) {}
+  virtual void setReflectanceScale(double value) {}
+  virtual void setTransmittanceScale(double value) {}
+  virtual void setTwoSided(bool on) {}
+  virtual void setLuminanceMode(int32_t mode) {}
+  virtual void setLuminance(double value) {}
+  virtual void setNormalMap(const VyGiTextureMap& map, int32_t method, double strength) {}
+  virtual void setGlobalIllumination(int32_t mode) {}
+  virtual void setFinalGather(int32_t mode) {}
 };
 
+// What a layer hands to the vectorizer when it is drawn. A taker overrides what it uses.
 class VyGiLayerTraits : public VyGiDrawableTraits {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiLayerTraits);
+
+  virtual void setColor(const VyCmEntityColor& color) {}
+  // Type as VyGiSubEntityTraits::setPlotStyleName.
+  virtual void setPlotStyleName(int32_t type, VyDbStub* plotStyleNameId) {}
+  virtual void setLineType(VyDbStub* linetypeId) {}
+  virtual void setLineWeight(int32_t lineweight) {}
+  virtual void setMaterial(VyDbStub* materialId) {}
+  virtual void setTransparency(uint32_t transparency) {}
 };
 
 class VyGiLinetypeTraits : public VyGiDrawableTraits {

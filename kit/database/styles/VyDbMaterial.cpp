@@ -331,9 +331,44 @@ uint32_t VyDbMaterial::setAttributesHook(VyGiDrawableTraits* traits) const {
     else
       flags &= ~0x40000u;
   }
-  // The material traits interface takes no values yet; a taker learns the material through
-  // the flags and the object itself.
-  (void)VyGiMaterialTraits::cast(traits);
+  VyGiMaterialTraits* mt = VyGiMaterialTraits::cast(traits);
+  if (!mt)
+    return flags;
+  VyGiMaterialColor color;
+  VyGiTextureMap map;
+  double value = 0.0;
+  ambient(color);
+  mt->setAmbient(color);
+  diffuse(color, map);
+  mt->setDiffuse(color, map);
+  specular(color, map, value);
+  mt->setSpecular(color, map, value);
+  reflection(map);
+  mt->setReflection(map);
+  opacity(value, map);
+  mt->setOpacity(value, map);
+  bump(map);
+  mt->setBump(map);
+  refraction(value, map);
+  mt->setRefraction(value, map);
+  mt->setTranslucence(translucence());
+  mt->setSelfIllumination(selfIllumination());
+  mt->setReflectivity(reflectivity());
+  mt->setIlluminationModel(illuminationModel());
+  mt->setChannelFlags(channelFlags());
+  mt->setMode(mode());
+  mt->setColorBleedScale(colorBleedScale());
+  mt->setIndirectBumpScale(indirectBumpScale());
+  mt->setReflectanceScale(reflectanceScale());
+  mt->setTransmittanceScale(transmittanceScale());
+  mt->setTwoSided(twoSided());
+  mt->setLuminanceMode(luminanceMode());
+  mt->setLuminance(luminance());
+  int32_t method = 0;
+  normalMap(map, method, value);
+  mt->setNormalMap(map, method, value);
+  mt->setGlobalIllumination(globalIllumination());
+  mt->setFinalGather(finalGather());
   return flags;
 }
 

@@ -7,6 +7,8 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbRxMembers.h"
@@ -15,6 +17,7 @@
 #include "kit/database/styles/VyDbLineWeight.h"
 #include "kit/database/tables/VyDbLayerTableRecordImpl.h"
 #include "kit/database/tables/VyDbLayerTableRecordSupport.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
@@ -309,6 +312,19 @@ VyResult VyDbLayerTableRecord::setPlotStyleName(const VyString& name) {
 }
 
 VyString VyDbLayerTableRecord::plotStyleName() const {
+  VyDbDatabase* db = layerRecReadable(this)->m_pDatabase;
+  if (db && db->getPSTYLEMODE()) {
+    // Colour-dependent plot styles are named after the colour.
+    const int16_t index = colorIndex();
+    if (index == 0)
+      return VyString(u"ByBlock");
+    if (index >= 1 && index <= 255) {
+      VyString name;
+      name.format(u"Color_%d", int(index));
+      return name;
+    }
+    return VyString(u"ByLayer");
+  }
   const VyDbObjectId id = plotStyleNameId();
   const VyDbObjectId dictId = vyDbLayerPlotStyleDictionaryId(database());
   VySmartPtr<VyDbObject> obj = dictId.tryOpenObject(kVyDbForRead);
@@ -418,18 +434,57 @@ void VyDbLayerTableRecord::setDescription(const VyString& description) {
 // ---- Reconciled state ---------------------------------------------------------------------------
 
 bool VyDbLayerTableRecord::isReconciled() const {
+  checkReadable();
   const VyDbObjectId dictId = getExtensionDictionaryId();
   VySmartPtr<VyDbObject> obj = dictId.tryOpenObject(kVyDbForRead);
   const VyDbDictionary* dict = VyDbDictionary::cast(obj.get());
-  if (!dict || !dict->hasKey(VyString(kLayerRecReconciled)))
+  if (!dict)
     return false;
-  // The flag lives in an xrecord, which the kit cannot read yet.
-  throw VyError(eNotImplementedYet);
+  VySmartPtr<VyDbObject> xobj =
+      dict->getIdByKey(VyString(kLayerRecReconciled)).tryOpenObject(kVyDbForRead);
+  const VyDbXrecord* x = VyDbXrecord::cast(xobj.get());
+  if (!x)
+    return false;
+  VyResult decoded = eOk;
+  VySmartPtr<VyResBuf> first = x->getDataChain(database(), &decoded);
+  return first && first->restype() == 290 && vyDbRtIntOf(first.get()) != 0;
 }
 
 void VyDbLayerTableRecord::setIsReconciled(bool reconciled) {
   checkWritable();
-  throw VyError(eNotImplementedYet);
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(this, VyString(kLayerRecReconciled), true);
+  VyResult decoded = eOk;
+  VyDbRoundTripItems items = vyDbRtItemsOf(x->getDataChain(database(), &decoded).get());
+  if (!items.isEmpty() && items[0]->restype() == 290) {
+    if ((vyDbRtIntOf(items[0].get()) != 0) == reconciled)
+      return;
+    items.setAt(0, vyDbRtInt(290, reconciled ? 1 : 0));
+  } else {
+    items = VyDbRoundTripItems();
+    items.append(vyDbRtInt(290, reconciled ? 1 : 0));
+  }
+  VySmartPtr<VyResBuf> chain = vyDbRtChainOf(items);
+  x->setDataChain(chain.get(), database());
+}
+
+// ---- Cloning ------------------------------------------------------------------------------------
+
+bool VyDbLayerTableRecordImpl::addAsResolved(VyDbIdPair& pair, VyDbSymbolTable* table,
+                                             VyDbIdMapping& idMap, VyDbSymbolTableRecord* record) {
+  VyDbIdMappingImpl* map = VyDbIdMappingImpl::cast(&idMap);
+  VyDbDatabase* dest = table ? table->database() : idMap.destinationDatabase();
+  if (!map || !dest)
+    return VyDbSymbolTableRecordImpl::addAsResolved(pair, table, idMap, record);
+  const VyDb::DuplicateRecordCloning former = map->duplicateRecordCloning();
+  map->setDuplicateRecordCloning(dest->getVISRETAIN() ? VyDb::kDrcIgnore : VyDb::kDrcReplace);
+  try {
+    const bool added = VyDbSymbolTableRecordImpl::addAsResolved(pair, table, idMap, record);
+    map->setDuplicateRecordCloning(former);
+    return added;
+  } catch (...) {
+    map->setDuplicateRecordCloning(former);
+    throw;
+  }
 }
 
 // ---- Renaming and erasing -----------------------------------------------------------------------
@@ -466,10 +521,16 @@ VyResult VyDbLayerTableRecord::subErase(bool erasing) {
 
 uint32_t VyDbLayerTableRecord::setAttributesHook(VyGiDrawableTraits* traits) const {
   uint32_t flags = VyDbSymbolTableRecord::setAttributesHook(traits);
-  if (!traits || !VyGiLayerTraits::cast(traits))
+  VyGiLayerTraits* lt = traits ? VyGiLayerTraits::cast(traits) : nullptr;
+  if (!lt)
     return flags;
-  // The layer traits interface takes no values yet; the drawing flags carry the states.
   const VyDbLayerTableRecordImpl* d = layerRecData(this);
+  lt->setColor(d->m_color.toEntityColor());
+  lt->setPlotStyleName(3, plotStyleNameId().stub());
+  lt->setLineType(linetypeObjectId().stub());
+  lt->setLineWeight(lineWeight());
+  lt->setMaterial(materialId().stub());
+  lt->setTransparency(transparency());
   const uint8_t recFlags = d->getFlags();
   if (d->name().iCompare(u"0") == 0)
     flags |= 0x20000;

@@ -65,7 +65,8 @@ public:
   // Looks the name up in the plot style name dictionary: 26 "Key not found" (nothing changed)
   // when absent, 122 "No Database" outside a database.
   VyResult setPlotStyleName(const VyString& name);
-  // The key of the plot style's entry, "Normal" when there is no dictionary.
+  // With colour-dependent plot styles "Color_N" after the colour index ("ByBlock" for 0,
+  // "ByLayer" otherwise); else the key of the plot style's entry, "Normal" without a dictionary.
   VyString plotStyleName() const;
 
   // Unset, it reads as the database's "Global" material, which is then kept.
@@ -82,8 +83,8 @@ public:
   VyString description() const;
   void setDescription(const VyString& description);
 
-  // The flag of the extension-dictionary xrecord "ADSK_XREC_LAYER_RECONCILED"; false without it.
-  // Xrecords are not available yet: reading an existing entry and setting throw 3.
+  // The flag of the extension-dictionary xrecord "ADSK_XREC_LAYER_RECONCILED" (its first item,
+  // group 290); false without it. Setting makes the dictionary and xrecord when needed.
   bool isReconciled() const;
   void setIsReconciled(bool reconciled);
 

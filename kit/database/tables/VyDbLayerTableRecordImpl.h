@@ -30,6 +30,11 @@ public:
   virtual void setLinetypeId(const VyDbObjectId& id);
   virtual VyDbObjectId materialId(const VyDbLayerTableRecord* layer);
 
+  // The record base's step, with duplicates ignored while the destination keeps the layer
+  // settings of external references (VISRETAIN) and replaced otherwise.
+  bool addAsResolved(VyDbIdPair& pair, VyDbSymbolTable* table, VyDbIdMapping& idMap,
+                     VyDbSymbolTableRecord* record) override;
+
   // Drops the cached transparency, so that the next read takes it from the extended data.
   void dropTransparencyCache() { m_bTransparencyCached = false; }
 

@@ -111,13 +111,7 @@ void layerOlderRestoreRoundTrip(VyDbLayerTableRecord* layer, VyDbLayerTableRecor
       items.resize(pos);
     }
   }
-  if (items.isEmpty()) {
-    x.release();
-    vyDbRtRemoveEntry(layer, VyString(kVyDbRoundTripKey));
-  } else {
-    VySmartPtr<VyResBuf> rest = vyDbRtChainOf(items);
-    x->setFromRbChain(rest.get(), d->m_pDatabase);
-  }
+  vyDbRtPutBackOrRemove(layer, x, items, d->m_pDatabase);
 }
 
 } // namespace

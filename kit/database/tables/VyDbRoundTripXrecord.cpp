@@ -172,3 +172,14 @@ void vyDbRtDropEmptyDictionary(VyDbObject* object) {
     return;
   vyDbReleaseExtensionDictionary(object);
 }
+
+void vyDbRtPutBackOrRemove(VyDbObject* object, VySmartPtr<VyDbXrecord>& xrecord,
+                           const VyDbRoundTripItems& items, VyDbDatabase* database) {
+  if (items.isEmpty()) {
+    xrecord.release();
+    vyDbRtRemoveEntry(object, VyString(kVyDbRoundTripKey));
+  } else {
+    VySmartPtr<VyResBuf> rest = vyDbRtChainOf(items);
+    xrecord->setFromRbChain(rest.get(), database);
+  }
+}

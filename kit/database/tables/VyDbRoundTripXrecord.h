@@ -45,5 +45,9 @@ void vyDbRtWriteXrecord(VyDbObject* object, const VyString& key, const VyDbRound
 // Removes the entry from the object's extension dictionary, erases the removed object, and drops
 // the dictionary when it is left empty. Nothing without a dictionary or entry.
 void vyDbRtRemoveEntry(VyDbObject* object, const VyString& key);
+// After an after-load step took its items: writes what is left back into the xrecord, or, when
+// nothing is, releases it and removes its entry (dropping an emptied dictionary).
+void vyDbRtPutBackOrRemove(VyDbObject* object, VySmartPtr<VyDbXrecord>& xrecord,
+                           const VyDbRoundTripItems& items, VyDbDatabase* database);
 // Drops the object's extension dictionary when it has no entries.
 void vyDbRtDropEmptyDictionary(VyDbObject* object);

@@ -1,6 +1,8 @@
 // The concrete symbol tables: their class records, the records they take, their DXF table names,
 // the text style table's add and the layer table's audit.
 #include "kit/database/tables/VyDbSymbolTables.h"
+#include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
+#include "kit/database/tables/VyDbLayerTableRecord.h"
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
@@ -204,6 +206,24 @@ void vyDbAuditSymbolTable(VyDbSymbolTable* table, VyDbAuditInfo* audit) {
     table->tableImpl()->audit(table, audit);
 }
 
+// A layer made by the audit takes the default entry of the plot style name dictionary, which is
+// made when the drawing has none.
+static void symTabsGiveDefaultPlotStyle(VyDbDatabase* db, VyDbLayerTableRecord* layer) {
+  if (!db || !layer)
+    return;
+  VyDbObjectId dictId;
+  try {
+    dictId = db->plotStyleNameDictionaryId(true);
+  } catch (const VyError&) {
+    // A damaged named-objects dictionary leaves the layer without a plot style; the audit of
+    // that dictionary reports it.
+    return;
+  }
+  VySmartPtr<VyDbObject> obj = dictId.tryOpenObject(kVyDbForRead);
+  if (const VyDbDictionaryWithDefault* dict = VyDbDictionaryWithDefault::cast(obj.get()))
+    layer->setPlotStyleName(dict->defaultId());
+}
+
 // The layer checks run in the data part's audit, after the common ones.
 void VyDbLayerTable::audit(VyDbAuditInfo* info) { VyDbSymbolTable::audit(info); }
 
@@ -228,6 +248,7 @@ void SymTabsLayerImpl::audit(VyDbSymbolTable* table, VyDbAuditInfo* info) {
         table->promoteToWrite();
         layer->setName(VyString(u"0"));
         zero = table->add(layer);
+        symTabsGiveDefaultPlotStyle(db, VyDbLayerTableRecord::cast(layer));
       }
     }
   }

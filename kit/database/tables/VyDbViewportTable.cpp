@@ -210,13 +210,7 @@ void VportTabImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, i
     }
   });
   taken.release();
-  if (items.isEmpty()) {
-    x.release();
-    vyDbRtRemoveEntry(object, VyString(kVyDbRoundTripKey));
-  } else {
-    VySmartPtr<VyResBuf> rest = vyDbRtChainOf(items);
-    x->setFromRbChain(rest.get(), db);
-  }
+  vyDbRtPutBackOrRemove(object, x, items, db);
 }
 
 } // namespace

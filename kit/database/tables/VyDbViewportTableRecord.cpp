@@ -6,13 +6,16 @@
 #include <cmath>
 
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/dictionaries/VyDbXrecord.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbFiler.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbRxMembers.h"
+#include "kit/database/tables/VyDbRoundTripXrecord.h"
 #include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
@@ -303,9 +306,95 @@ void VyDbViewportTableRecordImpl::repairValues() {
 
 // ---- Older releases -----------------------------------------------------------------------------
 
+namespace {
+
+// The entry of the visual-style dictionary under the key; null when there is none.
+VyDbObjectId vportRecVisualStyleId(VyDbDatabase* db, const char16_t* key) {
+  VySmartPtr<VyDbObject> nodObj = db->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
+  const VyDbDictionary* nod = VyDbDictionary::cast(nodObj.get());
+  if (!nod)
+    return VyDbObjectId();
+  VySmartPtr<VyDbObject> dictObj =
+      nod->getIdByKey(VyString(u"ACAD_VISUALSTYLE")).tryOpenObject(kVyDbForRead);
+  const VyDbDictionary* styles = VyDbDictionary::cast(dictObj.get());
+  return styles ? styles->getIdByKey(VyString(key)) : VyDbObjectId();
+}
+
+VySmartPtr<VyResBuf> vportRecRtPoint(int32_t code, const VyGePoint3d& point) {
+  VySmartPtr<VyResBuf> rb = VyResBuf::createWithType(code);
+  rb->setPoint3d(point);
+  return rb;
+}
+
+// The UCS and render mode that releases 13 and 14 cannot hold, parked for the round trip.
+void vportRecWriteRoundTrip(VyDbViewportTableRecord* record, VyDbViewportTableRecordImpl* d) {
+  int32_t orthoType = 0;
+  record->isUcsOrthographic(orthoType, d->m_pDatabase);
+  VyDbRoundTripItems items;
+  items.append(vyDbRtText(102, VyString(u"UCS")));
+  items.append(vyDbRtInt(74, d->m_bUcsPerViewport ? 1 : 0));
+  items.append(vyDbRtInt(71, d->m_bUcsAssociated ? 1 : 0));
+  items.append(vportRecRtPoint(10, d->m_ucsOrigin));
+  items.append(vportRecRtPoint(10, VyGePoint3d(d->m_ucsXAxis.x, d->m_ucsXAxis.y, d->m_ucsXAxis.z)));
+  items.append(vportRecRtPoint(10, VyGePoint3d(d->m_ucsYAxis.x, d->m_ucsYAxis.y, d->m_ucsYAxis.z)));
+  items.append(vyDbRtReal(146, d->m_elevation));
+  items.append(vyDbRtInt(79, orthoType));
+  items.append(vyDbRtText(102, VyString(u"VIEW")));
+  items.append(vyDbRtInt(281, d->m_renderMode));
+  vyDbRtWriteXrecord(record, VyString(kVyDbRoundTripKey), items);
+}
+
+// Takes the parked UCS back: the items after the "UCS" key strictly in their order. A missing or
+// wrong item ends the reading there; what was read so far stays set.
+void vportRecReadRoundTrip(VyDbViewportTableRecord* record, VyDbViewportTableRecordImpl* d) {
+  VySmartPtr<VyDbXrecord> x = vyDbRtOpenXrecord(record, VyString(kVyDbRoundTripKey), false);
+  if (!x)
+    return;
+  VyResult decoded = eOk;
+  VyDbRoundTripItems items = vyDbRtItemsOf(x->rbChain(d->m_pDatabase, &decoded).get());
+  const int32_t at = vyDbRtFindKey(items, VyString(u"UCS"));
+  if (at < 0)
+    return;
+  uint32_t pos = static_cast<uint32_t>(at) + 1;
+  auto next = [&](int32_t code) -> const VyResBuf* {
+    if (pos >= items.length() || items[pos]->restype() != code)
+      throw VyError(eInvalidResBuf);
+    return items[pos++].get();
+  };
+  auto vec = [](const VyGePoint3d& p) { return VyGeVector3d(p.x, p.y, p.z); };
+  try {
+    d->m_bUcsPerViewport = vyDbRtIntOf(next(74)) != 0;
+    d->m_bUcsAssociated = vyDbRtIntOf(next(71)) != 0;
+    d->m_ucsOrigin = next(10)->getPoint3d();
+    d->m_ucsXAxis = vec(next(10)->getPoint3d());
+    d->m_ucsYAxis = vec(next(10)->getPoint3d());
+    d->m_elevation = next(146)->getDouble();
+    if (pos < items.length() && items[pos]->restype() == 340)
+      d->m_namedUcsId = next(340)->getObjectId(d->m_pDatabase);
+    if (pos < items.length() && items[pos]->restype() == 341)
+      d->m_baseUcsId = next(341)->getObjectId(d->m_pDatabase);
+    d->m_orthoUcsType = static_cast<int32_t>(vyDbRtIntOf(next(79)));
+    if (next(102)->getString() != u"VIEW")
+      throw VyError(eInvalidResBuf);
+    d->m_renderMode = static_cast<uint8_t>(vyDbRtIntOf(next(281)));
+  } catch (const VyError& e) {
+    if (e.code() != eInvalidResBuf)
+      throw;
+  }
+  items.removeSubArray(static_cast<uint32_t>(at), pos - 1);
+  vyDbRtPutBackOrRemove(record, x, items, d->m_pDatabase);
+}
+
+} // namespace
+
 void VyDbViewportTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_t saveType,
                                                       int32_t version) {
   VyDbAbstractViewTableRecordImpl::prepareForOlderSave(object, saveType, version);
+  VyDbViewportTableRecord* record = VyDbViewportTableRecord::cast(object);
+  if (record && saveType == 0 && vyDwgAtLeast(version, VyDwgRelease::kAC1010) &&
+      vyDwgAtMost(version, VyDwgRelease::kR14) && m_pDatabase &&
+      m_pDatabase->getHostServices()->getSaveRoundTrip())
+    vportRecWriteRoundTrip(record, this);
   // An AC1021 save of a drawing read from an older file gives the ambient colour index 250.
   if (vyDwgIs(version, VyDwgRelease::k2007) && m_pDatabase &&
       vyDwgBefore(m_pDatabase->fileVersion(), VyDwgRelease::k2007))
@@ -315,6 +404,8 @@ void VyDbViewportTableRecordImpl::prepareForOlderSave(VyDbObject* object, int32_
 void VyDbViewportTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType,
                                                         int32_t version) {
   VyDbAbstractViewTableRecordImpl::restoreAfterOlderLoad(object, saveType, version);
+  if (VyDbViewportTableRecord* record = VyDbViewportTableRecord::cast(object))
+    vportRecReadRoundTrip(record, this);
   if (!m_visualStyleId.isNull() || !m_pDatabase)
     return;
   // The visual style that matches the render mode, from the visual-style dictionary.
@@ -323,14 +414,16 @@ void VyDbViewportTableRecordImpl::restoreAfterOlderLoad(VyDbObject* object, int3
     m_renderMode = 0;
   else
     key = vyDbVisualStyleNameForRenderMode(m_renderMode);
-  VySmartPtr<VyDbObject> nodObj =
-      m_pDatabase->namedObjectsDictionaryId().tryOpenObject(kVyDbForRead);
-  const VyDbDictionary* nod = VyDbDictionary::cast(nodObj.get());
-  if (!nod)
-    return;
-  VySmartPtr<VyDbObject> dictObj =
-      nod->getIdByKey(VyString(u"ACAD_VISUALSTYLE")).tryOpenObject(kVyDbForRead);
-  const VyDbDictionary* styles = VyDbDictionary::cast(dictObj.get());
-  if (styles)
-    m_visualStyleId = styles->getIdByKey(VyString(key));
+  m_visualStyleId = vportRecVisualStyleId(m_pDatabase, key);
+}
+
+void VyDbViewportTableRecord::subClose() {
+  VyDbViewportTableRecordImpl* d = vportRecData(this);
+  VyDbDatabase* db = database();
+  // The active record's UCS would become the drawing's UCS here while tile mode is on; the
+  // database cannot set its current UCS yet, so that step waits for it.
+  if (db && isModified() && !isUndoing() && !db->isRecomputeSuppressed() && isNewObject() &&
+      !isErased() && d->m_visualStyleId.isNull())
+    d->m_visualStyleId = vportRecVisualStyleId(db, u"2dWireframe");
+  VyDbAbstractViewTableRecord::subClose();
 }

@@ -88,4 +88,9 @@ public:
   void audit(VyDbAuditInfo* audit) override;
 
   VyDbViewportTableRecordImpl* viewportImpl() const;
+
+protected:
+  // After a change (not during undo, not while recomputation is suppressed): a new record
+  // without visual style takes "2dWireframe" from the visual-style dictionary.
+  void subClose() override;
 };

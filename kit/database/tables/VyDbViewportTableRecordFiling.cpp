@@ -428,8 +428,9 @@ void VyDbViewportTableRecord::audit(VyDbAuditInfo* audit) {
     s.format(pattern, value);
     return s;
   };
-  // The database does not keep the measurement setting yet: imperial spacing.
-  const double defaultSpacing = 0.5;
+  // A metric drawing spaces its snap by 10 units, an imperial one by half a unit.
+  VyDbDatabase* db = database();
+  const double defaultSpacing = db && db->getMEASUREMENT() == VyDb::kMetric ? 10.0 : 0.5;
   VyGePoint2d& snap = d->m_snapSpacing;
   if (!(snap.x >= 1e-13))
     if (report(fmt(u"Snap X increment %g", snap.x), VyString(u"Not >0"),

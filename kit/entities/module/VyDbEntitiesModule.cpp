@@ -9,6 +9,7 @@
 #include "kit/entities/curves/VyDbArc.h"
 #include "kit/entities/text/VyDbAttribute.h"
 #include "kit/entities/text/VyDbAttributeDefinition.h"
+#include "kit/database/styles/VyAveModule.h"
 #include "kit/database/services/VyDbAuditController.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/entities/curves/VyDbCircle.h"
@@ -73,6 +74,7 @@ const EntModStep kEntModSteps[] = {
   VY_ENTMOD_ROW(VyDbMText, u"AcDbMText", kEntModStopFixedTypes),
   VY_ENTMOD_ROW(VyDbPolyline, u"AcDbPolyline", kEntModStopFixedTypes),
   // Start step 10.
+  VY_ENTMOD_ROW(VyAveModule, u"VyAveModule", kEntModStopExtensions),
   VY_ENTMOD_ROW(VyDbCurvePE, u"VyDbCurvePE", kEntModStopExtensions),
   VY_ENTMOD_ROW(VyDbField, u"AcDbField", kEntModStopExtensions),
   VY_ENTMOD_ROW(VyDbFieldList, u"AcDbFieldList", kEntModStopExtensions),

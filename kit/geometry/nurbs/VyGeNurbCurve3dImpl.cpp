@@ -200,16 +200,17 @@ bool nurbDataClampToNaturalRange(NurbDataBuild& b, int p, double tol) {
 }
 
 // Checks the data and prepares the stored form: the accepted knot layouts, the end-multiplicity
-// clean-up and the clamping. eOk, eInvalidInput (malformed data) or eNotImplementedYet (a
-// periodic curve that would need a closing span).
+// clean-up and the clamping. eOk, eGeneralModelingFailure (knots or counts that make no curve),
+// eInvalidInput (a degree out of range, values that are not numbers, weights that are not
+// positive) or eNotImplementedYet (a periodic curve that would need a closing span).
 VyResult nurbDataPrepare(int p, const double* K, int m, double knotTol, const VyGePoint3d* P, int n,
                          const double* W, bool isPeriodic, NurbDataBuild& out) {
-  if (p < 1 || p > VyGe_NurbCurve3dImpl::kMaxDegree || n <= p || m <= 0 || !K || !P)
+  if (p < 1 || p > VyGe_NurbCurve3dImpl::kMaxDegree || !K || !P)
     return eInvalidInput;
   if (!std::isfinite(knotTol) || knotTol < 0.0)
     return eInvalidInput;
-  if (!nurbDataKnotsValid(K, m))
-    return eInvalidInput;
+  if (n <= p || m <= 0 || !nurbDataKnotsValid(K, m))
+    return eGeneralModelingFailure;
   out.points.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     if (!nurbDataFinite(P[i]))
@@ -241,17 +242,17 @@ VyResult nurbDataPrepare(int p, const double* K, int m, double knotTol, const Vy
   } else if (int64_t(m) == full) {
     U.assign(K, K + m);
   } else {
-    return eInvalidInput;
+    return eGeneralModelingFailure;
   }
   const int N = static_cast<int>(out.points.size());
   if (!nurbDataKnotsValid(U.data(), static_cast<int64_t>(U.size())))
-    return eInvalidInput;
+    return eGeneralModelingFailure;
   // The natural range must be more than a point.
   if (!(U[N] - U[p] > knotTol))
-    return eInvalidInput;
+    return eGeneralModelingFailure;
   nurbDataTrimEndMultiplicity(out, p, knotTol);
   if (!nurbDataClampToNaturalRange(out, p, std::max(knotTol, 1e-8)))
-    return eInvalidInput;
+    return eGeneralModelingFailure;
   for (const NurbDataHPoint& h : out.points)
     if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z) || !(h.w > 0.0) ||
         !std::isfinite(h.w))
@@ -503,7 +504,7 @@ VyGeSplineEnt3dImpl& VyGe_NurbCurve3dImpl::setKnotAt(int index, double value) {
     throw VyError_InvalidIndex();
   if (!std::isfinite(value) || (index > 0 && value < m_knots[index - 1]) ||
       (index + 1 < m && value > m_knots[index + 1])) {
-    vyGeReportError(eInvalidInput);
+    vyGeReportError(eGeneralModelingFailure);
     return *this;
   }
   purgeFitData();
@@ -911,7 +912,7 @@ bool VyGe_NurbCurve3dImpl::set(int degree, const VyGeKnotVector& knots,
                                const VyGeDoubleArray& weights, bool isPeriodic) {
   const uint32_t n = controlPoints.length();
   if (n > 0 && !weights.isEmpty() && weights.length() != n) {
-    vyGeReportError(eInvalidInput);
+    vyGeReportError(eGeneralModelingFailure);
     return false;
   }
   if (n > static_cast<uint32_t>(INT32_MAX)) {
@@ -930,8 +931,12 @@ bool VyGe_NurbCurve3dImpl::setNurbsData(int degree, const double* knots, int num
   if (numControlPoints <= 0) {
     // Knots without control points (a reader may deliver them first).
     if (numControlPoints < 0 || degree < 0 || degree > kMaxDegree || numKnots < 0 ||
-        (numKnots > 0 && !knots) || !nurbDataKnotsValid(knots, numKnots)) {
+        (numKnots > 0 && !knots)) {
       vyGeReportError(eInvalidInput);
+      return false;
+    }
+    if (!nurbDataKnotsValid(knots, numKnots)) {
+      vyGeReportError(eGeneralModelingFailure);
       return false;
     }
     if (purge)

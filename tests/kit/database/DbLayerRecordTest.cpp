@@ -13,6 +13,7 @@
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/core/VyDbDatabaseLoading.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbLayerTableRecordImpl.h"
@@ -24,10 +25,13 @@
 #include "kit/database/tables/VyDbViewportTableRecord.h"
 #include "kit/database/objects/VyDbXDataItems.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
+#include "kit/runtime/VyCmEntityColor.h"
 #include "kit/runtime/VyGiDrawableTraits.h"
 #include "kit/runtime/VyRxClass.h"
 
 namespace {
+
+const char16_t* const kReconciledKey = u"ADSK_XREC_LAYER_RECONCILED";
 
 std::string dbLayerUtf8(const VyString& s) { return s.toUtf8(); }
 
@@ -207,6 +211,86 @@ TEST_F(DbLayerTest, DrawingFlags) {
   EXPECT_TRUE(plain->worldDraw(nullptr)); // no overrides: good for every viewport
 }
 
+namespace {
+
+// Records what a layer hands to its traits, in order.
+class LayerTraitsRecorder : public VyGiLayerTraits {
+public:
+  std::vector<std::string> calls;
+  VyCmEntityColor color;
+  int32_t plotStyleType = -1;
+  VyDbStub* linetype = nullptr;
+  int32_t lineweight = 0;
+  uint32_t transparency = 0;
+  void setColor(const VyCmEntityColor& c) override {
+    calls.push_back("color");
+    color = c;
+  }
+  void setPlotStyleName(int32_t type, VyDbStub*) override {
+    calls.push_back("plotStyle");
+    plotStyleType = type;
+  }
+  void setLineType(VyDbStub* id) override {
+    calls.push_back("linetype");
+    linetype = id;
+  }
+  void setLineWeight(int32_t lw) override {
+    calls.push_back("lineweight");
+    lineweight = lw;
+  }
+  void setMaterial(VyDbStub*) override { calls.push_back("material"); }
+  void setTransparency(uint32_t t) override {
+    calls.push_back("transparency");
+    transparency = t;
+  }
+};
+
+} // namespace
+
+TEST_F(DbLayerTest, DrawingPassesTheLayerTraitsInOrder) {
+  installStandardTables();
+  VySmartPtr<VyDbLayerTableRecord> l = open(addLayer(u"T"));
+  VyCmColor red;
+  red.setColorIndex(1);
+  l->setColor(red);
+  l->setLineWeight(211);
+  EXPECT_EQ(l->setTransparency(0x020000FFu), eOk);
+  VyStaticRxObject<LayerTraitsRecorder> traits;
+  l->setAttributes(&traits);
+  EXPECT_EQ(traits.calls, (std::vector<std::string>{"color", "plotStyle", "linetype", "lineweight",
+                                                    "material", "transparency"}));
+  EXPECT_EQ(traits.color.colorIndex(), 1);
+  EXPECT_EQ(traits.plotStyleType, 3);
+  EXPECT_EQ(traits.linetype, m_continuous.stub()) << "the unset linetype reads as Continuous";
+  EXPECT_EQ(traits.lineweight, 211);
+  EXPECT_EQ(traits.transparency, 0x020000FFu);
+}
+
+TEST_F(DbLayerTest, AuditMadeLayerZeroTakesTheDefaultPlotStyle) {
+  m_layers = installTable(VyDbDatabase::kLayerTable, new VyDbLayerTable());
+  addLayer(u"A");
+  VyDbObjectId normal;
+  {
+    VySmartPtr<VyDbDictionary> nod(new VyDbDictionary(), kVyRxObjAttach);
+    m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_db->registerObject(nod.get()));
+    VySmartPtr<VyDbDictionaryWithDefault> styles(new VyDbDictionaryWithDefault(), kVyRxObjAttach);
+    nod->putEntry(VyString(u"ACAD_PLOTSTYLENAME"), styles.get());
+    VySmartPtr<DbFilingPlainObject> n(new DbFilingPlainObject(), kVyRxObjAttach);
+    normal = styles->putEntry(VyString(u"Normal"), n.get());
+    styles->setDefaultId(normal);
+  }
+  VyDbAuditInfo audit(true);
+  {
+    VySmartPtr<VyDbObject> o = m_layers.openOrThrow(kVyDbForWrite);
+    VyDbLayerTable::cast(o.get())->audit(&audit);
+  }
+  EXPECT_EQ(audit.numFixes(), 2) << "made, then moved to the front";
+  VySmartPtr<VyDbObject> o = m_layers.openOrThrow(kVyDbForRead);
+  const VyDbObjectId zero = VyDbLayerTable::cast(o.get())->getIdByName(VyString(u"0"));
+  ASSERT_FALSE(zero.isNull());
+  EXPECT_EQ(open(zero, kVyDbForRead)->layerImpl()->m_plotStyleNameId, normal);
+}
+
 TEST_F(DbLayerTest, HiddenNames) {
   VySmartPtr<VyDbLayerTableRecord> l = newLayer(u"Secret");
   l->setIsHidden(true);
@@ -373,14 +457,57 @@ TEST_F(DbLayerTest, DescriptionCompletesShortData) {
             (std::vector<std::pair<int32_t, std::string>>{{1000, "first"}, {1000, "second"}}));
 }
 
-TEST_F(DbLayerTest, ReconciledFlagWithoutXrecordIsFalse) {
-  VySmartPtr<VyDbLayerTableRecord> l = newLayer(u"A");
-  EXPECT_FALSE(l->isReconciled());
-  EXPECT_EQ(dbObjTestErrorCode([&] { l->setIsReconciled(true); }), eNotImplementedYet);
+TEST_F(DbLayerTest, ReconciledFlagLivesInItsXrecord) {
+  VyDbXrecord::rxInit();
+  VyDbXrecordIterator::rxInit();
+  installStandardTables();
+  {
+    VySmartPtr<VyDbLayerTableRecord> l = open(addLayer(u"A"));
+    EXPECT_FALSE(l->isReconciled()) << "no xrecord";
+    l->setIsReconciled(true);
+    EXPECT_TRUE(l->isReconciled());
+    const VyDbRoundTripItems items = vyDbRtReadXrecord(l.get(), VyString(kReconciledKey));
+    ASSERT_EQ(items.length(), 1u);
+    EXPECT_EQ(items[0]->restype(), 290);
+    l->setIsReconciled(false);
+    EXPECT_FALSE(l->isReconciled());
+    EXPECT_EQ(vyDbRtReadXrecord(l.get(), VyString(kReconciledKey)).length(), 1u);
+
+    // An xrecord whose first item is not the flag reads false and is replaced by the flag alone.
+    VyDbRoundTripItems other;
+    other.append(vyDbRtText(1, VyString(u"x")));
+    other.append(vyDbRtInt(290, 1));
+    vyDbRtWriteXrecord(l.get(), VyString(kReconciledKey), other);
+    EXPECT_FALSE(l->isReconciled());
+    l->setIsReconciled(true);
+    const VyDbRoundTripItems now = vyDbRtReadXrecord(l.get(), VyString(kReconciledKey));
+    ASSERT_EQ(now.length(), 1u);
+    EXPECT_EQ(now[0]->restype(), 290);
+    EXPECT_TRUE(l->isReconciled());
+  }
+  VyDbXrecordIterator::rxUninit();
+  VyDbXrecord::rxUninit();
+}
+
+TEST_F(DbLayerTest, ColourDependentPlotStyleNameFollowsTheColour) {
+  installStandardTables();
+  VySmartPtr<VyDbLayerTableRecord> l = open(addLayer(u"C"));
+  ASSERT_TRUE(m_db->getPSTYLEMODE());
+  const struct {
+    VyCmColor color;
+    const char* name;
+  } cases[] = {{VyCmColor(VyCmEntityColor::kForeground), "Color_7"},
+               {[] { VyCmColor c; c.setColorIndex(1); return c; }(), "Color_1"},
+               {[] { VyCmColor c; c.setColorIndex(255); return c; }(), "Color_255"}};
+  for (const auto& c : cases) {
+    l->setColor(c.color);
+    EXPECT_EQ(dbLayerUtf8(l->plotStyleName()), c.name);
+  }
 }
 
 TEST_F(DbLayerTest, PlotStyleAndMaterialFromTheDatabaseDictionaries) {
   installStandardTables();
+  VyDbDatabaseLoading(m_db.get()).setRawPSTYLEMODE(false); // named plot styles
   VyDbObjectId normal, bold, global;
   {
     VySmartPtr<VyDbDictionary> nod(new VyDbDictionary(), kVyRxObjAttach);
@@ -987,6 +1114,8 @@ TEST_F(DbLayerRoundTripTest, ChangedColourIndexKeepsTheIndex) {
 }
 
 TEST_F(DbLayerRoundTripTest, NothingToKeepWritesNothing) {
+  // Named plot styles: a colour-dependent drawing would keep the name "Color_7".
+  VyDbDatabaseLoading(m_db.get()).setRawPSTYLEMODE(false);
   // An upper-case name: release 14 keeps it as it is.
   const VyDbObjectId id = addLayer(u"PLAIN");
   VySmartPtr<VyDbLayerTableRecord> l = open(id);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "kit/database/styles/VyAveModule.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyGiMaterialTexture.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "tests/kit/database/DbMaterialTestSupport.h"
@@ -12,7 +17,112 @@ namespace {
 
 class DbMaterialTest : public DbMaterialTestBase {};
 
+// Records what a material hands to its traits, in order.
+class MaterialTraitsRecorder : public VyGiMaterialTraits {
+public:
+  std::vector<std::string> calls;
+  VyGiMaterialColor diffuseColor;
+  std::string diffuseFile;
+  double gloss = 0.0, translucence = 0.0, luminance = 0.0, normalStrength = 0.0;
+  bool twoSided = false;
+  int32_t finalGather = -1;
+
+  void setAmbient(const VyGiMaterialColor&) override { calls.push_back("ambient"); }
+  void setDiffuse(const VyGiMaterialColor& c, const VyGiTextureMap& m) override {
+    calls.push_back("diffuse");
+    diffuseColor = c;
+    diffuseFile = m.fileName().toUtf8();
+  }
+  void setSpecular(const VyGiMaterialColor&, const VyGiTextureMap&, double g) override {
+    calls.push_back("specular");
+    gloss = g;
+  }
+  void setReflection(const VyGiTextureMap&) override { calls.push_back("reflection"); }
+  void setOpacity(double, const VyGiTextureMap&) override { calls.push_back("opacity"); }
+  void setBump(const VyGiTextureMap&) override { calls.push_back("bump"); }
+  void setRefraction(double, const VyGiTextureMap&) override { calls.push_back("refraction"); }
+  void setTranslucence(double v) override {
+    calls.push_back("translucence");
+    translucence = v;
+  }
+  void setSelfIllumination(double) override { calls.push_back("selfIllumination"); }
+  void setReflectivity(double) override { calls.push_back("reflectivity"); }
+  void setIlluminationModel(int32_t) override { calls.push_back("illuminationModel"); }
+  void setChannelFlags(int32_t) override { calls.push_back("channelFlags"); }
+  void setMode(int32_t) override { calls.push_back("mode"); }
+  void setColorBleedScale(double) override { calls.push_back("colorBleedScale"); }
+  void setIndirectBumpScale(double) override { calls.push_back("indirectBumpScale"); }
+  void setReflectanceScale(double) override { calls.push_back("reflectanceScale"); }
+  void setTransmittanceScale(double) override { calls.push_back("transmittanceScale"); }
+  void setTwoSided(bool on) override {
+    calls.push_back("twoSided");
+    twoSided = on;
+  }
+  void setLuminanceMode(int32_t) override { calls.push_back("luminanceMode"); }
+  void setLuminance(double v) override {
+    calls.push_back("luminance");
+    luminance = v;
+  }
+  void setNormalMap(const VyGiTextureMap&, int32_t, double strength) override {
+    calls.push_back("normalMap");
+    normalStrength = strength;
+  }
+  void setGlobalIllumination(int32_t) override { calls.push_back("globalIllumination"); }
+  void setFinalGather(int32_t mode) override {
+    calls.push_back("finalGather");
+    finalGather = mode;
+  }
+};
+
 } // namespace
+
+TEST_F(DbMaterialTest, DrawingPassesEveryPropertyToTheMaterialTraitsInOrder) {
+  VySmartPtr<VyDbMaterial> m = newMaterial();
+  VyGiMaterialColor red;
+  red.setMethod(1);
+  red.setFactor(0.5);
+  VyGiTextureMap wood;
+  wood.setFileName(VyString(u"wood.png"));
+  m->setDiffuse(red, wood);
+  m->setGloss(0.8);
+  m->setTranslucence(0.3);
+  m->setLuminance(2.5);
+  m->setTwoSided(false);
+  m->setFinalGather(3);
+  m->setNormalMap(VyGiTextureMap(), 0, 0.75);
+  VyStaticRxObject<MaterialTraitsRecorder> traits;
+  m->setAttributes(&traits);
+  EXPECT_EQ(traits.calls,
+            (std::vector<std::string>{
+                "ambient", "diffuse", "specular", "reflection", "opacity", "bump", "refraction",
+                "translucence", "selfIllumination", "reflectivity", "illuminationModel",
+                "channelFlags", "mode", "colorBleedScale", "indirectBumpScale",
+                "reflectanceScale", "transmittanceScale", "twoSided", "luminanceMode",
+                "luminance", "normalMap", "globalIllumination", "finalGather"}));
+  EXPECT_EQ(traits.diffuseColor.method(), 1);
+  EXPECT_EQ(traits.diffuseColor.factor(), 0.5);
+  EXPECT_EQ(traits.diffuseFile, "wood.png");
+  EXPECT_EQ(traits.gloss, 0.8);
+  EXPECT_EQ(traits.translucence, 0.3);
+  EXPECT_EQ(traits.luminance, 2.5);
+  EXPECT_FALSE(traits.twoSided);
+  EXPECT_EQ(traits.finalGather, 3);
+  EXPECT_EQ(traits.normalStrength, 0.75);
+}
+
+TEST_F(DbMaterialTest, AveModuleClassRecord) {
+  vyAveRegisterModuleClass();
+  VyRxClass* c = VyAveModule::desc();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name().compare(u"VyAveModule"), 0);
+  EXPECT_EQ(c->myParent(), VyRxModule::desc());
+  EXPECT_TRUE(c->dxfName().isEmpty());
+  EXPECT_TRUE(c->appName().isEmpty());
+  EXPECT_EQ(dbObjTestErrorCode([] { vyAveRegisterModuleClass(); }), eExtendedError);
+  vyAveUnregisterModuleClass();
+  EXPECT_EQ(VyAveModule::desc(), nullptr);
+  EXPECT_EQ(dbObjTestErrorCode([] { vyAveUnregisterModuleClass(); }), eNotInitializedYet);
+}
 
 TEST_F(DbMaterialTest, NewMaterialHoldsTheDefaults) {
   VySmartPtr<VyDbMaterial> m = newMaterial();

@@ -472,4 +472,26 @@ TEST_F(DbViewportRecordTest, AuditFixesViewportValues) {
   EXPECT_EQ(again.numErrors(), 0);
 }
 
+// The snap spacing an audit restores follows the drawing's measurement setting.
+TEST_F(DbViewportRecordTest, AuditSnapDefaultFollowsMeasurement) {
+  const struct {
+    VyDb::MeasurementValue measurement;
+    double spacing;
+    const char* fixText;
+  } cases[] = {{VyDb::kEnglish, 0.5, "Set to 0.5"}, {VyDb::kMetric, 10.0, "Set to 10"}};
+  for (const auto& c : cases) {
+    m_db->setMEASUREMENT(c.measurement);
+    VySmartPtr<VyDbViewportTableRecord> r = newVport();
+    m_db->registerObject(r.get());
+    r->viewportImpl()->m_snapSpacing = VyGePoint2d(0, 0);
+    VyDbAuditInfo audit(true);
+    r->audit(&audit);
+    EXPECT_EQ(r->snapIncrements(), VyGePoint2d(c.spacing, c.spacing)) << c.fixText;
+    ASSERT_EQ(audit.messages().length(), 2u) << c.fixText;
+    EXPECT_EQ(utf8(audit.messages()[0].defaultValue), c.fixText);
+    EXPECT_EQ(utf8(audit.messages()[1].defaultValue), c.fixText);
+    EXPECT_EQ(audit.numFixes(), 2);
+  }
+}
+
 } // namespace

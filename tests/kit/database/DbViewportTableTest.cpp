@@ -14,6 +14,7 @@
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/database/tables/VyDbSymbolTableImpl.h"
 #include "kit/database/tables/VyDbViewportTable.h"
+#include "kit/database/tables/VyDbViewportTableRecordImpl.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"
 
 namespace {
@@ -108,6 +109,34 @@ TEST_F(DbViewportTableTest, RoundTripNameHasPointsWhateverTheLocale) {
   EXPECT_EQ(got, "VTR_0.500_0.250_1.000_1.000_");
 }
 
+// A new record closed without a visual style takes "2dWireframe"; one that has a style keeps it.
+TEST_F(DbViewportTableTest, NewRecordTakesTheWireframeVisualStyleOnClose) {
+  VyDbObjectId wireframe, other;
+  {
+    VySmartPtr<VyDbDictionary> nod(new VyDbDictionary(), kVyRxObjAttach);
+    m_db->setRootObjectId(VyDbDatabase::kNamedObjectsDictionary, m_db->registerObject(nod.get()));
+    VySmartPtr<VyDbDictionary> styles(new VyDbDictionary(), kVyRxObjAttach);
+    nod->putEntry(VyString(u"ACAD_VISUALSTYLE"), styles.get());
+    VySmartPtr<VyDbDictionary> w(new VyDbDictionary(), kVyRxObjAttach);
+    VySmartPtr<VyDbDictionary> o(new VyDbDictionary(), kVyRxObjAttach);
+    wireframe = styles->putEntry(VyString(u"2dWireframe"), w.get());
+    other = styles->putEntry(VyString(u"Realistic"), o.get());
+  }
+  const VyDbObjectId plain = add(u"*Active");
+  VyDbObjectId styled;
+  {
+    VySmartPtr<VyDbViewportTableRecord> r = newVport(u"Saved");
+    r->setVisualStyle(other);
+    styled = table(kVyDbForWrite)->add(r.get());
+  }
+  auto styleOf = [](const VyDbObjectId& id) {
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForRead);
+    return VyDbViewportTableRecord::cast(o.get())->visualStyle();
+  };
+  EXPECT_EQ(styleOf(plain), wireframe);
+  EXPECT_EQ(styleOf(styled), other);
+}
+
 // ---- Safe division ----
 
 class DbViewportTableRoundTripTest : public DbViewportTableTest {
@@ -183,6 +212,73 @@ TEST_F(DbViewportTableRoundTripTest, OnlyReleases2000To2004WithTheSwitchOn) {
     EXPECT_EQ(vyDbRtReadXrecord(t.get(), VyString(kVyDbRoundTripKey)).isEmpty(), !c.written)
         << c.version;
   }
+}
+
+// The record's UCS travels through releases 13 and 14 in its own round-trip xrecord.
+TEST_F(DbViewportTableRoundTripTest, RecordUcsComesBackFromReleases13And14) {
+  const VyDbObjectId id = add(u"*Active");
+  const struct {
+    int32_t version;
+    bool roundTrip;
+    bool written;
+  } cases[] = {{21, true, true}, {19, true, true}, {23, true, false}, {21, false, false}};
+  for (const auto& c : cases) {
+    m_db->getHostServices()->setSaveRoundTrip(c.roundTrip);
+    VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForWrite);
+    VyDbViewportTableRecord* r = VyDbViewportTableRecord::cast(o.get());
+    VyDbViewportTableRecordImpl* d = r->viewportImpl();
+    d->m_bUcsPerViewport = true;
+    d->m_bUcsAssociated = false;
+    d->m_ucsOrigin = VyGePoint3d(1, 2, 3);
+    d->m_ucsXAxis = VyGeVector3d(0, 1, 0);
+    d->m_ucsYAxis = VyGeVector3d(-1, 0, 0);
+    d->m_elevation = 4.0;
+    d->m_renderMode = 2;
+    d->prepareForOlderSave(r, 0, c.version);
+    EXPECT_EQ(vyDbRtReadXrecord(r, VyString(kVyDbRoundTripKey)).isEmpty(), !c.written)
+        << c.version;
+    if (!c.written)
+      continue;
+    // What the older file gives back.
+    d->m_bUcsPerViewport = false;
+    d->m_bUcsAssociated = true;
+    d->m_ucsOrigin = VyGePoint3d();
+    d->m_ucsXAxis = VyGeVector3d(1, 0, 0);
+    d->m_ucsYAxis = VyGeVector3d(0, 1, 0);
+    d->m_elevation = 0.0;
+    d->m_renderMode = 0;
+    d->restoreAfterOlderLoad(r, 0, c.version);
+    EXPECT_TRUE(d->m_bUcsPerViewport);
+    EXPECT_FALSE(d->m_bUcsAssociated);
+    EXPECT_EQ(d->m_ucsOrigin, VyGePoint3d(1, 2, 3));
+    EXPECT_EQ(d->m_ucsXAxis, VyGeVector3d(0, 1, 0));
+    EXPECT_EQ(d->m_ucsYAxis, VyGeVector3d(-1, 0, 0));
+    EXPECT_EQ(d->m_elevation, 4.0);
+    EXPECT_EQ(d->m_renderMode, 2);
+    const VyDbObjectId dict = r->getExtensionDictionaryId();
+    EXPECT_TRUE(dict.isNull() || dict.isErased()) << "the consumed xrecord goes";
+  }
+}
+
+TEST_F(DbViewportTableRoundTripTest, MalformedRecordUcsStopsWhereItBreaks) {
+  const VyDbObjectId id = add(u"*Active");
+  VySmartPtr<VyDbObject> o = id.openOrThrow(kVyDbForWrite);
+  VyDbViewportTableRecord* r = VyDbViewportTableRecord::cast(o.get());
+  VyDbRoundTripItems items;
+  items.append(vyDbRtText(102, VyString(u"UCS")));
+  items.append(vyDbRtInt(74, 1));
+  items.append(vyDbRtInt(71, 0));
+  items.append(vyDbRtReal(146, 9.0)); // the origin is missing
+  vyDbRtWriteXrecord(r, VyString(kVyDbRoundTripKey), items);
+  VyDbViewportTableRecordImpl* d = r->viewportImpl();
+  d->m_bUcsAssociated = true;
+  d->restoreAfterOlderLoad(r, 0, 21);
+  EXPECT_TRUE(d->m_bUcsPerViewport) << "read before the break";
+  EXPECT_FALSE(d->m_bUcsAssociated) << "read before the break";
+  EXPECT_EQ(d->m_elevation, 0.0) << "not reached";
+  const VyDbRoundTripItems rest = vyDbRtReadXrecord(r, VyString(kVyDbRoundTripKey));
+  ASSERT_EQ(rest.length(), 1u) << "the consumed items are cut, the rest stays";
+  EXPECT_EQ(rest[0]->restype(), 146);
 }
 
 TEST_F(DbViewportTableRoundTripTest, ItemsOfOtherRecordsAndWrongCodesStay) {

@@ -225,7 +225,9 @@ TEST(GeNurbsData, ExcessEndMultiplicityIsRemoved) {
   nurbsTestExpectPoint(c.controlPointAt(0), P[1]);
 }
 
-TEST(GeNurbsData, MalformedDataIsRefusedWithCode5AndChangesNothing) {
+// Knots and counts that make no curve are a modelling failure (144); values that are not numbers,
+// weights that are not positive and a degree out of range are invalid input (5).
+TEST(GeNurbsData, MalformedDataIsRefusedAndChangesNothing) {
   const VyGePoint3dArray quad = nurbsTestQuad();
   const VyGeKnotVector bezier = nurbsTestKnots({0, 0, 0, 0, 1, 1, 1, 1});
   VyGePoint3dArray nanPoint = quad;
@@ -244,6 +246,7 @@ TEST(GeNurbsData, MalformedDataIsRefusedWithCode5AndChangesNothing) {
     VyGePoint3dArray points;
     VyGeDoubleArray weights;
     bool periodic;
+    int code;
   };
   const Case cases[] = {
       {"decreasing knots",
@@ -251,39 +254,39 @@ TEST(GeNurbsData, MalformedDataIsRefusedWithCode5AndChangesNothing) {
        nurbsTestKnots({0, 2, 1, 3}),
        nurbsTestPoints({{0, 0, 0}, {1, 0, 0}}),
        {},
-       false},
-      {"all knots equal", 3, nurbsTestKnots({1, 1, 1, 1, 1, 1, 1, 1}), quad, {}, false},
-      {"knot count", 3, nurbsTestKnots({0, 0, 0, 1, 1, 1}), quad, {}, false},
-      {"one knot short", 3, nurbsTestKnots({0, 0, 0, 0, 1, 1, 1}), quad, {}, false},
-      {"weight count", 3, bezier, quad, nurbsTestDoubles({1, 1, 1}), false},
-      {"NaN knot", 3, nurbsTestKnots({0, 0, 0, 0, kNurbsTestNaN, 1, 1, 1}), quad, {}, false},
-      {"NaN control point", 3, bezier, nanPoint, {}, false},
+       false, 144},
+      {"all knots equal", 3, nurbsTestKnots({1, 1, 1, 1, 1, 1, 1, 1}), quad, {}, false, 144},
+      {"knot count", 3, nurbsTestKnots({0, 0, 0, 1, 1, 1}), quad, {}, false, 144},
+      {"one knot short", 3, nurbsTestKnots({0, 0, 0, 0, 1, 1, 1}), quad, {}, false, 144},
+      {"weight count", 3, bezier, quad, nurbsTestDoubles({1, 1, 1}), false, 144},
+      {"NaN knot", 3, nurbsTestKnots({0, 0, 0, 0, kNurbsTestNaN, 1, 1, 1}), quad, {}, false, 144},
+      {"NaN control point", 3, bezier, nanPoint, {}, false, 5},
       {"infinite weight", 3, bezier, quad,
-       nurbsTestDoubles({1, std::numeric_limits<double>::infinity(), 1, 1}), false},
-      {"zero weight", 3, bezier, quad, nurbsTestDoubles({1, 0, 1, 1}), false},
-      {"negative weight", 3, bezier, quad, nurbsTestDoubles({1, -1, 1, 1}), false},
-      {"degree 0", 0, nurbsTestKnots({0, 1, 2, 3, 4}), quad, {}, false},
-      {"negative degree", -1, nurbsTestKnots({0, 1, 2, 3}), quad, {}, false},
-      {"degree too large", 26, VyGeKnotVector(57, manyKnots.data()), many, {}, false},
+       nurbsTestDoubles({1, std::numeric_limits<double>::infinity(), 1, 1}), false, 5},
+      {"zero weight", 3, bezier, quad, nurbsTestDoubles({1, 0, 1, 1}), false, 5},
+      {"negative weight", 3, bezier, quad, nurbsTestDoubles({1, -1, 1, 1}), false, 5},
+      {"degree 0", 0, nurbsTestKnots({0, 1, 2, 3, 4}), quad, {}, false, 5},
+      {"negative degree", -1, nurbsTestKnots({0, 1, 2, 3}), quad, {}, false, 5},
+      {"degree too large", 26, VyGeKnotVector(57, manyKnots.data()), many, {}, false, 5},
       {"too few control points",
        3,
        nurbsTestKnots({0, 0, 0, 0, 1, 1, 1}),
        nurbsTestPoints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}),
        {},
-       false},
+       false, 144},
       {"n + 1 knots without the periodic flag",
        3,
        nurbsTestKnots({0, 1, 2, 3, 4}),
        quad,
        {},
-       false},
+       false, 144},
   };
   for (const Case& k : cases) {
     VyGe_NurbCurve3dImpl c;
     nurbsTestLoadWithFitData(c);
     const NurbsTestThrown t =
         nurbsTestCatch([&] { c.set(k.degree, k.knots, k.points, k.weights, k.periodic); });
-    EXPECT_EQ(t.code, 5) << k.what;
+    EXPECT_EQ(t.code, k.code) << k.what;
     EXPECT_EQ(c.degree(), 3) << k.what;
     EXPECT_EQ(nurbsTestKnotValues(c.knots()), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}))
         << k.what;
@@ -299,7 +302,7 @@ TEST_F(NurbsDataQuietCallback, RefusalReturnsFalseWhenTheCallbackReturns) {
   nurbsTestLoadWithFitData(c);
   EXPECT_FALSE(c.set(3, nurbsTestKnots({0, 2, 1, 3, 4, 5, 6, 7}), nurbsTestQuad(),
                      VyGeDoubleArray(), false));
-  EXPECT_EQ(g_nurbsTestReported, (std::vector<int>{5}));
+  EXPECT_EQ(g_nurbsTestReported, (std::vector<int>{144}));
   EXPECT_TRUE(c.hasFitData());
   EXPECT_EQ(c.numControlPoints(), 4);
 }
@@ -351,7 +354,7 @@ TEST(GeNurbsData, KnotsOnlyStateIsBoundsChecked) {
       nurbsTestCatch([&] {
         c.set(2, nurbsTestKnots({0, kNurbsTestNaN}), VyGePoint3dArray(), VyGeDoubleArray(), false);
       }).code,
-      5);
+      144);
   EXPECT_EQ(c.numKnots(), 3);
 }
 
@@ -368,8 +371,8 @@ TEST(GeNurbsData, IndexedAccessorsAndSetters) {
   EXPECT_TRUE(c.hasFitData()) << "index errors change nothing";
 
   // A knot out of order or not a number is refused.
-  EXPECT_EQ(nurbsTestCatch([&] { c.setKnotAt(4, 2.0); }).code, 5);
-  EXPECT_EQ(nurbsTestCatch([&] { c.setKnotAt(4, kNurbsTestNaN); }).code, 5);
+  EXPECT_EQ(nurbsTestCatch([&] { c.setKnotAt(4, 2.0); }).code, 144);
+  EXPECT_EQ(nurbsTestCatch([&] { c.setKnotAt(4, kNurbsTestNaN); }).code, 144);
   EXPECT_EQ(nurbsTestCatch([&] { c.setControlPointAt(1, VyGePoint3d(kNurbsTestNaN, 0, 0)); }).code,
             5);
   EXPECT_TRUE(c.hasFitData());
@@ -658,7 +661,7 @@ TEST(GeNurbsData, HandleForwardsAndAssigns) {
   EXPECT_EQ(nurbsTestCatch([&] {
               VyGeNurbCurve3d bad(3, nurbsTestKnots({0, 1}), nurbsTestQuad());
             }).code,
-            5);
+            144);
 
   VyGeNurbCurve3d fit(nurbsTestPoints({{0, 0, 0}, {1, 0, 0}}), VyGeVector3d(), VyGeVector3d(),
                       false, false, VyGe::kUniform);
