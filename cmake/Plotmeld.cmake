@@ -39,15 +39,10 @@ function(plotmeld_pch_options target)
   endif()
 endfunction()
 
-# The test binaries' own code: the checked build optimises test bodies not at all, since the
-# sanitizers' checks in thousands of assertion macros cost more to optimise than the tests take to
-# run; the libraries under test keep the checked build's optimisation.
+# The test binaries' own code.
 function(plotmeld_test_options target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(PLOTMELD_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
   plotmeld_pch_options(${target})
 endfunction()
 
