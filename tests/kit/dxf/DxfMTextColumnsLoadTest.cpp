@@ -30,10 +30,11 @@ protected:
   bool erased(uint64_t handle) { return m_db->idForHandle(VyDbHandle(handle)).isErased(); }
 };
 
-DxfLoaderItems mtextRecord(const char* handle, const char* x, const char* text) {
+DxfLoaderItems mtextRecord(const char* handle, const char* x, const char* text,
+                           const char* attachment = "1") {
   return {{0, "MTEXT"},       {5, handle}, {100, "AcDbEntity"}, {8, "0"},
           {100, "AcDbMText"}, {10, x},     {20, "0"},           {30, "0"},
-          {40, "1"},          {41, "20"},  {71, "1"},           {1, text}};
+          {40, "1"},          {41, "20"},  {71, attachment},    {1, text}};
 }
 
 // The column settings: static columns, three of width 20 with a gutter of 1.
@@ -81,11 +82,12 @@ DxfLoaderItems closedSquare(const char* handle) {
 
 // A release-2000 file: the first text 100 with the given extended data, the column texts 101 and
 // 102, the frame polyline 103 and a line 104 that belongs to no text.
-std::string columnsFile(const DxfLoaderItems& xdata, const DxfLoaderItems& thirdColumn = {}) {
+std::string columnsFile(const DxfLoaderItems& xdata, const DxfLoaderItems& thirdColumn = {},
+                        const char* attachment = "1") {
   DxfLoaderItems items = {{0, "SECTION"}, {2, "HEADER"},    {9, "$ACADVER"},
                           {1, "AC1015"},  {9, "$HANDSEED"}, {5, "200"},
                           {0, "ENDSEC"},  {0, "SECTION"},   {2, "ENTITIES"}};
-  dxfLoaderAppend(items, mtextRecord("100", "0", "First."));
+  dxfLoaderAppend(items, mtextRecord("100", "0", "First.", attachment));
   if (!xdata.empty()) {
     dxfLoaderAppend(items, {{1001, "ACAD"}});
     dxfLoaderAppend(items, xdata);
@@ -137,6 +139,21 @@ TEST_F(DxfMTextColumnsLoadTest, ColumnTextsAndFrameFoldIntoOneTextWithThreeColum
   EXPECT_EQ(roundTripWarnings(), 0u);
 }
 
+// A centred or right-aligned text was moved to its first column when it was cut: three columns of
+// 20 with gutters of 1 are 62 wide.
+TEST_F(DxfMTextColumnsLoadTest, CentredAndRightAlignedTextsMoveBackFromTheirFirstColumn) {
+  const struct {
+    const char* attachment;
+    double x;
+  } cases[] = {{"2", 21.0}, {"6", 42.0}, {"7", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    ASSERT_TRUE(
+        loadOk(columnsFile(joined({columnInfo(), columns("101", "102")}), {}, c.attachment)));
+    EXPECT_EQ(mtextAt(0x100)->location(), VyGePoint3d(c.x, 0, 0));
+  }
+}
+
 TEST_F(DxfMTextColumnsLoadTest, FileWithoutColumnRecordsKeepsEveryText) {
   ASSERT_TRUE(loadOk(columnsFile({})));
   EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbMText", "AcDbMText", "AcDbMText",
@@ -166,6 +183,14 @@ TEST_P(DxfMTextColumnsDamagedTest, KeepsUnrelatedGeometryAndWarns) {
   EXPECT_GE(roundTripWarnings(), 1u);
 }
 
+DxfLoaderItems openPolyline(const char* handle) {
+  DxfLoaderItems items = closedSquare(handle);
+  for (auto& item : items)
+    if (item.first == 70)
+      item.second = "0";
+  return items;
+}
+
 const DxfLoaderItems kLineAsThirdColumn = {{0, "LINE"}, {5, "102"},        {100, "AcDbEntity"},
                                            {8, "0"},    {100, "AcDbLine"}, {10, "9"},
                                            {20, "9"},   {11, "8"},         {21, "8"}};
@@ -192,6 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                     borders("104"),
                     {},
                     {"AcDbMText", "AcDbMText", "AcDbMText", "AcDbPolyline", "AcDbLine"},
+                    "First."},
+        DamagedCase{"FrameHandleOfAnOpenPolyline",
+                    borders("102"),
+                    openPolyline("102"),
+                    {"AcDbMText", "AcDbMText", "AcDbPolyline", "AcDbPolyline", "AcDbLine"},
                     "First."},
         DamagedCase{"ColumnSettingsBreakOffBeforeAValue",
                     joined({DxfLoaderItems{{1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
