@@ -31,7 +31,7 @@ protected:
 };
 
 DxfLoaderItems mtextRecord(const char* handle, const char* x, const char* text,
-                           const char* attachment = "1") {
+                           const char* attachment = "1", const DxfLoaderItems& secondXData = {}) {
   return {{0, "MTEXT"},       {5, handle}, {100, "AcDbEntity"}, {8, "0"},
           {100, "AcDbMText"}, {10, x},     {20, "0"},           {30, "0"},
           {40, "1"},          {41, "20"},  {71, attachment},    {1, text}};
@@ -83,7 +83,7 @@ DxfLoaderItems closedSquare(const char* handle) {
 // A release-2000 file: the first text 100 with the given extended data, the column texts 101 and
 // 102, the frame polyline 103 and a line 104 that belongs to no text.
 std::string columnsFile(const DxfLoaderItems& xdata, const DxfLoaderItems& thirdColumn = {},
-                        const char* attachment = "1") {
+                        const char* attachment = "1", const DxfLoaderItems& secondXData = {}) {
   DxfLoaderItems items = {{0, "SECTION"}, {2, "HEADER"},    {9, "$ACADVER"},
                           {1, "AC1015"},  {9, "$HANDSEED"}, {5, "200"},
                           {0, "ENDSEC"},  {0, "SECTION"},   {2, "ENTITIES"}};
@@ -93,6 +93,10 @@ std::string columnsFile(const DxfLoaderItems& xdata, const DxfLoaderItems& third
     dxfLoaderAppend(items, xdata);
   }
   dxfLoaderAppend(items, mtextRecord("101", "21", "Second."));
+  if (!secondXData.empty()) {
+    dxfLoaderAppend(items, {{1001, "ACAD"}});
+    dxfLoaderAppend(items, secondXData);
+  }
   dxfLoaderAppend(items, thirdColumn.empty() ? mtextRecord("102", "42", "Third.") : thirdColumn);
   dxfLoaderAppend(items, closedSquare("103"));
   dxfLoaderAppend(items, {{0, "LINE"},
@@ -152,6 +156,19 @@ TEST_F(DxfMTextColumnsLoadTest, CentredAndRightAlignedTextsMoveBackFromTheirFirs
         loadOk(columnsFile(joined({columnInfo(), columns("101", "102")}), {}, c.attachment)));
     EXPECT_EQ(mtextAt(0x100)->location(), VyGePoint3d(c.x, 0, 0));
   }
+}
+
+// Two texts that name each other as a column: neither swallows the other, the load ends, and a
+// column text that both name goes to the one that takes it first (the second, whose step runs
+// while the first looks at it).
+TEST_F(DxfMTextColumnsLoadTest, TextsNamingEachOtherAsColumnsStaySeparate) {
+  ASSERT_TRUE(loadOk(columnsFile(joined({columnInfo(), columns("101", "102")}), {}, "1",
+                                 joined({columnInfo(), columns("100", "102")}))));
+  EXPECT_EQ(classesIn(nullptr),
+            (std::vector<std::string>{"AcDbMText", "AcDbMText", "AcDbPolyline", "AcDbLine"}));
+  EXPECT_EQ(mtextAt(0x100)->contents().toUtf8(), "First.");
+  EXPECT_EQ(mtextAt(0x101)->contents().toUtf8(), "Second.Third.");
+  EXPECT_GE(roundTripWarnings(), 2u);
 }
 
 TEST_F(DxfMTextColumnsLoadTest, FileWithoutColumnRecordsKeepsEveryText) {
