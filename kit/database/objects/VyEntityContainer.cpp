@@ -779,8 +779,24 @@ void VyEntityContainer::copyPropertiesForAll(const VyDbEntity* source) {
       e->copyPropertiesFrom(source, false);
   });
 }
-void VyEntityContainer::convertEntitiesAfterLoad(int32_t, int32_t) {
-  forEachOwnedForWrite(true, [&](VyDbEntity* e, bool) { e->restoreRoundTripXData(); });
+void VyEntityContainer::convertEntitiesAfterLoad(int32_t format, int32_t version) {
+  // The whole after-load step of each entity (at most once; it takes the round-trip extended data
+  // back as well): a DXF load reaches the entities only through here.
+  // One entity whose step fails is reported and the others go on: the drawing stays loaded.
+  forEachOwnedForWrite(true, [&](VyDbEntity* e, bool) {
+    VyDbDatabase* db = e->database();
+    try {
+      e->restoreAfterOlderLoadOnce(format, version, db ? db->auditInfo() : nullptr);
+    } catch (const VyError& error) {
+      VyDbHostAppServices* host = db ? db->getHostServices() : nullptr;
+      if (!host)
+        host = vyDbDefaultHostServices();
+      VyString line = vyDbObjectDescription(e);
+      line += u": ";
+      line += error.description();
+      host->warning(line);
+    }
+  });
 }
 void VyEntityContainer::prepareEntitiesForOlderSave(int32_t format, int32_t version) {
   forEachOwnedForWrite(true, [&](VyDbEntity* e, bool) { e->prepareForOlderSave(format, version); });

@@ -225,6 +225,21 @@ void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t f
     VySmartPtr<VyDbSymbolTable> table(object);
     hooksConvertObjectAfterLoad(table.get(), fileType, dataVersion, audit);
   }
+  // Every block, and through it every entity, gets its own after-load step (at most once: the
+  // blocks a table's step reached already are passed over). Release-12 files keep their entities
+  // as read: they hold none of the data these steps take back.
+  VySmartPtr<VyDbObject> blockTable;
+  if (vyDwgAfter(dataVersion, VyDwgRelease::kR12))
+    blockTable = database->blockTableId().tryOpenObject(kVyDbForRead);
+  if (blockTable) {
+    VySmartPtr<VyDbObject> object = blockTable;
+    VySmartPtr<VyDbBlockTable> blocks(object);
+    for (VySmartPtr<VyDbSymbolTableIterator> it = blocks->newIterator(); !it->done(); it->step()) {
+      VySmartPtr<VyDbObject> block = it->recordId().tryOpenObject(kVyDbForWrite);
+      if (block)
+        hooksConvertObjectAfterLoad(block.get(), fileType, dataVersion, audit);
+    }
+  }
 
   if (database->multiThreadedLoadingMode() == 1) {
     VySmartPtr<VyDbObject> object = database->blockTableId().tryOpenObject(kVyDbForRead);

@@ -2,12 +2,13 @@
 // The implementation record of a multiline text: the text style, the data and column records,
 // the background settings and the cache of the last layout.
 #include <cstdint>
+#include <vector>
 
-#include "kit/entities/text/TextStyleRef.h"
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
-#include "kit/entities/text/VyDbMTextData.h"
 #include "kit/database/objects/VyDbObjectId.h"
+#include "kit/database/styles/VyCmColor.h"
+#include "kit/entities/text/TextStyleRef.h"
+#include "kit/entities/text/VyDbMTextData.h"
 #include "kit/runtime/VyString.h"
 
 class VyDbMText;
@@ -17,6 +18,8 @@ class VyDbDwgFiler;
 class VyDbDxfFiler;
 class VyDbAuditInfo;
 class VyGeMatrix3d;
+class VyDbDatabase;
+class VyDbMTextRtCursor;
 
 // The laid-out fragments of the last layout. Layout fills it on demand; every change of a member
 // that layout reads empties it.
@@ -63,6 +66,9 @@ public:
   // The after-load step of older releases; an error of one text is reported, not passed on.
   void restoreAfterOlderLoadAudited(VyDbObject* object, int32_t saveType, int32_t version,
                                     VyDbAuditInfo* audit) override;
+  // Files before release 2018: the column and frame blocks of the "ACAD" extended data are read
+  // and removed, the column texts folded back into this text and the frame polylines erased.
+  void restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) override;
 
   // ---- Annotation scaling ----
   // Copies a context data into the own members; with a scale context the text height is scaled
@@ -74,6 +80,23 @@ public:
 
   // The angle of a direction in the plane of a normal, in [0, 2π) (up to 1e-10).
   static double rotationOfDirection(const VyGeVector3d& direction, const VyGeVector3d& normal);
+
+  // ---- Columns and frame of older files (after load) ----
+  void restoreColumnsAndFrame(VyDbMText* mtext, int32_t saveType, int32_t version);
+  void readRoundTripBlocks(VyDbMText* mtext, const VyUInt8Array& items, int32_t version,
+                           std::vector<VyDbObjectId>& framePolylines);
+  void moveAlongDirection(double distance);
+  // Readers of one block each, the cursor on the item after the begin marker; a damaged block
+  // throws 68 "Invalid ResBuf".
+  void readColumnInfoRoundTrip(VyDbMTextRtCursor& cursor);
+  void readColumnsRoundTrip(VyDbMTextRtCursor& cursor, VyDbDatabase* db);
+  void readTextBordersRoundTrip(VyDbMTextRtCursor& cursor, VyDbDatabase* db,
+                                std::vector<VyDbObjectId>& polylines);
+  void readDefinedHeightRoundTrip(VyDbMTextRtCursor& cursor, bool apply);
+  void eraseFramePolylines(VyDbMText* mtext, const std::vector<VyDbObjectId>& polylines);
+  // Appends the contents of the column texts and erases them; a named object that is no column
+  // text of this one (another class, another block, erased, claimed twice) stays, with a warning.
+  void joinColumnTexts(VyDbMText* mtext, int32_t saveType, int32_t version);
 
   // (textStyleId: the style id of the base, resolved by resolveTextStyle.)
   VyDbMTextData m_data;
