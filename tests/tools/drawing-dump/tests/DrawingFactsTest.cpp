@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/FixtureDrawings.h"
 #include "tests/tools/drawing-dump/DrawingDump.h"
@@ -34,10 +35,8 @@ struct DrawingFactsExpectedFailure {
   const char* path;
   const char* cause;
 };
-const DrawingFactsExpectedFailure kExpectedFailures[] = {
-    {"r11/entities-2d.dwg", "the release-12 DWG loader is not built yet (error 255)"},
-    {"r11/entities-3d.dwg", "the release-12 DWG loader is not built yet (error 255)"},
-};
+// Empty today: the release-12 DWG files, which wait for their loader, are in the known list.
+const std::vector<DrawingFactsExpectedFailure> kExpectedFailures = {};
 
 const char* drawingFactsExpectedCause(const std::string& path) {
   for (const DrawingFactsExpectedFailure& f : kExpectedFailures)
