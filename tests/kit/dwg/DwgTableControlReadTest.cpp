@@ -49,6 +49,7 @@ TEST_F(DwgTableControlReadTest, DimStyleTableReadWholeFromRealDrawings) {
   } cases[] = {
       {"2000/Line.dwg", {"27", "E1"}, {"27", "E1"}},
       {"2018/Line.dwg", {"27", "E1"}, {}},
+      {"r14/v.dwg", {"36"}, {}}, // release 14: no list after the records
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -74,34 +75,33 @@ TEST_F(DwgTableControlReadTest, DimStyleTableKeptIdsRoundTrip) {
   VyDbDimStyleTable* table = VyDbDimStyleTable::cast(obj.get());
   ASSERT_NE(table, nullptr);
 
+  const VyDbObjectId extras[] = {db->modelSpaceId(), db->layerTableId()};
+  // Reads the filer from its start: it must be used up, and the extra ids come back in order.
+  auto readBack = [&](VyDbDwgCopyFiler& filer) {
+    const int64_t end = filer.tell();
+    filer.rewind();
+    ASSERT_EQ(table->readDwgFields(&filer), eOk);
+    EXPECT_EQ(filer.tell(), end);
+    ASSERT_EQ(table->keptIds().length(), 2u);
+    EXPECT_EQ(table->keptIds()[0], extras[0]);
+    EXPECT_EQ(table->keptIds()[1], extras[1]);
+    EXPECT_EQ(table->numItems(), 2u);
+  };
+
   // A list as a file gives it: the record list, then a one-byte count and its hard pointers.
   VyStaticRxObject<VyDbDwgCopyFiler> hand;
   hand.setDatabase(db.get());
   table->VyDbSymbolTable::writeDwgFields(&hand);
-  const VyDbObjectId extras[] = {db->modelSpaceId(), db->layerTableId()};
   hand.writeUInt8(2);
   for (const VyDbObjectId& id : extras)
     hand.writeHardPointerId(id);
-  const int64_t end = hand.tell();
-  hand.rewind();
-  ASSERT_EQ(table->readDwgFields(&hand), eOk);
-  EXPECT_EQ(hand.tell(), end);
-  ASSERT_EQ(table->keptIds().length(), 2u);
-  EXPECT_EQ(table->keptIds()[0], extras[0]);
-  EXPECT_EQ(table->keptIds()[1], extras[1]);
+  readBack(hand);
 
   // Written and read again, the same fields come back.
   VyStaticRxObject<VyDbDwgCopyFiler> copy;
   copy.setDatabase(db.get());
   table->writeDwgFields(&copy);
-  const int64_t written = copy.tell();
-  copy.rewind();
-  ASSERT_EQ(table->readDwgFields(&copy), eOk);
-  EXPECT_EQ(copy.tell(), written);
-  ASSERT_EQ(table->keptIds().length(), 2u);
-  EXPECT_EQ(table->keptIds()[0], extras[0]);
-  EXPECT_EQ(table->keptIds()[1], extras[1]);
-  EXPECT_EQ(table->numItems(), 2u);
+  readBack(copy);
 }
 
 } // namespace
