@@ -4,7 +4,10 @@
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 
+#include <algorithm>
+
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/filers/VyDbDwgFiler.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
@@ -77,6 +80,12 @@ public:
   const SymTabsKind& m_kind;
 };
 
+class SymTabsDimStyleImpl : public SymTabsImpl {
+public:
+  SymTabsDimStyleImpl() : SymTabsImpl(kSymTabsDimStyle) {}
+  VyArray<VyDbObjectId> m_keptIds; // the ids after the record list, as the file gave them
+};
+
 class SymTabsLayerImpl : public SymTabsImpl {
 public:
   SymTabsLayerImpl() : SymTabsImpl(kSymTabsLayer) {}
@@ -128,8 +137,39 @@ VY_DB_DEFINE_FIXED_TABLE(VyDbViewportTable, VyDbAbstractViewTable, VyDbFixedType
 VyDbViewportTable::VyDbViewportTable(VyDbSymbolTableImpl* impl) : VyDbAbstractViewTable(impl) {}
 VY_DB_DEFINE_FIXED_TABLE_EX(VyDbRegAppTable, VyDbSymbolTable, VyDbFixedType::kRegAppTable,
                             u"AcDbRegAppTable", kSymTabsRegApp)
-VY_DB_DEFINE_FIXED_TABLE_EX(VyDbDimStyleTable, VyDbSymbolTable, VyDbFixedType::kDimStyleTable,
-                            u"AcDbDimStyleTable", kSymTabsDimStyle)
+VY_DB_DEFINE_FIXED_TABLE(VyDbDimStyleTable, VyDbSymbolTable, VyDbFixedType::kDimStyleTable,
+                         u"AcDbDimStyleTable", new SymTabsDimStyleImpl())
+VyDbDimStyleTable::VyDbDimStyleTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}
+
+VyResult VyDbDimStyleTable::readDwgFields(VyDbDwgFiler* filer) {
+  const VyResult r = VyDbSymbolTable::readDwgFields(filer);
+  if (r != eOk)
+    return r;
+  SymTabsDimStyleImpl* d = static_cast<SymTabsDimStyleImpl*>(tableImpl());
+  d->m_keptIds.clear();
+  if (!vyDwgAfter(filer->fileVersion(), VyDwgRelease::kR14))
+    return eOk;
+  // The count is one byte, so the list stays small whatever the file says.
+  const int32_t n = filer->readUInt8();
+  for (int32_t i = 0; i < n; ++i)
+    d->m_keptIds.append(filer->readHardPointerId());
+  return eOk;
+}
+
+void VyDbDimStyleTable::writeDwgFields(VyDbDwgFiler* filer) const {
+  VyDbSymbolTable::writeDwgFields(filer);
+  if (!vyDwgAfter(filer->fileVersion(), VyDwgRelease::kR14))
+    return;
+  const SymTabsDimStyleImpl* d = static_cast<const SymTabsDimStyleImpl*>(checkReadable());
+  const uint32_t n = std::min<uint32_t>(d->m_keptIds.length(), 255);
+  filer->writeUInt8(static_cast<uint8_t>(n));
+  for (uint32_t i = 0; i < n; ++i)
+    filer->writeHardPointerId(d->m_keptIds[i]);
+}
+
+VyArray<VyDbObjectId> VyDbDimStyleTable::keptIds() const {
+  return static_cast<const SymTabsDimStyleImpl*>(checkReadable())->m_keptIds;
+}
 VY_DB_DEFINE_FIXED_TABLE(VyDbVXTable, VyDbSymbolTable, VyDbFixedType::kVXTable, u"AcDbVXTable",
                          new SymTabsVxImpl())
 VyDbVXTable::VyDbVXTable(VyDbSymbolTableImpl* impl) : VyDbSymbolTable(impl) {}

@@ -5,6 +5,7 @@
 // viewports, dimension styles, VX) have the common behaviour here until those parts exist.
 #include "kit/database/blocks/VyDbBlockTable.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/runtime/VyArray.h"
 
 class VyDbAuditInfo;
 class VyDbLinetypeTableImpl;
@@ -53,8 +54,24 @@ protected:
 };
 // "AcDbRegAppTable", fixed type 66, records "AcDbRegAppTableRecord", "APPID".
 VY_DB_DECLARE_SYMBOL_TABLE(VyDbRegAppTable, VyDbSymbolTable);
-// "AcDbDimStyleTable", fixed type 68, records "AcDbDimStyleTableRecord", "DIMSTYLE".
-VY_DB_DECLARE_SYMBOL_TABLE(VyDbDimStyleTable, VyDbSymbolTable);
+// "AcDbDimStyleTable", fixed type 68, records "AcDbDimStyleTableRecord", "DIMSTYLE". DWG files
+// from 2000 on carry, after the record list, a further list of hard pointers that the table keeps
+// as read and writes back.
+class VyDbDimStyleTable : public VyDbSymbolTable {
+public:
+  VY_RX_DECLARE_MEMBERS(VyDbDimStyleTable);
+  VyDbDimStyleTable();
+  ~VyDbDimStyleTable() override;
+
+  VyResult readDwgFields(VyDbDwgFiler* filer) override;
+  void writeDwgFields(VyDbDwgFiler* filer) const override;
+
+  // The extra ids as last read from a file (61 unless open for read).
+  VyArray<VyDbObjectId> keptIds() const;
+
+protected:
+  explicit VyDbDimStyleTable(VyDbSymbolTableImpl* impl);
+};
 // "AcDbVXTable", fixed type 70, any record, "SYMBOL_TABLE_RECORD"; names need not be unique.
 // Its records are reached by position; a DWG save to version 24 or later erases the table.
 class VyDbVXTable : public VyDbSymbolTable {
