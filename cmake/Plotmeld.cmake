@@ -44,6 +44,13 @@ function(plotmeld_test_options target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE PLOTMELD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   plotmeld_pch_options(${target})
+  # The kit keeps every check of the checked build. Test bodies go without the checks of stack
+  # variables used after their scope: the assertion macros make hundreds of short-lived
+  # temporaries per test, and poisoning each one costs over a third of a test unit's compile
+  # time, for faults of the test's own locals only.
+  if(PLOTMELD_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
 endfunction()
 
 # The kit's test binaries share one precompiled header (tests/VyTestPch.h), compiled once by a
