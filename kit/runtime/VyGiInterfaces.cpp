@@ -8,6 +8,7 @@
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyGiViewport.h"
 #include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyGsView.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxOverrule.h"
 
@@ -44,6 +45,7 @@ VY_RX_DEFINE_MEMBERS(VyGiLightTraitsVpDep, VyGiDrawableTraits, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiViewport, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGiSelfGdiDrawable, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyGsCache, VyRxObject, nullptr)
+VY_RX_DEFINE_MEMBERS(VyGsView, VyRxObject, nullptr)
 
 bool VyGiCommonDraw::displayOptionBit() const {
   const VyGiContext* ctx = context();

@@ -22,6 +22,7 @@
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/runtime/VyGiViewport.h"
 #include "kit/runtime/VyGsCache.h"
+#include "kit/runtime/VyGsView.h"
 #include "kit/runtime/VyRxOverrule.h"
 #include "kit/runtime/VyFontServices.h"
 #include "kit/runtime/VyEdCommandStack.h"
@@ -135,7 +136,7 @@ const RxInitStep kRxInitSteps[] = {
   {u"VyGiIBLBackgroundTraits", nullptr, VyGiIBLBackgroundTraits::rxInit, VyGiIBLBackgroundTraits::rxUninit},
   {u"VyGiViewport", nullptr, VyGiViewport::rxInit, VyGiViewport::rxUninit},
   {u"VyGsDevice", u"VyRxObject", nullptr, nullptr},
-  {u"VyGsView", u"VyRxObject", nullptr, nullptr},
+  {u"VyGsView", nullptr, VyGsView::rxInit, VyGsView::rxUninit},
   {u"VyGsModel", u"VyRxObject", nullptr, nullptr},
   {u"VyGsCache", nullptr, VyGsCache::rxInit, VyGsCache::rxUninit},
   {u"VyGiSelfGdiDrawable", nullptr, VyGiSelfGdiDrawable::rxInit, VyGiSelfGdiDrawable::rxUninit},

@@ -1,0 +1,208 @@
+#pragma once
+// The sink at the end of the conveyor that reduces every primitive to polylines, polygons,
+// triangles and shell faces: curves are sampled within the allowed chord deviation, wide
+// polylines become filled quadrilaterals, shells and meshes become faces and edges. Devices and
+// several nodes derive from it and take over the outputs they draw natively. A derived class
+// supplies at least polylineOut and breaks the route polygonOut -> shellProc -> polygonOut
+// (devices replace polygonOut; recorders replace shellProc).
+#include <cstdint>
+#include <memory>
+
+#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/gi/VyGiConveyorGeometry.h"
+#include "kit/runtime/VyArray.h"
+
+class VyGiConveyorContext;
+class VyGiSubEntityTraits;
+class VyGiDeviation;
+class VyGeLineSeg2d;
+class VyGeLine2d;
+class VyGeCircArc2d;
+class VyGeCircArc3d;
+class VyGeEllipArc3d;
+
+class VyGiGeometrySimplifier : public VyGiConveyorGeometry {
+public:
+  // Bits of the simplifier's own flag word.
+  enum Flags : uint32_t {
+    // Set while text with a TrueType font is handed to the drawing context.
+    kTrueTypeTextInProgress = 0x1,
+    // The drawing context's fill mode is off (taken at setDrawContext).
+    kFillModeOff = 0x2,
+    // The silhouette test looks along (0, 0, -1) instead of the viewport's direction.
+    kFixedSilhouetteDirection = 0x4
+  };
+
+  VyGiGeometrySimplifier();
+  ~VyGiGeometrySimplifier() override;
+  VyGiGeometrySimplifier(const VyGiGeometrySimplifier&) = delete;
+  VyGiGeometrySimplifier& operator=(const VyGiGeometrySimplifier&) = delete;
+
+  // Conveyor operations.
+  void plineProc(const VyGiPolyline& polyline, const VyGeMatrix3d* transform = nullptr,
+                 uint32_t fromIndex = 0, uint32_t segmentBound = 0) override;
+  void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
+                    const VyGeVector3d* extrusion, int32_t baseSubEntMarker) override;
+  void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
+                   const VyGeVector3d* extrusion) override;
+  // Unbounded lines produce no output here; they reach a device only through a derived class.
+  void xlineProc(const VyGePoint3d&, const VyGePoint3d&) override {}
+  void rayProc(const VyGePoint3d&, const VyGePoint3d&) override {}
+  void meshProc(int32_t rows, int32_t columns, const VyGePoint3d* vertices,
+                const VyGiEdgeData* edgeData, const VyGiFaceData* faceData,
+                const VyGiVertexData* vertexData) override;
+  void shellProc(int32_t vertexCount, const VyGePoint3d* vertices, int32_t faceListSize,
+                 const int32_t* faceList, const VyGiEdgeData* edgeData,
+                 const VyGiFaceData* faceData, const VyGiVertexData* vertexData) override;
+  void circleProc(const VyGePoint3d& first, const VyGePoint3d& second, const VyGePoint3d& third,
+                  const VyGeVector3d* extrusion) override;
+  void circleProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                  const VyGeVector3d* extrusion) override;
+  void circleProc2(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                   const VyGeVector3d& startVector, const VyGeVector3d* extrusion) override;
+  void circularArcProc(const VyGePoint3d& start, const VyGePoint3d& point, const VyGePoint3d& end,
+                       VyGiArcType arcType, const VyGeVector3d* extrusion) override;
+  void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                       const VyGeVector3d& startVector, double sweepAngle, VyGiArcType arcType,
+                       const VyGeVector3d* extrusion) override;
+  void ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* endPointOverrides,
+                    VyGiArcType arcType, const VyGeVector3d* extrusion) override;
+  void nurbsProc(const VyGeNurbCurve3d& curve) override;
+  void textProc(const VyGePoint3d& position, const VyGeVector3d& direction,
+                const VyGeVector3d& upVector, const char16_t* chars, int32_t length, bool raw,
+                const VyGiTextStyle* style, const VyGeVector3d* extrusion) override;
+  void textProc2(const VyGePoint3d& position, const VyGeVector3d& direction,
+                 const VyGeVector3d& upVector, const char16_t* chars, int32_t length, bool raw,
+                 const VyGiTextStyle* style, const VyGeVector3d* extrusion,
+                 const VyGeExtents3d* extents) override;
+  void shapeProc(const VyGePoint3d& position, const VyGeVector3d& direction,
+                 const VyGeVector3d& upVector, int32_t shapeNumber, const VyGiTextStyle* style,
+                 const VyGeVector3d* extrusion) override;
+  void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
+                       const VyGiRasterImage* image, const VyGePoint2d* boundary,
+                       uint32_t boundaryCount, bool transparency, double brightness,
+                       double contrast, double fade) override;
+  void metafileProc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&,
+                    const VyGiMetafile*, bool, bool) override {}
+  void ttfPolyDrawProc(int32_t vertexCount, const VyGePoint3d* vertices, int32_t faceListSize,
+                       const int32_t* faceList, const uint8_t* pointKinds,
+                       const VyGiFaceData* faceData) override;
+  void polypointProc(int32_t count, const VyGePoint3d* points, const VyCmEntityColor* colors,
+                     const uint32_t* transparencies, const VyGeVector3d* normals,
+                     const VyGeVector3d* extrusions, const int32_t* subEntMarkers,
+                     int32_t pointSize) override;
+  void rowOfDotsProc(int32_t count, const VyGePoint3d& start, const VyGeVector3d& step) override;
+  void edgeProc(const VyArray<VyGeCurve2d*>& edges,
+                const VyGeMatrix3d* transform = nullptr) override;
+
+  // The simplifier's own virtual operations.
+  virtual int32_t reservedQuery(void*, void*, void*, void*) { return 0; }
+  // Arcs of lightweight polylines pass on as arcs when this answers true (bit 0x200).
+  virtual bool passArcsAsCurves(uint32_t drawContextFlags) const;
+  // Index form: the points of the current vertex list at the indices.
+  virtual void polylineOut(int32_t count, const int32_t* vertexIndices);
+  virtual void polylineOut(int32_t count, const VyGePoint3d* points) {}
+  // Routes to shellProc with more than two points, else to polylineOut.
+  virtual void polygonOut(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal);
+  virtual void generateMeshEdges(int32_t rows, int32_t columns, const VyGiEdgeData* edgeData,
+                                 const VyGiFaceData* faceData);
+  virtual void generateMeshFaces(int32_t rows, int32_t columns, const VyGiFaceData* faceData);
+  // Two triangles (q0, q1, q2) and (q3, q2, q1).
+  virtual void meshFaceOut(const int32_t* faceList, const VyGeVector3d* normal);
+  virtual void fillShell(int32_t faceListSize, const int32_t* faceList,
+                         const VyGiEdgeData* edgeData, const VyGiFaceData* faceData);
+  virtual void generateShellEdges(int32_t faceListSize, const int32_t* faceList,
+                                  const VyGiEdgeData* edgeData, const VyGiFaceData* faceData);
+  virtual void generateShellFaces(int32_t faceListSize, const int32_t* faceList,
+                                  const VyGiEdgeData* edgeData, const VyGiFaceData* faceData);
+  // One face with its holes; size counts the integers of faceList.
+  virtual void shellFaceOut(int32_t faceListSize, const int32_t* faceList,
+                            const VyGeVector3d* normal);
+  virtual void triangleOut(const int32_t* vertexIndices, const VyGeVector3d* normal);
+  virtual void polygonFacesOut(int32_t faceListSize, const int32_t* faceList,
+                               const VyGiFaceData* faceData, int32_t maxDirectVertices);
+  // faceList: a count and that many indices; edgeIndices: the number of each edge (-1 interior).
+  virtual void indexedPolygonOut(const int32_t* faceList, const int32_t* edgeIndices,
+                                 const VyGeVector3d* normal);
+  // True when a derived class drew the wide arc itself.
+  virtual bool wideArcOut(const VyGeCircArc3d& arc, double width) { return false; }
+  virtual void rasterImageOut(const VyGePoint3d& origin, const VyGeVector3d& u,
+                              const VyGeVector3d& v, const VyGiRasterImage* image,
+                              const VyGePoint2d* boundary, uint32_t boundaryCount,
+                              bool transparency, double brightness, double contrast,
+                              double fade) {}
+  virtual void rasterImageEnd() {}
+  virtual void generateShellFill(int32_t faceListSize, const int32_t* faceList,
+                                 const VyGiEdgeData* edgeData, const VyGiFaceData* faceData);
+
+  // Binding and configuration.
+  void setDrawContext(VyGiConveyorContext* context);
+  VyGiConveyorContext* drawContext() const { return m_pDrawCtx; }
+  VyGiSubEntityTraits* traits() const { return m_pTraits; }
+  // Keeps the values as they are.
+  void setDeviation(const VyGiDeviation* deviation);
+  // Shares the values and clears the deviation object.
+  void setDeviation(const VyArray<double>& deviations);
+  // The deviation object's answer, else the stored value of the kind (28 "Invalid index"
+  // beyond them).
+  double deviation(int32_t kind, const VyGePoint3d& pointOnCurve) const;
+  void setVertexData(int32_t count, const VyGePoint3d* vertices, const VyGiVertexData* data);
+  int32_t vertexDataCount() const { return m_nVertexCount; }
+  const VyGePoint3d* vertexDataList() const { return m_pVertexList; }
+  const VyGiVertexData* vertexData() const { return m_pVertexData; }
+  int32_t renderMode() const { return m_renderMode; }
+  uint32_t simplifierFlags() const { return m_simplFlags; }
+  void setSimplifierFlags(uint32_t flags) { m_simplFlags = flags; }
+  int32_t baseSubEntMarker() const { return m_baseSubEntMarker; }
+
+  // Whether a closed figure is filled, whether its edges are drawn and whether the fill takes
+  // the secondary colour.
+  bool decideFill(bool& drawEdges, bool& secondary) const;
+  bool decideFill() const;
+  bool decideShellFill(bool& drawEdges, bool& secondary) const;
+  bool decideShellFill() const;
+
+  // Scratch curves, created on first use and kept.
+  VyGeLineSeg2d& tempLineSeg2d(int index);
+  VyGeLine2d& tempLine2d(int index);
+  VyGeCircArc2d& tempCircArc2d();
+  VyGeCircArc3d& tempCircArc3d();
+  VyGeEllipArc3d& tempEllipArc3d();
+
+  // Shells and meshes.
+  void meshToShell(int32_t rows, int32_t columns, const VyGePoint3d* vertices,
+                   const VyGiEdgeData* edgeData, const VyGiFaceData* faceData,
+                   const VyGiVertexData* vertexData);
+  bool needsVertexNormals(const VyGiVertexData* vertexData) const;
+  // Vertex normals of a rows x columns grid, closed along a direction where its border points
+  // coincide.
+  static void meshVertexNormals(int32_t rows, int32_t columns, const VyGePoint3d* vertices,
+                                VyArray<VyGeVector3d>& normals);
+
+protected:
+  // Wide polylines: the four corners of a wide straight segment at the elevation.
+  void wideSegmentCorners(const VyGiPolyline& polyline, uint32_t index, double startWidth,
+                          double endWidth, VyGePoint3d corners[4]) const;
+
+  VyGiConveyorContext* m_pDrawCtx = nullptr;
+  VyGiSubEntityTraits* m_pTraits = nullptr;
+  int32_t m_baseSubEntMarker = -1;
+  uint32_t m_simplFlags = 0;
+  int32_t m_nVertexCount = 0;
+  const VyGePoint3d* m_pVertexList = nullptr;
+  const VyGiVertexData* m_pVertexData = nullptr;
+  VyArray<VyGePoint2d> m_2dPoints;
+  VyArray<VyGePoint3d> m_curvePoints;
+  VyArray<VyGePoint3d> m_indexPoints;
+  const VyGiDeviation* m_pDeviation = nullptr;
+  VyArray<double> m_deviations;
+  int32_t m_renderMode = 0;
+
+private:
+  std::unique_ptr<VyGeLineSeg2d> m_lineSegs[3];
+  std::unique_ptr<VyGeLine2d> m_lines[4];
+  std::unique_ptr<VyGeCircArc2d> m_circArc2d;
+  std::unique_ptr<VyGeCircArc3d> m_circArc3d;
+  std::unique_ptr<VyGeEllipArc3d> m_ellipArc3d;
+};
