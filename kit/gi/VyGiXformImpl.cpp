@@ -289,6 +289,24 @@ const VyGeVector3d* VyGiXformImpl::xformNormals(int32_t count, const VyGeVector3
   return out;
 }
 
+const VyGiFaceData* VyGiXformImpl::xformFaceData(int32_t faceCount,
+                                                 const VyGiFaceData* faceData) {
+  if (!faceData || !faceData->normals || faceCount <= 0)
+    return faceData;
+  m_faceData = *faceData;
+  m_faceData.normals = xformNormals(faceCount, faceData->normals, m_faceNormals);
+  return &m_faceData;
+}
+
+const VyGiVertexData* VyGiXformImpl::xformVertexData(int32_t vertexCount,
+                                                     const VyGiVertexData* vertexData) {
+  if (!vertexData || !vertexData->normals || vertexCount <= 0)
+    return vertexData;
+  m_vertexData = *vertexData;
+  m_vertexData.normals = xformNormals(vertexCount, vertexData->normals, m_vertexNormals);
+  return &m_vertexData;
+}
+
 VyGeBoundBlock3d VyGiXformImpl::xformBlock(const VyGeBoundBlock3d& block) const {
   VyGePoint3d base;
   VyGeVector3d sides[3];
@@ -405,20 +423,8 @@ void VyGiXformImpl::meshProc(int32_t rows, int32_t columns, const VyGePoint3d* v
   if (vertexCount > INT32_MAX)
     throw VyError(eInvalidInput);
   const VyGePoint3d* out = xformPoints(int32_t(vertexCount), vertices, false);
-  const VyGiFaceData* faces = faceData;
-  if (faceData && faceData->normals && faceCount > 0) {
-    m_faceData = *faceData;
-    m_faceData.normals = xformNormals(int32_t(faceCount), faceData->normals, m_faceNormals);
-    faces = &m_faceData;
-  }
-  const VyGiVertexData* verts = vertexData;
-  if (vertexData && vertexData->normals && vertexCount > 0) {
-    m_vertexData = *vertexData;
-    m_vertexData.normals = xformNormals(int32_t(vertexCount), vertexData->normals,
-                                        m_vertexNormals);
-    verts = &m_vertexData;
-  }
-  dest().meshProc(rows, columns, out, edgeData, faces, verts);
+  dest().meshProc(rows, columns, out, edgeData, xformFaceData(int32_t(faceCount), faceData),
+                  xformVertexData(int32_t(vertexCount), vertexData));
 }
 
 void VyGiXformImpl::shellProc(int32_t vertexCount, const VyGePoint3d* vertices,
@@ -426,19 +432,8 @@ void VyGiXformImpl::shellProc(int32_t vertexCount, const VyGePoint3d* vertices,
                               const VyGiEdgeData* edgeData, const VyGiFaceData* faceData,
                               const VyGiVertexData* vertexData) {
   const VyGePoint3d* out = xformPoints(vertexCount, vertices, false);
-  const VyGiFaceData* faces = faceData;
-  if (faceData && faceData->normals) {
-    m_faceData = *faceData;
-    m_faceData.normals = xformNormals(vyGiFaceCount(faceListSize, faceList), faceData->normals,
-                                      m_faceNormals);
-    faces = &m_faceData;
-  }
-  const VyGiVertexData* verts = vertexData;
-  if (vertexData && vertexData->normals) {
-    m_vertexData = *vertexData;
-    m_vertexData.normals = xformNormals(vertexCount, vertexData->normals, m_vertexNormals);
-    verts = &m_vertexData;
-  }
+  const VyGiFaceData* faces = xformFaceData(vyGiFaceCount(faceListSize, faceList), faceData);
+  const VyGiVertexData* verts = xformVertexData(vertexCount, vertexData);
   const int32_t* list = faceList;
   const VyGiEdgeData* edges = edgeData;
   if (m_bMirror && faceList && faceListSize > 0) {
@@ -696,13 +691,7 @@ void VyGiXformImpl::ttfPolyDrawProc(int32_t vertexCount, const VyGePoint3d* vert
                                     int32_t faceListSize, const int32_t* faceList,
                                     const uint8_t* pointKinds, const VyGiFaceData* faceData) {
   const VyGePoint3d* out = xformPoints(vertexCount, vertices, false);
-  const VyGiFaceData* faces = faceData;
-  if (faceData && faceData->normals) {
-    m_faceData = *faceData;
-    m_faceData.normals = xformNormals(vyGiFaceCount(faceListSize, faceList), faceData->normals,
-                                      m_faceNormals);
-    faces = &m_faceData;
-  }
+  const VyGiFaceData* faces = xformFaceData(vyGiFaceCount(faceListSize, faceList), faceData);
   const int32_t* list = faceList;
   if (m_bMirror && faceList && faceListSize > 0)
     list = vyGiReverseFaceLoops(faceListSize, faceList, m_faceList);

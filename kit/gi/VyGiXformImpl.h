@@ -136,6 +136,9 @@ private:
   // The normals into dst (count of them), each normalised when it does not vanish.
   const VyGeVector3d* xformNormals(int32_t count, const VyGeVector3d* normals,
                                    VyArray<VyGeVector3d>& dst) const;
+  // Copies of the records with their normals transformed, or the records as given.
+  const VyGiFaceData* xformFaceData(int32_t faceCount, const VyGiFaceData* faceData);
+  const VyGiVertexData* xformVertexData(int32_t vertexCount, const VyGiVertexData* vertexData);
   VyGeBoundBlock3d xformBlock(const VyGeBoundBlock3d& block) const;
   // The matrix handed on with lightweight polylines and 2D edges.
   const VyGeMatrix3d& combined(const VyGeMatrix3d* given);

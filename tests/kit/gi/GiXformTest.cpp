@@ -386,6 +386,12 @@ TEST_F(GiXformTest, MirrorReversesShellLoopsAndTheirEdgeData) {
   EXPECT_EQ(faces[2], 1);
   EXPECT_EQ(markers[0], 10);
 
+  // TrueType outlines turn the same way.
+  sink.clear();
+  const uint8_t kinds[10] = {};
+  in().ttfPolyDrawProc(10, vertices, 13, faces, kinds, nullptr);
+  EXPECT_EQ(only().faceList, (std::vector<int32_t>{4, 0, 3, 2, 1, -3, 4, 6, 5, 3, 7, 9, 8}));
+
   // Without a mirror the lists pass as given.
   sink.clear();
   node.setTransform(xfScale(2, 2, 2));
