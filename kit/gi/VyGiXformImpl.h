@@ -18,6 +18,11 @@ class VyGeBoundBlock3d;
 class VyGeCircArc3d;
 class VyGeCurve3d;
 
+// The curve under the matrix, written into result; under a projective matrix the divisors join
+// the weights, so the image is exact.
+void vyGiTransformNurbs(const VyGeNurbCurve3d& curve, const VyGeMatrix3d& matrix,
+                        VyGeNurbCurve3d& result);
+
 class VyGiXformImpl : public VyGiConveyorNodeImpl<VyGiXformImpl, VyGiXform>,
                       public VyGiConveyorGeometry {
 public:

@@ -8,6 +8,8 @@
 #include "kit/geometry/core/VyGeScale3d.h"
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/gi/VyGiTranslationXformImpl.h"
 #include "kit/gi/VyGiXformImpl.h"
 #include "kit/runtime/VyError.h"
@@ -781,6 +783,56 @@ TEST(GiXformClasses, RegistrationAndCreation) {
   EXPECT_EQ(xfCodeOf([] { VyGiTranslationXform::rxUninit(); VyGiTranslationXform::rxUninit(); }),
             eNotInitializedYet);
   VyGiTranslationXform::rxInit();
+}
+
+} // namespace
+
+namespace {
+
+VyGeNurbCurve3d xfArcCurve() {
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  VyGePoint3dArray control;
+  control.append(VyGePoint3d(1, 0, 1));
+  control.append(VyGePoint3d(1, 1, 1));
+  control.append(VyGePoint3d(0, 1, 1));
+  VyGeDoubleArray weights;
+  weights.append(1.0);
+  weights.append(std::sqrt(0.5));
+  weights.append(1.0);
+  return VyGeNurbCurve3d(2, VyGeKnotVector(6, knots), control, weights);
+}
+
+TEST_F(GiXformTest, NurbsCurvesAreCopiedUnderTheMatrix) {
+  const VyGeNurbCurve3d curve = xfArcCurve();
+  const struct {
+    const char* name;
+    VyGeMatrix3d matrix;
+    VyGePoint3d middle;
+    double middleWeight;
+  } cases[] = {
+      {"scale", xfScale(2, 3, 1), {2, 3, 1}, std::sqrt(0.5)},
+      {"skew", xfRows({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), {2, 1, 1},
+       std::sqrt(0.5)},
+      // The divisor 1 + z is 2 at every control point: points halve, weights double.
+      {"perspective", xfPerspective(), {0.5, 0.5, 0.5}, 2 * std::sqrt(0.5)},
+      {"translation", xfTranslation(0, 0, 5), {1, 1, 6}, std::sqrt(0.5)},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    sink.clear();
+    node.setTransform(t.matrix);
+    in().nurbsProc(curve);
+    ASSERT_EQ(only().op, "nurbs");
+    const auto& out = *static_cast<const VyGeNurbCurve3d*>(only().object);
+    EXPECT_NE(&out, &curve);
+    ASSERT_EQ(out.numControlPoints(), 3);
+    EXPECT_EQ(out.degree(), 2);
+    EXPECT_EQ(out.numKnots(), 6);
+    EXPECT_TRUE(giNear(out.controlPointAt(1), t.middle));
+    EXPECT_NEAR(out.weightAt(1), t.middleWeight, 1e-12);
+  }
+  // The caller's curve is unchanged.
+  EXPECT_TRUE(giNear(curve.controlPointAt(1), VyGePoint3d(1, 1, 1)));
 }
 
 } // namespace
