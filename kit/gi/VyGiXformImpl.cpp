@@ -384,8 +384,16 @@ const VyGeEllipArc3d& VyGiXformImpl::toEllipse(const VyGeCircArc3d& arc) {
   if (!m_pEllipse)
     m_pEllipse = std::make_unique<VyGeEllipArc3d>();
   m_pEllipse->set(arc);
-  m_pEllipse->transformBy(m_matrix);
+  transformEllipse();
   return *m_pEllipse;
+}
+
+void VyGiXformImpl::transformEllipse() {
+  m_pEllipse->transformBy(m_matrix);
+  // The images of the axes are conjugate diameters; sinks expect the principal axes. The same
+  // points keep the same parameters' order; a collapsed ellipse stays as it came out.
+  VyGeStatus status = kGeOk;
+  m_pEllipse->orthogonalizeAxes(gTol, status);
 }
 
 VyGeCircArc3d& VyGiXformImpl::scratchArc() {
@@ -621,7 +629,7 @@ void VyGiXformImpl::ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* e
   if (!m_pEllipse)
     m_pEllipse = std::make_unique<VyGeEllipArc3d>();
   *m_pEllipse = arc;
-  m_pEllipse->transformBy(m_matrix);
+  transformEllipse();
   VyGePoint3d ends[2];
   if (endPointOverrides) {
     ends[0] = xformPoint(endPointOverrides[0]);

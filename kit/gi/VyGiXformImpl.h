@@ -156,6 +156,8 @@ private:
                       const VyGeVector3d* extrusion);
   // A copy of the arc as an elliptic arc, transformed.
   const VyGeEllipArc3d& toEllipse(const VyGeCircArc3d& arc);
+  // The scratch ellipse under the matrix, with its principal axes.
+  void transformEllipse();
   VyGeCircArc3d& scratchArc();
   // A full circle under a matrix that does not keep circles (startVector may be null).
   void circleAsCurve(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,

@@ -320,6 +320,28 @@ TEST_F(GiXformTest, ArcsUnderNonUniformScaleBecomeEllipticArcs) {
   EXPECT_TRUE(giNear(circle.ellipse.center(), VyGePoint3d(0, 0, 0)));
 }
 
+TEST_F(GiXformTest, EllipticArcsLeaveWithTheirPrincipalAxes) {
+  const VyGeMatrix3d shear = xfRows({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  const VyGeVector3d tilted = VyGeVector3d(1, 2, 3).normalized();
+  const VyGeCircArc3d modelArc(VyGePoint3d(1, 1, 1), tilted, tilted.perpendicularVector(), 2.0,
+                               0.5, 4.0);
+  node.setTransform(shear * xfScale(1, 3, 1));
+  in().circularArcProc(modelArc.center(), 2.0, tilted, tilted.perpendicularVector(), 3.5,
+                       kVyGiArcSimple, nullptr);
+  in().circleProc(modelArc.center(), 2.0, tilted, nullptr);
+  in().ellipArcProc(VyGeEllipArc3d(modelArc), nullptr, kVyGiArcSimple, nullptr);
+  ASSERT_EQ(sink.ops(), (std::vector<std::string>{"ellipArc", "ellipArc", "ellipArc"}));
+  for (const GiSinkCall& c : sink.calls) {
+    EXPECT_NEAR(c.ellipse.majorAxis().dotProduct(c.ellipse.minorAxis()), 0.0, 1e-9);
+    EXPECT_GE(c.ellipse.majorRadius(), c.ellipse.minorRadius());
+  }
+  const VyGeMatrix3d m = shear * xfScale(1, 3, 1);
+  const VyGePoint3d start = modelArc.center() + tilted.perpendicularVector() * 2.0;
+  EXPECT_TRUE(giNear(sink.calls[0].ellipse.startPoint(), m * start));
+  EXPECT_TRUE(giNear(sink.calls[2].ellipse.startPoint(), m * modelArc.startPoint()));
+  EXPECT_TRUE(giNear(sink.calls[2].ellipse.endPoint(), m * modelArc.endPoint()));
+}
+
 // Under a mirror the centre form keeps the sense of the sweep: it still ends at the image of the
 // model end point.
 TEST_F(GiXformTest, CentreArcUnderSimilarityEndsAtTheImageOfItsEnd) {
