@@ -16,14 +16,10 @@ class VyGiClipBoundary;
 class VyGiDeviation;
 class VyStreamBuf;
 
-// An output object that receives the section caps of a section clip; bit 0 of its flags enables
-// it, update() brings the flags up to date.
-class VyGiSectionGeometryOutput : public VyRxObject {
+// The flag word of the section and cut output objects: bit 0 enables the output.
+class VyGiGeometryOutputFlags {
 public:
-  VY_RX_DECLARE_MEMBERS(VyGiSectionGeometryOutput);
-
   enum Flags : uint32_t { kEnabled = 1 };
-  virtual void update() {}
   uint32_t flags() const { return m_flags; }
   void setFlags(uint32_t flags) { m_flags = flags; }
 
@@ -31,18 +27,19 @@ private:
   uint32_t m_flags = kEnabled;
 };
 
+// An output object that receives the section caps of a section clip; update() brings its flags
+// up to date.
+class VyGiSectionGeometryOutput : public VyRxObject, public VyGiGeometryOutputFlags {
+public:
+  VY_RX_DECLARE_MEMBERS(VyGiSectionGeometryOutput);
+  virtual void update() {}
+};
+
 // An output object that receives the geometry that section clipping cuts away.
-class VyGiCuttedGeometryOutput : public VyRxObject {
+class VyGiCuttedGeometryOutput : public VyRxObject, public VyGiGeometryOutputFlags {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiCuttedGeometryOutput);
-
-  enum Flags : uint32_t { kEnabled = 1 };
   virtual void update() {}
-  uint32_t flags() const { return m_flags; }
-  void setFlags(uint32_t flags) { m_flags = flags; }
-
-private:
-  uint32_t m_flags = kEnabled;
 };
 
 // What a clipper tells the connectors about the geometry it clipped.
