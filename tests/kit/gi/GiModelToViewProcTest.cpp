@@ -13,6 +13,7 @@
 #include "kit/gi/VyGiConveyorNode.h"
 #include "kit/gi/VyGiModelToViewProcImpl.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
@@ -100,6 +101,17 @@ public:
   void update() override { ++updates; }
 };
 class CuttedOutput : public VyStaticRxObject<VyGiCuttedGeometryOutput> {};
+
+// A section output whose clone is a new heap object, or (wrongKind) a cut output.
+class CloningSectionOutput : public VyGiSectionGeometryOutput {
+public:
+  bool wrongKind = false;
+  VySmartPtr<VyRxObject> clone() const override {
+    if (wrongKind)
+      return VySmartPtr<VyRxObject>(new VyRxObjectImpl<VyGiCuttedGeometryOutput>(), kVyRxObjAttach);
+    return VySmartPtr<VyRxObject>(new VyRxObjectImpl<CloningSectionOutput>(), kVyRxObjAttach);
+  }
+};
 
 class SectionClipInfo : public VyStaticRxObject<VyGiAbstractClipBoundary> {
 public:
@@ -531,6 +543,25 @@ TEST_F(GiModelToViewProcTest, SectionOutputsFollowTheBoundariesThatBringThem) {
   EXPECT_EQ(proc->sectionConnector().geometryOutput(), nullptr);
   EXPECT_FALSE(proc->isSectionOutputEnabled());
   EXPECT_EQ(proc->flags() & 0xD0u, 0u);
+}
+
+TEST_F(GiModelToViewProcTest, SeveralDrawingThreadsKeepPrivateSectionOutputs) {
+  VyStaticRxObject<CloningSectionOutput> section;
+  SectionClipInfo info;
+  info.section = &section;
+  proc->enableSectionOutput(true);
+  vyThreadsCounter().setThreadCount(2);
+  VyGiClipBoundary b = rectangle();
+  proc->pushClipBoundary(&b, &info);
+  VyRxObject* held = proc->sectionConnector().geometryOutput();
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held, static_cast<VyRxObject*>(&section));
+  EXPECT_NE(dynamic_cast<CloningSectionOutput*>(held), nullptr);
+  proc->popClipBoundary();
+
+  section.wrongKind = true;
+  EXPECT_EQ(errorCode([&] { proc->pushClipBoundary(&b, &info); }), eNotThatKindOfClass);
+  vyThreadsCounter().setThreadCount(1);
 }
 
 TEST_F(GiModelToViewProcTest, ClipTraceIsWrittenOnlyInTheTemporaryFolder) {
