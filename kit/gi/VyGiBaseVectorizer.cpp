@@ -24,14 +24,6 @@ constexpr double kVectorizerTol = 1e-10;
 constexpr double kMaxObliquing = 1.4835298641951802;
 constexpr double kTwoPi = 6.283185307179586;
 
-// A conveyor object created through its registered class.
-template <class T> VySmartPtr<T> createThroughClass(const char16_t* className) {
-  VySmartPtr<VyRxObject> object = vyrxCreateObject(VyString(className));
-  if (!object)
-    vyrxThrowNotInitialized();
-  return VySmartPtr<T>(static_cast<T*>(object.get()));
-}
-
 // The u and v vectors of a text's character cell.
 void textBasis(const VyGeVector3d& normal, const VyGeVector3d& direction, double height,
                double widthFactor, double obliquing, bool backward, bool upsideDown,
@@ -274,8 +266,8 @@ void VyGiWorldDrawImpl::setFill(const VyGiFill* fill) {
 // ---- Base vectorizer ----------------------------------------------------------------------------
 
 VyGiBaseVectorizer::VyGiBaseVectorizer() {
-  m_pMvProc = createThroughClass<VyGiModelToViewProc>(u"VyGiModelToViewProc");
-  m_pDeviceXform = createThroughClass<VyGiXform>(u"VyGiXform");
+  m_pMvProc = vyGiCreateModelToViewProc();
+  m_pDeviceXform = vyGiCreateXform();
   m_pMvProc->modelInput().attachSource(m_modelConnector);
   m_pMvProc->eyeInput().attachSource(m_eyeConnector);
   m_pDeviceXform->input().attachSource(m_entryPoint);
