@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeContext.h"
 #include "kit/geometry/core/VyGeInterval.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/curves/VyGePosition3d.h"
+#include "kit/runtime/VyError.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGe_NurbCurve3dImpl)
 
@@ -1105,6 +1105,12 @@ void VyGe_NurbCurve3dImpl::storeFitPoints(const VyGePoint3dArray& fitPoints) {
     kept.append(src[i]);
   }
   m_fitPoints = kept;
+}
+
+void VyGe_NurbCurve3dImpl::evaluate(double param, int numDeriv, VyGePoint3d* result) const {
+  if (result && numDeriv <= 0 && evalPoint(param, result[0]))
+    return;
+  VyGeSplineEnt3dImpl::evaluate(param, numDeriv, result);
 }
 
 bool VyGe_NurbCurve3dImpl::evalPoint(double param, VyGePoint3d& point) const {
