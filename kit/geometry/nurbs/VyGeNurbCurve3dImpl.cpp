@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/runtime/VyError.h"
 #include "kit/geometry/core/VyGeContext.h"
 #include "kit/geometry/core/VyGeInterval.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/curves/VyGePosition3d.h"
-#include "kit/runtime/VyError.h"
 
 VY_GE_DEFINE_POOLED_IMPL(VyGe_NurbCurve3dImpl)
 

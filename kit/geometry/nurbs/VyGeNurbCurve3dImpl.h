@@ -15,9 +15,9 @@
 
 #include "kit/geometry/core/VyGeArrays.h"
 #include "kit/geometry/core/VyGeImplPool.h"
-#include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/geometry/nurbs/VyGeKnotParameterization.h"
 #include "kit/geometry/nurbs/VyGeSplineEnt3dImpl.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 
 // One piece of fit data with its own knots.
 struct VyGeNurbFitPiece {

@@ -2,9 +2,9 @@
 
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/runtime/VyGiGeometry.h"
 #include "kit/gi/VyGiNullWorldGeometry.h"
 #include "kit/gi/VyGiSubEntityTraitsStore.h"
-#include "kit/runtime/VyGiGeometry.h"
 
 namespace {
 
