@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kCurvesTestPi = 3.141592653589793;
 using Traits = VyGiSubEntityTraits;
 
 struct GiSimplifierCurves : ::testing::Test {
@@ -53,13 +53,13 @@ TEST_F(GiSimplifierCurves, CircularAndEllipticArcsSampleByTheirOwnSteps) {
   };
   const Case cases[] = {
       // d = R/2: pi/4 steps as a circle, pi/16 as an ellipse.
-      {1.0, 0.5, kPi / 2, 3, 9 + 1},
-      {4.0, 2.0, kPi / 2, 3, 9 + 1},
+      {1.0, 0.5, kCurvesTestPi / 2, 3, 9 + 1},
+      {4.0, 2.0, kCurvesTestPi / 2, 3, 9 + 1},
       // Very fine deviations: 1000 steps a turn for circles, at most 1500 samples for ellipses.
-      {1.0, 1e-7, 2 * kPi, 1001, 1501},
+      {1.0, 1e-7, 2 * kCurvesTestPi, 1001, 1501},
       // 2 acos(0.99) = 0.28379: 23 chords a turn; the ellipse keeps its pi/16 at most.
-      {1.0, 0.01, 2 * kPi, 24, 33 + 1},
-      {1.0, 0.3, kPi, 5, 17 + 1},
+      {1.0, 0.01, 2 * kCurvesTestPi, 24, 33 + 1},
+      {1.0, 0.3, kCurvesTestPi, 5, 17 + 1},
   };
   for (const Case& c : cases) {
     bind(c.deviation);
@@ -155,8 +155,8 @@ TEST_F(GiSimplifierCurves, ThreePointCircleUsesItsOwnNormal) {
 TEST_F(GiSimplifierCurves, ArcNoLargerThanTheDeviationIsItsChord) {
   bind(0.5);
   const VyGeVector3d up(0, 0, 1);
-  s.circularArcProc(VyGePoint3d::kOrigin, 0.5, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, kPi / 2,
-                    kVyGiArcSector, &up);
+  s.circularArcProc(VyGePoint3d::kOrigin, 0.5, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis,
+                    kCurvesTestPi / 2, kVyGiArcSector, &up);
   const GiSinkCall& call = only();
   EXPECT_EQ(call.op, "polylineProc");
   ASSERT_EQ(call.points.size(), 2u);
@@ -186,8 +186,8 @@ TEST_F(GiSimplifierCurves, ArcTypesCloseTheSamples) {
     bind(0.5);
     ctx.traits.setFillType(c.fill);
     s.calls.clear();
-    s.circularArcProc(center, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, kPi / 2, c.type,
-                      nullptr);
+    s.circularArcProc(center, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, kCurvesTestPi / 2,
+                      c.type, nullptr);
     const GiSinkCall& call = only();
     EXPECT_EQ(call.op, c.op) << c.type;
     ASSERT_EQ(call.points.size(), c.points) << c.type;
@@ -197,15 +197,15 @@ TEST_F(GiSimplifierCurves, ArcTypesCloseTheSamples) {
       EXPECT_EQ(call.points[3], center);
   }
   s.calls.clear();
-  s.circularArcProc(center, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, kPi / 2,
+  s.circularArcProc(center, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, kCurvesTestPi / 2,
                     VyGiArcType(3), nullptr);
   EXPECT_TRUE(s.calls.empty()) << "unknown arc types draw nothing";
 }
 
 TEST_F(GiSimplifierCurves, ClockwiseSweepTurnsTheOtherWay) {
   bind(0.5);
-  s.circularArcProc(VyGePoint3d::kOrigin, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, -kPi / 2,
-                    kVyGiArcSimple, nullptr);
+  s.circularArcProc(VyGePoint3d::kOrigin, 1.0, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis,
+                    -kCurvesTestPi / 2, kVyGiArcSimple, nullptr);
   const GiSinkCall& call = only();
   ASSERT_EQ(call.points.size(), 3u);
   EXPECT_TRUE(call.points.back().isEqualTo(VyGePoint3d(0, -1, 0)));
@@ -234,7 +234,7 @@ TEST_F(GiSimplifierCurves, WholeEllipseIsFilledLikeACircleAndAnOpenOneIsAPolylin
 
   s.calls.clear();
   const VyGeEllipArc3d open(VyGePoint3d::kOrigin, VyGeVector3d::kXAxis, VyGeVector3d::kYAxis, 3.0,
-                            1.0, 0.0, kPi);
+                            1.0, 0.0, kCurvesTestPi);
   const VyGePoint3d ends[2] = {{3.5, 0, 0}, {-3.5, 0, 0}};
   s.ellipArcProc(open, ends, kVyGiArcSimple, nullptr);
   const GiSinkCall& call = only();
