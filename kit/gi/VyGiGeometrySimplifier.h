@@ -215,6 +215,10 @@ protected:
   // The arc i followed by the line j: on success corners 0 and 1 of the line are replaced.
   bool joinWideArcLine(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
                        VyGePoint3d corners[4]);
+  // The long edges of the straight segment cut by the radius through the joint with the arc
+  // (arcFollows: the line runs into the arc); left and right receive the cuts.
+  bool joinLineWithArc(const VyGiPolyline& polyline, uint32_t line, uint32_t arcIndex,
+                       bool arcFollows, VyGePoint3d& left, VyGePoint3d& right);
   // Turns the sampled points into a closed band: the outer edge, then the inner edge reversed.
   static void applyArcWidths(const VyArray<VyGePoint3d>& points,
                              const VyGiWidthEvaluator& evaluator, VyArray<VyGePoint3d>& band);

@@ -40,6 +40,13 @@ private:
   VyArray<VyGePoint3d> m_points;
 };
 
+// The whole parameter range of the curve sampled with the deviation.
+void sampleCurveRange(const VyGeCurve3d& curve, double deviation, VyArray<VyGePoint3d>& points) {
+  VyGeInterval range;
+  curve.getInterval(range);
+  curve.samplePoints(range.lowerBound(), range.upperBound(), deviation, points);
+}
+
 } // namespace
 
 // Arc types: the arc alone, closed through the centre, or closed by its chord.
@@ -90,7 +97,9 @@ void VyGiGeometrySimplifier::sampledCircleOut(const VyGePoint3d& deviationPoint,
   circle.samplePoints(0.0, kCurveTwoPi, d, samples.points());
   if (samples.points().isEmpty())
     return;
-  samples.points().append(VyGePoint3d(samples.points().first()));
+  // Closed by its first point, unless the last sample is that point already.
+  if (!samples.points().last().isEqualTo(samples.points().first(), gTol))
+    samples.points().append(VyGePoint3d(samples.points().first()));
   closedCurveOut(samples.points(), normal, extrusion);
 }
 
@@ -139,10 +148,8 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& center, double r
     polylineProc(2, chord, extrusion, nullptr, -1);
     return;
   }
-  VyGeInterval range;
-  arc.getInterval(range);
   SimplifierBorrowedSamples samples(m_curvePoints);
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, samples.points());
+  sampleCurveRange(arc, d, samples.points());
   if (samples.points().isEmpty())
     return;
   arcTypeOut(samples.points(), center, &normal, extrusion, arcType);
@@ -159,12 +166,10 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& start, const VyG
     polylineProc(3, points, extrusion, nullptr, -1);
     return;
   }
-  VyGeInterval range;
-  arc.getInterval(range);
   const VyGePoint3d center = arc.center();
   const double d = deviation(kCircleDeviation, center);
   SimplifierBorrowedSamples samples(m_curvePoints);
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, samples.points());
+  sampleCurveRange(arc, d, samples.points());
   if (samples.points().isEmpty())
     return;
   // The given end points exactly, free of the sampling's rounding.
@@ -177,13 +182,11 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& start, const VyG
 void VyGiGeometrySimplifier::ellipArcProc(const VyGeEllipArc3d& arc,
                                           const VyGePoint3d* endPointOverrides, VyGiArcType arcType,
                                           const VyGeVector3d* extrusion) {
-  VyGeInterval range;
-  arc.getInterval(range);
   const VyGePoint3d center = arc.center();
   const double d = deviation(kCurveDeviation, center);
   SimplifierBorrowedSamples samples(m_curvePoints);
   VyArray<VyGePoint3d>& points = samples.points();
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, points);
+  sampleCurveRange(arc, d, points);
   if (points.isEmpty())
     return;
   if (endPointOverrides) {
