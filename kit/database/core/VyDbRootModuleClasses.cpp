@@ -5,6 +5,7 @@
 #include "kit/database/core/VyDbBaseUnitsFormatter.h"
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/services/VyDbHyperlink.h"
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
@@ -57,15 +58,15 @@ const VyDbClassRow kRootClassRows[] = {
   VY_DB_ROOT_BARE(u"VyTrueTypeFontWin", u"VyTrueTypeFont"),
   VY_DB_ROOT_REAL(VyTrueTypeEngineWin, u"VyTrueTypeEngineWin", u"VyTrueTypeEngine"),
   // Drawing context, undo controller and the base protocol-extension interfaces.
-  VY_DB_ROOT_BARE(u"VyGiDefaultContext", u"VyGiContext"),
-  VY_DB_ROOT_BARE(u"VyDbUndoControllerRecord", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbUndoController", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyGiDefaultContext, u"VyGiDefaultContext", u"VyGiContext"),
+  VY_DB_ROOT_REAL(VyDbUndoControllerRecord, u"VyDbUndoControllerRecord", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbUndoController, u"VyDbUndoController", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseDatabasePE, u"VyDbBaseDatabasePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseHostAppServices, u"VyDbBaseHostAppServices", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLayerPE, u"VyDbBaseLayerPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseVisualStylePE, u"VyDbBaseVisualStylePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseMaterialPE, u"VyDbBaseMaterialPE", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbBaseAnnotationScalePE", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbBaseAnnotationScalePE, u"VyDbBaseAnnotationScalePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLayoutPE, u"VyDbBaseLayoutPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbSetBasePlotSettingsPE, u"VyDbSetBasePlotSettingsPE", u"VyRxObject"),
   // The root module's own intermediate classes.
@@ -80,7 +81,7 @@ const VyDbClassRow kRootClassRows[] = {
   VY_DB_ROOT_REAL(VyDbBaseBlockRefPE, u"VyDbBaseBlockRefPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseSortEntsPE, u"VyDbBaseSortEntsPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLongTransactionPE, u"VyDbBaseLongTransactionPE", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbBaseHatchPE", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbBaseHatchPE, u"VyDbBaseHatchPE", u"VyRxObject"),
   // Font services, OLE items and self-drawing drawables.
   VY_DB_ROOT_BARE(u"VyDbFontServices", u"VyFontServices"),
   VY_DB_ROOT_BARE(u"VyOleItemHandler", u"VyRxObject"),
