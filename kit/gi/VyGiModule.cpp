@@ -31,7 +31,7 @@ const char16_t* const kGiRasterProcessorName = u"RasterProcessor";
 // the parents of later records exist.
 struct GiClassRow {
   const char16_t* name;
-  const char16_t* parent;
+  const char16_t* parent; // null: VyRxObject
   void (*init)();
   void (*uninit)();
 };
@@ -40,7 +40,8 @@ struct GiClassRow {
 #define VY_GI_STAND_IN(Name, Parent) {Name, Parent, nullptr, nullptr}
 
 constexpr const char16_t* kNode = u"VyGiConveyorNode";
-constexpr const char16_t* kRoot = u"VyRxObject";
+// The root class.
+constexpr const char16_t* kRoot = nullptr;
 
 // clang-format off
 const GiClassRow kGiClassRows[] = {
@@ -128,7 +129,10 @@ void giRegisterRow(uint32_t i) {
   }
   if (giClassRecord(row.name))
     throw VyError(eExtendedError);
-  vyrxInitClass(g_giStandInRecords[i], row.name, giClassRecord(row.parent));
+  VyRxClass* parent = row.parent ? giClassRecord(row.parent) : VyRxObject::desc();
+  if (!parent)
+    vyrxThrowNotInitialized();
+  vyrxInitClass(g_giStandInRecords[i], row.name, parent);
 }
 
 void giUnregisterRow(uint32_t i) {
