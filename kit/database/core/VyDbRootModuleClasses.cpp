@@ -9,21 +9,20 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
-namespace {
-
-[[noreturn]] void rootClassesNotYet() { throw VyError(eNotImplementedYet); }
-
-} // namespace
-
 VY_RX_DEFINE_MEMBERS(VyTrueTypeEngine, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyTrueTypeEngineWin, VyTrueTypeEngine, nullptr)
-VY_RX_DEFINE_MEMBERS(VyAbstractViewPE, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyAbstractViewPeForGsView, VyAbstractViewPE, nullptr)
 
-// Graphics-system views do not exist yet: there is nothing to read the view from.
-VyGePoint2d VyAbstractViewPeForGsView::viewCenter(const VyRxObject*) const { rootClassesNotYet(); }
-double VyAbstractViewPeForGsView::fieldWidth(const VyRxObject*) const { rootClassesNotYet(); }
-double VyAbstractViewPeForGsView::fieldHeight(const VyRxObject*) const { rootClassesNotYet(); }
+VyGeVector2d VyAbstractViewPeForGsView::viewOffset(const VyRxObject*) const {
+  return VyGeVector2d(0.0, 0.0);
+}
+VyDbStub* VyAbstractViewPeForGsView::ucsName(const VyRxObject*) const { return nullptr; }
+void VyAbstractViewPeForGsView::ucs(const VyRxObject*, VyGePoint3d& origin, VyGeVector3d& xAxis,
+                                    VyGeVector3d& yAxis) const {
+  origin = VyGePoint3d(0.0, 0.0, 0.0);
+  xAxis = VyGeVector3d(1.0, 0.0, 0.0);
+  yAxis = VyGeVector3d(0.0, 1.0, 0.0);
+}
 
 VyTrueTypeEngineWin* vyDbTrueTypeEngine() {
   // Made on first use and kept for the process, so that every start publishes the same engine.
