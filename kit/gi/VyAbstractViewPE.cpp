@@ -78,9 +78,7 @@ double VyAbstractViewPE::frontClipDistance(const VyRxObject*) const {
 void VyAbstractViewPE::setFrontClipDistance(VyRxObject*, double) const {
   abstractViewNotImplemented();
 }
-double VyAbstractViewPE::backClipDistance(const VyRxObject*) const {
-  abstractViewNotImplemented();
-}
+double VyAbstractViewPE::backClipDistance(const VyRxObject*) const { abstractViewNotImplemented(); }
 void VyAbstractViewPE::setBackClipDistance(VyRxObject*, double) const {
   abstractViewNotImplemented();
 }
@@ -90,9 +88,7 @@ void VyAbstractViewPE::setVisualStyle(VyRxObject*, VyDbStub*) const {
   abstractViewNotImplemented();
 }
 VyDbStub* VyAbstractViewPE::visualStyle(const VyRxObject*) const { abstractViewNotImplemented(); }
-void VyAbstractViewPE::setBackground(VyRxObject*, VyDbStub*) const {
-  abstractViewNotImplemented();
-}
+void VyAbstractViewPE::setBackground(VyRxObject*, VyDbStub*) const { abstractViewNotImplemented(); }
 VyDbStub* VyAbstractViewPE::background(const VyRxObject*) const { abstractViewNotImplemented(); }
 bool VyAbstractViewPE::defaultLightingOn(const VyRxObject*) const { abstractViewNotImplemented(); }
 void VyAbstractViewPE::setDefaultLightingOn(VyRxObject*, bool) const {
@@ -109,9 +105,7 @@ void VyAbstractViewPE::ucs(const VyRxObject*, VyGePoint3d&, VyGeVector3d&, VyGeV
   abstractViewNotImplemented();
 }
 double VyAbstractViewPE::viewParameter(const VyRxObject*) const { abstractViewNotImplemented(); }
-void VyAbstractViewPE::setViewParameter(VyRxObject*, double) const {
-  abstractViewNotImplemented();
-}
+void VyAbstractViewPE::setViewParameter(VyRxObject*, double) const { abstractViewNotImplemented(); }
 bool VyAbstractViewPE::viewExtents(const VyRxObject*, VyGeBoundBlock3d&) const {
   abstractViewNotImplemented();
 }
@@ -241,9 +235,9 @@ bool VyAbstractViewPE::zoomExtents(VyRxObject* view, const VyGeBoundBlock3d* ext
     VyGePoint3d base;
     VyGeVector3d s1, s2, s3;
     block.getBaseAndSides(base, s1, s2, s3);
-    const VyGePoint3d corners[8] = {base,      base + s1,      base + s2,      base + s3,
-                                    base + s1 + s2, base + s1 + s3, base + s2 + s3,
-                                    base + s1 + s2 + s3};
+    const VyGePoint3d corners[8] = {base,           base + s1,          base + s2,
+                                    base + s3,      base + s1 + s2,     base + s1 + s3,
+                                    base + s2 + s3, base + s1 + s2 + s3};
     double xs[8], ys[8], zs[8];
     for (int i = 0; i < 8; ++i) {
       xs[i] = corners[i].x;

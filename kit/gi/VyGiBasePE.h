@@ -36,7 +36,7 @@ using VyDbStringList = VyArray<VyString, VyObjectsAllocator<VyString>>;
 using VyDbPointList = VyArray<VyGePoint3d, VyObjectsAllocator<VyGePoint3d>>;
 using VyDbIdList = VyArray<VyDbObjectId, VyObjectsAllocator<VyDbObjectId>>;
 
-// ---- Undo controller -------------------------------------------------------------------------------
+// ---- Undo controller ----------------------------------------------------------------------------
 // One record of an undo controller.
 class VyDbUndoControllerRecord : public VyRxObject {
 public:
@@ -58,14 +58,14 @@ public:
   virtual int32_t chunkKind(uint32_t indexFromNewest) const = 0;
 };
 
-// ---- Host services ---------------------------------------------------------------------------------
+// ---- Host services ------------------------------------------------------------------------------
 // The root of the host services in the kit's class tree.
 class VyDbBaseHostAppServices : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseHostAppServices);
 };
 
-// ---- Database --------------------------------------------------------------------------------------
+// ---- Database -----------------------------------------------------------------------------------
 class VyDbBaseDatabasePE : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseDatabasePE);
@@ -101,7 +101,8 @@ public:
   virtual VyResult applyPlotSettings(VyDbPixelRect& clipRect, VyRxObject* layoutHelper,
                                      VyRxObject* database, uint32_t flags, uint32_t dpi) const = 0;
   virtual void zoomToExtents(const VyDbPixelRect& outputRect, VyRxObject* layoutHelper,
-                             VyRxObject* database, VyGeExtents3d& extents, uint32_t flags) const = 0;
+                             VyRxObject* database, VyGeExtents3d& extents,
+                             uint32_t flags) const = 0;
   virtual void loadPlotStyleTable(VyRxObject* context, VyRxObject* database) const = 0;
   virtual VySmartPtr<VyRxIterator> newLayerIterator(VyRxObject* database) const = 0;
   virtual VySmartPtr<VyRxIterator> newVisualStyleIterator(VyRxObject* database) const = 0;
@@ -139,7 +140,8 @@ public:
   virtual bool isProxy(const VyRxObject* object) const = 0;
   // The object of the id opened for read, reopened for write when asked (null when it does not
   // open). 4 "Not applicable" when it cannot be reopened for write.
-  virtual VySmartPtr<VyRxObject> openObject(const VyDbObjectId& id, bool forWrite = false) const = 0;
+  virtual VySmartPtr<VyRxObject> openObject(const VyDbObjectId& id,
+                                            bool forWrite = false) const = 0;
   virtual VySmartPtr<VyRxObject> openObjectForRead(const VyDbObjectId& id) const = 0;
   virtual bool upgradeToWrite(VyRxObject* object) const = 0;
   virtual void downgradeToRead(VyRxObject* object) const = 0;
@@ -155,13 +157,13 @@ public:
   [[noreturn]] virtual void unsupportedOperation() const = 0;
 };
 
-// ---- Annotation scales -------------------------------------------------------------------------
+// ---- Annotation scales --------------------------------------------------------------------------
 class VyDbBaseAnnotationScalePE : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseAnnotationScalePE);
 };
 
-// ---- Layer, visual style, material -----------------------------------------------------------------
+// ---- Layer, visual style, material --------------------------------------------------------------
 class VyDbBaseLayerPE : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseLayerPE);
@@ -189,7 +191,7 @@ public:
   virtual bool isDefaultMaterial(const VyRxObject* material) const = 0;
 };
 
-// ---- Layout and plot settings ----------------------------------------------------------------------
+// ---- Layout and plot settings -------------------------------------------------------------------
 class VyDbBaseLayoutPE : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseLayoutPE);
@@ -232,8 +234,8 @@ public:
   VY_RX_DECLARE_MEMBERS(VyDbSetBasePlotSettingsPE);
   virtual VyResult setPlotConfigurationName(VyRxObject* layout, const VyString& name) const = 0;
   virtual VyResult setPlotLayoutFlags(VyRxObject* layout, int16_t flags) const = 0;
-  virtual VyResult setPlotPaperMargins(VyRxObject* layout, double left, double bottom,
-                                       double right, double top) const = 0;
+  virtual VyResult setPlotPaperMargins(VyRxObject* layout, double left, double bottom, double right,
+                                       double top) const = 0;
   virtual VyResult setPlotPaperSize(VyRxObject* layout, double width, double height) const = 0;
   virtual VyResult setCanonicalMediaName(VyRxObject* layout, const VyString& name) const = 0;
   virtual VyResult setPlotOrigin(VyRxObject* layout, double x, double y) const = 0;
@@ -250,7 +252,7 @@ public:
   virtual VyResult setStdScale(VyRxObject* layout, double factor) const = 0;
 };
 
-// ---- Blocks, block references, draw order, long transactions, hatches ---------------------------------------
+// ---- Blocks, block references, draw order, long transactions, hatches ---------------------------
 class VyDbBaseBlockPE : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyDbBaseBlockPE);

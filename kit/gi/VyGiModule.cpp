@@ -36,8 +36,10 @@ struct GiClassRow {
   void (*uninit)();
 };
 
-#define VY_GI_REAL(Class, Parent) {u"" #Class, Parent, Class::rxInit, Class::rxUninit}
-#define VY_GI_STAND_IN(Name, Parent) {Name, Parent, nullptr, nullptr}
+#define VY_GI_REAL(Class, Parent)                                                                  \
+  { u"" #Class, Parent, Class::rxInit, Class::rxUninit }
+#define VY_GI_STAND_IN(Name, Parent)                                                               \
+  { Name, Parent, nullptr, nullptr }
 
 constexpr const char16_t* kNode = u"VyGiConveyorNode";
 // The root class.

@@ -87,7 +87,7 @@ public:
   VY_RX_DECLARE_MEMBERS(VySetBasePlotSettingsPEImpl);
 };
 
-// ---- Hatch extension ---------------------------------------------------------------------------------
+// ---- Hatch extension -------------------------------------------------------------------------
 // The hatch interface has no operations yet; its one process-wide extension (reference counting
 // has no effect on it) answers the interface's runtime class, like the block, draw-order and long
 // transaction extensions.
@@ -95,8 +95,9 @@ class VyDbBaseHatchPEImpl : public VyDbBaseHatchPE {};
 VyDbBaseHatchPEImpl* vyDbBaseHatchPE();
 
 // The class records of the interfaces and the six root-module classes, as the root module's start
-// makes them (with the host-services interface among them), for setups that use the extensions without the modules. The un-registration deletes them
-// in the reverse order. A record that exists already: 313 "Extended error"; removing them when
-// they are not registered: 255 "Not initialized yet".
+// makes them (with the host-services interface among them), for setups that use the extensions
+// without the modules. The un-registration deletes them in the reverse order. A record that
+// exists already: 313 "Extended error"; removing them when they are not registered: 255 "Not
+// initialized yet".
 void vyDbRegisterBasePEClasses();
 void vyDbUnregisterBasePEClasses();

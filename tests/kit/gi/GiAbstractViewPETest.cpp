@@ -110,9 +110,7 @@ public:
   bool defaultLightingOn(const VyRxObject* v) const override { return av(v)->lightingOn; }
   void setDefaultLightingOn(VyRxObject* v, bool on) const override { av(v)->lightingOn = on; }
   uint32_t defaultLightingType(const VyRxObject* v) const override { return av(v)->lightingType; }
-  void setDefaultLightingType(VyRxObject* v, uint32_t t) const override {
-    av(v)->lightingType = t;
-  }
+  void setDefaultLightingType(VyRxObject* v, uint32_t t) const override { av(v)->lightingType = t; }
   double viewParameter(const VyRxObject* v) const override { return av(v)->parameter; }
   void setViewParameter(VyRxObject* v, double p) const override { av(v)->parameter = p; }
   bool viewExtents(const VyRxObject* v, VyGeBoundBlock3d& e) const override {
@@ -170,7 +168,8 @@ TEST_F(AbstractViewPETest, EyeToWorldPutsTheEyeOriginOnTheTargetAndXAlongUpCross
     VyGeVector3d direction, up, x;
   } cases[] = {
       {"plan", VyGeVector3d(0, 0, 1), VyGeVector3d(0, 1, 0), VyGeVector3d(1, 0, 0)},
-      {"lengths do not matter", VyGeVector3d(0, 0, 5), VyGeVector3d(0, 3, 0), VyGeVector3d(1, 0, 0)},
+      {"lengths do not matter", VyGeVector3d(0, 0, 5), VyGeVector3d(0, 3, 0),
+       VyGeVector3d(1, 0, 0)},
       {"front", VyGeVector3d(0, -1, 0), VyGeVector3d(0, 0, 1), VyGeVector3d(1, 0, 0)},
       {"right side", VyGeVector3d(1, 0, 0), VyGeVector3d(0, 0, 1), VyGeVector3d(0, 1, 0)},
   };

@@ -106,8 +106,8 @@ TEST_F(GiDefaultContextTest, SettingsAnswerTheDatabaseIndependentDefaults) {
 
 TEST_F(GiDefaultContextTest, DefaultTextStyleOverwritesEveryFieldItSets) {
   VyGiTextStyle style;
-  style.set(VyString(u"romans.shx"), VyString(u"bigfont.shx"), 2.5, 0.8, 0.3, 2.0, true, true,
-            true, true, true);
+  style.set(VyString(u"romans.shx"), VyString(u"bigfont.shx"), 2.5, 0.8, 0.3, 2.0, true, true, true,
+            true, true);
   style.setStrikethrough(true);
   m_context.defaultTextStyle(style);
   EXPECT_EQ(style.fileName().toUtf8(), "simplex.shx");
@@ -131,8 +131,8 @@ TEST_F(GiDefaultContextTest, IdsWithoutADatabaseExtensionAnswerNothing) {
   auto* id = reinterpret_cast<VyDbStub*>(uintptr_t(0x80));
   const uint64_t handle = 0x1F;
   VyStaticRxObject<GiCtxBareDatabase> bare;
-  for (VyDbBaseDatabase* db : {static_cast<VyDbBaseDatabase*>(nullptr),
-                               static_cast<VyDbBaseDatabase*>(&bare)}) {
+  for (VyDbBaseDatabase* db :
+       {static_cast<VyDbBaseDatabase*>(nullptr), static_cast<VyDbBaseDatabase*>(&bare)}) {
     m_context.m_pDatabase = db;
     EXPECT_EQ(m_context.idForHandle(handle), nullptr);
     EXPECT_EQ(m_context.idForHandleInDatabase(nullptr, &handle), nullptr);

@@ -199,7 +199,8 @@ TEST(GiModuleRoutines, ClipBoundaryValidity) {
     bool valid;
   } cases[] = {
       {"closed square, last point repeats the first",
-       {P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}, true},
+       {P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)},
+       true},
       {"open square", {P(0, 0), P(1, 0), P(1, 1), P(0, 1)}, true},
       {"three distinct points", {P(0, 0), P(1, 0), P(0, 1)}, true},
       {"three collinear points (no crossing test below four)", {P(0, 0), P(1, 0), P(2, 0)}, true},
