@@ -7,21 +7,10 @@
 
 #include "kit/geometry/core/VyGeBoundBlock3d.h"
 #include "kit/gi/VyAbstractViewPE.h"
-#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
-#include "kit/runtime/VyRxInit.h"
-#include "kit/runtime/VyRxSystemServices.h"
+#include "tests/kit/gi/GiTestSupport.h"
 
 namespace {
-
-template <class F> int32_t avErrorCode(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return eOk;
-}
 
 // A view as plain data.
 class AvView : public VyRxObject {
@@ -128,10 +117,10 @@ public:
   }
 };
 
-class AbstractViewPETest : public ::testing::Test {
+class AbstractViewPETest : public GiRuntimeTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(vyrxInitialize(&m_services));
+    GiRuntimeTest::SetUp();
     VyAbstractViewPE::rxInit();
     AvView::rxInit();
     AvView::desc()->addExtension(VyAbstractViewPE::desc(), &m_pe);
@@ -140,10 +129,9 @@ protected:
     AvView::desc()->removeExtension(VyAbstractViewPE::desc());
     AvView::rxUninit();
     VyAbstractViewPE::rxUninit();
-    vyrxUninitialize();
+    GiRuntimeTest::TearDown();
   }
 
-  VyStaticRxObject<RxSystemServicesImpl> m_services;
   VyStaticRxObject<AvViewPE> m_pe;
   VyStaticRxObject<AvView> m_view;
   VyStaticRxObject<AvView> m_source;
@@ -354,15 +342,15 @@ TEST_F(AbstractViewPETest, SetViewFromGivesAnOffsetViewTheSourcesCentre) {
 
 TEST_F(AbstractViewPETest, ASourceWithoutAnAbstractViewIsRefused) {
   VyStaticRxObject<AvPlain> unrelated;
-  EXPECT_EQ(avErrorCode([&] { m_pe.setViewFrom(&m_view, &unrelated); }), eNotThatKindOfClass);
+  EXPECT_EQ(giTestErrorCode([&] { m_pe.setViewFrom(&m_view, &unrelated); }), eNotThatKindOfClass);
 }
 
 TEST_F(AbstractViewPETest, OperationsAViewDoesNotHaveAreNotImplemented) {
   VyStaticRxObject<VyAbstractViewPE> bare;
   VyGeBoundBlock3d e;
-  EXPECT_EQ(avErrorCode([&] { bare.target(&m_view); }), eNotImplementedYet);
-  EXPECT_EQ(avErrorCode([&] { bare.ucsName(&m_view); }), eNotImplementedYet);
-  EXPECT_EQ(avErrorCode([&] { bare.viewExtents(&m_view, e); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { bare.target(&m_view); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { bare.ucsName(&m_view); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { bare.viewExtents(&m_view, e); }), eNotImplementedYet);
   EXPECT_FALSE(bare.keepsRenderSettings(&m_view, &m_source));
 }
 
@@ -371,8 +359,8 @@ TEST_F(AbstractViewPETest, ClassRecordAndProtocolQuery) {
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls->name().toUtf8(), "VyAbstractViewPE");
   EXPECT_EQ(cls->myParent(), VyRxObject::desc());
-  EXPECT_EQ(avErrorCode([&] { cls->create(); }), eNotApplicable);
-  EXPECT_EQ(avErrorCode([] { VyAbstractViewPE::rxInit(); }), eExtendedError);
+  EXPECT_EQ(giTestErrorCode([&] { cls->create(); }), eNotApplicable);
+  EXPECT_EQ(giTestErrorCode([] { VyAbstractViewPE::rxInit(); }), eExtendedError);
   EXPECT_EQ(m_pe.queryProtocol(cls), &m_pe);
   // The view answers its extension.
   VySmartPtr<VyAbstractViewPE> found = VySmartPtr<VyAbstractViewPE>::query(&m_view);

@@ -3,25 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "kit/gi/VyGiDefaultContext.h"
-#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawable.h"
 #include "kit/runtime/VyGiTextStyle.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
-#include "kit/runtime/VyRxInit.h"
-#include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
+#include "tests/kit/gi/GiTestSupport.h"
 
 namespace {
-
-template <class F> int32_t giCtxErrorCode(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return eOk;
-}
 
 // What a host adds: a database (here none), drawables and the palette.
 class GiCtxHost : public VyGiDefaultContext {
@@ -39,19 +28,18 @@ public:
 // A database that has no base database extension.
 class GiCtxBareDatabase : public VyRxObject {};
 
-class GiDefaultContextTest : public ::testing::Test {
+class GiDefaultContextTest : public GiRuntimeTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(vyrxInitialize(&m_services));
+    GiRuntimeTest::SetUp();
     VyGiDefaultContext::rxInit();
   }
   void TearDown() override {
     if (VyGiDefaultContext::desc())
       VyGiDefaultContext::rxUninit();
-    vyrxUninitialize();
+    GiRuntimeTest::TearDown();
   }
 
-  VyStaticRxObject<RxSystemServicesImpl> m_services;
   VyStaticRxObject<GiCtxHost> m_context;
 };
 
@@ -146,9 +134,9 @@ TEST_F(GiDefaultContextTest, IdsWithoutADatabaseExtensionAnswerNothing) {
 }
 
 TEST_F(GiDefaultContextTest, TheGraphicsCacheAndColourPolicySettersAreLeftToHosts) {
-  EXPECT_EQ(giCtxErrorCode([&] { m_context.setUseGsModel(true); }), eNotImplementedYet);
-  EXPECT_EQ(giCtxErrorCode([&] { m_context.setUseGsModel(false); }), eNotImplementedYet);
-  EXPECT_EQ(giCtxErrorCode([&] { m_context.setColorPolicy(1); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { m_context.setUseGsModel(true); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { m_context.setUseGsModel(false); }), eNotImplementedYet);
+  EXPECT_EQ(giTestErrorCode([&] { m_context.setColorPolicy(1); }), eNotImplementedYet);
   EXPECT_FALSE(m_context.useGsModel());
   EXPECT_EQ(m_context.colorPolicy(), 0u);
 }
@@ -160,18 +148,18 @@ TEST_F(GiDefaultContextTest, TheClassRecordSitsUnderTheContextAndHasNoConstructo
   EXPECT_EQ(cls->myParent(), VyGiContext::desc());
   EXPECT_TRUE(cls->dxfName().isEmpty());
   EXPECT_TRUE(cls->appName().isEmpty());
-  EXPECT_EQ(giCtxErrorCode([&] { cls->create(); }), eNotApplicable);
+  EXPECT_EQ(giTestErrorCode([&] { cls->create(); }), eNotApplicable);
   EXPECT_EQ(m_context.runtimeClass(), cls);
   EXPECT_TRUE(m_context.isKindOf(VyGiContext::desc()));
   EXPECT_EQ(VyGiDefaultContext::cast(&m_context), &m_context);
 }
 
 TEST_F(GiDefaultContextTest, RegisteringTwiceOrRemovingAnAbsentRecordFails) {
-  EXPECT_EQ(giCtxErrorCode([] { VyGiDefaultContext::rxInit(); }), eExtendedError);
+  EXPECT_EQ(giTestErrorCode([] { VyGiDefaultContext::rxInit(); }), eExtendedError);
   EXPECT_NE(VyGiDefaultContext::desc(), nullptr);
   VyGiDefaultContext::rxUninit();
   EXPECT_EQ(VyGiDefaultContext::desc(), nullptr);
-  EXPECT_EQ(giCtxErrorCode([] { VyGiDefaultContext::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(giTestErrorCode([] { VyGiDefaultContext::rxUninit(); }), eNotInitializedYet);
 }
 
 TEST_F(GiDefaultContextTest, ProtocolQueryAnswersItselfThenItsExtensionsThenTheContextsOnes) {

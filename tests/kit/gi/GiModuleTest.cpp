@@ -11,25 +11,14 @@
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/gi/VyGiTransientManager.h"
 #include "kit/runtime/VyAllocator.h"
-#include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMutex.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxDynamicLinker.h"
-#include "kit/runtime/VyRxInit.h"
-#include "kit/runtime/VyRxSystemServices.h"
 #include "kit/runtime/VyString.h"
+#include "tests/kit/gi/GiTestSupport.h"
 
 namespace {
-
-template <class F> int32_t giModErrorCode(F f) {
-  try {
-    f();
-  } catch (const VyError& e) {
-    return e.code();
-  }
-  return eOk;
-}
 
 VyRxClass* giModRecord(const char16_t* name) {
   VyRxDictionary* classes = vyrxCachedClassDictionary();
@@ -53,16 +42,13 @@ bool giModReactorInstalled() {
   return false;
 }
 
-class GiModuleTest : public ::testing::Test {
+class GiModuleTest : public GiRuntimeTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(vyrxInitialize(&m_services)); }
   void TearDown() override {
     while (vyGiModule() && vyGiModule()->referenceCount() > 0)
       vyGiModuleRelease();
-    vyrxUninitialize();
+    GiRuntimeTest::TearDown();
   }
-
-  VyStaticRxObject<RxSystemServicesImpl> m_services;
 };
 
 } // namespace
@@ -109,7 +95,7 @@ TEST_F(GiModuleTest, LoadingTwiceKeepsOneSetOfClassesAndTheLastReleaseRemovesThe
   EXPECT_EQ(VyGiPolyline::desc(), nullptr);
   EXPECT_FALSE(giModReactorInstalled());
   EXPECT_EQ(vyGiMetafileAllocators(), nullptr);
-  EXPECT_EQ(giModErrorCode([] { vyGiModuleRelease(); }), eNotInitializedYet);
+  EXPECT_EQ(giTestErrorCode([] { vyGiModuleRelease(); }), eNotInitializedYet);
 
   // A new start registers everything again.
   vyGiModuleEntry();
@@ -140,13 +126,13 @@ TEST_F(GiModuleTest, RecordsHaveTheirParentsAndNoConstructors) {
     EXPECT_EQ(cls->myParent()->name().toUtf8(), VyString(c.parent).toUtf8());
     EXPECT_TRUE(cls->dxfName().isEmpty());
   }
-  EXPECT_EQ(giModErrorCode([] { giModRecord(u"VyGiSelector")->create(); }), eNotApplicable);
+  EXPECT_EQ(giTestErrorCode([] { giModRecord(u"VyGiSelector")->create(); }), eNotApplicable);
 }
 
 TEST_F(GiModuleTest, AClassRegisteredBeforeTheStartFailsItAndTheStartIsTakenBack) {
   VyRxClass* squatter = vyrxCreateClass(u"VyGiExtAccum", VyRxObject::desc(), nullptr, 0, 0, 0,
                                         VyString(), VyString(), nullptr, 0, nullptr, nullptr);
-  EXPECT_EQ(giModErrorCode([] { vyGiModuleEntry(); }), eExtendedError);
+  EXPECT_EQ(giTestErrorCode([] { vyGiModuleEntry(); }), eExtendedError);
   EXPECT_EQ(vyGiModule(), nullptr);
   EXPECT_EQ(vySiModule(), nullptr);
   EXPECT_EQ(VyGiConveyorNode::desc(), nullptr);
@@ -161,7 +147,7 @@ TEST_F(GiModuleTest, AClassRegisteredBeforeTheStartFailsItAndTheStartIsTakenBack
 
 TEST_F(GiModuleTest, StoppingAModuleWhoseClassesAreAbsentFailsWithNotInitialized) {
   VyRxModule* module = vyGiModuleCreate(VyString(u"WX_Gi.dll"));
-  EXPECT_EQ(giModErrorCode([&] { module->uninitModule(); }), eNotInitializedYet);
+  EXPECT_EQ(giTestErrorCode([&] { module->uninitModule(); }), eNotInitializedYet);
   EXPECT_FALSE(giModReactorInstalled());
   module->deleteModule();
 }
@@ -214,7 +200,7 @@ TEST(GiModuleRoutines, ClipBoundaryValidity) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(vyGiIsValidClipBoundary(c.points), c.valid) << c.name;
-  EXPECT_EQ(giModErrorCode([] { vyGiIsValidClipBoundary(VyGePoint2dArray()); }), eInvalidIndex);
+  EXPECT_EQ(giTestErrorCode([] { vyGiIsValidClipBoundary(VyGePoint2dArray()); }), eInvalidIndex);
 }
 
 TEST(GiModuleRoutines, IdPathKeysOrderByPathThenLengthThenNumber) {
