@@ -5,9 +5,13 @@
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGeTol.h"
 #include "kit/geometry/curves/VyGeLineSeg2d.h"
+#include "kit/gi/VyGiConveyorEmbranchment.h"
 #include "kit/gi/VyGiConveyorNode.h"
+#include "kit/gi/VyGiModelToViewProc.h"
+#include "kit/gi/VyGiOrthoClipperStandIn.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/gi/VyGiTransientManager.h"
+#include "kit/gi/VyGiXform.h"
 #include "kit/runtime/VyAllocator.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMutex.h"
@@ -50,25 +54,25 @@ const GiClassRow kGiClassRows[] = {
   VY_GI_STAND_IN(u"VyGiHlrResults", kRoot),
   VY_GI_REAL(VyGiConveyorNode, kRoot),
   VY_GI_STAND_IN(u"VyGiLinetypeApplier", kNode),
-  VY_GI_STAND_IN(u"VyGiConveyorEmbranchment", kNode),
+  VY_GI_REAL(VyGiConveyorEmbranchment, kNode),
   VY_GI_STAND_IN(u"VyGiExtAccum", kNode),
   VY_GI_STAND_IN(u"VyGiHLRemover", kNode),
   VY_GI_STAND_IN(u"VyGiLinetyper", kNode),
-  VY_GI_STAND_IN(u"VyGiModelToViewProc", kRoot),
+  VY_GI_REAL(VyGiModelToViewProc, kRoot),
   VY_GI_STAND_IN(u"VyGiModelSection", kNode),
   VY_GI_STAND_IN(u"VyGiSectionGeometryMap", kRoot),
   VY_GI_STAND_IN(u"VyGiSectionGeometryManager", kRoot),
   VY_GI_STAND_IN(u"VyGiOrthoClipper", kNode),
   VY_GI_STAND_IN(u"VyGiOrthoPrismIntersector", kNode),
   VY_GI_STAND_IN(u"VyGiOrthoClipperEx", u"VyGiOrthoClipper"),
-  VY_GI_STAND_IN(u"VyGiSectionGeometryOutput", kRoot),
-  VY_GI_STAND_IN(u"VyGiCuttedGeometryOutput", kRoot),
+  VY_GI_REAL(VyGiSectionGeometryOutput, kRoot),
+  VY_GI_REAL(VyGiCuttedGeometryOutput, kRoot),
   VY_GI_STAND_IN(u"VyGiClippedGeometryConnector", kRoot),
   VY_GI_STAND_IN(u"VyGiPerspectivePreprocessor", kNode),
   VY_GI_STAND_IN(u"VyGiRectIntersDetector", kNode),
   VY_GI_STAND_IN(u"VyGiSelector", kNode),
   VY_GI_STAND_IN(u"VyGiSpatialFilter", kNode),
-  VY_GI_STAND_IN(u"VyGiXform", kNode),
+  VY_GI_REAL(VyGiXform, kNode),
   VY_GI_STAND_IN(u"VyGiMetafiler", kNode),
   VY_GI_STAND_IN(u"VyGiGeometryMetafile", kRoot),
   VY_GI_REAL(VyGiPolyline, kRoot),
@@ -92,8 +96,8 @@ const GiClassRow kGiClassRows[] = {
   VY_GI_STAND_IN(u"VyGiRasterImageLoader", kRoot),
   VY_GI_STAND_IN(u"VyGiXYProjector", kNode),
   VY_GI_STAND_IN(u"VyGiPlaneProjector", kNode),
-  VY_GI_STAND_IN(u"VyGiXformOptimizer", kNode),
-  VY_GI_STAND_IN(u"VyGiTranslationXform", u"VyGiXformOptimizer"),
+  VY_GI_REAL(VyGiXformOptimizer, kNode),
+  VY_GI_REAL(VyGiTranslationXform, u"VyGiXformOptimizer"),
   VY_GI_STAND_IN(u"VyGiDgLinetypeTraits", kRoot),
   VY_GI_STAND_IN(u"VyGiDgLinetyper", kNode),
   VY_GI_STAND_IN(u"VyGiLinetypeRedir", u"VyGiDgLinetyper"),

@@ -104,7 +104,7 @@ TEST_F(GiModuleTest, LoadingTwiceKeepsOneSetOfClassesAndTheLastReleaseRemovesThe
   EXPECT_TRUE(giModRegisteredNames().empty());
 }
 
-TEST_F(GiModuleTest, RecordsHaveTheirParentsAndNoConstructors) {
+TEST_F(GiModuleTest, RecordsHaveTheirParentsAndOnlyBuiltClassesCreateObjects) {
   vyGiModuleEntry();
   const struct {
     const char16_t* name;
@@ -117,6 +117,8 @@ TEST_F(GiModuleTest, RecordsHaveTheirParentsAndNoConstructors) {
       {u"VyGiLinetypeRedir", u"VyGiDgLinetyper"},
       {u"VyGiPolyline", u"VyRxObject"},
       {u"VyGiTransientManagerPE", u"VyRxObject"},
+      {u"VyGiModelToViewProc", u"VyRxObject"},
+      {u"VyGiConveyorEmbranchment", u"VyGiConveyorNode"},
       {u"VyGiBrep", u"VyRxObject"},
   };
   for (const auto& c : cases) {
@@ -126,6 +128,10 @@ TEST_F(GiModuleTest, RecordsHaveTheirParentsAndNoConstructors) {
     EXPECT_EQ(cls->myParent()->name().toUtf8(), VyString(c.parent).toUtf8());
     EXPECT_TRUE(cls->dxfName().isEmpty());
   }
+  // Classes whose code is in the kit create objects; stand-ins do not.
+  for (const char16_t* name :
+       {u"VyGiXform", u"VyGiTranslationXform", u"VyGiConveyorEmbranchment", u"VyGiModelToViewProc"})
+    EXPECT_TRUE(vyrxCreateObject(VyString(name))) << VyString(name).toUtf8();
   EXPECT_EQ(giTestErrorCode([] { giModRecord(u"VyGiSelector")->create(); }), eNotApplicable);
 }
 
