@@ -490,6 +490,50 @@ TEST_F(DrawDumpTest, BlockContentsLandWhereTheReferencePlacesThem) {
   }
 }
 
+// ---- Attribute definitions ----
+
+// A definition in model space shows its tag; in a block only a constant definition shows, as its
+// value, when ATTMODE is 2, or 1 and it is not invisible; a variable one never does (its
+// attributes stand for it).
+TEST_F(DrawDumpTest, AttributeDefinitionsShowTagInLayoutAndConstantValueInBlock) {
+  struct Case {
+    int attmode;
+    std::vector<std::string> inBlock;
+  };
+  const Case cases[] = {{0, {}}, {1, {"\"constant\""}}, {2, {"\"constant\"", "\"hidden\""}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attmode);
+    DrawDumpTestGroups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},
+                            {9, "$ATTMODE"}, {70, std::to_string(c.attmode)},
+                            {0, "ENDSEC"},  {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},
+                            {8, "0"},       {2, "A"},       {70, "2"},     {10, "0"},
+                            {20, "0"},      {30, "0"}};
+    // Variable, constant, constant and invisible.
+    const char* defs[][4] = {
+        {"FREE", "free", "0", "0"}, {"CV", "constant", "2", "1"}, {"CI", "hidden", "3", "2"}};
+    for (const auto& d : defs)
+      g.insert(g.end(), {{0, "ATTDEF"}, {8, "0"}, {10, d[3]}, {20, "0"}, {30, "0"}, {40, "1"},
+                         {1, d[1]}, {3, "prompt"}, {2, d[0]}, {70, d[2]}});
+    g.insert(g.end(), {{0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                       {0, "ATTDEF"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "1"},
+                       {1, "value"}, {3, "prompt"}, {2, "TOP"}, {70, "0"}, {0, "INSERT"},
+                       {8, "0"}, {2, "A"}, {10, "10"}, {20, "0"}, {30, "0"}, {0, "ENDSEC"},
+                       {0, "EOF"}});
+    const DrawDumpResult result = drawBytes(drawDumpTestDxf(g));
+    const std::vector<DrawDumpTestEntity> drawn = drawDumpTestEntities(result.text);
+    ASSERT_EQ(drawn.size(), c.inBlock.empty() ? 1u : 2u) << result.text;
+    EXPECT_EQ(drawn[0].cls, "AcDbAttributeDefinition");
+    ASSERT_EQ(drawn[0].primitives.size(), 1u);
+    EXPECT_EQ(drawn[0].primitives[0].geometry, "(5,5,0) u=(1,0,0) v=(0,1,0) \"TOP\"");
+    std::vector<std::string> texts;
+    if (drawn.size() > 1)
+      for (const DrawDumpTestPrimitive& p : drawn[1].primitives)
+        texts.push_back(p.geometry.substr(p.geometry.rfind(' ') + 1));
+    EXPECT_EQ(texts, c.inBlock) << result.text;
+    EXPECT_TRUE(result.skipped.empty());
+  }
+}
+
 // ---- Skipped classes ----
 
 // A class whose drawing is not built yet is named once with its count, and the entities after it
