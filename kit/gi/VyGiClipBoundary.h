@@ -24,12 +24,25 @@ public:
   bool clippingBack = false;
 };
 
+class VyGiSectionGeometryOutput;
+class VyGiCuttedGeometryOutput;
+
 class VyGiAbstractClipBoundary : public VyRxObject {
 public:
   VY_RX_DECLARE_MEMBERS(VyGiAbstractClipBoundary);
 
-  enum BoundaryType : int32_t { kNormal = 0, kInverted = 1, kExtended = 2, kComplex = 3 };
+  enum BoundaryType : int32_t {
+    kNormal = 0,
+    kInverted = 1,
+    kExtended = 2,
+    kComplex = 3,
+    // Also routes section caps and cut-away geometry to the two outputs below.
+    kSectionOutputs = 4
+  };
   virtual BoundaryType type() const = 0;
+  // Kind 4: where section caps and cut-away geometry go (either may be null).
+  virtual VyGiSectionGeometryOutput* sectionOutput() const { return nullptr; }
+  virtual VyGiCuttedGeometryOutput* cuttedOutput() const { return nullptr; }
 
   // Kind 1: the inverted boundary's own points. Kinds 2 and 3: the points of several loops, split
   // by the counts (each count's absolute value is a loop's length).

@@ -25,6 +25,16 @@ class VyGiTextStyle;
 class VyGiRasterImage;
 class VyGiMetafile;
 
+// Bits a transform node adds to the flag word of boundaryInfoProc.
+enum VyGiBoundaryInfoFlags : uint32_t {
+  // The block was transformed on its way.
+  kVyGiBoundaryTransformed = 0x1,
+  // ... by a matrix that does not keep circles.
+  kVyGiBoundaryNotSimilar = 0x2,
+  // ... by a degenerate or projective matrix.
+  kVyGiBoundaryFlattened = 0x4
+};
+
 class VyGiConveyorGeometry {
 public:
   virtual ~VyGiConveyorGeometry() = default;
@@ -109,6 +119,7 @@ public:
                                const uint8_t* pointKinds, const VyGiFaceData* faceData) {
     shellProc(vertexCount, vertices, faceListSize, faceList, nullptr, faceData, nullptr);
   }
+  // Nodes on the way add VyGiBoundaryInfoFlags to outputFlags.
   virtual void boundaryInfoProc(const VyGeBoundBlock3d& block, uint32_t& outputFlags) {}
   virtual void polypointProc(int32_t count, const VyGePoint3d* points,
                              const VyCmEntityColor* colors, const uint32_t* transparencies,

@@ -10,6 +10,7 @@
 
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
+#include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/gi/VyGiConveyorGeometry.h"
 #include "kit/runtime/VyArray.h"
 
@@ -21,6 +22,29 @@ class VyGeLine2d;
 class VyGeCircArc2d;
 class VyGeCircArc3d;
 class VyGeEllipArc3d;
+
+// Gives the offset of a wide curve's edge from its centre line at each sample.
+class VyGiWidthEvaluator {
+public:
+  virtual ~VyGiWidthEvaluator() = default;
+  virtual VyGeVector3d offsetAt(uint32_t sampleIndex) const = 0;
+};
+
+// Half the width along the radius of a sampled arc, varying linearly from the start width at the
+// first sample to the end width at the last.
+class VyGiArcWidthEval : public VyGiWidthEvaluator {
+public:
+  VyGiArcWidthEval(const VyArray<VyGePoint3d>& points, double startWidth, double endWidth,
+                   double radius, const VyGePoint3d& center);
+  // Throws the invalid-index error beyond the samples.
+  VyGeVector3d offsetAt(uint32_t sampleIndex) const override;
+
+private:
+  const VyArray<VyGePoint3d>& m_points;
+  double m_firstFactor;
+  double m_factorStep;
+  VyGePoint3d m_center;
+};
 
 class VyGiGeometrySimplifier : public VyGiConveyorGeometry {
 public:
@@ -130,8 +154,7 @@ public:
   virtual void rasterImageOut(const VyGePoint3d& origin, const VyGeVector3d& u,
                               const VyGeVector3d& v, const VyGiRasterImage* image,
                               const VyGePoint2d* boundary, uint32_t boundaryCount,
-                              bool transparency, double brightness, double contrast,
-                              double fade) {}
+                              bool transparency, double brightness, double contrast, double fade) {}
   virtual void rasterImageEnd() {}
   virtual void generateShellFill(int32_t faceListSize, const int32_t* faceList,
                                  const VyGiEdgeData* edgeData, const VyGiFaceData* faceData);
@@ -184,6 +207,34 @@ protected:
   // Wide polylines: the four corners of a wide straight segment at the elevation.
   void wideSegmentCorners(const VyGiPolyline& polyline, uint32_t index, double startWidth,
                           double endWidth, VyGePoint3d corners[4]) const;
+  // Joins at the vertex between segment i and segment j: on success corners 2 and 3 of
+  // segment i (plane coordinates at the elevation) are replaced.
+  bool joinWideLines(const VyGiPolyline& polyline, uint32_t i, uint32_t j, VyGePoint3d corners[4]);
+  bool joinWideLineArc(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
+                       VyGePoint3d corners[4]);
+  // The arc i followed by the line j: on success corners 0 and 1 of the line are replaced.
+  bool joinWideArcLine(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
+                       VyGePoint3d corners[4]);
+  // Turns the sampled points into a closed band: the outer edge, then the inner edge reversed.
+  static void applyArcWidths(const VyArray<VyGePoint3d>& points,
+                             const VyGiWidthEvaluator& evaluator, VyArray<VyGePoint3d>& band);
+  // Curve outputs: the arc-type closing, a closed figure filled or outlined, and the scratch
+  // circle sampled whole.
+  void arcTypeOut(VyArray<VyGePoint3d>& points, const VyGePoint3d& center,
+                  const VyGeVector3d* normal, const VyGeVector3d* extrusion, VyGiArcType arcType);
+  void closedCurveOut(VyArray<VyGePoint3d>& points, const VyGeVector3d* normal,
+                      const VyGeVector3d* extrusion);
+  void sampledCircleOut(const VyGePoint3d& deviationPoint, const VyGeVector3d* normal,
+                        const VyGeVector3d* extrusion);
+  // One wide straight segment from its corners in plane coordinates: a quadrilateral, a box
+  // with the extrusion, or two triangles when the widths change sign.
+  void wideSegmentOut(const VyGePoint3d planeCorners[4], const VyGeMatrix3d& plane,
+                      const VyGeVector3d* extrusion, double startWidth, double endWidth);
+  // Offers a constant-width arc to wideArcOut, placed by the transform when that keeps it round.
+  bool wideArcByHook(const VyGeCircArc3d& circle, const VyGeMatrix3d* transform,
+                     const VyGeMatrix3d& plane, const VyGeVector3d* normal, double width);
+  static void wideArcOutline(const VyArray<VyGePoint3d>& points, double startWidth, double endWidth,
+                             double radius, const VyGePoint3d& center, VyArray<VyGePoint3d>& band);
 
   VyGiConveyorContext* m_pDrawCtx = nullptr;
   VyGiSubEntityTraits* m_pTraits = nullptr;
@@ -200,6 +251,8 @@ protected:
   int32_t m_renderMode = 0;
 
 private:
+  // Set while the default polygonOut waits for the face generation it started.
+  bool m_inPolygonRoute = false;
   std::unique_ptr<VyGeLineSeg2d> m_lineSegs[3];
   std::unique_ptr<VyGeLine2d> m_lines[4];
   std::unique_ptr<VyGeCircArc2d> m_circArc2d;

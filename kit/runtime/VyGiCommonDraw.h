@@ -54,3 +54,7 @@ public:
   // The object id stub of the viewport being drawn, or null.
   virtual VyDbStub* viewportObjectId() const = 0;
 };
+
+// The forms the vectorizers implement; they add no operation of their own.
+class VyGiWorldDraw_ : public VyGiWorldDraw {};
+class VyGiViewportDraw_ : public VyGiViewportDraw {};

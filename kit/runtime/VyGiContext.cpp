@@ -13,12 +13,12 @@ VySmartPtr<VyGiDrawable> VyGiContext::openDrawable(VyDbStub*) const {
 uint32_t VyGiContext::hostOptions() const { return 0; }
 double VyGiContext::linetypeScale() const { return 1.0; }
 void VyGiContext::defaultTextStyle(VyGiTextStyle&) const {}
-void VyGiContext::drawShapeToGeometry(VyGiGeometry*, const VyGePoint3d&, const VyGeVector3d&,
-                                      const VyGeVector3d&, int32_t, const VyGiTextStyle*,
-                                      const VyGeVector3d*) const {}
+void VyGiContext::drawShapeToGeometry(VyGiConveyorGeometry*, const VyGePoint3d&,
+                                      const VyGeVector3d&, const VyGeVector3d&, int32_t,
+                                      const VyGiTextStyle*, const VyGeVector3d*) const {}
 void VyGiContext::drawShapeToDraw(VyGiCommonDraw*, VyGePoint3d*, int32_t,
                                   const VyGiTextStyle*) const {}
-void VyGiContext::drawTextToGeometry(VyGiGeometry*, const VyGePoint3d&, const VyGeVector3d&,
+void VyGiContext::drawTextToGeometry(VyGiConveyorGeometry*, const VyGePoint3d&, const VyGeVector3d&,
                                      const VyGeVector3d&, const char16_t*, int32_t, bool,
                                      const VyGiTextStyle*, const VyGeVector3d*) const {}
 void VyGiContext::drawPlainText(VyGiCommonDraw*, const VyGePoint3d&, double, int64_t, int64_t,

@@ -11,6 +11,8 @@
 class VyString;
 class VyGiDrawable;
 class VyGiGeometry;
+// The sink that receives vectorized text: the conveyor geometry of the caller.
+class VyGiConveyorGeometry;
 class VyGiCommonDraw;
 class VyGiTextStyle;
 class VyGePoint3d;
@@ -34,14 +36,14 @@ public:
   virtual void defaultTextStyle(VyGiTextStyle& style) const;
 
   // Text and shape vectorization (nothing without a drawing).
-  virtual void drawShapeToGeometry(VyGiGeometry* sink, const VyGePoint3d& position,
+  virtual void drawShapeToGeometry(VyGiConveyorGeometry* sink, const VyGePoint3d& position,
                                    const VyGeVector3d& u, const VyGeVector3d& v,
                                    int32_t shapeNumber, const VyGiTextStyle* style,
                                    const VyGeVector3d* extrusion) const;
   virtual void drawShapeToDraw(VyGiCommonDraw* draw, VyGePoint3d* endPosition, int32_t shapeNumber,
                                const VyGiTextStyle* style) const;
   // length -1: up to the terminating zero.
-  virtual void drawTextToGeometry(VyGiGeometry* sink, const VyGePoint3d& position,
+  virtual void drawTextToGeometry(VyGiConveyorGeometry* sink, const VyGePoint3d& position,
                                   const VyGeVector3d& u, const VyGeVector3d& v,
                                   const char16_t* chars, int32_t length, bool raw,
                                   const VyGiTextStyle* style, const VyGeVector3d* extrusion) const;
@@ -111,12 +113,12 @@ public:
   uint32_t hostOptions() const override { return VyGiContext::hostOptions(); }
   double linetypeScale() const override { return VyGiContext::linetypeScale(); }
   void defaultTextStyle(VyGiTextStyle&) const override {}
-  void drawShapeToGeometry(VyGiGeometry*, const VyGePoint3d&, const VyGeVector3d&,
+  void drawShapeToGeometry(VyGiConveyorGeometry*, const VyGePoint3d&, const VyGeVector3d&,
                            const VyGeVector3d&, int32_t, const VyGiTextStyle*,
                            const VyGeVector3d*) const override {}
   void drawShapeToDraw(VyGiCommonDraw*, VyGePoint3d*, int32_t,
                        const VyGiTextStyle*) const override {}
-  void drawTextToGeometry(VyGiGeometry*, const VyGePoint3d&, const VyGeVector3d&,
+  void drawTextToGeometry(VyGiConveyorGeometry*, const VyGePoint3d&, const VyGeVector3d&,
                           const VyGeVector3d&, const char16_t*, int32_t, bool, const VyGiTextStyle*,
                           const VyGeVector3d*) const override {}
   void drawPlainText(VyGiCommonDraw*, const VyGePoint3d&, double, int64_t, int64_t,
