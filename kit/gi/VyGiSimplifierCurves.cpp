@@ -90,7 +90,9 @@ void VyGiGeometrySimplifier::sampledCircleOut(const VyGePoint3d& deviationPoint,
   circle.samplePoints(0.0, kCurveTwoPi, d, samples.points());
   if (samples.points().isEmpty())
     return;
-  samples.points().append(VyGePoint3d(samples.points().first()));
+  // Closed by its first point, unless the last sample is that point already.
+  if (!samples.points().last().isEqualTo(samples.points().first(), gTol))
+    samples.points().append(VyGePoint3d(samples.points().first()));
   closedCurveOut(samples.points(), normal, extrusion);
 }
 

@@ -1107,6 +1107,12 @@ void VyGe_NurbCurve3dImpl::storeFitPoints(const VyGePoint3dArray& fitPoints) {
   m_fitPoints = kept;
 }
 
+void VyGe_NurbCurve3dImpl::evaluate(double param, int numDeriv, VyGePoint3d* result) const {
+  if (result && numDeriv <= 0 && evalPoint(param, result[0]))
+    return;
+  VyGeSplineEnt3dImpl::evaluate(param, numDeriv, result);
+}
+
 bool VyGe_NurbCurve3dImpl::evalPoint(double param, VyGePoint3d& point) const {
   applyLazyRule();
   const int n = static_cast<int>(m_controlPoints.length());

@@ -65,6 +65,8 @@ public:
   void getInterval(VyGeInterval& range, VyGePoint3d& start, VyGePoint3d& end) const override;
   // [startParam, endParam], bounded on both sides; range keeps its own tolerance.
   void getInterval(VyGeInterval& range) const override;
+  // The point of the NURBS form; derivatives are not available yet.
+  void evaluate(double param, int numDeriv, VyGePoint3d* result) const override;
   // A curve without control points is degenerate and gives no entity; otherwise it is when its
   // control points fit in a box smaller than tol.equalPoint, and it gives a new point entity
   // (VyGePosition3d, owned by the caller) at its first control point.

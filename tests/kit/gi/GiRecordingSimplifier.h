@@ -17,6 +17,8 @@ public:
   // Operation names whose own versions run after recording: "polylineProc", "polygonProc",
   // "polygonOut", "shellProc", "meshProc", "circularArcProc", "ellipArcProc".
   std::set<std::string> forward;
+  // Operation names that run their own versions without being recorded.
+  std::set<std::string> quiet;
   // The answer of wideArcOut.
   bool drawsWideArcs = false;
   // Answers passArcsAsCurves with this when set to 0 or 1.
@@ -52,7 +54,7 @@ public:
     GiSinkCall& c = add("polygonOut");
     c.points.assign(points, points + count);
     setNormal(c, normal);
-    if (forward.count("polygonOut"))
+    if (passes("polygonOut"))
       VyGiGeometrySimplifier::polygonOut(count, points, normal);
   }
   void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
@@ -62,7 +64,7 @@ public:
     setNormal(c, normal);
     setExtrusion(c, extrusion);
     c.marker = marker;
-    if (forward.count("polylineProc"))
+    if (passes("polylineProc"))
       VyGiGeometrySimplifier::polylineProc(count, points, normal, extrusion, marker);
   }
   void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
@@ -71,7 +73,7 @@ public:
     c.points.assign(points, points + count);
     setNormal(c, normal);
     setExtrusion(c, extrusion);
-    if (forward.count("polygonProc"))
+    if (passes("polygonProc"))
       VyGiGeometrySimplifier::polygonProc(count, points, normal, extrusion);
   }
   void shellProc(int32_t count, const VyGePoint3d* vertices, int32_t faceListSize,
@@ -85,7 +87,7 @@ public:
     c.vertexData = verts;
     if (faces && faces->normals)
       setNormal(c, faces->normals);
-    if (forward.count("shellProc"))
+    if (passes("shellProc"))
       VyGiGeometrySimplifier::shellProc(count, vertices, faceListSize, faceList, edges, faces,
                                         verts);
   }
@@ -100,7 +102,7 @@ public:
     c.faceData = faces;
     if (faces && faces->selectionMarkers)
       c.faceList.assign(faces->selectionMarkers, faces->selectionMarkers + (rows - 1));
-    if (forward.count("meshProc"))
+    if (passes("meshProc"))
       VyGiGeometrySimplifier::meshProc(rows, columns, vertices, edges, faces, verts);
   }
   void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
@@ -114,7 +116,7 @@ public:
     c.sweep = sweep;
     c.arcType = type;
     setExtrusion(c, extrusion);
-    if (forward.count("circularArcProc"))
+    if (passes("circularArcProc"))
       VyGiGeometrySimplifier::circularArcProc(center, radius, normal, start, sweep, type,
                                               extrusion);
   }
@@ -125,7 +127,7 @@ public:
     c.ellipse = arc;
     c.arcType = type;
     setExtrusion(c, extrusion);
-    if (forward.count("ellipArcProc"))
+    if (passes("ellipArcProc"))
       VyGiGeometrySimplifier::ellipArcProc(arc, ends, type, extrusion);
   }
   bool wideArcOut(const VyGeCircArc3d& arc, double width) override {
@@ -145,7 +147,13 @@ public:
   using VyGiGeometrySimplifier::wideSegmentCorners;
 
 private:
+  GiSinkCall m_unrecorded;
+  bool passes(const char* op) const { return forward.count(op) || quiet.count(op); }
   GiSinkCall& add(const char* op) {
+    if (quiet.count(op)) {
+      m_unrecorded = GiSinkCall();
+      return m_unrecorded;
+    }
     if (captureTraits && traits()) {
       colorAt.push_back(traits()->trueColor());
       flagsAt.push_back(traits()->drawFlags());
