@@ -366,7 +366,10 @@ DrawDumpResult drawDumpModelSpace(VyDbDatabase* database, const DrawDumpOptions&
   DrawDumpResult result;
   DrawDumpContext context(database);
   DrawDumpRecorder recorder;
-  DrawDumpVectorizer vectorizer(&context, &recorder);
+  DrawDumpVectorizer::Classes classes;
+  DrawDumpVectorizer vectorizer;
+  vectorizer.setContext(&context);
+  vectorizer.output().setDestination(recorder);
   recorder.attach(&vectorizer);
   vectorizer.setSkipNotice([&result](const VyGiDrawable* drawable) {
     if (VyDbEntity::cast(drawable))
@@ -377,6 +380,11 @@ DrawDumpResult drawDumpModelSpace(VyDbDatabase* database, const DrawDumpOptions&
   VyDbBlockTableRecord* modelSpace = VyDbBlockTableRecord::cast(ms.get());
   if (!modelSpace)
     throw VyError(eWrongObjectType, "the model space is no block");
+  vectorizer.beginViewVectorization();
+  struct ViewEnd {
+    DrawDumpVectorizer& v;
+    ~ViewEnd() { v.endViewVectorization(); }
+  } viewEnd{vectorizer};
   for (VySmartPtr<VyDbObjectIterator> it = modelSpace->newIterator(); !it->done(); it->step()) {
     VySmartPtr<VyDbEntity> entity = it->entity();
     if (!entity)
@@ -384,9 +392,9 @@ DrawDumpResult drawDumpModelSpace(VyDbDatabase* database, const DrawDumpOptions&
     const std::string cls = drawDumpClassName(entity.get());
     const size_t mark = recorder.text().size();
     recorder.text() += cls + "\n";
-    const uint64_t before = vectorizer.primitiveCount();
+    const size_t header = recorder.text().size();
     vectorizer.draw(entity.get());
-    if (vectorizer.primitiveCount() == before)
+    if (recorder.text().size() == header)
       recorder.text().resize(mark);
     else
       ++result.drawn[cls];
