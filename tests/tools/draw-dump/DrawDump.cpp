@@ -20,6 +20,7 @@
 #include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/gi/VyGiConveyorContext.h"
 #include "kit/gi/VyGiConveyorGeometry.h"
+#include "kit/gi/VyGiGeometrySimplifier.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/runtime/VyCmEntityColor.h"
 #include "kit/runtime/VyError.h"
@@ -102,174 +103,11 @@ std::string drawDumpQuote(const std::string& text) {
 
 // ---- Recording sink -----------------------------------------------------------------------------
 
-// Prints every primitive with the traits the conveyor context says are in force.
-class DrawDumpRecorder : public VyGiConveyorGeometry {
+// The lines of the text: each primitive with the traits the conveyor context says are in force.
+class DrawDumpPrinter {
 public:
-  DrawDumpRecorder() = default;
   void attach(const VyGiConveyorContext* context) { m_context = context; }
   std::string& text() { return m_text; }
-
-  void plineProc(const VyGiPolyline& pl, const VyGeMatrix3d* transform, uint32_t fromIndex,
-                 uint32_t bound) override {
-    VyGeVector3d normal;
-    pl.normal(normal);
-    VyGeMatrix3d m = VyGeMatrix3d::planeToWorldFrame(normal);
-    if (transform)
-      m = *transform * m;
-    std::string line = start("pline");
-    const uint32_t n = pl.numVerts();
-    line += pl.isClosed() ? " closed" : " open";
-    if (fromIndex != 0 || bound != 0)
-      line += " segments=" + std::to_string(fromIndex) + ".." + std::to_string(bound);
-    if (pl.getConstantWidth() != 0.0)
-      line += " width=" + drawingDumpReal(pl.getConstantWidth());
-    if (pl.thickness() != 0.0)
-      line += " thickness=" + drawingDumpReal(pl.thickness());
-    line += ":";
-    for (uint32_t i = 0; i < n; ++i) {
-      VyGePoint2d p;
-      pl.getPointAt(i, p);
-      line += " " + drawDumpPoint(m * VyGePoint3d(p.x, p.y, pl.elevation()));
-      double bulge = 0.0;
-      pl.getBulgeAt(i, bulge);
-      if (bulge != 0.0)
-        line += " b=" + drawingDumpReal(bulge);
-      if (pl.hasWidth()) {
-        double s = 0.0, e = 0.0;
-        pl.getWidthsAt(i, s, e);
-        if (s != 0.0 || e != 0.0)
-          line += " w=" + drawingDumpReal(s) + "," + drawingDumpReal(e);
-      }
-    }
-    finish(line);
-  }
-  void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
-                    const VyGeVector3d* extrusion, int32_t) override {
-    finish(start("polyline") + extrusionText(extrusion) + ":" + pointsText(count, points));
-  }
-  void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
-                   const VyGeVector3d* extrusion) override {
-    finish(start("polygon") + extrusionText(extrusion) + ":" + pointsText(count, points));
-  }
-  void xlineProc(const VyGePoint3d& a, const VyGePoint3d& b) override {
-    xlineProc2(a, b - a);
-  }
-  void rayProc(const VyGePoint3d& a, const VyGePoint3d& b) override { rayProc2(a, b - a); }
-  void xlineProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
-    finish(start("xline") + ": " + drawDumpPoint(base) + " dir=" + drawDumpVector(dir));
-  }
-  void rayProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
-    finish(start("ray") + ": " + drawDumpPoint(base) + " dir=" + drawDumpVector(dir));
-  }
-  void meshProc(int32_t rows, int32_t columns, const VyGePoint3d* vertices, const VyGiEdgeData*,
-                const VyGiFaceData*, const VyGiVertexData*) override {
-    finish(start("mesh") + " " + std::to_string(rows) + "x" + std::to_string(columns) + ":" +
-           pointsText(rows * columns, vertices));
-  }
-  void shellProc(int32_t count, const VyGePoint3d* vertices, int32_t faceListSize,
-                 const int32_t* faceList, const VyGiEdgeData*, const VyGiFaceData*,
-                 const VyGiVertexData*) override {
-    std::string line = start("shell") + ":" + pointsText(count, vertices) + " faces=";
-    for (int32_t i = 0; faceList && i < faceListSize; ++i)
-      line += (i ? "," : "") + std::to_string(faceList[i]);
-    finish(line);
-  }
-  void circleProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
-                  const VyGeVector3d* extrusion) override {
-    finish(start("circle3") + extrusionText(extrusion) + ": " + drawDumpPoint(a) + " " +
-           drawDumpPoint(b) + " " + drawDumpPoint(c));
-  }
-  void circleProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
-                  const VyGeVector3d* extrusion) override {
-    finish(start("circle") + extrusionText(extrusion) + ": center=" + drawDumpPoint(center) +
-           " radius=" + drawingDumpReal(radius) + " normal=" + drawDumpVector(normal));
-  }
-  void circleProc2(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
-                   const VyGeVector3d&, const VyGeVector3d* extrusion) override {
-    circleProc(center, radius, normal, extrusion);
-  }
-  void circularArcProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
-                       VyGiArcType type, const VyGeVector3d* extrusion) override {
-    finish(start("arc3") + arcTypeText(type) + extrusionText(extrusion) + ": " +
-           drawDumpPoint(a) + " " + drawDumpPoint(b) + " " + drawDumpPoint(c));
-  }
-  void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
-                       const VyGeVector3d& startVector, double sweep, VyGiArcType type,
-                       const VyGeVector3d* extrusion) override {
-    VyGeVector3d s = startVector;
-    if (!s.isZeroLength())
-      s.normalize();
-    const VyGePoint3d from = center + s * radius;
-    const VyGePoint3d to =
-        center + (s * std::cos(sweep) + normal.crossProduct(s) * std::sin(sweep)) * radius;
-    finish(start("arc") + arcTypeText(type) + extrusionText(extrusion) +
-           ": center=" + drawDumpPoint(center) + " radius=" + drawingDumpReal(radius) +
-           " normal=" + drawDumpVector(normal) + " from=" + drawDumpPoint(from) +
-           " to=" + drawDumpPoint(to) + " sweep=" + drawingDumpReal(sweep * 180.0 / M_PI));
-  }
-  void ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* ends, VyGiArcType type,
-                    const VyGeVector3d* extrusion) override {
-    std::string line = start("ellipse") + arcTypeText(type) + extrusionText(extrusion) +
-                       ": center=" + drawDumpPoint(arc.center()) +
-                       " major=" + drawDumpVector(arc.majorAxis() * arc.majorRadius()) +
-                       " minor=" + drawDumpVector(arc.minorAxis() * arc.minorRadius()) +
-                       " start=" + drawingDumpReal(arc.startAngle() * 180.0 / M_PI) +
-                       " end=" + drawingDumpReal(arc.endAngle() * 180.0 / M_PI);
-    if (ends)
-      line += " ends=" + drawDumpPoint(ends[0]) + " " + drawDumpPoint(ends[1]);
-    finish(line);
-  }
-  void nurbsProc(const VyGeNurbCurve3d& curve) override {
-    std::string line = start("nurbs") + " degree=" + std::to_string(curve.degree()) + ":";
-    for (int i = 0; i < curve.numControlPoints(); ++i)
-      line += " " + drawDumpPoint(curve.controlPointAt(i));
-    finish(line);
-  }
-  void textProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
-                const char16_t* chars, int32_t length, bool raw, const VyGiTextStyle*,
-                const VyGeVector3d* extrusion) override {
-    VyString s;
-    if (chars && length > 0)
-      s = VyString(chars, length);
-    else if (chars && length < 0)
-      s = VyString(chars);
-    finish(start("text") + (raw ? " raw" : "") + extrusionText(extrusion) + ": " +
-           drawDumpPoint(position) + " u=" + drawDumpVector(u) + " v=" + drawDumpVector(v) + " " +
-           drawDumpQuote(s.toUtf8()));
-  }
-  void shapeProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
-                 int32_t shapeNumber, const VyGiTextStyle*, const VyGeVector3d*) override {
-    finish(start("shape") + ": " + drawDumpPoint(position) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v) + " number=" + std::to_string(shapeNumber));
-  }
-  void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
-                       const VyGiRasterImage*, const VyGePoint2d*, uint32_t boundaryCount, bool,
-                       double, double, double) override {
-    finish(start("image") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v) + " boundary=" + std::to_string(boundaryCount));
-  }
-  void metafileProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
-                    const VyGiMetafile*, bool, bool) override {
-    finish(start("metafile") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v));
-  }
-  void polypointProc(int32_t count, const VyGePoint3d* points, const VyCmEntityColor*,
-                     const uint32_t*, const VyGeVector3d*, const VyGeVector3d*, const int32_t*,
-                     int32_t) override {
-    finish(start("points") + ":" + pointsText(count, points));
-  }
-  void rowOfDotsProc(int32_t count, const VyGePoint3d& first, const VyGeVector3d& step) override {
-    finish(start("dots") + " " + std::to_string(count) + ": " + drawDumpPoint(first) +
-           " step=" + drawDumpVector(step));
-  }
-  void edgeProc(const VyArray<VyGeCurve2d*>& edges, const VyGeMatrix3d*) override {
-    finish(start("edge") + " " + std::to_string(edges.length()) + " curves");
-  }
-
-private:
-  const VyGiConveyorContext* m_context = nullptr;
-  std::string m_text;
-  std::map<VyDbStub*, std::string> m_names;
 
   // The name of a symbol table record by its id, "" for none, "?" for one that does not open.
   const std::string& name(VyDbStub* id) {
@@ -314,6 +152,230 @@ private:
   static std::string arcTypeText(VyGiArcType type) {
     return type == kVyGiArcSector ? " sector" : type == kVyGiArcChord ? " chord" : "";
   }
+
+private:
+  const VyGiConveyorContext* m_context = nullptr;
+  std::string m_text;
+  std::map<VyDbStub*, std::string> m_names;
+};
+
+// Prints every primitive as it arrives.
+class DrawDumpRecorder : public VyGiConveyorGeometry {
+public:
+  explicit DrawDumpRecorder(DrawDumpPrinter& out) : m_out(out) {}
+
+  void plineProc(const VyGiPolyline& pl, const VyGeMatrix3d* transform, uint32_t fromIndex,
+                 uint32_t bound) override {
+    VyGeVector3d normal;
+    pl.normal(normal);
+    VyGeMatrix3d m = VyGeMatrix3d::planeToWorldFrame(normal);
+    if (transform)
+      m = *transform * m;
+    std::string line = m_out.start("pline");
+    const uint32_t n = pl.numVerts();
+    line += pl.isClosed() ? " closed" : " open";
+    if (fromIndex != 0 || bound != 0)
+      line += " segments=" + std::to_string(fromIndex) + ".." + std::to_string(bound);
+    if (pl.getConstantWidth() != 0.0)
+      line += " width=" + drawingDumpReal(pl.getConstantWidth());
+    if (pl.thickness() != 0.0)
+      line += " thickness=" + drawingDumpReal(pl.thickness());
+    line += ":";
+    for (uint32_t i = 0; i < n; ++i) {
+      VyGePoint2d p;
+      pl.getPointAt(i, p);
+      line += " " + drawDumpPoint(m * VyGePoint3d(p.x, p.y, pl.elevation()));
+      double bulge = 0.0;
+      pl.getBulgeAt(i, bulge);
+      if (bulge != 0.0)
+        line += " b=" + drawingDumpReal(bulge);
+      if (pl.hasWidth()) {
+        double s = 0.0, e = 0.0;
+        pl.getWidthsAt(i, s, e);
+        if (s != 0.0 || e != 0.0)
+          line += " w=" + drawingDumpReal(s) + "," + drawingDumpReal(e);
+      }
+    }
+    m_out.finish(line);
+  }
+  void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
+                    const VyGeVector3d* extrusion, int32_t) override {
+    m_out.finish(m_out.start("polyline") + DrawDumpPrinter::extrusionText(extrusion) + ":" + DrawDumpPrinter::pointsText(count, points));
+  }
+  void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
+                   const VyGeVector3d* extrusion) override {
+    m_out.finish(m_out.start("polygon") + DrawDumpPrinter::extrusionText(extrusion) + ":" + DrawDumpPrinter::pointsText(count, points));
+  }
+  void xlineProc(const VyGePoint3d& a, const VyGePoint3d& b) override {
+    xlineProc2(a, b - a);
+  }
+  void rayProc(const VyGePoint3d& a, const VyGePoint3d& b) override { rayProc2(a, b - a); }
+  void xlineProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
+    m_out.finish(m_out.start("xline") + ": " + drawDumpPoint(base) + " dir=" + drawDumpVector(dir));
+  }
+  void rayProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
+    m_out.finish(m_out.start("ray") + ": " + drawDumpPoint(base) + " dir=" + drawDumpVector(dir));
+  }
+  void meshProc(int32_t rows, int32_t columns, const VyGePoint3d* vertices, const VyGiEdgeData*,
+                const VyGiFaceData*, const VyGiVertexData*) override {
+    m_out.finish(m_out.start("mesh") + " " + std::to_string(rows) + "x" + std::to_string(columns) + ":" +
+           DrawDumpPrinter::pointsText(rows * columns, vertices));
+  }
+  void shellProc(int32_t count, const VyGePoint3d* vertices, int32_t faceListSize,
+                 const int32_t* faceList, const VyGiEdgeData*, const VyGiFaceData*,
+                 const VyGiVertexData*) override {
+    std::string line = m_out.start("shell") + ":" + DrawDumpPrinter::pointsText(count, vertices) + " faces=";
+    for (int32_t i = 0; faceList && i < faceListSize; ++i)
+      line += (i ? "," : "") + std::to_string(faceList[i]);
+    m_out.finish(line);
+  }
+  void circleProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
+                  const VyGeVector3d* extrusion) override {
+    m_out.finish(m_out.start("circle3") + DrawDumpPrinter::extrusionText(extrusion) + ": " + drawDumpPoint(a) + " " +
+           drawDumpPoint(b) + " " + drawDumpPoint(c));
+  }
+  void circleProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                  const VyGeVector3d* extrusion) override {
+    m_out.finish(m_out.start("circle") + DrawDumpPrinter::extrusionText(extrusion) + ": center=" + drawDumpPoint(center) +
+           " radius=" + drawingDumpReal(radius) + " normal=" + drawDumpVector(normal));
+  }
+  void circleProc2(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                   const VyGeVector3d&, const VyGeVector3d* extrusion) override {
+    circleProc(center, radius, normal, extrusion);
+  }
+  void circularArcProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
+                       VyGiArcType type, const VyGeVector3d* extrusion) override {
+    m_out.finish(m_out.start("arc3") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) + ": " +
+           drawDumpPoint(a) + " " + drawDumpPoint(b) + " " + drawDumpPoint(c));
+  }
+  void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
+                       const VyGeVector3d& startVector, double sweep, VyGiArcType type,
+                       const VyGeVector3d* extrusion) override {
+    VyGeVector3d s = startVector;
+    if (!s.isZeroLength())
+      s.normalize();
+    const VyGePoint3d from = center + s * radius;
+    const VyGePoint3d to =
+        center + (s * std::cos(sweep) + normal.crossProduct(s) * std::sin(sweep)) * radius;
+    m_out.finish(m_out.start("arc") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) +
+           ": center=" + drawDumpPoint(center) + " radius=" + drawingDumpReal(radius) +
+           " normal=" + drawDumpVector(normal) + " from=" + drawDumpPoint(from) +
+           " to=" + drawDumpPoint(to) + " sweep=" + drawingDumpReal(sweep * 180.0 / M_PI));
+  }
+  void ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* ends, VyGiArcType type,
+                    const VyGeVector3d* extrusion) override {
+    std::string line = m_out.start("ellipse") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) +
+                       ": center=" + drawDumpPoint(arc.center()) +
+                       " major=" + drawDumpVector(arc.majorAxis() * arc.majorRadius()) +
+                       " minor=" + drawDumpVector(arc.minorAxis() * arc.minorRadius()) +
+                       " start=" + drawingDumpReal(arc.startAngle() * 180.0 / M_PI) +
+                       " end=" + drawingDumpReal(arc.endAngle() * 180.0 / M_PI);
+    if (ends)
+      line += " ends=" + drawDumpPoint(ends[0]) + " " + drawDumpPoint(ends[1]);
+    m_out.finish(line);
+  }
+  void nurbsProc(const VyGeNurbCurve3d& curve) override {
+    std::string line = m_out.start("nurbs") + " degree=" + std::to_string(curve.degree()) + ":";
+    for (int i = 0; i < curve.numControlPoints(); ++i)
+      line += " " + drawDumpPoint(curve.controlPointAt(i));
+    m_out.finish(line);
+  }
+  void textProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
+                const char16_t* chars, int32_t length, bool raw, const VyGiTextStyle*,
+                const VyGeVector3d* extrusion) override {
+    VyString s;
+    if (chars && length > 0)
+      s = VyString(chars, length);
+    else if (chars && length < 0)
+      s = VyString(chars);
+    m_out.finish(m_out.start("text") + (raw ? " raw" : "") + DrawDumpPrinter::extrusionText(extrusion) + ": " +
+           drawDumpPoint(position) + " u=" + drawDumpVector(u) + " v=" + drawDumpVector(v) + " " +
+           drawDumpQuote(s.toUtf8()));
+  }
+  void shapeProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
+                 int32_t shapeNumber, const VyGiTextStyle*, const VyGeVector3d*) override {
+    m_out.finish(m_out.start("shape") + ": " + drawDumpPoint(position) + " u=" + drawDumpVector(u) +
+           " v=" + drawDumpVector(v) + " number=" + std::to_string(shapeNumber));
+  }
+  void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
+                       const VyGiRasterImage*, const VyGePoint2d*, uint32_t boundaryCount, bool,
+                       double, double, double) override {
+    m_out.finish(m_out.start("image") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
+           " v=" + drawDumpVector(v) + " boundary=" + std::to_string(boundaryCount));
+  }
+  void metafileProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
+                    const VyGiMetafile*, bool, bool) override {
+    m_out.finish(m_out.start("metafile") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
+           " v=" + drawDumpVector(v));
+  }
+  void polypointProc(int32_t count, const VyGePoint3d* points, const VyCmEntityColor*,
+                     const uint32_t*, const VyGeVector3d*, const VyGeVector3d*, const int32_t*,
+                     int32_t) override {
+    m_out.finish(m_out.start("points") + ":" + DrawDumpPrinter::pointsText(count, points));
+  }
+  void rowOfDotsProc(int32_t count, const VyGePoint3d& first, const VyGeVector3d& step) override {
+    m_out.finish(m_out.start("dots") + " " + std::to_string(count) + ": " + drawDumpPoint(first) +
+           " step=" + drawDumpVector(step));
+  }
+  void edgeProc(const VyArray<VyGeCurve2d*>& edges, const VyGeMatrix3d*) override {
+    m_out.finish(m_out.start("edge") + " " + std::to_string(edges.length()) + " curves");
+  }
+
+private:
+
+private:
+  DrawDumpPrinter& m_out;
+};
+
+// Curves come out as the polylines the geometry simplifier samples them into; what it does not
+// reduce to polylines (text, shapes, unbounded lines, images) prints as it arrives.
+class DrawDumpSampledRecorder : public VyGiGeometrySimplifier {
+public:
+  DrawDumpSampledRecorder(DrawDumpPrinter& out, double deviation) : m_out(out), m_plain(out) {
+    // Every kind of deviation the simplifier asks for.
+    VyArray<double> values{deviation, deviation, deviation, deviation, deviation};
+    setDeviation(values);
+  }
+
+  using VyGiGeometrySimplifier::polylineOut;
+  void polylineOut(int32_t count, const VyGePoint3d* points) override {
+    m_out.finish(m_out.start("polyline") + ":" + DrawDumpPrinter::pointsText(count, points));
+  }
+  void polygonOut(int32_t count, const VyGePoint3d* points, const VyGeVector3d*) override {
+    m_out.finish(m_out.start("polygon") + ":" + DrawDumpPrinter::pointsText(count, points));
+  }
+  void textProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
+                const char16_t* chars, int32_t length, bool raw, const VyGiTextStyle* style,
+                const VyGeVector3d* extrusion) override {
+    m_plain.textProc(position, u, v, chars, length, raw, style, extrusion);
+  }
+  void textProc2(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
+                 const char16_t* chars, int32_t length, bool raw, const VyGiTextStyle* style,
+                 const VyGeVector3d* extrusion, const VyGeExtents3d*) override {
+    m_plain.textProc(position, u, v, chars, length, raw, style, extrusion);
+  }
+  void shapeProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
+                 int32_t shapeNumber, const VyGiTextStyle* style,
+                 const VyGeVector3d* extrusion) override {
+    m_plain.shapeProc(position, u, v, shapeNumber, style, extrusion);
+  }
+  void xlineProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
+    m_plain.xlineProc2(base, dir);
+  }
+  void rayProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
+    m_plain.rayProc2(base, dir);
+  }
+  void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
+                       const VyGiRasterImage* image, const VyGePoint2d* boundary,
+                       uint32_t boundaryCount, bool transparency, double brightness,
+                       double contrast, double fade) override {
+    m_plain.rasterImageProc(origin, u, v, image, boundary, boundaryCount, transparency,
+                            brightness, contrast, fade);
+  }
+
+private:
+  DrawDumpPrinter& m_out;
+  DrawDumpRecorder m_plain;
 };
 
 std::string drawDumpClassName(const VyRxObject* object) {
@@ -360,17 +422,22 @@ bool drawDumpParseArguments(const std::vector<std::string>& arguments, DrawDumpO
 DrawDumpResult drawDumpModelSpace(VyDbDatabase* database, const DrawDumpOptions& options) {
   if (!database)
     throw VyError(eInvalidInput, "no database to draw");
-  if (options.deviation > 0.0)
-    throw VyError(eNotImplementedYet, "sampling curves to a deviation needs the geometry "
-                                      "simplifier, which is not built yet");
   DrawDumpResult result;
   DrawDumpContext context(database);
-  DrawDumpRecorder recorder;
+  DrawDumpPrinter recorder;
+  DrawDumpRecorder plain(recorder);
   DrawDumpVectorizer::Classes classes;
   DrawDumpVectorizer vectorizer;
   vectorizer.setContext(&context);
-  vectorizer.output().setDestination(recorder);
   recorder.attach(&vectorizer);
+  std::unique_ptr<DrawDumpSampledRecorder> sampled;
+  if (options.deviation > 0.0) {
+    sampled = std::make_unique<DrawDumpSampledRecorder>(recorder, options.deviation);
+    sampled->setDrawContext(&vectorizer);
+    vectorizer.output().setDestination(*sampled);
+  } else {
+    vectorizer.output().setDestination(plain);
+  }
   vectorizer.setSkipNotice([&result](const VyGiDrawable* drawable) {
     if (VyDbEntity::cast(drawable))
       ++result.skipped[drawDumpClassName(drawable)];

@@ -19,7 +19,8 @@
 class VyDbDatabase;
 
 struct DrawDumpOptions {
-  // Curves come out as polylines sampled to this chord deviation (0: curves as they are).
+  // Curves come out as the geometry simplifier's polylines, sampled to this chord deviation
+  // (0: every primitive as it arrives).
   double deviation = 0.0;
 };
 
@@ -37,8 +38,7 @@ struct DrawDumpResult {
   std::map<std::string, uint32_t> drawn;
 };
 
-// Draws the model space of the database. Throws VyError for a database that cannot be drawn;
-// a deviation needs the geometry simplifier.
+// Draws the model space of the database. Throws VyError for a database that cannot be drawn.
 DrawDumpResult drawDumpModelSpace(VyDbDatabase* database, const DrawDumpOptions& options);
 
 // "skipped: CLASSNAME (n)" for each skipped class, one per line, by name.

@@ -603,17 +603,58 @@ TEST(DrawDumpArgumentsTest, OptionsAndFiles) {
   }
 }
 
-// Sampling to a deviation needs the geometry simplifier; until it is there the dump says so.
-TEST_F(DrawDumpTest, DeviationWithoutSimplifierIsRefused) {
-  VySmartPtr<VyDbDatabase> db =
-      drawingDumpLoadBytes(drawDumpTestLayeredDrawing(kDrawDumpTestPlainInsert));
-  DrawDumpOptions options;
-  options.deviation = 0.1;
-  try {
-    drawDumpModelSpace(db.get(), options);
-    FAIL() << "no error";
-  } catch (const VyError& e) {
-    EXPECT_EQ(e.code(), eNotImplementedYet);
+// With a deviation the geometry simplifier samples curves: every point of a circle or an arc lies
+// on it, every chord stays within the deviation, an arc runs from its start to its end, a finer
+// deviation takes more points, and lines stay as they are.
+TEST_F(DrawDumpTest, DeviationSamplesCurvesWithinIt) {
+  const std::string bytes = drawDumpTestDxf(
+      {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "ENTITIES"},
+       {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "10"},
+       {0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "5"}, {50, "0"}, {51, "90"},
+       {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"},
+       {0, "ENDSEC"}, {0, "EOF"}});
+  struct Curve {
+    double cx, cy, r;
+  };
+  const Curve curves[] = {{1, 2, 10}, {0, 0, 5}};
+  size_t previous[2] = {0, 0};
+  for (double deviation : {1.0, 0.1, 0.01}) {
+    SCOPED_TRACE(deviation);
+    VySmartPtr<VyDbDatabase> db = drawingDumpLoadBytes(bytes);
+    DrawDumpOptions options;
+    options.deviation = deviation;
+    const DrawDumpResult result = drawDumpModelSpace(db.get(), options);
+    const std::vector<DrawDumpTestEntity> drawn = drawDumpTestEntities(result.text);
+    ASSERT_EQ(drawn.size(), 3u) << result.text;
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(drawn[k].primitives.size(), 1u) << result.text;
+      const DrawDumpTestPrimitive& p = drawn[k].primitives[0];
+      EXPECT_EQ(p.kind, "polyline");
+      const std::vector<double> xyz = drawDumpTestNumbers(p.geometry);
+      ASSERT_EQ(xyz.size() % 3, 0u);
+      const size_t n = xyz.size() / 3;
+      ASSERT_GE(n, 2u);
+      const Curve& c = curves[k];
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(std::hypot(xyz[3 * i] - c.cx, xyz[3 * i + 1] - c.cy), c.r, 2e-6) << i;
+        if (i + 1 < n) {
+          const double mx = (xyz[3 * i] + xyz[3 * i + 3]) / 2 - c.cx;
+          const double my = (xyz[3 * i + 1] + xyz[3 * i + 4]) / 2 - c.cy;
+          EXPECT_LE(c.r - std::hypot(mx, my), deviation + 2e-6) << i;
+        }
+      }
+      EXPECT_GT(n, previous[k]);
+      previous[k] = n;
+    }
+    // The arc from (5,0) to (0,5).
+    const std::vector<double> arc = drawDumpTestNumbers(drawn[1].primitives[0].geometry);
+    EXPECT_NEAR(arc[0], 5, 1e-6);
+    EXPECT_NEAR(arc[1], 0, 1e-6);
+    EXPECT_NEAR(arc[arc.size() - 3], 0, 1e-6);
+    EXPECT_NEAR(arc[arc.size() - 2], 5, 1e-6);
+    ASSERT_EQ(drawn[2].primitives.size(), 1u);
+    EXPECT_EQ(drawn[2].primitives[0].geometry, "(0,0,0) (3,4,0)");
   }
 }
 
