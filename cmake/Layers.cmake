@@ -22,7 +22,7 @@ set(PLOTMELD_LAYERS
   "app_core")
 
 # Libraries of the tools (the drawing dump): above every layer, for tests, benchmarks and tools.
-set(PLOTMELD_TOOL_LIBRARIES drawing_dump)
+set(PLOTMELD_TOOL_LIBRARIES drawing_dump draw_dump)
 # Test binaries, tools and benchmarks may link, and include from, every library they link (tests
 # of one library often link higher ones to build whole drawings); no library links them.
 
@@ -42,7 +42,7 @@ endfunction()
 
 # plotmeld_check_deps(target kind deps...): refuses a link that breaks the layering. kind is
 # LIBRARY (a layered library: every library dependency on a lower level; outside libraries only
-# for platform), TOOL (a tool library: any layered library) or TEST (tests, tools, benchmarks: any
+# for platform), TOOL (a tool library: any layered library or tool library) or TEST (tests, tools, benchmarks: any
 # library of the tree).
 function(plotmeld_check_deps target kind)
   _plotmeld_level(${target} _own)
@@ -67,7 +67,7 @@ function(plotmeld_check_deps target kind)
     elseif(_dep_level EQUAL -1)
       message(FATAL_ERROR "${target} links ${_dep}, which is no library of cmake/Layers.cmake")
     elseif(_dep_level EQUAL -3)
-      if(NOT kind STREQUAL "TEST")
+      if(kind STREQUAL "LIBRARY")
         message(FATAL_ERROR "${target} links the tool library ${_dep}: only tests and tools may")
       endif()
     elseif(kind STREQUAL "LIBRARY" AND NOT _dep_level LESS _own)

@@ -419,6 +419,7 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
   double angle = d->m_rotation;
   double elevation = 0.0;
   bool zGiven = false;
+  VyUInt8Array dropped;
   int32_t code = 0;
   while (vyDbDxfNextField(filer, code, true)) {
     switch (code) {
@@ -454,8 +455,9 @@ VyResult VyDbBlockReference::readDxfFieldsR12(VyDbDxfFiler* filer) {
       normal.z = filer->readDouble();
       break;
     default:
+      // The common entity groups (layer, colour, linetype) stand among the reference's own.
       if (!blkRefFileReadPlacementGroup(filer, code, scale, angle))
-        d->handleUnknownDxfGroup(filer, code, 0);
+        readDxfGroup(filer, code, dropped);
       break;
     }
   }

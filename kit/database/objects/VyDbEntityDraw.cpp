@@ -231,13 +231,15 @@ uint32_t VyDbEntity::setAttributesHook(VyGiDrawableTraits* traits) const {
     VyCmEntityColor color;
     color.setColor(impl->m_color);
     t->setTrueColor(color);
-    t->setLineType(impl->m_linetypeId.stub());
+    // An entity read without a linetype reference stands for its standard linetype (ByLayer,
+    // ByBlock or Continuous): the traits name that record.
+    t->setLineType(impl->resolvedLinetypeId().stub());
     t->setLineTypeScale(impl->m_linetypeScale);
     if (!(impl->m_propertyBits & VyDbEntityImpl::kModifiersEvaluated) ||
         (impl->m_propertyBits & VyDbEntityImpl::kHasModifiers))
       impl->evaluateLineStyleModifiers(this, traits);
     if (mode & VyGiSubEntityTraits::kWantsMaterial) {
-      t->setMaterial(impl->m_materialId.stub());
+      t->setMaterial(impl->resolvedMaterialId().stub());
       VyDbMaterialMapperData data;
       if (materialMapper(data)) {
         VyGiMapper mapper;

@@ -194,7 +194,50 @@ VyResult VyDbAttributeDefinition::subTransformBy(const VyGeMatrix3d& matrix) {
   return definitionImpl()->transformEmbeddedMText(matrix, isDatabaseResident());
 }
 
+namespace {
+
+// Drawable flag of an entity that is not drawn.
+constexpr uint32_t kAttDefDrawInvisible = 0x10;
+
+enum class AttDefPlace { kNoOwner, kLayout, kBlock };
+
+AttDefPlace attDefPlace(const VyDbAttributeDefinition* definition) {
+  const VyDbObjectId owner = definition->ownerId();
+  VyDbDatabase* db = definition->database();
+  if (owner.isNull() || !db)
+    return AttDefPlace::kNoOwner;
+  if (owner == db->modelSpaceId() || owner == db->paperSpaceVportId())
+    return AttDefPlace::kLayout;
+  return AttDefPlace::kBlock;
+}
+
+// Whether a definition in a block definition shows (as its value) in the references.
+bool attDefShownInBlock(const VyDbAttributeDefinition* definition) {
+  if (!definition->isConstant())
+    return false;
+  const VyDbDatabase* db = definition->database();
+  const int16_t mode = db ? db->getATTMODE() : int16_t(1);
+  return mode == 2 || (mode == 1 && !definition->isInvisible());
+}
+
+} // namespace
+
+uint32_t VyDbAttributeDefinition::setAttributesHook(VyGiDrawableTraits* traits) const {
+  uint32_t flags = VyDbText::setAttributesHook(traits);
+  if (flags & kAttDefDrawInvisible)
+    return flags;
+  if (attDefPlace(this) == AttDefPlace::kBlock && !attDefShownInBlock(this))
+    flags |= kAttDefDrawInvisible;
+  return flags;
+}
+
 bool VyDbAttributeDefinition::worldDrawHook(VyGiWorldDraw* worldDraw) const {
+  if (attDefPlace(this) != AttDefPlace::kBlock) {
+    drawString(worldDraw, tag());
+    return true;
+  }
+  if (!attDefShownInBlock(this))
+    return true;
   if (const VyDbMText* mtext = definitionImpl()->embeddedMText())
     return mtext->worldDraw(worldDraw);
   return VyDbText::worldDrawHook(worldDraw);

@@ -69,6 +69,10 @@ protected:
   explicit VyDbAttributeDefinition(VyDbAttributeDefinitionImpl* impl);
 
   void subClose() override;
+  // A definition in a block definition is invisible, except a constant one that ATTMODE shows.
+  uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
+  // In a layout (or without an owner) the tag is drawn; in a block definition the value of a
+  // constant definition that ATTMODE shows, and nothing for any other.
   bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
   void viewportDrawHook(VyGiViewportDraw* viewportDraw) const override;
   VyResult subTransformBy(const VyGeMatrix3d& matrix) override;

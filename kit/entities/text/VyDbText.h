@@ -134,6 +134,8 @@ protected:
   uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
   bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
   void viewportDrawHook(VyGiViewportDraw* viewportDraw) const override;
+  // Draws the string in the text's place, size and style (the text string itself in worldDraw).
+  void drawString(VyGiWorldDraw* worldDraw, const VyString& text) const;
 
   // 137 "Cannot transform by non-uniform scaling matrix" (nothing changed) for a matrix whose
   // axes are not of equal length and perpendicular.

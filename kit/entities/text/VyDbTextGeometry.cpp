@@ -623,6 +623,13 @@ uint32_t VyDbText::setAttributesHook(VyGiDrawableTraits* traits) const {
 bool VyDbText::worldDrawHook(VyGiWorldDraw* worldDraw) const {
   const VyDbTextImpl* d =
       static_cast<const VyDbTextImpl*>(static_cast<VyDbEntityImpl*>(checkReadable()));
+  drawString(worldDraw, d->m_text);
+  return true;
+}
+
+void VyDbText::drawString(VyGiWorldDraw* worldDraw, const VyString& text) const {
+  const VyDbTextImpl* d =
+      static_cast<const VyDbTextImpl*>(static_cast<VyDbEntityImpl*>(checkReadable()));
   VyGePoint3d ocsPosition;
   double rotation = 0.0, height = 0.0, widthFactor = 1.0;
   d->drawPlacement(ocsPosition, rotation, height, widthFactor);
@@ -632,10 +639,8 @@ bool VyDbText::worldDrawHook(VyGiWorldDraw* worldDraw) const {
   const VyGeVector3d direction =
       textGeomOcsToWcs(VyGeVector3d(std::cos(rotation), std::sin(rotation), 0.0), d->normal());
   const VyGePoint3d position = textGeomOcsToWcs(ocsPosition, d->normal());
-  const VyString& text = d->m_text;
   worldDraw->geometry().text(position, d->normal(), direction, text.c_str(), text.length(), false,
                              style);
-  return true;
 }
 
 void VyDbText::viewportDrawHook(VyGiViewportDraw*) const {}

@@ -20,6 +20,7 @@
 #include "kit/database/styles/VyDbMlineStyle.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
+#include "kit/gi/VyGiSubEntityTraitsStore.h"
 #include "kit/runtime/VyResult.h"
 #include "tests/kit/database/DbEntityTestSupport.h"
 #include "tests/kit/database/DbLayerTestSupport.h"
@@ -124,6 +125,39 @@ TEST_F(DbEntityPropsTest, NullIdsReadAsTheStandardRecords) {
   e->rec()->setMaterialKind(kVyDbMaterialGlobal);
   EXPECT_EQ(e->materialId(), m_db->globalMaterialId());
   EXPECT_EQ(e->plotStyleName().compare(u"ByLayer"), 0);
+}
+
+// Drawing names the standard records too: a taker of the traits gets the ByLayer, ByBlock or
+// Continuous linetype and the ByLayer, ByBlock or global material, never a null id.
+TEST_F(DbEntityPropsTest, NullIdsReachTheDrawingTraitsAsTheStandardRecords) {
+  struct Case {
+    uint8_t linetypeKind;
+    VyDbObjectId (VyDbDatabase::*linetype)();
+    uint8_t materialKind;
+    VyDbObjectId (VyDbDatabase::*material)();
+  };
+  const Case cases[] = {
+      {kVyDbLinetypeByLayer, &VyDbDatabase::byLayerLinetypeId, kVyDbMaterialByLayer,
+       &VyDbDatabase::byLayerMaterialId},
+      {kVyDbLinetypeByBlock, &VyDbDatabase::byBlockLinetypeId, kVyDbMaterialByBlock,
+       &VyDbDatabase::byBlockMaterialId},
+      {kVyDbLinetypeContinuous, &VyDbDatabase::continuousLinetypeId, kVyDbMaterialGlobal,
+       &VyDbDatabase::globalMaterialId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.linetypeKind));
+    auto e = open(addEntity());
+    e->rec()->setLinetypeRef(VyDbObjectId(), c.linetypeKind);
+    e->rec()->setMaterialKind(c.materialKind);
+    VyStaticRxObject<VyGiSubEntityTraitsStore> traits;
+    e->setAttributes(&traits);
+    const VyDbObjectId linetype = (m_db.get()->*c.linetype)();
+    const VyDbObjectId material = (m_db.get()->*c.material)();
+    ASSERT_FALSE(linetype.isNull());
+    ASSERT_FALSE(material.isNull());
+    EXPECT_EQ(traits.lineType(), linetype.stub());
+    EXPECT_EQ(traits.material(), material.stub());
+  }
 }
 
 TEST_F(DbEntityPropsTest, DefaultsComeFromTheHeaderVariables) {
