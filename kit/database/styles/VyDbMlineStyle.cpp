@@ -49,3 +49,8 @@ VySmartPtr<VyDbMlineStyle> VyDbMlineStyle::createStandard(const VyDbObjectId& li
       throw VyError(eInvalidInput);
   return style;
 }
+
+VyString VyDbMlineStyle::name() const {
+  checkReadable();
+  return VyString();
+}

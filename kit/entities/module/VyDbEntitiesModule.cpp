@@ -20,6 +20,7 @@
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/entities/text/VyDbFrame.h"
 #include "kit/entities/curves/VyDbLine.h"
+#include "kit/entities/multilines/VyDbMlineStyleObject.h"
 #include "kit/entities/text/VyDbMText.h"
 #include "kit/entities/text/VyDbMTextObjectContextData.h"
 #include "kit/entities/polylines/VyDbPolyline.h"
@@ -72,6 +73,7 @@ const EntModStep kEntModSteps[] = {
   VY_ENTMOD_ROW(VyDbCircle, u"AcDbCircle", kEntModStopFixedTypes),
   VY_ENTMOD_ROW(VyDbLine, u"AcDbLine", kEntModStopFixedTypes),
   VY_ENTMOD_ROW(VyDbMText, u"AcDbMText", kEntModStopFixedTypes),
+  VY_ENTMOD_ROW(VyDbMlineStyleObject, u"AcDbMlineStyle", kEntModStopFixedTypes),
   VY_ENTMOD_ROW(VyDbPolyline, u"AcDbPolyline", kEntModStopFixedTypes),
   // Start step 10.
   VY_ENTMOD_ROW(VyAveModule, u"VyAveModule", kEntModStopExtensions),

@@ -111,7 +111,7 @@ TEST_F(FixedTypesTest, EveryRegisteredNumberHoldsTheNamedClass) {
       {T::kVXTable, u"AcDbVXTable", true},
       {T::kVXTableRecord, u"AcDbVXTableRecord", true},
       {T::kGroup, u"AcDbGroup", false},
-      {T::kMlineStyle, u"AcDbMlineStyle", false},
+      {T::kMlineStyle, u"AcDbMlineStyle", true},
       {T::kOle2Frame, u"AcDbOle2Frame", false},
       {T::kLongTransaction, u"AcDbLongTransaction", true},
       {T::kPolyline, u"AcDbPolyline", true},

@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "tests/tools/drawing-dump/DrawingDump.h"
-#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/services/VyDbDatabaseIo.h"
@@ -11,12 +10,9 @@
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
 #include "kit/entities/module/VyDbEntitiesModule.h"
-#include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/dbio/VyDbIoModules.h"
 #include "kit/layouts/VyDbLayoutsModule.h"
-#include "kit/database/styles/VyDbMlineStyle.h"
-#include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyMemoryStream.h"
 #include "kit/runtime/VyRxDynamicLinker.h"
@@ -25,19 +21,6 @@
 #include "kit/runtime/VyRxSystemServices.h"
 
 namespace {
-
-// The multiline style class is not built yet, but a loaded database completes its objects with
-// one: a stand-in that keeps nothing takes fixed type 73 while no real class holds it.
-class DrawingDumpMlineStyle : public VyDbMlineStyle {
-public:
-  DrawingDumpMlineStyle() : VyDbMlineStyle(new VyDbObjectImpl()) {}
-  VyResult setName(const VyString&) override { return eOk; }
-  int32_t addElement(double, const VyCmColor&, const VyDbObjectId&) override { return 0; }
-};
-
-VySmartPtr<VyRxObject> drawingDumpMakeMlineStyle() {
-  return VySmartPtr<VyRxObject>(new DrawingDumpMlineStyle(), kVyRxObjAttach);
-}
 
 template <class T> bool drawingDumpInitClass() {
   if (T::desc())
@@ -55,7 +38,7 @@ struct DrawingDumpKit::State {
   VyDbHostAppServices host;
   VyRxModulePtr entities;
   VyRxModulePtr io;
-  bool runtime = false, coreClasses = false, layouts = false, mlineStyle = false;
+  bool runtime = false, coreClasses = false, layouts = false;
   bool commonFiler = false, asciiFiler = false, binaryFiler = false;
   bool adapters = false, dxfClasses = false, loader = false;
 
@@ -73,8 +56,6 @@ struct DrawingDumpKit::State {
       VyDbAsciiDxfFilerImpl::rxUninit();
     if (commonFiler)
       VyDbCommonDxfFilerImpl::rxUninit();
-    if (mlineStyle)
-      VyDbFixedTypeClassMap::unregisterClass(73);
     if (io) {
       io = nullptr;
       if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
@@ -92,7 +73,7 @@ struct DrawingDumpKit::State {
     if (runtime)
       vyrxUninitialize();
     loader = dxfClasses = adapters = binaryFiler = asciiFiler = commonFiler = false;
-    mlineStyle = layouts = coreClasses = runtime = false;
+    layouts = coreClasses = runtime = false;
   }
 };
 
@@ -116,12 +97,6 @@ DrawingDumpKit::DrawingDumpKit() {
     s.io = vyrxLoadModuleWithEntry(VyString(kVyDbIOModuleName), vyDbIoModuleEntry);
     if (!s.io)
       throw VyError(eExtendedError, "the input/output module did not start");
-    if (!vyDbClassForFixedType(73)) {
-      VyDbFixedTypeClassMap::registerClass(73, VyDbObject::desc(), drawingDumpMakeMlineStyle,
-                                           VyString(u"AcDbMlineStyle"), VyString(u"MLINESTYLE"), 19,
-                                           0, 0, 0x103);
-      s.mlineStyle = true;
-    }
     s.commonFiler = drawingDumpInitClass<VyDbCommonDxfFilerImpl>();
     s.asciiFiler = drawingDumpInitClass<VyDbAsciiDxfFilerImpl>();
     s.binaryFiler = drawingDumpInitClass<VyDbBinaryDxfFilerImpl>();
