@@ -51,14 +51,6 @@ bool allFinite(const VyGeMatrix3d& m) {
   return true;
 }
 
-::testing::AssertionResult pointNear(const VyGePoint3d& actual, const VyGePoint3d& expected) {
-  if (actual.distanceTo(expected) <= 1e-9)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
-}
-
 // A view: turned about z, moved and scaled; the output doubles and shifts. None of them is a
 // pure translation or the identity, so every node carries a real matrix.
 VyGeMatrix3d viewMatrix() {
@@ -189,7 +181,7 @@ TEST_F(GiModelToViewProcTest, FreshProcessorIsAnIdentityWithEmptyStacks) {
   EXPECT_EQ(&proc->currentDeviation(), static_cast<const VyGiDeviation*>(proc));
   EXPECT_EQ(&proc->modelTransformNode().output().destination(), &sink);
   EXPECT_EQ(&proc->eyeTransformNode().output().destination(), &sink);
-  EXPECT_TRUE(pointNear(send(modelEntry, VyGePoint3d(1, 2, 3)), VyGePoint3d(1, 2, 3)));
+  EXPECT_TRUE(giNear(send(modelEntry, VyGePoint3d(1, 2, 3)), VyGePoint3d(1, 2, 3)));
 }
 
 TEST_F(GiModelToViewProcTest, WithoutBoundariesModelGeometryGetsTheWholeTransform) {
@@ -208,8 +200,8 @@ TEST_F(GiModelToViewProcTest, WithoutBoundariesModelGeometryGetsTheWholeTransfor
     proc->setWorldToEyeTransform(c.view);
     proc->setEyeToOutputTransform(c.output);
     proc->pushModelTransform(c.block);
-    EXPECT_TRUE(pointNear(send(modelEntry, p), c.output * c.view * c.block * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), c.output * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), c.output * c.view * c.block * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), c.output * p));
     EXPECT_TRUE(matricesNear(proc->modelToEyeTransform(), c.view * c.block));
     EXPECT_TRUE(matricesNear(proc->eyeToModelTransform(), (c.view * c.block).inverted()));
     // The clipper stays out of the chain.
@@ -230,11 +222,11 @@ TEST_F(GiModelToViewProcTest, PureTranslationsKeepTheirRouteThroughPushAndPop) {
     proc->pushClipBoundary(&b);
     EXPECT_TRUE(matricesNear(proc->eyeTransformNode().transform(), shift.inverted()));
     EXPECT_TRUE(matricesNear(proc->outputTransformNode().transform(), shift));
-    EXPECT_TRUE(pointNear(send(modelEntry, p), shift * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), shift * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), p));
     proc->popClipBoundary();
-    EXPECT_TRUE(pointNear(send(modelEntry, p), shift * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), shift * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), p));
   }
 }
 
@@ -267,8 +259,8 @@ TEST_F(GiModelToViewProcTest, EachClipSpaceSplitsTheTransformAndKeepsTheResult) 
     EXPECT_TRUE(matricesNear(proc->clipper().clipStages()[0].clipMatrix, c.clip * blockMatrix()));
     EXPECT_EQ(proc->clipper().deviation(), &proc->eyeDeviation());
     // Whatever the split, geometry still arrives in output coordinates.
-    EXPECT_TRUE(pointNear(send(modelEntry, p), outputMatrix() * m2e * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), outputMatrix() * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), outputMatrix() * m2e * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), outputMatrix() * p));
 
     proc->popClipBoundary();
     EXPECT_TRUE(matricesNear(proc->modelTransformNode().transform(), outputMatrix() * m2e));
@@ -276,7 +268,7 @@ TEST_F(GiModelToViewProcTest, EachClipSpaceSplitsTheTransformAndKeepsTheResult) 
     EXPECT_EQ(&proc->modelTransformNode().output().destination(), &sink);
     EXPECT_EQ(&proc->eyeTransformNode().output().destination(), &sink);
     EXPECT_TRUE(proc->clipper().clipStages().empty());
-    EXPECT_TRUE(pointNear(send(modelEntry, p), outputMatrix() * m2e * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), outputMatrix() * m2e * p));
     proc->popModelTransform();
   }
 }
@@ -389,7 +381,7 @@ TEST_F(GiModelToViewProcTest, EyeCoordinateSystemGivesBothDirections) {
   EXPECT_TRUE(matricesNear(proc->worldToEyeTransform(), eyeToWorld.inverted()));
   EXPECT_TRUE(matricesNear(proc->eyeToModelTransform(), eyeToWorld));
   const VyGePoint3d p(1, 2, 3);
-  EXPECT_TRUE(pointNear(send(modelEntry, p), eyeToWorld.inverted() * p));
+  EXPECT_TRUE(giNear(send(modelEntry, p), eyeToWorld.inverted() * p));
 }
 
 TEST_F(GiModelToViewProcTest, SingularMatricesKeepThePreviousInverse) {
