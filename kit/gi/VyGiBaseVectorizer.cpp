@@ -370,8 +370,6 @@ void VyGiBaseVectorizer::startAttributesSegment() {
     m_nPrevSelectionMarker = 0;
 }
 
-void VyGiBaseVectorizer::setDrawFlags(uint32_t flags) { VyGiWorldDrawImpl::setDrawFlags(flags); }
-
 void VyGiBaseVectorizer::beginViewVectorization() {
   m_pCachedLayer = nullptr;
   m_pLayerDrawableId = nullptr;

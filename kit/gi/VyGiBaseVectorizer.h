@@ -224,6 +224,7 @@ private:
   VyGiSubEntityTraitsData* m_pSavedByBlock;
   VyGiMapper* m_pSavedMapper;
   VyGiLineStyleModifiers* m_pSavedLineStyleModifiers;
+  uint32_t m_savedChanges;
 };
 
 class VyGiBaseVectorizer : public VyGiWorldDrawImpl,
@@ -312,7 +313,6 @@ public:
 
   // ---- Traits ----------------------------------------------------------------------------------
   void setSelectionMarker(int32_t marker) override;
-  void setDrawFlags(uint32_t flags) override;
 
   // ---- Geometry --------------------------------------------------------------------------------
   void getModelToWorldTransform(VyGeMatrix3d& matrix) const override;

@@ -41,7 +41,8 @@ VyGiByBlockSaveState::VyGiByBlockSaveState(VyGiBaseVectorizer& vectorizer)
       m_lineStyleModifiers(*vectorizer.m_pActiveLineStyleModifiers),
       m_savedFill(vectorizer.m_fillHolder), m_pSavedByBlock(vectorizer.m_pByBlock),
       m_pSavedMapper(vectorizer.m_pActiveMapper),
-      m_pSavedLineStyleModifiers(vectorizer.m_pActiveLineStyleModifiers) {
+      m_pSavedLineStyleModifiers(vectorizer.m_pActiveLineStyleModifiers),
+      m_savedChanges(vectorizer.m_entityTraitsDataChanged) {
   vectorizer.m_pByBlock = &m_byBlockTraits;
   vectorizer.m_pActiveMapper = &m_mapper;
   vectorizer.m_pActiveLineStyleModifiers = &m_lineStyleModifiers;
@@ -54,6 +55,8 @@ VyGiByBlockSaveState::~VyGiByBlockSaveState() {
   m_vectorizer.m_fillHolder = m_savedFill;
   m_vectorizer.m_entityTraitsData = m_savedSetTraits;
   m_vectorizer.m_effectiveTraitsData = m_savedEffectiveTraits;
+  // The saved effective traits are only as fresh as they were at opening.
+  m_vectorizer.m_entityTraitsDataChanged |= m_savedChanges;
 }
 
 VySmartPtr<VyGiByBlockSaveState> VyGiBaseVectorizer::makeByBlockSaveState() {

@@ -455,6 +455,18 @@ TEST_F(GiTraitResolution, ByBlockSaveStateRestoresWhatTheContentsChanged) {
   EXPECT_EQ(vectorizer->setTraits(), before);
 }
 
+TEST_F(GiTraitResolution, ByBlockSaveStateKeepsPendingChangesOfTheOuterTraits) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(2);
+  // Not resolved before the state opens; the contents resolve (and clear the bits) inside.
+  {
+    VySmartPtr<VyGiByBlockSaveState> state = vectorizer->makeByBlockSaveState();
+    vectorizer->setColor(6);
+    EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(6));
+  }
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(2));
+}
+
 TEST_F(GiTraitResolution, SetEffectiveTraitsSetsEveryTrait) {
   VyGiSubEntityTraitsData record;
   record.color = giAci(3);
