@@ -164,9 +164,10 @@ void VyGiBaseVectorizer::resolveLayerFlags(VyGiSubEntityTraitsData& t) {
     m_pLayerDrawableId = lookupLayerTraits(t.layer);
   }
   const uint32_t f = m_layerTraitsTaker.data().flags;
-  const bool hidden = (f & kVyGiLayerFrozen) ||
-                      (!(f & kVyGiLayerPlottable) && m_pContext->isPlotGeneration());
-  t.visibilityFlags = uint16_t((hidden ? kLayerHiddenBit : 0) | ((f & kVyGiLayerOff) ? kLayerOffBit : 0));
+  const bool hidden =
+      (f & kVyGiLayerFrozen) || (!(f & kVyGiLayerPlottable) && m_pContext->isPlotGeneration());
+  t.visibilityFlags =
+      uint16_t((hidden ? kLayerHiddenBit : 0) | ((f & kVyGiLayerOff) ? kLayerOffBit : 0));
 }
 
 void VyGiBaseVectorizer::affectTraits(const VyGiSubEntityTraitsData* byBlock,
@@ -181,8 +182,7 @@ void VyGiBaseVectorizer::affectTraits(const VyGiSubEntityTraitsData* byBlock,
     lineweightForced = (e & 0x2) != 0;
     const bool inherit = (e & 0x10) != 0;
     const bool keepOwn = (e & 0x20) != 0;
-    if ((inherit || !keepOwn) &&
-        ((m_layerTraitsTaker.data().flags & kVyGiLayerZero) || inherit)) {
+    if ((inherit || !keepOwn) && ((m_layerTraitsTaker.data().flags & kVyGiLayerZero) || inherit)) {
       t.layer = byBlock->layer;
       resolveLayerFlags(t);
     }
