@@ -266,7 +266,12 @@ public:
 
   int32_t currentSelectionMarker() const { return m_nSelectionMarker; }
   uint32_t vectorizerFlags() const { return m_flags; }
-  void setVectorizerFlags(uint32_t flags) { m_flags = flags; }
+  // A change of the layer override re-resolves the traits.
+  void setVectorizerFlags(uint32_t flags) {
+    if ((flags ^ m_flags) & kVyGiVectorizeLayerOverride)
+      setAllTraitsChanged();
+    m_flags = flags;
+  }
   void setDrawContextFlags(uint32_t bits, bool on) {
     m_drawContextFlags = on ? (m_drawContextFlags | bits) : (m_drawContextFlags & ~bits);
   }

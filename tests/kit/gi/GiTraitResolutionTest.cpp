@@ -121,6 +121,43 @@ TEST_F(GiTraitResolution, LineweightChainsEndAtTheContextDefault) {
   }
 }
 
+TEST_F(GiTraitResolution, TransparencyAndPlotStyleByBlockAndByLayer) {
+  otherLayer.transparency = 0x02000040;
+  const struct {
+    const char* name;
+    uint32_t transparency;
+    int32_t plotStyleType;
+    bool inBlock;
+    uint32_t vectorizerFlags;
+    uint32_t expectedTransparency;
+    int32_t expectedPlotStyleType;
+  } cases[] = {
+      {"by layer", 0x00000000, 0, false, 1, 0x02000040, 3},
+      {"by block inside a block", 0x01000000, 1, true, 1, 0x02000011, 2},
+      {"by block outside a block", 0x01000000, 1, false, 1, 0x020000FF, 2},
+      {"explicit", 0x02000022, 2, false, 1, 0x02000022, 2},
+      {"explicit under the layer override", 0x02000022, 2, false, 1 | 0x80, 0x02000040, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vectorizer->setVectorizerFlags(c.vectorizerFlags);
+    VyStaticRxObject<GiFakeEntity> entity, block;
+    entity.layer = otherLayer.id;
+    entity.drawStep = [&c](VyGiWorldDraw* wd) {
+      wd->subEntityTraits().setTransparency(c.transparency);
+      wd->subEntityTraits().setPlotStyleName(c.plotStyleType, nullptr);
+    };
+    block.layer = blockLayer.id;
+    block.drawStep = [](VyGiWorldDraw* wd) {
+      wd->subEntityTraits().setTransparency(0x02000011);
+      wd->subEntityTraits().setPlotStyleName(2, nullptr);
+    };
+    const VyGiSubEntityTraitsData t = drawnTraits(entity, c.inBlock ? &block : nullptr);
+    EXPECT_EQ(t.transparency, c.expectedTransparency);
+    EXPECT_EQ(t.plotStyleNameType, c.expectedPlotStyleType);
+  }
+}
+
 TEST_F(GiTraitResolution, DrawableVisibilityRules) {
   const struct {
     const char* name;
