@@ -474,4 +474,17 @@ TEST_F(GiSimplifierPline, WideArcHookGetsTheArcAsTransformed) {
   EXPECT_FALSE(s.callsOf("polygonProc").empty());
 }
 
+TEST_F(GiSimplifierPline, StretchedArcPassesAsAnEllipticArc) {
+  bind(kVyGiDrawContextArcsAsCurves);
+  vertices({{1, 0, 1.0}, {3, 0}});
+  VyGeMatrix3d stretch;
+  stretch(1, 1) = 2;
+  s.plineProc(pl, &stretch);
+  ASSERT_EQ(s.ops(), (std::vector<std::string>{"ellipArcProc"}));
+  EXPECT_EQ(s.calls[0].arcType, kVyGiArcSimple);
+  const double a = s.calls[0].ellipse.majorRadius(), b = s.calls[0].ellipse.minorRadius();
+  EXPECT_NEAR(std::max(a, b), 2.0, 1e-9);
+  EXPECT_NEAR(std::min(a, b), 1.0, 1e-9);
+}
+
 } // namespace
