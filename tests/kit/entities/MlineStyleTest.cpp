@@ -11,6 +11,7 @@
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/styles/VyCmColor.h"
@@ -710,4 +711,27 @@ TEST_F(MlineStyleTest, AuditGivesAnEmptyStyleOneElementAndRepairsLinetypes) {
   broken->audit(&repair);
   EXPECT_EQ(elements(broken.get())[0].linetype, m_db->byLayerLinetypeId());
   EXPECT_EQ(elements(broken.get())[1].linetype, m_dashed);
+}
+
+// ---- Cloning -----------------------------------------------------------------------------------
+
+TEST_F(MlineStyleTest, ADeepCloneIntoADictionaryTakesItsKeyAsName) {
+  for (int32_t context : {3, 8}) {
+    SCOPED_TRACE(context);
+    VySmartPtr<VyDbMlineStyle> source = addStyle(VyString(u"Alpha"));
+    source->setName(VyString(u"Alpha"));
+    source->addElement(0.25, index(2), m_dashed);
+    VySmartPtr<VyRxObject> copy = source->clone();
+    VyDbMlineStyle* clone = VyDbMlineStyle::cast(copy.get());
+    ASSERT_NE(clone, nullptr);
+    VySmartPtr<VyDbDictionary> dict = styleDictionary(kVyDbForWrite);
+    dict->putEntry(VyString().format(u"Beta Key %d", context), clone);
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), context, VyDb::kDrcIgnore,
+                                            false);
+    VyDbIdPair pair(source->objectId(), clone->objectId(), true);
+    clone->attachCloneToOwner(pair, dict.get(), map);
+    EXPECT_EQ(clone->name(), context == 3 ? VyString().format(u"Beta_Key_%d", context)
+                                          : VyString(u"Alpha"));
+    EXPECT_EQ(clone->numElements(), 1);
+  }
 }
