@@ -70,9 +70,8 @@ void VyDbMlineStyleObject::writeDwgFields(VyDbDwgFiler* filer) const {
   filer->writeDouble(d->m_startAngle);
   filer->writeDouble(d->m_endAngle);
   // Elements past the byte's reach are not written: the count says what follows.
-  const uint32_t count =
-      d->m_elements.length() < kMlStyleMaxDwgElements ? d->m_elements.length()
-                                                      : kMlStyleMaxDwgElements;
+  const uint32_t count = d->m_elements.length() < kMlStyleMaxDwgElements ? d->m_elements.length()
+                                                                         : kMlStyleMaxDwgElements;
   filer->writeUInt8(uint8_t(count));
   const bool byIndex = mlStyleLinetypeByIndex(filer);
   VySmartPtr<VyDbSymbolTable> linetypes;
@@ -128,8 +127,8 @@ VyResult VyDbMlineStyleObject::readDwgFields(VyDbDwgFiler* filer) {
       linetype = filer->readHardPointerId();
     else
       // An index the table does not have is drawn continuous.
-      linetype = vyDbTableRecordIdByIndex(linetypes.get(), uint16_t(filer->readInt16()),
-                                          continuous);
+      linetype =
+          vyDbTableRecordIdByIndex(linetypes.get(), uint16_t(filer->readInt16()), continuous);
     d->insertElement(offset, color, linetype, false);
   }
   return eOk;
@@ -199,8 +198,8 @@ void mlStyleReadDxfElements(VyDbDxfFiler* filer, VyDbMlineStyleImpl* d, const Vy
   };
   while (count != 0 && !vyDbDxfAtFieldsEnd(filer, true)) {
     const int32_t code = filer->nextItem();
-    const bool repeated = e.hasOffset && ((code == 49) || (code == 62 && e.hasColor) ||
-                                          (code == 6 && e.hasLinetype));
+    const bool repeated =
+        e.hasOffset && ((code == 49) || (code == 62 && e.hasColor) || (code == 6 && e.hasLinetype));
     if (repeated) {
       filer->pushBackItem();
       complete();

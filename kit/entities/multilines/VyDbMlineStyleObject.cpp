@@ -69,9 +69,7 @@ void VyDbMlineStyle::setDescription(const VyString& text) {
   styleWriteImpl()->m_description = text;
 }
 VyCmColor VyDbMlineStyle::fillColor() const { return styleReadImpl()->m_fillColor; }
-void VyDbMlineStyle::setFillColor(const VyCmColor& color) {
-  styleWriteImpl()->m_fillColor = color;
-}
+void VyDbMlineStyle::setFillColor(const VyCmColor& color) { styleWriteImpl()->m_fillColor = color; }
 double VyDbMlineStyle::startAngle() const { return styleReadImpl()->m_startAngle; }
 void VyDbMlineStyle::setStartAngle(double angle) { styleWriteImpl()->m_startAngle = angle; }
 double VyDbMlineStyle::endAngle() const { return styleReadImpl()->m_endAngle; }

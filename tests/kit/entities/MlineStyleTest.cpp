@@ -11,6 +11,7 @@
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
+#include "kit/database/filers/VyDbIdMapping.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/styles/VyCmColor.h"
@@ -347,7 +348,7 @@ TEST_F(MlineStyleTest, DwgFlagsSwapThreeBitPairs) {
   const struct {
     uint16_t memory, dwg;
   } cases[] = {
-      {0x1, 0x2},     {0x2, 0x1},     {0x10, 0x10},   {0x20, 0x40}, {0x40, 0x20},
+      {0x1, 0x2},     {0x2, 0x1},     {0x10, 0x10},   {0x20, 0x40},   {0x40, 0x20},
       {0x100, 0x100}, {0x200, 0x400}, {0x400, 0x200}, {0x773, 0x773}, {0x808C, 0x0},
   };
   for (const auto& c : cases) {
@@ -469,8 +470,8 @@ TEST_F(MlineStyleTest, DxfGroupsComeInTheirOrder) {
     if (own)
       codes.push_back(i.code);
   }
-  const std::vector<int32_t> expected = {100, 2,  70, 3,  62, 51, 52, 71, 49, 62, 6,
-                                         49,  62, 6,  49, 62, 6,  49, 62, 6};
+  const std::vector<int32_t> expected = {100, 2,  70, 3, 62, 51, 52, 71, 49, 62,
+                                         6,   49, 62, 6, 49, 62, 6,  49, 62, 6};
   EXPECT_EQ(codes, expected);
   EXPECT_EQ(f.find(70)->integer, 0x1 | 0x20 | 0x400);
   EXPECT_DOUBLE_EQ(f.find(51)->real, kMlPi / 3);
@@ -512,15 +513,14 @@ TEST_F(MlineStyleTest, DxfElementGroupsMayComeInEitherOrder) {
     int16_t integer;
     const char16_t* text;
   };
-  const std::vector<G> offsetFirst = {{49, 1.0, 0, nullptr},    {62, 0, 1, nullptr},
-                                      {6, 0, 0, u"Dashed"},     {49, -1.0, 0, nullptr},
-                                      {62, 0, 2, nullptr},      {6, 0, 0, u"BYLAYER"}};
-  const std::vector<G> offsetLast = {{62, 0, 1, nullptr},      {6, 0, 0, u"Dashed"},
-                                     {49, 1.0, 0, nullptr},    {62, 0, 2, nullptr},
-                                     {6, 0, 0, u"BYLAYER"},    {49, -1.0, 0, nullptr}};
-  const std::vector<G> mixed = {{6, 0, 0, u"Dashed"},   {49, 1.0, 0, nullptr},
-                                {62, 0, 1, nullptr},    {49, -1.0, 0, nullptr},
-                                {6, 0, 0, u"BYLAYER"},  {62, 0, 2, nullptr}};
+  const std::vector<G> offsetFirst = {{49, 1.0, 0, nullptr}, {62, 0, 1, nullptr},
+                                      {6, 0, 0, u"Dashed"},  {49, -1.0, 0, nullptr},
+                                      {62, 0, 2, nullptr},   {6, 0, 0, u"BYLAYER"}};
+  const std::vector<G> offsetLast = {{62, 0, 1, nullptr},   {6, 0, 0, u"Dashed"},
+                                     {49, 1.0, 0, nullptr}, {62, 0, 2, nullptr},
+                                     {6, 0, 0, u"BYLAYER"}, {49, -1.0, 0, nullptr}};
+  const std::vector<G> mixed = {{6, 0, 0, u"Dashed"},   {49, 1.0, 0, nullptr}, {62, 0, 1, nullptr},
+                                {49, -1.0, 0, nullptr}, {6, 0, 0, u"BYLAYER"}, {62, 0, 2, nullptr}};
   for (const std::vector<G>* groups : {&offsetFirst, &offsetLast, &mixed}) {
     MlDxfRecorder f(m_db.get());
     f.add(100).text = VyString(u"AcDbMlineStyle");
@@ -555,13 +555,13 @@ TEST_F(MlineStyleTest, DxfElementsFillTheGapsTheirOwnWay) {
   MlDxfRecorder f(m_db.get());
   f.add(100).text = VyString(u"AcDbMlineStyle");
   f.add(71).integer = 5;
-  f.add(49).real = 2.0;                         // no colour, no linetype
-  f.add(6).text = VyString(u"NoSuchLinetype");  // unknown name
+  f.add(49).real = 2.0;                        // no colour, no linetype
+  f.add(6).text = VyString(u"NoSuchLinetype"); // unknown name
   f.add(49).real = 1.0;
   f.add(49).real = 0.0;
-  f.add(6).text = VyString(u"Gone");            // erased records are not taken
-  f.add(330);                                   // unknown groups are passed over
-  f.add(62).integer = 7;                        // an element without offset is dropped
+  f.add(6).text = VyString(u"Gone"); // erased records are not taken
+  f.add(330);                        // unknown groups are passed over
+  f.add(62).integer = 7;             // an element without offset is dropped
   f.add(1001).text = VyString(u"ACAD");
   VySmartPtr<VyDbMlineStyle> s = addStyle(VyString(u"Gaps"));
   ASSERT_EQ(s->readDxfFields(&f), eOk);
@@ -662,8 +662,8 @@ TEST_F(MlineStyleTest, AuditChecksTheCapAnglesAtTheirLimits) {
   const struct {
     double degrees;
     bool reported;
-  } cases[] = {{5.0, true}, {10.0, false}, {90.0, false}, {170.0, false}, {171.0, true},
-               {-90.0, true}};
+  } cases[] = {{5.0, true},    {10.0, false}, {90.0, false},
+               {170.0, false}, {171.0, true}, {-90.0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.degrees);
     for (bool fix : {false, true}) {
@@ -710,4 +710,27 @@ TEST_F(MlineStyleTest, AuditGivesAnEmptyStyleOneElementAndRepairsLinetypes) {
   broken->audit(&repair);
   EXPECT_EQ(elements(broken.get())[0].linetype, m_db->byLayerLinetypeId());
   EXPECT_EQ(elements(broken.get())[1].linetype, m_dashed);
+}
+
+// ---- Cloning -----------------------------------------------------------------------------------
+
+TEST_F(MlineStyleTest, ADeepCloneIntoADictionaryTakesItsKeyAsName) {
+  for (int32_t context : {3, 8}) {
+    SCOPED_TRACE(context);
+    VySmartPtr<VyDbMlineStyle> source = addStyle(VyString(u"Alpha"));
+    source->setName(VyString(u"Alpha"));
+    source->addElement(0.25, index(2), m_dashed);
+    VySmartPtr<VyRxObject> copy = source->clone();
+    VyDbMlineStyle* clone = VyDbMlineStyle::cast(copy.get());
+    ASSERT_NE(clone, nullptr);
+    VySmartPtr<VyDbDictionary> dict = styleDictionary(kVyDbForWrite);
+    dict->putEntry(VyString().format(u"Beta Key %d", context), clone);
+    VyStaticRxObject<VyDbIdMappingImpl> map(m_db.get(), m_db.get(), context, VyDb::kDrcIgnore,
+                                            false);
+    VyDbIdPair pair(source->objectId(), clone->objectId(), true);
+    clone->attachCloneToOwner(pair, dict.get(), map);
+    EXPECT_EQ(clone->name(),
+              context == 3 ? VyString().format(u"Beta_Key_%d", context) : VyString(u"Alpha"));
+    EXPECT_EQ(clone->numElements(), 1);
+  }
 }
