@@ -196,8 +196,7 @@ void VyGiTranslationXformImpl::ellipArcProc(const VyGeEllipArc3d& arc,
 void VyGiTranslationXformImpl::nurbsProc(const VyGeNurbCurve3d& curve) {
   if (!m_pNurbs)
     m_pNurbs = std::make_unique<VyGeNurbCurve3d>();
-  *m_pNurbs = curve;
-  m_pNurbs->transformBy(m_shift);
+  vyGiTransformNurbs(curve, m_shift, *m_pNurbs);
   dest().nurbsProc(*m_pNurbs);
 }
 

@@ -8,6 +8,7 @@
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
 #include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/gi/VyGiFaceList.h"
 #include "kit/runtime/VyError.h"
@@ -69,6 +70,42 @@ void setCenterArc(VyGeCircArc3d& arc, const VyGePoint3d& center, double radius,
 }
 
 } // namespace
+
+void vyGiTransformNurbs(const VyGeNurbCurve3d& curve, const VyGeMatrix3d& matrix,
+                        VyGeNurbCurve3d& result) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  VyGeKnotVector knots;
+  VyGePoint3dArray points;
+  VyGeDoubleArray weights;
+  curve.getNurbsData(degree, rational, periodic, knots, points, weights);
+  const bool projective = matrix[3][0] != 0.0 || matrix[3][1] != 0.0 || matrix[3][2] != 0.0 ||
+                          matrix[3][3] != 1.0;
+  if (projective && !rational) {
+    weights.resize(points.length());
+    for (double& w : weights)
+      w = 1.0;
+  }
+  for (uint32_t i = 0; i < points.length(); ++i) {
+    const VyGePoint3d p = points[i];
+    const double x = matrix[0][0] * p.x + matrix[0][1] * p.y + matrix[0][2] * p.z + matrix[0][3];
+    const double y = matrix[1][0] * p.x + matrix[1][1] * p.y + matrix[1][2] * p.z + matrix[1][3];
+    const double z = matrix[2][0] * p.x + matrix[2][1] * p.y + matrix[2][2] * p.z + matrix[2][3];
+    if (!projective) {
+      points[i] = VyGePoint3d(x, y, z);
+      continue;
+    }
+    // In homogeneous form (w p, w) the curve maps exactly: the divisor joins the weight.
+    const double w = matrix[3][0] * p.x + matrix[3][1] * p.y + matrix[3][2] * p.z + matrix[3][3];
+    if (w == 0.0) {
+      points[i] = VyGePoint3d(x, y, z);
+      continue;
+    }
+    points[i] = VyGePoint3d(x / w, y / w, z / w);
+    weights[i] *= w;
+  }
+  result.set(degree, knots, points, weights, periodic);
+}
 
 VyGiXformImpl::VyGiXformImpl() = default;
 VyGiXformImpl::~VyGiXformImpl() = default;
@@ -347,8 +384,16 @@ const VyGeEllipArc3d& VyGiXformImpl::toEllipse(const VyGeCircArc3d& arc) {
   if (!m_pEllipse)
     m_pEllipse = std::make_unique<VyGeEllipArc3d>();
   m_pEllipse->set(arc);
-  m_pEllipse->transformBy(m_matrix);
+  transformEllipse();
   return *m_pEllipse;
+}
+
+void VyGiXformImpl::transformEllipse() {
+  m_pEllipse->transformBy(m_matrix);
+  // The images of the axes are conjugate diameters; sinks expect the principal axes. The same
+  // points keep the same parameters' order; a collapsed ellipse stays as it came out.
+  VyGeStatus status = kGeOk;
+  m_pEllipse->orthogonalizeAxes(gTol, status);
 }
 
 VyGeCircArc3d& VyGiXformImpl::scratchArc() {
@@ -584,7 +629,7 @@ void VyGiXformImpl::ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* e
   if (!m_pEllipse)
     m_pEllipse = std::make_unique<VyGeEllipArc3d>();
   *m_pEllipse = arc;
-  m_pEllipse->transformBy(m_matrix);
+  transformEllipse();
   VyGePoint3d ends[2];
   if (endPointOverrides) {
     ends[0] = xformPoint(endPointOverrides[0]);
@@ -597,8 +642,7 @@ void VyGiXformImpl::ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* e
 void VyGiXformImpl::nurbsProc(const VyGeNurbCurve3d& curve) {
   if (!m_pNurbs)
     m_pNurbs = std::make_unique<VyGeNurbCurve3d>();
-  *m_pNurbs = curve;
-  m_pNurbs->transformBy(m_matrix);
+  vyGiTransformNurbs(curve, m_matrix, *m_pNurbs);
   dest().nurbsProc(*m_pNurbs);
 }
 

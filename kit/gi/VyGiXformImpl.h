@@ -18,6 +18,11 @@ class VyGeBoundBlock3d;
 class VyGeCircArc3d;
 class VyGeCurve3d;
 
+// The curve under the matrix, written into result; under a projective matrix the divisors join
+// the weights, so the image is exact.
+void vyGiTransformNurbs(const VyGeNurbCurve3d& curve, const VyGeMatrix3d& matrix,
+                        VyGeNurbCurve3d& result);
+
 class VyGiXformImpl : public VyGiConveyorNodeImpl<VyGiXformImpl, VyGiXform>,
                       public VyGiConveyorGeometry {
 public:
@@ -151,6 +156,8 @@ private:
                       const VyGeVector3d* extrusion);
   // A copy of the arc as an elliptic arc, transformed.
   const VyGeEllipArc3d& toEllipse(const VyGeCircArc3d& arc);
+  // The scratch ellipse under the matrix, with its principal axes.
+  void transformEllipse();
   VyGeCircArc3d& scratchArc();
   // A full circle under a matrix that does not keep circles (startVector may be null).
   void circleAsCurve(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,

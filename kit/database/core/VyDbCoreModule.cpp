@@ -20,49 +20,12 @@
 #include "kit/database/services/VySysVarRegistry.h"
 
 const char16_t* const kVyDbCoreModuleName = u"WX_DbCore.dll";
-const char16_t* const kVyGiModuleName = u"WX_Gi.dll";
-const char16_t* const kVySpatialIndexModuleName = u"WX_SpatialIndex.dll";
 
 namespace {
 
 VyRxModule* g_pDbCoreModule = nullptr;
-VyRxModule* g_pDbCoreGiModule = nullptr;
-VyRxModule* g_pDbCoreSiModule = nullptr;
 // The reference vyDbCoreInitialize holds.
 VyRxModule* g_pDbCoreHeld = nullptr;
-
-// The vectorization module: its own classes are not part of the kit yet; it starts the spatial
-// index module as it should.
-class DbCoreGiModule : public VyRxModule {
-public:
-  void initModule() override {
-    g_pDbCoreGiModule = this;
-    try {
-      vySiModuleAcquire();
-    } catch (...) {
-      g_pDbCoreGiModule = nullptr;
-      throw;
-    }
-  }
-  void uninitModule() override {
-    vySiModuleRelease();
-    g_pDbCoreGiModule = nullptr;
-  }
-};
-
-class DbCoreSiModule : public VyRxModule {
-public:
-  void initModule() override { g_pDbCoreSiModule = this; }
-  void uninitModule() override { g_pDbCoreSiModule = nullptr; }
-};
-
-VyRxModule* dbCoreGiEntry(const VyString& name) {
-  return new VyRxStaticModule<DbCoreGiModule>(name);
-}
-
-VyRxModule* dbCoreSiEntry(const VyString& name) {
-  return new VyRxStaticModule<DbCoreSiModule>(name);
-}
 
 void dbCoreRemoveService(const char16_t* key) {
   if (VyRxDictionary* registry = vyrxSystemRegistry())
@@ -150,16 +113,6 @@ void dbCoreTakeBack(DbCoreProgress& done) {
 } // namespace
 
 VyRxModule* vyDbCoreModule() { return g_pDbCoreModule; }
-VyRxModule* vyGiModule() { return g_pDbCoreGiModule; }
-VyRxModule* vySiModule() { return g_pDbCoreSiModule; }
-
-void vyGiModuleAcquire() { vyDbAcquireModule(g_pDbCoreGiModule, kVyGiModuleName, &dbCoreGiEntry); }
-void vyGiModuleRelease() { vyDbReleaseModule(g_pDbCoreGiModule); }
-void vySiModuleAcquire() {
-  vyDbAcquireModule(g_pDbCoreSiModule, kVySpatialIndexModuleName, &dbCoreSiEntry);
-}
-void vySiModuleRelease() { vyDbReleaseModule(g_pDbCoreSiModule); }
-
 VyRxModule* vyDbCoreModuleEntry(const VyString& moduleName) {
   return new VyRxStaticModule<VyDbCoreModule>(moduleName);
 }

@@ -2,6 +2,7 @@
 // The database core module "WX_DbCore.dll": its start acquires the root module and the
 // vectorization module, creates the event broadcaster and the class records of the database
 // core, and fills the system-variable registry; its stop takes all of it back.
+#include "kit/gi/VyGiModule.h"
 #include "kit/runtime/VyRxModule.h"
 
 class VyRxSystemServices;
@@ -14,8 +15,6 @@ public:
 };
 
 extern const char16_t* const kVyDbCoreModuleName;       // "WX_DbCore.dll"
-extern const char16_t* const kVyGiModuleName;           // "WX_Gi.dll"
-extern const char16_t* const kVySpatialIndexModuleName; // "WX_SpatialIndex.dll"
 
 // The entry function of the module table row "WX_DbCore.dll".
 VyRxModule* vyDbCoreModuleEntry(const VyString& moduleName);
@@ -29,12 +28,6 @@ void vyDbCoreInitialize(VyRxSystemServices* services);
 // holds and stops the runtime.
 void vyDbCoreUninitialize();
 
-// The vectorization module "WX_Gi.dll" and the spatial index module it starts. Each acquire
-// loads on first use and adds one reference; each release drops one and unloads at 0 (255 "Not
-// initialized yet" when the module is not held).
-void vyGiModuleAcquire();
-void vyGiModuleRelease();
-void vySiModuleAcquire();
-void vySiModuleRelease();
-VyRxModule* vyGiModule();
-VyRxModule* vySiModule();
+// The vectorization module "WX_Gi.dll" and the spatial index module it starts: vyGiModuleAcquire,
+// vyGiModuleRelease, vySiModuleAcquire, vySiModuleRelease, vyGiModule and vySiModule come with
+// the module (see VyGiModule.h).

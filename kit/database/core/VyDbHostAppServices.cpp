@@ -13,7 +13,6 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyResultTable.h"
 
-VY_RX_DEFINE_MEMBERS(VyDbBaseHostAppServices, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyDbHostAppServices, VyDbBaseHostAppServices, nullptr)
 
 void vyDbHostAppServicesRxInit() {

@@ -10,6 +10,7 @@
 
 #include "kit/runtime/VyArray.h"
 #include "kit/database/objects/VyDbObjectId.h"
+#include "kit/gi/VyGiBasePE.h"
 #include "kit/runtime/VyMemory.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxObject.h"
@@ -143,12 +144,6 @@ private:
   int32_t m_position = 0;
   int32_t m_starts = 0;
   bool m_bRunning = false;
-};
-
-// The root of the host services in the kit's class tree (class record "VyDbBaseHostAppServices").
-class VyDbBaseHostAppServices : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseHostAppServices);
 };
 
 // A kit object with the class record "VyDbHostAppServices" (no pseudo-constructor: a host makes

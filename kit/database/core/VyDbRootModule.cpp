@@ -4,6 +4,7 @@
 
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/core/VyDbRootModuleClasses.h"
+#include "kit/gi/VyGiModule.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
@@ -246,27 +247,10 @@ VyRxModule* vyDbRootModuleCreate(const VyString& moduleName) {
 }
 
 void vyDbAcquireModule(VyRxModule*& slot, const char16_t* name, VyRxModuleEntryFunc entry) {
-  VyRxModule* module = slot;
-  VyRxModulePtr loaded;
-  if (!module) {
-    loaded = vyrxLoadModuleWithEntry(VyString(name), entry);
-    module = loaded.get();
-    if (!module)
-      vyrxThrowNotInitialized();
-  }
-  module->addReference();
+  vyGiAcquireModule(slot, name, entry);
 }
 
-void vyDbReleaseModule(VyRxModule*& slot) {
-  VyRxModule* module = slot;
-  if (!module)
-    vyrxThrowNotInitialized();
-  module->releaseReference();
-  if (module->referenceCount() == 0) {
-    if (VyRxDynamicLinker* linker = vyrxDynamicLinker())
-      linker->unloadModule(module->moduleName());
-  }
-}
+void vyDbReleaseModule(VyRxModule*& slot) { vyGiReleaseModule(slot); }
 
 void vyDbRootModuleAcquire() {
   vyDbAcquireModule(g_pDbRootModule, kVyDbRootModuleName, &vyDbRootModuleCreate);

@@ -5,24 +5,24 @@
 #include "kit/database/core/VyDbBaseUnitsFormatter.h"
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/services/VyDbHyperlink.h"
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
-namespace {
-
-[[noreturn]] void rootClassesNotYet() { throw VyError(eNotImplementedYet); }
-
-} // namespace
-
 VY_RX_DEFINE_MEMBERS(VyTrueTypeEngine, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyTrueTypeEngineWin, VyTrueTypeEngine, nullptr)
-VY_RX_DEFINE_MEMBERS(VyAbstractViewPE, VyRxObject, nullptr)
 VY_RX_DEFINE_MEMBERS(VyAbstractViewPeForGsView, VyAbstractViewPE, nullptr)
 
-// Graphics-system views do not exist yet: there is nothing to read the view from.
-VyGePoint2d VyAbstractViewPeForGsView::viewCenter(const VyRxObject*) const { rootClassesNotYet(); }
-double VyAbstractViewPeForGsView::fieldWidth(const VyRxObject*) const { rootClassesNotYet(); }
-double VyAbstractViewPeForGsView::fieldHeight(const VyRxObject*) const { rootClassesNotYet(); }
+VyGeVector2d VyAbstractViewPeForGsView::viewOffset(const VyRxObject*) const {
+  return VyGeVector2d(0.0, 0.0);
+}
+VyDbStub* VyAbstractViewPeForGsView::ucsName(const VyRxObject*) const { return nullptr; }
+void VyAbstractViewPeForGsView::ucs(const VyRxObject*, VyGePoint3d& origin, VyGeVector3d& xAxis,
+                                    VyGeVector3d& yAxis) const {
+  origin = VyGePoint3d(0.0, 0.0, 0.0);
+  xAxis = VyGeVector3d(1.0, 0.0, 0.0);
+  yAxis = VyGeVector3d(0.0, 1.0, 0.0);
+}
 
 VyTrueTypeEngineWin* vyDbTrueTypeEngine() {
   // Made on first use and kept for the process, so that every start publishes the same engine.
@@ -57,15 +57,15 @@ const VyDbClassRow kRootClassRows[] = {
   VY_DB_ROOT_BARE(u"VyTrueTypeFontWin", u"VyTrueTypeFont"),
   VY_DB_ROOT_REAL(VyTrueTypeEngineWin, u"VyTrueTypeEngineWin", u"VyTrueTypeEngine"),
   // Drawing context, undo controller and the base protocol-extension interfaces.
-  VY_DB_ROOT_BARE(u"VyGiDefaultContext", u"VyGiContext"),
-  VY_DB_ROOT_BARE(u"VyDbUndoControllerRecord", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbUndoController", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyGiDefaultContext, u"VyGiDefaultContext", u"VyGiContext"),
+  VY_DB_ROOT_REAL(VyDbUndoControllerRecord, u"VyDbUndoControllerRecord", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbUndoController, u"VyDbUndoController", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseDatabasePE, u"VyDbBaseDatabasePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseHostAppServices, u"VyDbBaseHostAppServices", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLayerPE, u"VyDbBaseLayerPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseVisualStylePE, u"VyDbBaseVisualStylePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseMaterialPE, u"VyDbBaseMaterialPE", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbBaseAnnotationScalePE", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbBaseAnnotationScalePE, u"VyDbBaseAnnotationScalePE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLayoutPE, u"VyDbBaseLayoutPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbSetBasePlotSettingsPE, u"VyDbSetBasePlotSettingsPE", u"VyRxObject"),
   // The root module's own intermediate classes.
@@ -80,7 +80,7 @@ const VyDbClassRow kRootClassRows[] = {
   VY_DB_ROOT_REAL(VyDbBaseBlockRefPE, u"VyDbBaseBlockRefPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseSortEntsPE, u"VyDbBaseSortEntsPE", u"VyRxObject"),
   VY_DB_ROOT_REAL(VyDbBaseLongTransactionPE, u"VyDbBaseLongTransactionPE", u"VyRxObject"),
-  VY_DB_ROOT_BARE(u"VyDbBaseHatchPE", u"VyRxObject"),
+  VY_DB_ROOT_REAL(VyDbBaseHatchPE, u"VyDbBaseHatchPE", u"VyRxObject"),
   // Font services, OLE items and self-drawing drawables.
   VY_DB_ROOT_BARE(u"VyDbFontServices", u"VyFontServices"),
   VY_DB_ROOT_BARE(u"VyOleItemHandler", u"VyRxObject"),

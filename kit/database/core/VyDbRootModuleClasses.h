@@ -5,7 +5,7 @@
 // throws 3 "Not implemented yet"; none pretends to a result.
 #include <cstddef>
 
-#include "kit/geometry/core/VyGePoint2d.h"
+#include "kit/gi/VyAbstractViewPE.h"
 #include "kit/runtime/VyRxObject.h"
 
 struct VyDbClassRowTable;
@@ -21,22 +21,16 @@ public:
   VY_RX_DECLARE_MEMBERS(VyTrueTypeEngineWin);
 };
 
-// The abstract view of a view object: its centre, field width and field height.
-class VyAbstractViewPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyAbstractViewPE);
-  virtual VyGePoint2d viewCenter(const VyRxObject* view) const = 0;
-  virtual double fieldWidth(const VyRxObject* view) const = 0;
-  virtual double fieldHeight(const VyRxObject* view) const = 0;
-};
-
 // The abstract view of a graphics-system view, attached to the "VyGsView" class record.
+// Graphics-system views do not exist yet: only the answers that hold for every such view are
+// given (no view offset, the world as UCS, no named UCS); the rest throws 3.
 class VyAbstractViewPeForGsView : public VyAbstractViewPE {
 public:
   VY_RX_DECLARE_MEMBERS(VyAbstractViewPeForGsView);
-  VyGePoint2d viewCenter(const VyRxObject* view) const override;
-  double fieldWidth(const VyRxObject* view) const override;
-  double fieldHeight(const VyRxObject* view) const override;
+  VyGeVector2d viewOffset(const VyRxObject* view) const override;
+  VyDbStub* ucsName(const VyRxObject* view) const override;
+  void ucs(const VyRxObject* view, VyGePoint3d& origin, VyGeVector3d& xAxis,
+           VyGeVector3d& yAxis) const override;
 };
 
 // The one instance of each static object (their reference counting does nothing).

@@ -11,26 +11,13 @@
 #include <cstdint>
 
 #include "kit/database/filers/VyDbDwgFiler.h"
+#include "kit/gi/VyGiBasePE.h"
 
 class VyDbObject;
 class VyDbDatabase;
 class VyRxClass;
 class VyStreamBuf;
 class VyDbUndoFiler;
-
-// Where closed chunks go between undo steps. A host may supply one; without it, starting a new
-// block discards what was recorded.
-class VyDbUndoController : public VyRxObject {
-public:
-  // Takes length bytes of the stream from its current position as the newest chunk.
-  virtual void pushChunk(VyStreamBuf* stream, uint64_t length, int32_t kind) = 0;
-  // Writes the newest chunk into the stream at its position, forgets it and answers its kind.
-  virtual int32_t popChunk(VyStreamBuf* stream) = 0;
-  virtual bool hasChunks() const = 0;
-  virtual uint32_t chunkCount() const = 0;
-  // The kind of a stored chunk, 0 being the newest.
-  virtual int32_t chunkKind(uint32_t indexFromNewest) const = 0;
-};
 
 // The progress display of a replay.
 class VyDbUndoProgressMeter : public VyRxObject {

@@ -5,17 +5,6 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 
-VY_RX_DEFINE_MEMBERS(VyDbBaseDatabasePE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseLayerPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseVisualStylePE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseMaterialPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseLayoutPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbSetBasePlotSettingsPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseBlockPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseBlockRefPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseSortEntsPE, VyRxObject, nullptr)
-VY_RX_DEFINE_MEMBERS(VyDbBaseLongTransactionPE, VyRxObject, nullptr)
-
 VY_RX_DEFINE_MEMBERS(VyBaseDatabasePEImpl, VyDbBaseDatabasePE, nullptr)
 VY_RX_DEFINE_MEMBERS(VyBaseLayerPEImpl, VyDbBaseLayerPE, nullptr)
 VY_RX_DEFINE_MEMBERS(VyBaseVisualStylePEImpl, VyDbBaseVisualStylePE, nullptr)
@@ -49,6 +38,11 @@ VyResult VyBaseLayoutPEImpl::plotPaperUnitsChecked(const VyRxObject* layout, int
     return e.code();
   }
   return eOk;
+}
+
+VyDbBaseHatchPEImpl* vyDbBaseHatchPE() {
+  static VyStaticRxObject<VyDbBaseHatchPEImpl> pe;
+  return &pe;
 }
 
 namespace {

@@ -1,8 +1,7 @@
 #pragma once
-// The database-neutral protocol extensions through which graphics code reaches databases, layers,
-// visual styles, materials, layouts, plot settings, blocks, block references, draw-order tables
-// and long transactions. Databases, objects and iterators travel as plain runtime objects and ids
-// as VyDbObjectId values, so a caller needs none of the drawing-database classes.
+// What the drawing database adds to the database-neutral protocol extensions (VyGiBasePE.h): the
+// linetype description handed to the vectorizer, and the root module's classes between the
+// interfaces and their concrete extensions, with the default extensions of five interfaces.
 //
 // Each interface has its own class record; the six root-module classes (VyBase...PEImpl) sit
 // between an interface and its concrete extension and give the concrete extension its runtime
@@ -10,6 +9,7 @@
 // records of the objects they serve (see VyDbDatabasePE.h).
 #include <cstdint>
 
+#include "kit/gi/VyGiBasePE.h"
 #include "kit/runtime/VyArray.h"
 #include "kit/database/objects/VyDbHandle.h"
 #include "kit/database/objects/VyDbObjectId.h"
@@ -19,14 +19,6 @@
 #include "kit/runtime/VyRxIterator.h"
 #include "kit/runtime/VyRxObject.h"
 #include "kit/runtime/VyString.h"
-
-class VyDbDate;
-class VyDbHostAppServices;
-class VyGeExtents3d;
-class VyGeMatrix3d;
-class VyGiMaterialTraits;
-class VyGiTextStyle;
-class VyUnitsFormatter;
 
 // ---- Linetype description handed to the vectorizer ----------------------------------------------
 struct VyGiLinetypeDash {
@@ -59,229 +51,6 @@ struct VyDbPixelRect {
   int32_t bottom = 0;
   int32_t right = 0;
   int32_t top = 0;
-};
-
-using VyDbStringList = VyArray<VyString, VyObjectsAllocator<VyString>>;
-using VyDbPointList = VyArray<VyGePoint3d, VyObjectsAllocator<VyGePoint3d>>;
-using VyDbIdList = VyArray<VyDbObjectId, VyObjectsAllocator<VyDbObjectId>>;
-
-// ---- Database --------------------------------------------------------------------------------------
-class VyDbBaseDatabasePE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseDatabasePE);
-
-  // What the graphics cache hands in to hear that a database goes away.
-  class DatabaseUnloadReactor {
-  public:
-    virtual ~DatabaseUnloadReactor() = default;
-    virtual void databaseUnloading(VyRxObject* database) = 0;
-  };
-
-  virtual VyDbHostAppServices* hostServices(const VyRxObject* database) const = 0;
-  virtual VyString fileName(const VyRxObject* database) const = 0;
-  virtual void startTransaction(VyRxObject* database) const = 0;
-  virtual void abortTransaction(VyRxObject* database) const = 0;
-  virtual VyResult setUndoMark(VyRxObject* database) const = 0;
-  virtual VyResult evaluateFields(VyRxObject* database, int32_t context) const = 0;
-  virtual VyResult undo(VyRxObject* database) const = 0;
-  virtual VySmartPtr<VyRxObject> createGiContext(VyRxObject* database) const = 0;
-  virtual void getNamedViewsInfo(VyRxObject* database, const VyDbObjectId& layoutId,
-                                 VyDbStringList& names, VyDbPointList& corners) const = 0;
-  virtual VySmartPtr<VyRxObject> createTextIterator(VyRxObject* database,
-                                                    const char16_t* characters, int32_t length,
-                                                    bool raw, const VyGiTextStyle* style) const = 0;
-  virtual VySmartPtr<VyRxObject> setupActiveLayoutViews(VyRxObject* device,
-                                                        VyRxObject* context) const = 0;
-  virtual VySmartPtr<VyRxObject> setupLayoutViews(VyRxObject* device, VyRxObject* context,
-                                                  const VyDbObjectId& layoutId) const = 0;
-  virtual void setupPalette(VyRxObject* device, VyRxObject* context, const VyDbObjectId& layoutId,
-                            bool background) const = 0;
-  virtual VySmartPtr<VyRxObject> nullObjectQuery(const VyRxObject* x,
-                                                 const VyRxObject* y) const = 0;
-  virtual VyResult applyPlotSettings(VyDbPixelRect& clipRect, VyRxObject* layoutHelper,
-                                     VyRxObject* database, uint32_t flags, uint32_t dpi) const = 0;
-  virtual void zoomToExtents(const VyDbPixelRect& outputRect, VyRxObject* layoutHelper,
-                             VyRxObject* database, VyGeExtents3d& extents, uint32_t flags) const = 0;
-  virtual void loadPlotStyleTable(VyRxObject* context, VyRxObject* database) const = 0;
-  virtual VySmartPtr<VyRxIterator> newLayerIterator(VyRxObject* database) const = 0;
-  virtual VySmartPtr<VyRxIterator> newVisualStyleIterator(VyRxObject* database) const = 0;
-  virtual VyDbObjectId visualStyleIdByName(VyRxObject* database, const VyString& name) const = 0;
-  virtual void setCurrentLayout(VyRxObject* database, const VyString& name) const = 0;
-  virtual VySmartPtr<VyRxIterator> newLayoutIterator(VyRxObject* database) const = 0;
-  virtual VySmartPtr<VyRxObject> openLayout(VyRxObject* database, const VyString& name) const = 0;
-  virtual VyDbObjectId layoutIdForViewport(VyRxObject* database,
-                                           const VyDbObjectId& viewportId) const = 0;
-  virtual VyDbObjectId layoutIdByName(VyRxObject* database, const VyString& name) const = 0;
-  virtual VyDbObjectId modelLayoutId(VyRxObject* database) const = 0;
-  virtual VyDbDate creationTime(const VyRxObject* database) const = 0;
-  virtual VyDbDate updateTime(const VyRxObject* database) const = 0;
-  virtual VyString fingerprintGuid(const VyRxObject* database) const = 0;
-  virtual VyString versionGuid(const VyRxObject* database) const = 0;
-  virtual int32_t insertionUnits(const VyRxObject* database) const = 0;
-  virtual VyUnitsFormatter* unitsFormatter(VyRxObject* database) const = 0;
-  virtual int32_t measurement(const VyRxObject* database) const = 0;
-  virtual bool getLineTypeById(const VyDbObjectId& linetypeId, VyGiLinetype& out) const = 0;
-  virtual bool textStyleDescription(const VyDbObjectId& textStyleId,
-                                    VyGiTextStyle& style) const = 0;
-  virtual VyDbObjectId objectIdOf(const VyRxObject* object) const = 0;
-  virtual VyDbObjectId idForHandle(VyRxObject* database, const VyDbHandle& handle) const = 0;
-  virtual VyDbHandle handleOf(const VyDbObjectId& id) const = 0;
-  virtual VyRxObject* databaseOfId(const VyDbObjectId& id) const = 0;
-  virtual VyDbObjectId ownerIdOf(const VyDbObjectId& id) const = 0;
-  virtual int32_t codePage(const VyRxObject* database) const = 0;
-  virtual VyDbObjectId modelSpaceBlockId(VyRxObject* database) const = 0;
-  virtual VyDbObjectId paperSpaceBlockId(VyRxObject* database) const = 0;
-  virtual VyDbObjectId currentLayoutId(VyRxObject* database) const = 0;
-  virtual VyDbObjectId xrefBlockId(const VyRxObject* database) const = 0;
-  virtual void setMultiThreadedMode(VyRxObject* database, bool on) const = 0;
-  virtual bool isProxy(const VyRxObject* object) const = 0;
-  // The object of the id opened for read, reopened for write when asked (null when it does not
-  // open). 4 "Not applicable" when it cannot be reopened for write.
-  virtual VySmartPtr<VyRxObject> openObject(const VyDbObjectId& id, bool forWrite = false) const = 0;
-  virtual VySmartPtr<VyRxObject> openObjectForRead(const VyDbObjectId& id) const = 0;
-  virtual bool upgradeToWrite(VyRxObject* object) const = 0;
-  virtual void downgradeToRead(VyRxObject* object) const = 0;
-  virtual bool getAnnotationScaleIds(const VyDbObjectId& id, VyDbIdList& scaleIds,
-                                     VyDbObjectId& defaultId) const = 0;
-  virtual VyDbObjectId currentLongTransactionId(const VyRxObject* database) const = 0;
-  virtual VySmartPtr<VyRxObject> addUnloadReactor(VyRxObject* database, VyRxObject* reactor,
-                                                  DatabaseUnloadReactor* callback) const = 0;
-  virtual void removeUnloadReactor(VyRxObject* database, VyRxObject* reactor) const = 0;
-  virtual VyResult createMaterial(VyDbObjectId& materialId, VyRxObject* database,
-                                  const VyGiMaterialTraits* traits) const = 0;
-  virtual bool alwaysFalseQuery(const VyRxObject* x) const = 0;
-  [[noreturn]] virtual void unsupportedOperation() const = 0;
-};
-
-// ---- Layer, visual style, material -----------------------------------------------------------------
-class VyDbBaseLayerPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseLayerPE);
-  virtual VyString layerName(const VyRxObject* layer) const = 0;
-  virtual bool isOff(const VyRxObject* layer) const = 0;
-  virtual bool isFrozen(const VyRxObject* layer) const = 0;
-  virtual void setOff(VyRxObject* layer, bool value) const = 0;
-  virtual void setFrozen(VyRxObject* layer, bool value) const = 0;
-  // The layer's linetype, undivided and without the ByLayer/ByBlock bits; false for a null layer
-  // or a linetype that does not open.
-  virtual bool getLineType(const VyRxObject* layer, VyGiLinetype& out) const = 0;
-};
-
-class VyDbBaseVisualStylePE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseVisualStylePE);
-  virtual VyString visualStyleName(const VyRxObject* style) const = 0;
-  virtual bool isInternalUseOnly(const VyRxObject* style) const = 0;
-};
-
-class VyDbBaseMaterialPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseMaterialPE);
-  virtual VyString materialName(const VyRxObject* material) const = 0;
-  virtual bool isDefaultMaterial(const VyRxObject* material) const = 0;
-};
-
-// ---- Layout and plot settings ----------------------------------------------------------------------
-class VyDbBaseLayoutPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseLayoutPE);
-  virtual VyString layoutName(const VyRxObject* layout) const = 0;
-  virtual bool isModelLayout(const VyRxObject* layout) const = 0;
-  virtual bool printLineweights(const VyRxObject* layout) const = 0;
-  virtual bool showPlotStyles(const VyRxObject* layout) const = 0;
-  virtual VyString canonicalMediaName(const VyRxObject* layout) const = 0;
-  virtual void plotPaperSize(const VyRxObject* layout, double& width, double& height) const = 0;
-  virtual int32_t plotRotation(const VyRxObject* layout) const = 0;
-  virtual double topMargin(const VyRxObject* layout) const = 0;
-  virtual double rightMargin(const VyRxObject* layout) const = 0;
-  virtual double bottomMargin(const VyRxObject* layout) const = 0;
-  virtual double leftMargin(const VyRxObject* layout) const = 0;
-  virtual bool overallViewportMissing(const VyRxObject* layout) const = 0;
-  virtual VyResult geometricExtents(const VyRxObject* layout, VyGeExtents3d& extents) const = 0;
-  virtual bool useStandardScale(const VyRxObject* layout) const = 0;
-  virtual void standardScale(const VyRxObject* layout, double& value) const = 0;
-  virtual void customPrintScale(const VyRxObject* layout, double& numerator,
-                                double& denominator) const = 0;
-  virtual int32_t plotType(const VyRxObject* layout) const = 0;
-  // 0 with the plot type in value, or the code of the error reading it raised (value untouched).
-  virtual VyResult plotTypeChecked(const VyRxObject* layout, int32_t& value) const = 0;
-  virtual VyString plotViewName(const VyRxObject* layout) const = 0;
-  virtual void plotWindowArea(const VyRxObject* layout, double& xmin, double& ymin, double& xmax,
-                              double& ymax) const = 0;
-  virtual void plotOrigin(const VyRxObject* layout, double& x, double& y) const = 0;
-  virtual void paperSize(const VyRxObject* layout, double& width, double& height) const = 0;
-  virtual int32_t plotPaperUnits(const VyRxObject* layout) const = 0;
-  virtual VyResult plotPaperUnitsChecked(const VyRxObject* layout, int32_t& value) const = 0;
-  virtual VyDbObjectId blockTableRecordId(const VyRxObject* layout) const = 0;
-  virtual bool paperLinetypeScaling(const VyRxObject* layout) const = 0;
-  virtual bool layoutExtents(const VyRxObject* layout, VyGePoint3d& minimum,
-                             VyGePoint3d& maximum) const = 0;
-  virtual VyResult standardScaleType(const VyRxObject* layout, int32_t& value) const = 0;
-};
-
-class VyDbSetBasePlotSettingsPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbSetBasePlotSettingsPE);
-  virtual VyResult setPlotConfigurationName(VyRxObject* layout, const VyString& name) const = 0;
-  virtual VyResult setPlotLayoutFlags(VyRxObject* layout, int16_t flags) const = 0;
-  virtual VyResult setPlotPaperMargins(VyRxObject* layout, double left, double bottom,
-                                       double right, double top) const = 0;
-  virtual VyResult setPlotPaperSize(VyRxObject* layout, double width, double height) const = 0;
-  virtual VyResult setCanonicalMediaName(VyRxObject* layout, const VyString& name) const = 0;
-  virtual VyResult setPlotOrigin(VyRxObject* layout, double x, double y) const = 0;
-  virtual VyResult setPlotPaperUnits(VyRxObject* layout, int32_t units) const = 0;
-  virtual VyResult setPlotRotation(VyRxObject* layout, int32_t rotation) const = 0;
-  virtual VyResult setPlotType(VyRxObject* layout, int32_t type) const = 0;
-  virtual VyResult setPlotWindowArea(VyRxObject* layout, double xmin, double ymin, double xmax,
-                                     double ymax) const = 0;
-  virtual VyResult setPlotViewId(VyRxObject* layout, const VyDbObjectId& viewId) const = 0;
-  virtual VyResult setCustomPrintScale(VyRxObject* layout, double numerator,
-                                       double denominator) const = 0;
-  virtual VyResult setCurrentStyleSheet(VyRxObject* layout, const VyString& name) const = 0;
-  virtual VyResult setStdScaleType(VyRxObject* layout, int32_t type) const = 0;
-  virtual VyResult setStdScale(VyRxObject* layout, double factor) const = 0;
-};
-
-// ---- Blocks, block references, draw order, long transactions ---------------------------------------
-class VyDbBaseBlockPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseBlockPE);
-  virtual bool hasStatusFlag16(const VyRxObject* block) const = 0;
-  virtual bool isFromExternalReference(const VyRxObject* block) const = 0;
-  virtual VyRxObject* xrefDatabase(const VyRxObject* block) const = 0;
-  virtual VyDbObjectId layoutIdOfBlock(const VyRxObject* block) const = 0;
-  virtual bool isAnonymous(const VyRxObject* block) const = 0;
-  virtual VyString blockName(const VyRxObject* block) const = 0;
-};
-
-class VyDbBaseBlockRefPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseBlockRefPE);
-  virtual VyDbObjectId blockId(const VyRxObject* reference) const = 0;
-  virtual void blockTransform(const VyRxObject* reference, VyGeMatrix3d& matrix) const = 0;
-  virtual VySmartPtr<VyRxIterator> newAttribIterator(const VyRxObject* reference,
-                                                     bool skipErased) const = 0;
-  virtual bool isAttribute(const VyRxObject* object) const = 0;
-  virtual bool alwaysTrueQuery(const VyRxObject* object) const = 0;
-  virtual bool isMultipleInsert(const VyRxObject* object) const = 0;
-  virtual bool isPlainBlockReference(const VyRxObject* object) const = 0;
-};
-
-class VyDbBaseSortEntsPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseSortEntsPE);
-  virtual VyDbObjectId blockIdOfSortents(const VyRxObject* table) const = 0;
-};
-
-class VyDbBaseLongTransactionPE : public VyRxObject {
-public:
-  VY_RX_DECLARE_MEMBERS(VyDbBaseLongTransactionPE);
-  virtual VyDbObjectId destinationBlockId(const VyRxObject* transaction) const = 0;
-  virtual VyRxObject* transactionDatabase(const VyRxObject* transaction) const = 0;
-  virtual bool isInWorkSet(const VyRxObject* transaction, const VyDbObjectId& id) const = 0;
-  virtual VySmartPtr<VyRxIterator> newWorkSetIterator(const VyRxObject* transaction,
-                                                      bool includeErased,
-                                                      bool includeSecondary) const = 0;
 };
 
 // ---- Root-module classes between the interfaces and their concrete extensions ----------------------
@@ -318,10 +87,17 @@ public:
   VY_RX_DECLARE_MEMBERS(VySetBasePlotSettingsPEImpl);
 };
 
+// ---- Hatch extension -------------------------------------------------------------------------
+// The hatch interface has no operations yet; its one process-wide extension (reference counting
+// has no effect on it) answers the interface's runtime class, like the block, draw-order and long
+// transaction extensions.
+class VyDbBaseHatchPEImpl : public VyDbBaseHatchPE {};
+VyDbBaseHatchPEImpl* vyDbBaseHatchPE();
+
 // The class records of the interfaces and the six root-module classes, as the root module's start
-// makes them (with the bare records of the host-services and annotation-scale interfaces among
-// them), for setups that use the extensions without the modules. The un-registration deletes them
-// in the reverse order. A record that exists already: 313 "Extended error"; removing them when
-// they are not registered: 255 "Not initialized yet".
+// makes them (with the host-services interface among them), for setups that use the extensions
+// without the modules. The un-registration deletes them in the reverse order. A record that
+// exists already: 313 "Extended error"; removing them when they are not registered: 255 "Not
+// initialized yet".
 void vyDbRegisterBasePEClasses();
 void vyDbUnregisterBasePEClasses();

@@ -505,20 +505,20 @@ VyDbObjectId VyDbDatabasePE::objectIdOf(const VyRxObject* object) const {
   return dbObject ? dbObject->objectId() : VyDbObjectId();
 }
 
-VyDbObjectId VyDbDatabasePE::idForHandle(VyRxObject* database, const VyDbHandle& handle) const {
-  return databasePEConvert(database)->idForHandle(handle, false);
+VyDbStub* VyDbDatabasePE::idForHandle(VyRxObject* database, uint64_t handle) const {
+  return databasePEConvert(database)->idForHandle(VyDbHandle(handle), false).stub();
 }
 
-VyDbHandle VyDbDatabasePE::handleOf(const VyDbObjectId& id) const {
-  return id.isNull() ? VyDbHandle() : id.handle();
+uint64_t VyDbDatabasePE::handleOf(VyDbStub* id) const {
+  return id ? VyDbObjectId(id).handle().value() : 0;
 }
 
-VyRxObject* VyDbDatabasePE::databaseOfId(const VyDbObjectId& id) const {
-  return id.isNull() ? nullptr : id.database();
+VyRxObject* VyDbDatabasePE::databaseOfId(VyDbStub* id) const {
+  return id ? VyDbObjectId(id).database() : nullptr;
 }
 
-VyDbObjectId VyDbDatabasePE::ownerIdOf(const VyDbObjectId& id) const {
-  return id.isNull() ? VyDbObjectId() : id.stub()->ownerId();
+VyDbStub* VyDbDatabasePE::ownerIdOf(VyDbStub* id) const {
+  return id ? id->ownerId().stub() : nullptr;
 }
 
 int32_t VyDbDatabasePE::codePage(const VyRxObject* database) const {

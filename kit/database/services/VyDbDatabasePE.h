@@ -62,10 +62,10 @@ public:
   bool getLineTypeById(const VyDbObjectId& linetypeId, VyGiLinetype& out) const override;
   bool textStyleDescription(const VyDbObjectId& textStyleId, VyGiTextStyle& style) const override;
   VyDbObjectId objectIdOf(const VyRxObject* object) const override;
-  VyDbObjectId idForHandle(VyRxObject* database, const VyDbHandle& handle) const override;
-  VyDbHandle handleOf(const VyDbObjectId& id) const override;
-  VyRxObject* databaseOfId(const VyDbObjectId& id) const override;
-  VyDbObjectId ownerIdOf(const VyDbObjectId& id) const override;
+  VyDbStub* idForHandle(VyRxObject* database, uint64_t handle) const override;
+  uint64_t handleOf(VyDbStub* id) const override;
+  VyRxObject* databaseOfId(VyDbStub* id) const override;
+  VyDbStub* ownerIdOf(VyDbStub* id) const override;
   int32_t codePage(const VyRxObject* database) const override;
   VyDbObjectId modelSpaceBlockId(VyRxObject* database) const override;
   VyDbObjectId paperSpaceBlockId(VyRxObject* database) const override;

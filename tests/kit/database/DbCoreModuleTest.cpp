@@ -62,6 +62,9 @@ protected:
     const VyDbClassRowTable& root = vyDbRootModuleClassTable();
     for (size_t i = 0; i < root.count; ++i)
       names.push_back(root.rows[i].name);
+    // The vectorization module's, which the core starts.
+    for (uint32_t i = 0; i < vyGiModuleClassCount(); ++i)
+      names.push_back(vyGiModuleClassName(i));
     return names;
   }
 

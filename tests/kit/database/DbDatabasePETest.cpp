@@ -15,6 +15,8 @@
 #include "kit/database/services/VyDbLayerPE.h"
 #include "kit/database/styles/VyDbVisualStyle.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
+#include "kit/gi/VyGiDefaultContext.h"
+#include "kit/runtime/VyGiDrawable.h"
 #include "kit/runtime/VyStreamBuf.h"
 
 namespace {
@@ -39,7 +41,42 @@ std::vector<std::string> dbDatabasePENames(VyRxIterator* it) {
   return names;
 }
 
+// A drawing context over one database, as a host makes it.
+class DbPETestContext : public VyGiDefaultContext {
+public:
+  explicit DbPETestContext(VyRxObject* database) : m_pDatabase(database) {}
+  VyDbBaseDatabase* database() const override { return m_pDatabase; }
+  VySmartPtr<VyGiDrawable> openDrawable(VyDbStub*) const override { return {}; }
+  uint32_t paletteBackground() const override { return 0; }
+  void setPlotGeneration(bool) override {}
+  void setPaletteBackground(uint32_t) override {}
+
+private:
+  VyRxObject* m_pDatabase;
+};
+
 } // namespace
+
+TEST_F(DbDatabasePETest, TheDefaultDrawingContextAnswersIdsThroughTheExtension) {
+  const VyDbObjectId layer = addLayer(u"A");
+  VyStaticRxObject<DbPETestContext> context(db());
+  EXPECT_EQ(VyDbObjectId(context.idForHandle(layer.handle())), layer);
+  EXPECT_EQ(context.handleOfId(layer.stub()), layer.handle().value());
+  EXPECT_EQ(context.databaseOfId(layer.stub()), m_db.get());
+  EXPECT_EQ(VyDbObjectId(context.ownerOfId(layer.stub())), m_layerTable);
+  const uint64_t handle = layer.handle().value();
+  EXPECT_EQ(VyDbObjectId(context.idForHandleInDatabase(nullptr, &handle)), layer);
+  // A handle the database does not know is not made up as a stub.
+  const uint64_t before = m_db->stubCount();
+  EXPECT_EQ(context.idForHandle(0x7FFF0), nullptr);
+  EXPECT_EQ(m_db->stubCount(), before);
+  // A context whose database has no extension answers nothing.
+  VySmartPtr<VyDbObject> opened = layer.openOrThrow(kVyDbForRead);
+  VyStaticRxObject<DbPETestContext> onLayer(opened.get());
+  EXPECT_EQ(onLayer.idForHandle(handle), nullptr);
+  EXPECT_EQ(onLayer.handleOfId(layer.stub()), 0u);
+  EXPECT_EQ(onLayer.ownerOfId(layer.stub()), nullptr);
+}
 
 TEST_F(DbDatabasePETest, TheDatabaseAnswersTheExtensionThroughItsClassRecord) {
   VySmartPtr<VyDbBaseDatabasePE> found = VySmartPtr<VyDbBaseDatabasePE>::query(db());
@@ -72,17 +109,17 @@ TEST_F(DbDatabasePETest, SimpleQueriesDelegateToTheDatabase) {
 
 TEST_F(DbDatabasePETest, IdAndHandleQueriesReadTheStub) {
   const VyDbObjectId layer = addLayer(u"A");
-  EXPECT_EQ(pe()->handleOf(layer), layer.handle());
-  EXPECT_EQ(pe()->databaseOfId(layer), m_db.get());
-  EXPECT_EQ(pe()->ownerIdOf(layer), m_layerTable);
-  EXPECT_EQ(pe()->idForHandle(db(), layer.handle()), layer);
+  EXPECT_EQ(pe()->handleOf(layer.stub()), layer.handle().value());
+  EXPECT_EQ(pe()->databaseOfId(layer.stub()), m_db.get());
+  EXPECT_EQ(VyDbObjectId(pe()->ownerIdOf(layer.stub())), m_layerTable);
+  EXPECT_EQ(VyDbObjectId(pe()->idForHandle(db(), layer.handle())), layer);
   // Null ids answer nothing.
-  EXPECT_EQ(pe()->handleOf(VyDbObjectId()), VyDbHandle());
-  EXPECT_EQ(pe()->databaseOfId(VyDbObjectId()), nullptr);
-  EXPECT_TRUE(pe()->ownerIdOf(VyDbObjectId()).isNull());
+  EXPECT_EQ(pe()->handleOf(nullptr), 0u);
+  EXPECT_EQ(pe()->databaseOfId(nullptr), nullptr);
+  EXPECT_EQ(pe()->ownerIdOf(nullptr), nullptr);
   // An unknown handle is not made up as a stub.
   const uint64_t before = m_db->stubCount();
-  EXPECT_TRUE(pe()->idForHandle(db(), VyDbHandle(0x7FFF0)).isNull());
+  EXPECT_EQ(pe()->idForHandle(db(), 0x7FFF0), nullptr);
   EXPECT_EQ(m_db->stubCount(), before);
   VySmartPtr<VyDbObject> opened = layer.openOrThrow(kVyDbForRead);
   EXPECT_EQ(pe()->objectIdOf(opened.get()), layer);

@@ -7,6 +7,10 @@
 #include "kit/database/core/VyDbCoreClasses.h"
 #include "kit/database/core/VyDbRootModule.h"
 #include "kit/database/core/VyDbRootModuleClasses.h"
+#include "kit/database/services/VyDbBasePE.h"
+#include "kit/database/services/VyDbBlockPE.h"
+#include "kit/database/services/VyDbLongTransactionPE.h"
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxDictionary.h"
 #include "kit/runtime/VyRxDynamicLinker.h"
@@ -74,6 +78,68 @@ TEST_F(DbRootModuleTest, StartRegistersRecordsAndServicesAndStopTakesThemBack) {
   }
 }
 
+// The drawing context and the base protocol-extension interfaces are real classes of the module:
+// their own records while it runs, none after.
+TEST_F(DbRootModuleTest, BaseInterfacesHaveTheirOwnRecordsWhileTheModuleRuns) {
+  const struct {
+    const char16_t* name;
+    VyRxClass* (*desc)();
+  } cases[] = {
+      {u"VyGiDefaultContext", VyGiDefaultContext::desc},
+      {u"VyDbUndoControllerRecord", VyDbUndoControllerRecord::desc},
+      {u"VyDbUndoController", VyDbUndoController::desc},
+      {u"VyDbBaseDatabasePE", VyDbBaseDatabasePE::desc},
+      {u"VyDbBaseHostAppServices", VyDbBaseHostAppServices::desc},
+      {u"VyDbBaseLayerPE", VyDbBaseLayerPE::desc},
+      {u"VyDbBaseVisualStylePE", VyDbBaseVisualStylePE::desc},
+      {u"VyDbBaseMaterialPE", VyDbBaseMaterialPE::desc},
+      {u"VyDbBaseAnnotationScalePE", VyDbBaseAnnotationScalePE::desc},
+      {u"VyDbBaseLayoutPE", VyDbBaseLayoutPE::desc},
+      {u"VyDbSetBasePlotSettingsPE", VyDbSetBasePlotSettingsPE::desc},
+      {u"VyDbBaseBlockPE", VyDbBaseBlockPE::desc},
+      {u"VyDbBaseBlockRefPE", VyDbBaseBlockRefPE::desc},
+      {u"VyDbBaseSortEntsPE", VyDbBaseSortEntsPE::desc},
+      {u"VyDbBaseLongTransactionPE", VyDbBaseLongTransactionPE::desc},
+      {u"VyDbBaseHatchPE", VyDbBaseHatchPE::desc},
+  };
+  vyDbRootModuleAcquire();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VyString(c.name).toUtf8());
+    ASSERT_NE(c.desc(), nullptr);
+    EXPECT_EQ(c.desc(), rootClass(c.name));
+    EXPECT_EQ(c.desc()->myParent(), c.desc == VyGiDefaultContext::desc ? VyGiContext::desc()
+                                                                        : VyRxObject::desc());
+    EXPECT_EQ(dbObjTestErrorCode([&] { c.desc()->create(); }), eNotApplicable);
+  }
+  vyDbRootModuleRelease();
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.desc(), nullptr) << VyString(c.name).toUtf8();
+    EXPECT_EQ(rootClass(c.name), nullptr) << VyString(c.name).toUtf8();
+  }
+}
+
+// The default extensions answer their interface's class and themselves for it.
+TEST_F(DbRootModuleTest, DefaultExtensionsAnswerTheirInterface) {
+  vyDbRootModuleAcquire();
+  const struct {
+    const char* name;
+    VyRxObject* pe;
+    VyRxClass* cls;
+  } cases[] = {
+      {"hatch", vyDbBaseHatchPE(), VyDbBaseHatchPE::desc()},
+      {"block", vyDbBaseBlockPE(), VyDbBaseBlockPE::desc()},
+      {"block reference", vyDbBaseBlockRefPE(), VyDbBaseBlockRefPE::desc()},
+      {"draw order", vyDbBaseSortEntsPE(), VyDbBaseSortEntsPE::desc()},
+      {"long transaction", vyDbBaseLongTransactionPE(), VyDbBaseLongTransactionPE::desc()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.pe->runtimeClass(), c.cls) << c.name;
+    EXPECT_EQ(c.pe->queryProtocol(c.cls), c.pe) << c.name;
+    EXPECT_EQ(c.pe->queryProtocol(VyDbBaseLayerPE::desc()), nullptr) << c.name;
+  }
+  vyDbRootModuleRelease();
+}
+
 // Types made on first use that bear one of the module's names go with its stop; others stay.
 TEST_F(DbRootModuleTest, StopRemovesTheModulesValueTypesOnly) {
   vyDbRootModuleAcquire();
@@ -109,7 +175,7 @@ TEST_F(DbRootModuleTest, FailedStartTakesBackWhatItDid) {
 TEST_F(DbRootModuleTest, AbstractViewOfGraphicsViewsIsNotImplementedYet) {
   const VyAbstractViewPE* view = vyDbAbstractViewPeForGsView();
   const std::function<void()> calls[] = {
-      [&] { view->viewCenter(nullptr); },
+      [&] { view->target(nullptr); },
       [&] { view->fieldWidth(nullptr); },
       [&] { view->fieldHeight(nullptr); },
   };

@@ -7,6 +7,7 @@
 
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/geometry/core/VyGeVector3d.h"
+#include "kit/gi/VyGiConveyorEmbranchment.h"
 #include "kit/gi/VyGiConveyorNode.h"
 #include "kit/gi/VyGiXform.h"
 
@@ -19,6 +20,8 @@ public:
     add(VyGiXformOptimizer::desc(), VyGiXformOptimizer::rxInit, VyGiXformOptimizer::rxUninit);
     add(VyGiTranslationXform::desc(), VyGiTranslationXform::rxInit,
         VyGiTranslationXform::rxUninit);
+    add(VyGiConveyorEmbranchment::desc(), VyGiConveyorEmbranchment::rxInit,
+        VyGiConveyorEmbranchment::rxUninit);
   }
   ~GiNodeClasses() {
     for (auto it = m_uninit.rbegin(); it != m_uninit.rend(); ++it)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
@@ -50,6 +51,9 @@ struct GiSinkCall {
   bool raw = false;
   bool transform = false;
   int32_t count = 0;
+  // The box handed with text2.
+  VyGeExtents3d extents;
+  bool hasExtents = false;
 };
 
 class GiRecordingSink : public VyGiConveyorGeometry {
@@ -178,8 +182,12 @@ public:
   void textProc2(const VyGePoint3d& position, const VyGeVector3d& direction,
                  const VyGeVector3d& up, const char16_t* chars, int32_t length, bool raw,
                  const VyGiTextStyle* style, const VyGeVector3d* extrusion,
-                 const VyGeExtents3d*) override {
-    setText(add("text2"), position, direction, up, chars, length, raw, style, extrusion);
+                 const VyGeExtents3d* extents) override {
+    GiSinkCall& c = add("text2");
+    setText(c, position, direction, up, chars, length, raw, style, extrusion);
+    c.hasExtents = extents != nullptr;
+    if (extents)
+      c.extents = *extents;
   }
   void shapeProc(const VyGePoint3d& position, const VyGeVector3d& direction,
                  const VyGeVector3d& up, int32_t shape, const VyGiTextStyle* style,

@@ -8,6 +8,8 @@
 #include "kit/geometry/core/VyGeScale3d.h"
 #include "kit/geometry/curves/VyGeCircArc3d.h"
 #include "kit/geometry/curves/VyGeEllipArc3d.h"
+#include "kit/geometry/curves/VyGeKnotVector.h"
+#include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/gi/VyGiTranslationXformImpl.h"
 #include "kit/gi/VyGiXformImpl.h"
 #include "kit/runtime/VyError.h"
@@ -316,6 +318,28 @@ TEST_F(GiXformTest, ArcsUnderNonUniformScaleBecomeEllipticArcs) {
   EXPECT_FALSE(circle.hasEndPoints);
   EXPECT_EQ(circle.arcType, kVyGiArcChord);
   EXPECT_TRUE(giNear(circle.ellipse.center(), VyGePoint3d(0, 0, 0)));
+}
+
+TEST_F(GiXformTest, EllipticArcsLeaveWithTheirPrincipalAxes) {
+  const VyGeMatrix3d shear = xfRows({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  const VyGeVector3d tilted = VyGeVector3d(1, 2, 3).normalized();
+  const VyGeCircArc3d modelArc(VyGePoint3d(1, 1, 1), tilted, tilted.perpendicularVector(), 2.0,
+                               0.5, 4.0);
+  node.setTransform(shear * xfScale(1, 3, 1));
+  in().circularArcProc(modelArc.center(), 2.0, tilted, tilted.perpendicularVector(), 3.5,
+                       kVyGiArcSimple, nullptr);
+  in().circleProc(modelArc.center(), 2.0, tilted, nullptr);
+  in().ellipArcProc(VyGeEllipArc3d(modelArc), nullptr, kVyGiArcSimple, nullptr);
+  ASSERT_EQ(sink.ops(), (std::vector<std::string>{"ellipArc", "ellipArc", "ellipArc"}));
+  for (const GiSinkCall& c : sink.calls) {
+    EXPECT_NEAR(c.ellipse.majorAxis().dotProduct(c.ellipse.minorAxis()), 0.0, 1e-9);
+    EXPECT_GE(c.ellipse.majorRadius(), c.ellipse.minorRadius());
+  }
+  const VyGeMatrix3d m = shear * xfScale(1, 3, 1);
+  const VyGePoint3d start = modelArc.center() + tilted.perpendicularVector() * 2.0;
+  EXPECT_TRUE(giNear(sink.calls[0].ellipse.startPoint(), m * start));
+  EXPECT_TRUE(giNear(sink.calls[2].ellipse.startPoint(), m * modelArc.startPoint()));
+  EXPECT_TRUE(giNear(sink.calls[2].ellipse.endPoint(), m * modelArc.endPoint()));
 }
 
 // Under a mirror the centre form keeps the sense of the sweep: it still ends at the image of the
@@ -781,6 +805,56 @@ TEST(GiXformClasses, RegistrationAndCreation) {
   EXPECT_EQ(xfCodeOf([] { VyGiTranslationXform::rxUninit(); VyGiTranslationXform::rxUninit(); }),
             eNotInitializedYet);
   VyGiTranslationXform::rxInit();
+}
+
+} // namespace
+
+namespace {
+
+VyGeNurbCurve3d xfArcCurve() {
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  VyGePoint3dArray control;
+  control.append(VyGePoint3d(1, 0, 1));
+  control.append(VyGePoint3d(1, 1, 1));
+  control.append(VyGePoint3d(0, 1, 1));
+  VyGeDoubleArray weights;
+  weights.append(1.0);
+  weights.append(std::sqrt(0.5));
+  weights.append(1.0);
+  return VyGeNurbCurve3d(2, VyGeKnotVector(6, knots), control, weights);
+}
+
+TEST_F(GiXformTest, NurbsCurvesAreCopiedUnderTheMatrix) {
+  const VyGeNurbCurve3d curve = xfArcCurve();
+  const struct {
+    const char* name;
+    VyGeMatrix3d matrix;
+    VyGePoint3d middle;
+    double middleWeight;
+  } cases[] = {
+      {"scale", xfScale(2, 3, 1), {2, 3, 1}, std::sqrt(0.5)},
+      {"skew", xfRows({1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), {2, 1, 1},
+       std::sqrt(0.5)},
+      // The divisor 1 + z is 2 at every control point: points halve, weights double.
+      {"perspective", xfPerspective(), {0.5, 0.5, 0.5}, 2 * std::sqrt(0.5)},
+      {"translation", xfTranslation(0, 0, 5), {1, 1, 6}, std::sqrt(0.5)},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    sink.clear();
+    node.setTransform(t.matrix);
+    in().nurbsProc(curve);
+    ASSERT_EQ(only().op, "nurbs");
+    const auto& out = *static_cast<const VyGeNurbCurve3d*>(only().object);
+    EXPECT_NE(&out, &curve);
+    ASSERT_EQ(out.numControlPoints(), 3);
+    EXPECT_EQ(out.degree(), 2);
+    EXPECT_EQ(out.numKnots(), 6);
+    EXPECT_TRUE(giNear(out.controlPointAt(1), t.middle));
+    EXPECT_NEAR(out.weightAt(1), t.middleWeight, 1e-12);
+  }
+  // The caller's curve is unchanged.
+  EXPECT_TRUE(giNear(curve.controlPointAt(1), VyGePoint3d(1, 1, 1)));
 }
 
 } // namespace
