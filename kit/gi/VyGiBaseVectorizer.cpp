@@ -226,7 +226,8 @@ void VyGiWorldDrawImpl::setSectionable(bool sectionable) {
 
 void VyGiWorldDrawImpl::setSelectionFlags(uint8_t flags) {
   if (selectionFlags() != flags) {
-    m_entityTraitsData.selectionBits = uint16_t((m_entityTraitsData.selectionBits & 0xFF00) | flags);
+    m_entityTraitsData.selectionBits =
+        uint16_t((m_entityTraitsData.selectionBits & 0xFF00) | flags);
     traitsChanged(kVyGiSelectionFlagsChanged);
   }
 }
@@ -370,8 +371,6 @@ void VyGiBaseVectorizer::startAttributesSegment() {
     m_nPrevSelectionMarker = 0;
 }
 
-void VyGiBaseVectorizer::setDrawFlags(uint32_t flags) { VyGiWorldDrawImpl::setDrawFlags(flags); }
-
 void VyGiBaseVectorizer::beginViewVectorization() {
   m_pCachedLayer = nullptr;
   m_pLayerDrawableId = nullptr;
@@ -424,7 +423,8 @@ void VyGiBaseVectorizer::draw(const VyGiDrawable* drawable) {
     ++m_nSelectionMarker;
   }
   const int32_t markerAtEntry = m_nSelectionMarker;
-  const bool markerThroughTraits = parent && !(parent->nDrawableFlags & kVyGiDrawableNoLayerOffTest);
+  const bool markerThroughTraits =
+      parent && !(parent->nDrawableFlags & kVyGiDrawableNoLayerOffTest);
 
   uint32_t flags = 0;
   if (parent && (parent->nDrawableFlags & kVyGiDrawableByBlockContents)) {
@@ -623,8 +623,8 @@ void VyGiBaseVectorizer::shell(int32_t vertexCount, const VyGePoint3d* vertices,
 }
 
 void VyGiBaseVectorizer::text(const VyGePoint3d& position, const VyGeVector3d& normal,
-                              const VyGeVector3d& direction, const char16_t* chars,
-                              int32_t length, bool raw, const VyGiTextStyle& style) {
+                              const VyGeVector3d& direction, const char16_t* chars, int32_t length,
+                              bool raw, const VyGiTextStyle& style) {
   if (!primitiveAllowed())
     return;
   VyGeVector3d u, v;
@@ -637,8 +637,7 @@ void VyGiBaseVectorizer::text(const VyGePoint3d& position, const VyGeVector3d& n
   m_textStyle.setBackward(false);
   m_textStyle.setUpsideDown(false);
   onTextBasis(position, u, v);
-  modelDestination().textProc(position, u, v, chars, length, raw, &m_textStyle,
-                              extrusion(normal));
+  modelDestination().textProc(position, u, v, chars, length, raw, &m_textStyle, extrusion(normal));
 }
 
 void VyGiBaseVectorizer::text(const VyGePoint3d& position, const VyGeVector3d& normal,
@@ -715,8 +714,8 @@ void VyGiBaseVectorizer::polypoint(int32_t count, const VyGePoint3d* points,
       extrusions[size_t(i)] = normals[i].normalized() * thickness;
   }
   modelDestination().polypointProc(count, points, colors, transparencies, normals,
-                                   extrusions.empty() ? nullptr : extrusions.data(),
-                                   subEntMarkers, pointSize);
+                                   extrusions.empty() ? nullptr : extrusions.data(), subEntMarkers,
+                                   pointSize);
 }
 
 void VyGiBaseVectorizer::rowOfDots(int32_t count, const VyGePoint3d& start,

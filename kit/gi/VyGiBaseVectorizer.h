@@ -224,6 +224,7 @@ private:
   VyGiSubEntityTraitsData* m_pSavedByBlock;
   VyGiMapper* m_pSavedMapper;
   VyGiLineStyleModifiers* m_pSavedLineStyleModifiers;
+  uint32_t m_savedChanges;
 };
 
 class VyGiBaseVectorizer : public VyGiWorldDrawImpl,
@@ -265,7 +266,12 @@ public:
 
   int32_t currentSelectionMarker() const { return m_nSelectionMarker; }
   uint32_t vectorizerFlags() const { return m_flags; }
-  void setVectorizerFlags(uint32_t flags) { m_flags = flags; }
+  // A change of the layer override re-resolves the traits.
+  void setVectorizerFlags(uint32_t flags) {
+    if ((flags ^ m_flags) & kVyGiVectorizeLayerOverride)
+      setAllTraitsChanged();
+    m_flags = flags;
+  }
   void setDrawContextFlags(uint32_t bits, bool on) {
     m_drawContextFlags = on ? (m_drawContextFlags | bits) : (m_drawContextFlags & ~bits);
   }
@@ -312,7 +318,6 @@ public:
 
   // ---- Traits ----------------------------------------------------------------------------------
   void setSelectionMarker(int32_t marker) override;
-  void setDrawFlags(uint32_t flags) override;
 
   // ---- Geometry --------------------------------------------------------------------------------
   void getModelToWorldTransform(VyGeMatrix3d& matrix) const override;
@@ -339,12 +344,11 @@ public:
   void shell(int32_t vertexCount, const VyGePoint3d* vertices, int32_t faceListSize,
              const int32_t* faceList, const VyGiEdgeData* edgeData, const VyGiFaceData* faceData,
              const VyGiVertexData* vertexData) override;
-  void text(const VyGePoint3d& position, const VyGeVector3d& normal,
-            const VyGeVector3d& direction, const char16_t* chars, int32_t length, bool raw,
-            const VyGiTextStyle& style) override;
-  void text(const VyGePoint3d& position, const VyGeVector3d& normal,
-            const VyGeVector3d& direction, double height, double widthFactor,
-            double obliquingAngle, const VyString& chars) override;
+  void text(const VyGePoint3d& position, const VyGeVector3d& normal, const VyGeVector3d& direction,
+            const char16_t* chars, int32_t length, bool raw, const VyGiTextStyle& style) override;
+  void text(const VyGePoint3d& position, const VyGeVector3d& normal, const VyGeVector3d& direction,
+            double height, double widthFactor, double obliquingAngle,
+            const VyString& chars) override;
   void xline(const VyGePoint3d& first, const VyGePoint3d& second) override;
   void ray(const VyGePoint3d& base, const VyGePoint3d& through) override;
   void nurbs(const VyGeNurbCurve3d& curve) override;
@@ -372,8 +376,8 @@ public:
   void polygonDc(int32_t count, const VyGePoint3d* points) override;
   void rasterImageDc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
                      const VyGiRasterImage* image, const VyGePoint2d* boundary,
-                     uint32_t boundaryCount, bool transparency, double brightness,
-                     double contrast, double fade) override;
+                     uint32_t boundaryCount, bool transparency, double brightness, double contrast,
+                     double fade) override;
   void metafileDc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
                   const VyGiMetafile* metafile, bool dcAligned, bool allowClipping) override;
   void ownerDrawDc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&,

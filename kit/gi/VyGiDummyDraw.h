@@ -62,9 +62,7 @@ public:
   VyGiWorldGeometry& geometry() const override {
     return const_cast<VyGiDummyWorldGeometry&>(*this);
   }
-  VyGiGeometry& rawGeometry() const override {
-    return const_cast<VyGiDummyWorldGeometry&>(*this);
-  }
+  VyGiGeometry& rawGeometry() const override { return const_cast<VyGiDummyWorldGeometry&>(*this); }
   const VyGiPathNode* currentGiPath() const override { return nullptr; }
 };
 
@@ -162,8 +160,8 @@ public:
     if (m_pWrapped)
       m_pWrapped->text(p, n, d, chars, length, raw, s);
   }
-  void text(const VyGePoint3d& p, const VyGeVector3d& n, const VyGeVector3d& d, double h,
-            double w, double a, const VyString& s) override {
+  void text(const VyGePoint3d& p, const VyGeVector3d& n, const VyGeVector3d& d, double h, double w,
+            double a, const VyString& s) override {
     if (m_pWrapped)
       m_pWrapped->text(p, n, d, h, w, a, s);
   }
@@ -230,8 +228,8 @@ public:
   void rasterImageDc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&,
                      const VyGiRasterImage*, const VyGePoint2d*, uint32_t, bool, double, double,
                      double) override {}
-  void metafileDc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&,
-                  const VyGiMetafile*, bool, bool) override {}
+  void metafileDc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&, const VyGiMetafile*,
+                  bool, bool) override {}
   void ownerDrawDc(const VyGePoint3d&, const VyGeVector3d&, const VyGeVector3d&,
                    const VyGiSelfGdiDrawable*, bool, bool) override {}
 

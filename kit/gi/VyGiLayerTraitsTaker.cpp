@@ -85,9 +85,7 @@ VyGiLayerTraitsTaker::VyGiLayerTraitsTaker() : m_traits(*this) {
   setWrappedGeometry(&WorldDrawBase::geometry());
 }
 
-int32_t VyGiLayerTraitsTaker::regenType() const {
-  return m_pOwner ? m_pOwner->regenType() : 2;
-}
+int32_t VyGiLayerTraitsTaker::regenType() const { return m_pOwner ? m_pOwner->regenType() : 2; }
 
 bool VyGiLayerTraitsTaker::regenAbort() const { return m_pOwner && m_pOwner->regenAbort(); }
 

@@ -41,7 +41,8 @@ VyGiByBlockSaveState::VyGiByBlockSaveState(VyGiBaseVectorizer& vectorizer)
       m_lineStyleModifiers(*vectorizer.m_pActiveLineStyleModifiers),
       m_savedFill(vectorizer.m_fillHolder), m_pSavedByBlock(vectorizer.m_pByBlock),
       m_pSavedMapper(vectorizer.m_pActiveMapper),
-      m_pSavedLineStyleModifiers(vectorizer.m_pActiveLineStyleModifiers) {
+      m_pSavedLineStyleModifiers(vectorizer.m_pActiveLineStyleModifiers),
+      m_savedChanges(vectorizer.m_entityTraitsDataChanged) {
   vectorizer.m_pByBlock = &m_byBlockTraits;
   vectorizer.m_pActiveMapper = &m_mapper;
   vectorizer.m_pActiveLineStyleModifiers = &m_lineStyleModifiers;
@@ -54,6 +55,8 @@ VyGiByBlockSaveState::~VyGiByBlockSaveState() {
   m_vectorizer.m_fillHolder = m_savedFill;
   m_vectorizer.m_entityTraitsData = m_savedSetTraits;
   m_vectorizer.m_effectiveTraitsData = m_savedEffectiveTraits;
+  // The saved effective traits are only as fresh as they were at opening.
+  m_vectorizer.m_entityTraitsDataChanged |= m_savedChanges;
 }
 
 VySmartPtr<VyGiByBlockSaveState> VyGiBaseVectorizer::makeByBlockSaveState() {
@@ -161,9 +164,10 @@ void VyGiBaseVectorizer::resolveLayerFlags(VyGiSubEntityTraitsData& t) {
     m_pLayerDrawableId = lookupLayerTraits(t.layer);
   }
   const uint32_t f = m_layerTraitsTaker.data().flags;
-  const bool hidden = (f & kVyGiLayerFrozen) ||
-                      (!(f & kVyGiLayerPlottable) && m_pContext->isPlotGeneration());
-  t.visibilityFlags = uint16_t((hidden ? kLayerHiddenBit : 0) | ((f & kVyGiLayerOff) ? kLayerOffBit : 0));
+  const bool hidden =
+      (f & kVyGiLayerFrozen) || (!(f & kVyGiLayerPlottable) && m_pContext->isPlotGeneration());
+  t.visibilityFlags =
+      uint16_t((hidden ? kLayerHiddenBit : 0) | ((f & kVyGiLayerOff) ? kLayerOffBit : 0));
 }
 
 void VyGiBaseVectorizer::affectTraits(const VyGiSubEntityTraitsData* byBlock,
@@ -178,8 +182,7 @@ void VyGiBaseVectorizer::affectTraits(const VyGiSubEntityTraitsData* byBlock,
     lineweightForced = (e & 0x2) != 0;
     const bool inherit = (e & 0x10) != 0;
     const bool keepOwn = (e & 0x20) != 0;
-    if ((inherit || !keepOwn) &&
-        ((m_layerTraitsTaker.data().flags & kVyGiLayerZero) || inherit)) {
+    if ((inherit || !keepOwn) && ((m_layerTraitsTaker.data().flags & kVyGiLayerZero) || inherit)) {
       t.layer = byBlock->layer;
       resolveLayerFlags(t);
     }

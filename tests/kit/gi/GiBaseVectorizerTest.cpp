@@ -186,8 +186,8 @@ TEST_F(GiBaseVectorizer, TextBasis) {
 
 TEST_F(GiBaseVectorizer, TextOfHeightZeroGetsATinyBasis) {
   sink.clear();
-  vectorizer->text(VyGePoint3d::kOrigin, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, 0.0, 3.0,
-                   0.0, VyString(u"AB"));
+  vectorizer->text(VyGePoint3d::kOrigin, VyGeVector3d::kZAxis, VyGeVector3d::kXAxis, 0.0, 3.0, 0.0,
+                   VyString(u"AB"));
   ASSERT_EQ(sink.ops(), std::vector<std::string>{"text"});
   EXPECT_NEAR(sink.calls[0].direction.length(), 1.1e-10, 1e-14);
   EXPECT_NEAR(sink.calls[0].upVector.length(), 1.1e-10, 1e-14);
@@ -251,8 +251,8 @@ TEST_F(GiBaseVectorizer, RegenAbortStopsEverything) {
 
 TEST_F(GiBaseVectorizer, SuppressingClipBoundaryStopsPrimitivesUntilThePop) {
   VyGiClipBoundary everything;
-  for (const VyGePoint2d& p : {VyGePoint2d(-9, -9), VyGePoint2d(9, -9), VyGePoint2d(9, 9),
-                               VyGePoint2d(-9, 9)})
+  for (const VyGePoint2d& p :
+       {VyGePoint2d(-9, -9), VyGePoint2d(9, -9), VyGePoint2d(9, 9), VyGePoint2d(-9, 9)})
     everything.points.push_back(p);
   // Front plane before the back plane: no depth is visible.
   VyGiClipBoundary nothing = everything;
@@ -337,8 +337,8 @@ TEST_F(GiBaseVectorizer, NestedDrawablesKeepAPathAndTheirTransform) {
   VyGePoint3d worldLine[2] = {VyGePoint3d(5, 0, 0), VyGePoint3d(6, 1, 0)};
   inner.drawStep = [&](VyGiWorldDraw* wd) {
     seenPath = wd->currentGiPath();
-    seenParent = seenPath && seenPath->parent() ? seenPath->parent()->persistentDrawableId()
-                                                : nullptr;
+    seenParent =
+        seenPath && seenPath->parent() ? seenPath->parent()->persistentDrawableId() : nullptr;
     const auto* desc = static_cast<const VyGiLocalDrawableDesc*>(vectorizer->currentDrawableDesc());
     ASSERT_NE(desc->modelToWorld(), nullptr);
     EXPECT_TRUE(giNear(desc->modelToWorld()->translationPart(), VyGeVector3d(5, 0, 0)));
@@ -384,9 +384,8 @@ TEST_F(GiBaseVectorizer, AttributeSegmentsNumberTheNestedDrawables) {
   block.drawLine = false;
   std::vector<int32_t> seen;
   block.drawStep = [](VyGiWorldDraw* wd) { wd->geometry().startAttributesSegment(); };
-  a.drawStep = b.drawStep = [&](VyGiWorldDraw*) {
-    seen.push_back(vectorizer->currentSelectionMarker());
-  };
+  a.drawStep =
+      b.drawStep = [&](VyGiWorldDraw*) { seen.push_back(vectorizer->currentSelectionMarker()); };
   a.drawLine = b.drawLine = false;
   block.nested = {&a, &b};
   vectorizer->draw(&block);

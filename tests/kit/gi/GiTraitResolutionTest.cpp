@@ -69,8 +69,8 @@ TEST_F(GiTraitResolution, ColourComesFromEntityBlockOrLayer) {
        giAci(3).color()},
       {"extra flag 0x20 keeps layer zero", byLayer, 1, true, giAci(1), 0x20, 1, giAci(2).color()},
       {"other layers keep their own", byLayer, 3, true, giAci(1), 0, 1, giAci(4).color()},
-      {"extra flag 0x10 gives every content the block's layer", byLayer, 3, true, giAci(1), 0x10,
-       1, giAci(3).color()},
+      {"extra flag 0x10 gives every content the block's layer", byLayer, 3, true, giAci(1), 0x10, 1,
+       giAci(3).color()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +121,43 @@ TEST_F(GiTraitResolution, LineweightChainsEndAtTheContextDefault) {
   }
 }
 
+TEST_F(GiTraitResolution, TransparencyAndPlotStyleByBlockAndByLayer) {
+  otherLayer.transparency = 0x02000040;
+  const struct {
+    const char* name;
+    uint32_t transparency;
+    int32_t plotStyleType;
+    bool inBlock;
+    uint32_t vectorizerFlags;
+    uint32_t expectedTransparency;
+    int32_t expectedPlotStyleType;
+  } cases[] = {
+      {"by layer", 0x00000000, 0, false, 1, 0x02000040, 3},
+      {"by block inside a block", 0x01000000, 1, true, 1, 0x02000011, 2},
+      {"by block outside a block", 0x01000000, 1, false, 1, 0x020000FF, 2},
+      {"explicit", 0x02000022, 2, false, 1, 0x02000022, 2},
+      {"explicit under the layer override", 0x02000022, 2, false, 1 | 0x80, 0x02000040, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vectorizer->setVectorizerFlags(c.vectorizerFlags);
+    VyStaticRxObject<GiFakeEntity> entity, block;
+    entity.layer = otherLayer.id;
+    entity.drawStep = [&c](VyGiWorldDraw* wd) {
+      wd->subEntityTraits().setTransparency(c.transparency);
+      wd->subEntityTraits().setPlotStyleName(c.plotStyleType, nullptr);
+    };
+    block.layer = blockLayer.id;
+    block.drawStep = [](VyGiWorldDraw* wd) {
+      wd->subEntityTraits().setTransparency(0x02000011);
+      wd->subEntityTraits().setPlotStyleName(2, nullptr);
+    };
+    const VyGiSubEntityTraitsData t = drawnTraits(entity, c.inBlock ? &block : nullptr);
+    EXPECT_EQ(t.transparency, c.expectedTransparency);
+    EXPECT_EQ(t.plotStyleNameType, c.expectedPlotStyleType);
+  }
+}
+
 TEST_F(GiTraitResolution, DrawableVisibilityRules) {
   const struct {
     const char* name;
@@ -134,24 +171,21 @@ TEST_F(GiTraitResolution, DrawableVisibilityRules) {
       {"hidden drawable", kVyGiLayerPlottable, false, 0x10, 1, false},
       {"hidden drawable, asked for", kVyGiLayerPlottable, false, 0x10, 1 | 0x2, true},
       {"frozen", kVyGiLayerPlottable | kVyGiLayerFrozen, false, 0, 1, false},
-      {"frozen is not exempt by 0x2", kVyGiLayerPlottable | kVyGiLayerFrozen, false, 0x2, 1,
-       false},
-      {"frozen, drawn on request", kVyGiLayerPlottable | kVyGiLayerFrozen, false, 0, 1 | 0x8,
-       true},
+      {"frozen is not exempt by 0x2", kVyGiLayerPlottable | kVyGiLayerFrozen, false, 0x2, 1, false},
+      {"frozen, drawn on request", kVyGiLayerPlottable | kVyGiLayerFrozen, false, 0, 1 | 0x8, true},
       {"not plottable on screen", 0, false, 0, 1, true},
       {"not plottable in plot output", 0, true, 0, 1, false},
       {"off", kVyGiLayerPlottable | kVyGiLayerOff, false, 0, 1, false},
       {"off, drawn on request", kVyGiLayerPlottable | kVyGiLayerOff, false, 0, 1 | 0x4, true},
       {"off, exempt by 0x2", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x2, 1, true},
       {"off, exempt by 0x4", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x4, 1, true},
-      {"off, block-like exempt by 0x4", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x85, 1,
-       true},
+      {"off, block-like exempt by 0x4", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x85, 1, true},
       {"off, strict block-like needs 0x2", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x85,
        1 | 0x20, false},
       {"off, strict block-like with 0x2", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x87,
        1 | 0x20, true},
-      {"off, strict only for block-like", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x4,
-       1 | 0x20, true},
+      {"off, strict only for block-like", kVyGiLayerPlottable | kVyGiLayerOff, false, 0x4, 1 | 0x20,
+       true},
   };
   int n = 10;
   for (const auto& c : cases) {
@@ -219,14 +253,19 @@ TEST_F(GiTraitResolution, ChangeBitsOfSetters) {
     std::function<void(VyGiBaseVectorizer&)> set;
     uint32_t bits;
   } cases[] = {
-      {"same colour", [](VyGiBaseVectorizer& v) { v.setTrueColor(VyCmEntityColor::fromRawWord(kForeground)); }, 0},
+      {"same colour",
+       [](VyGiBaseVectorizer& v) { v.setTrueColor(VyCmEntityColor::fromRawWord(kForeground)); }, 0},
       {"colour", [](VyGiBaseVectorizer& v) { v.setColor(3); }, kVyGiColorChanged},
-      {"suppression bits of the drawing flags", [](VyGiBaseVectorizer& v) { v.setDrawFlags(0x90000); }, 0},
-      {"other drawing flags", [](VyGiBaseVectorizer& v) { v.setDrawFlags(0x10); }, kVyGiDrawFlagsChanged},
+      {"suppression bits of the drawing flags",
+       [](VyGiBaseVectorizer& v) { v.setDrawFlags(0x90000); }, 0},
+      {"other drawing flags", [](VyGiBaseVectorizer& v) { v.setDrawFlags(0x10); },
+       kVyGiDrawFlagsChanged},
       {"extra flags", [](VyGiBaseVectorizer& v) { v.setExtraFlags(0x1); }, 0},
       {"thickness", [](VyGiBaseVectorizer& v) { v.setThickness(2.0); }, kVyGiThicknessChanged},
-      {"selection flags", [](VyGiBaseVectorizer& v) { v.setSelectionFlags(3); }, kVyGiSelectionFlagsChanged},
-      {"plot style", [](VyGiBaseVectorizer& v) { v.setPlotStyleName(0, nullptr); }, kVyGiPlotStyleChanged},
+      {"selection flags", [](VyGiBaseVectorizer& v) { v.setSelectionFlags(3); },
+       kVyGiSelectionFlagsChanged},
+      {"plot style", [](VyGiBaseVectorizer& v) { v.setPlotStyleName(0, nullptr); },
+       kVyGiPlotStyleChanged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,9 +306,9 @@ TEST_F(GiTraitResolution, EachDrawableStartsWithoutTheTraitsThatDoNotCarryOver) 
   EXPECT_EQ(s.selectionBits, 0);
   EXPECT_EQ(s.thickness, 4.0) << "thickness carries over";
   const uint32_t c = vectorizer->changedTraits();
-  for (uint32_t bit : {kVyGiDrawFlagsChanged, kVyGiExtraFlagsChanged, kVyGiFillTypeChanged,
-                       kVyGiPlotStyleChanged, kVyGiSelectionFlagsChanged,
-                       kVyGiSelectionGeomChanged, kVyGiSectionableChanged})
+  for (uint32_t bit :
+       {kVyGiDrawFlagsChanged, kVyGiExtraFlagsChanged, kVyGiFillTypeChanged, kVyGiPlotStyleChanged,
+        kVyGiSelectionFlagsChanged, kVyGiSelectionGeomChanged, kVyGiSectionableChanged})
     EXPECT_TRUE(c & bit) << std::hex << bit;
   EXPECT_FALSE(c & kVyGiThicknessChanged);
 }
@@ -455,6 +494,18 @@ TEST_F(GiTraitResolution, ByBlockSaveStateRestoresWhatTheContentsChanged) {
   EXPECT_EQ(vectorizer->setTraits(), before);
 }
 
+TEST_F(GiTraitResolution, ByBlockSaveStateKeepsPendingChangesOfTheOuterTraits) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(2);
+  // Not resolved before the state opens; the contents resolve (and clear the bits) inside.
+  {
+    VySmartPtr<VyGiByBlockSaveState> state = vectorizer->makeByBlockSaveState();
+    vectorizer->setColor(6);
+    EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(6));
+  }
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(2));
+}
+
 TEST_F(GiTraitResolution, SetEffectiveTraitsSetsEveryTrait) {
   VyGiSubEntityTraitsData record;
   record.color = giAci(3);
@@ -482,7 +533,7 @@ TEST_F(GiTraitResolution, EffectivelyVisibleFollowsTheVisibilityFlags) {
     VyDbStub* layer;
     uint32_t vectorizerFlags;
     bool visible;
-  } cases[] = {{otherLayer.id, 1, true}, {off.id, 1, false},     {off.id, 1 | 0x4, true},
+  } cases[] = {{otherLayer.id, 1, true}, {off.id, 1, false},    {off.id, 1 | 0x4, true},
                {off.id, 1 | 0x8, false}, {frozen.id, 1, false}, {frozen.id, 1 | 0x8, true}};
   for (const auto& c : cases) {
     vectorizer->setLayer(c.layer);

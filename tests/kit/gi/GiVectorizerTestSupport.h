@@ -40,7 +40,8 @@ public:
   VySmartPtr<VyGiDrawable> openDrawable(VyDbStub* id) const override {
     ++openCount;
     auto it = drawables.find(id);
-    return it == drawables.end() ? VySmartPtr<VyGiDrawable>() : VySmartPtr<VyGiDrawable>(it->second);
+    return it == drawables.end() ? VySmartPtr<VyGiDrawable>()
+                                 : VySmartPtr<VyGiDrawable>(it->second);
   }
   uint32_t hostOptions() const override { return defaultLineweight; }
   bool isPlotGeneration() const override { return plotGeneration; }
