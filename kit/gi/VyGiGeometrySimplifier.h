@@ -3,8 +3,9 @@
 // triangles and shell faces: curves are sampled within the allowed chord deviation, wide
 // polylines become filled quadrilaterals, shells and meshes become faces and edges. Devices and
 // several nodes derive from it and take over the outputs they draw natively. A derived class
-// supplies at least polylineOut and breaks the route polygonOut -> shellProc -> polygonOut
-// (devices replace polygonOut; recorders replace shellProc).
+// supplies at least polylineOut and usually breaks the route polygonOut -> shellProc ->
+// polygonOut (devices replace polygonOut; recorders replace shellProc); where none does, the
+// faces that come back to polygonOut are drawn as their closed outlines.
 #include <cstdint>
 #include <memory>
 
@@ -127,7 +128,8 @@ public:
   // Index form: the points of the current vertex list at the indices.
   virtual void polylineOut(int32_t count, const int32_t* vertexIndices);
   virtual void polylineOut(int32_t count, const VyGePoint3d* points) {}
-  // Routes to shellProc with more than two points, else to polylineOut.
+  // Routes to shellProc with more than two points, else to polylineOut; reached again from the
+  // face generation it started, it draws the closed outline through polylineOut.
   virtual void polygonOut(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal);
   virtual void generateMeshEdges(int32_t rows, int32_t columns, const VyGiEdgeData* edgeData,
                                  const VyGiFaceData* faceData);
@@ -215,6 +217,10 @@ protected:
   // The arc i followed by the line j: on success corners 0 and 1 of the line are replaced.
   bool joinWideArcLine(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
                        VyGePoint3d corners[4]);
+  // The long edges of the straight segment cut by the radius through the joint with the arc
+  // (arcFollows: the line runs into the arc); left and right receive the cuts.
+  bool joinLineWithArc(const VyGiPolyline& polyline, uint32_t line, uint32_t arcIndex,
+                       bool arcFollows, VyGePoint3d& left, VyGePoint3d& right);
   // Turns the sampled points into a closed band: the outer edge, then the inner edge reversed.
   static void applyArcWidths(const VyArray<VyGePoint3d>& points,
                              const VyGiWidthEvaluator& evaluator, VyArray<VyGePoint3d>& band);
@@ -224,6 +230,10 @@ protected:
                   const VyGeVector3d* normal, const VyGeVector3d* extrusion, VyGiArcType arcType);
   void closedCurveOut(VyArray<VyGePoint3d>& points, const VyGeVector3d* normal,
                       const VyGeVector3d* extrusion);
+  // Sets the scratch circular arc through the points; collinear points are drawn as they are
+  // and answer false.
+  bool setScratchArcThrough(const VyGePoint3d& first, const VyGePoint3d& second,
+                            const VyGePoint3d& third, const VyGeVector3d* extrusion);
   void sampledCircleOut(const VyGePoint3d& deviationPoint, const VyGeVector3d* normal,
                         const VyGeVector3d* extrusion);
   // One wide straight segment from its corners in plane coordinates: a quadrilateral, a box

@@ -40,7 +40,28 @@ private:
   VyArray<VyGePoint3d> m_points;
 };
 
+// The whole parameter range of the curve sampled with the deviation.
+void sampleCurveRange(const VyGeCurve3d& curve, double deviation, VyArray<VyGePoint3d>& points) {
+  VyGeInterval range;
+  curve.getInterval(range);
+  curve.samplePoints(range.lowerBound(), range.upperBound(), deviation, points);
+}
+
 } // namespace
+
+bool VyGiGeometrySimplifier::setScratchArcThrough(const VyGePoint3d& first,
+                                                  const VyGePoint3d& second,
+                                                  const VyGePoint3d& third,
+                                                  const VyGeVector3d* extrusion) {
+  VyGeStatus status = kGeOk;
+  tempCircArc3d().set(first, second, third, status);
+  if (status == kGeOk)
+    return true;
+  // Collinear points: the points themselves, not extruded.
+  const VyGePoint3d points[3] = {first, second, third};
+  polylineProc(3, points, extrusion, nullptr, -1);
+  return false;
+}
 
 // Arc types: the arc alone, closed through the centre, or closed by its chord.
 void VyGiGeometrySimplifier::arcTypeOut(VyArray<VyGePoint3d>& points, const VyGePoint3d& center,
@@ -112,15 +133,9 @@ void VyGiGeometrySimplifier::circleProc2(const VyGePoint3d& center, double radiu
 
 void VyGiGeometrySimplifier::circleProc(const VyGePoint3d& first, const VyGePoint3d& second,
                                         const VyGePoint3d& third, const VyGeVector3d* extrusion) {
-  VyGeCircArc3d& circle = tempCircArc3d();
-  VyGeStatus status = kGeOk;
-  circle.set(first, second, third, status);
-  if (status != kGeOk) {
-    // Collinear points: the points themselves, not extruded.
-    const VyGePoint3d points[3] = {first, second, third};
-    polylineProc(3, points, extrusion, nullptr, -1);
+  if (!setScratchArcThrough(first, second, third, extrusion))
     return;
-  }
+  VyGeCircArc3d& circle = tempCircArc3d();
   circle.setAngles(0.0, kCurveTwoPi);
   const VyGeVector3d normal = circle.normal();
   sampledCircleOut(second, &normal, extrusion);
@@ -141,10 +156,8 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& center, double r
     polylineProc(2, chord, extrusion, nullptr, -1);
     return;
   }
-  VyGeInterval range;
-  arc.getInterval(range);
   SimplifierBorrowedSamples samples(m_curvePoints);
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, samples.points());
+  sampleCurveRange(arc, d, samples.points());
   if (samples.points().isEmpty())
     return;
   arcTypeOut(samples.points(), center, &normal, extrusion, arcType);
@@ -153,20 +166,13 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& center, double r
 void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& start, const VyGePoint3d& point,
                                              const VyGePoint3d& end, VyGiArcType arcType,
                                              const VyGeVector3d* extrusion) {
-  VyGeCircArc3d& arc = tempCircArc3d();
-  VyGeStatus status = kGeOk;
-  arc.set(start, point, end, status);
-  if (status != kGeOk) {
-    const VyGePoint3d points[3] = {start, point, end};
-    polylineProc(3, points, extrusion, nullptr, -1);
+  if (!setScratchArcThrough(start, point, end, extrusion))
     return;
-  }
-  VyGeInterval range;
-  arc.getInterval(range);
+  VyGeCircArc3d& arc = tempCircArc3d();
   const VyGePoint3d center = arc.center();
   const double d = deviation(kCircleDeviation, center);
   SimplifierBorrowedSamples samples(m_curvePoints);
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, samples.points());
+  sampleCurveRange(arc, d, samples.points());
   if (samples.points().isEmpty())
     return;
   // The given end points exactly, free of the sampling's rounding.
@@ -179,13 +185,11 @@ void VyGiGeometrySimplifier::circularArcProc(const VyGePoint3d& start, const VyG
 void VyGiGeometrySimplifier::ellipArcProc(const VyGeEllipArc3d& arc,
                                           const VyGePoint3d* endPointOverrides, VyGiArcType arcType,
                                           const VyGeVector3d* extrusion) {
-  VyGeInterval range;
-  arc.getInterval(range);
   const VyGePoint3d center = arc.center();
   const double d = deviation(kCurveDeviation, center);
   SimplifierBorrowedSamples samples(m_curvePoints);
   VyArray<VyGePoint3d>& points = samples.points();
-  arc.samplePoints(range.lowerBound(), range.upperBound(), d, points);
+  sampleCurveRange(arc, d, points);
   if (points.isEmpty())
     return;
   if (endPointOverrides) {

@@ -167,25 +167,35 @@ bool joinLineToRadius(const VyGePoint3d& joint, const VyGePoint3d& arcCenter,
 
 } // namespace
 
-bool VyGiGeometrySimplifier::joinWideLineArc(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
-                                             VyGePoint3d corners[4]) {
-  const SegmentWidths wl = widthsOf(polyline, i);
-  const SegmentWidths wa = widthsOf(polyline, j);
+bool VyGiGeometrySimplifier::joinLineWithArc(const VyGiPolyline& polyline, uint32_t line,
+                                             uint32_t arcIndex, bool arcFollows, VyGePoint3d& left,
+                                             VyGePoint3d& right) {
+  const SegmentWidths wl = widthsOf(polyline, line);
+  const SegmentWidths wa = widthsOf(polyline, arcIndex);
   if (!isZeroWidth(wl.start - wl.end) || !isZeroWidth(wa.start - wa.end) || isZeroWidth(wl.start))
     return false;
   const double width = std::max(wl.start, wa.start);
   VyGePoint3d own[4];
-  wideSegmentCorners(polyline, i, width, width, own);
+  wideSegmentCorners(polyline, line, width, width, own);
   VyGeCircArc2d& arc = tempCircArc2d();
-  polyline.getArcSegAt(j, arc);
-  const VyGePoint2d c = arc.center(), p = arc.startPoint();
-  VyGePoint2d e;
-  polyline.getPointAt(endVertex(polyline, i), e);
-  const double z = corners[2].z;
+  polyline.getArcSegAt(arcIndex, arc);
+  const VyGePoint2d c = arc.center();
+  const VyGePoint2d p = arcFollows ? arc.startPoint() : arc.endPoint();
+  VyGePoint2d j;
+  polyline.getPointAt(arcFollows ? endVertex(polyline, line) : line, j);
+  const double z = own[0].z;
+  // The edges run from the corner at the joint's far side towards the joint.
+  const int leftFrom = arcFollows ? 1 : 2, leftTo = arcFollows ? 2 : 1;
+  const int rightFrom = arcFollows ? 0 : 3, rightTo = arcFollows ? 3 : 0;
+  return joinLineToRadius(VyGePoint3d(j.x, j.y, z), VyGePoint3d(c.x, c.y, z),
+                          VyGePoint3d(p.x, p.y, z), width, own[leftFrom], own[leftTo],
+                          own[rightFrom], own[rightTo], left, right);
+}
+
+bool VyGiGeometrySimplifier::joinWideLineArc(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
+                                             VyGePoint3d corners[4]) {
   VyGePoint3d left, right;
-  if (!joinLineToRadius(VyGePoint3d(e.x, e.y, z), VyGePoint3d(c.x, c.y, z),
-                        VyGePoint3d(p.x, p.y, z), width, own[1], own[2], own[0], own[3], left,
-                        right))
+  if (!joinLineWithArc(polyline, i, j, true, left, right))
     return false;
   corners[2] = left;
   corners[3] = right;
@@ -194,23 +204,8 @@ bool VyGiGeometrySimplifier::joinWideLineArc(const VyGiPolyline& polyline, uint3
 
 bool VyGiGeometrySimplifier::joinWideArcLine(const VyGiPolyline& polyline, uint32_t i, uint32_t j,
                                              VyGePoint3d corners[4]) {
-  const SegmentWidths wa = widthsOf(polyline, i);
-  const SegmentWidths wl = widthsOf(polyline, j);
-  if (!isZeroWidth(wl.start - wl.end) || !isZeroWidth(wa.start - wa.end) || isZeroWidth(wl.start))
-    return false;
-  const double width = std::max(wl.start, wa.start);
-  VyGePoint3d own[4];
-  wideSegmentCorners(polyline, j, width, width, own);
-  VyGeCircArc2d& arc = tempCircArc2d();
-  polyline.getArcSegAt(i, arc);
-  const VyGePoint2d c = arc.center(), p = arc.endPoint();
-  VyGePoint2d s;
-  polyline.getPointAt(j, s);
-  const double z = own[0].z;
   VyGePoint3d left, right;
-  if (!joinLineToRadius(VyGePoint3d(s.x, s.y, z), VyGePoint3d(c.x, c.y, z),
-                        VyGePoint3d(p.x, p.y, z), width, own[2], own[1], own[3], own[0], left,
-                        right))
+  if (!joinLineWithArc(polyline, j, i, false, left, right))
     return false;
   corners[0] = right;
   corners[1] = left;
@@ -278,6 +273,15 @@ void PlineRun::flush() {
   VyArray<VyGePoint3d> taken;
   taken.swap(points);
   const int32_t base = int32_t(firstSegment) + 1;
+  if (extrudedThin) {
+    // A repeated point would make a face of no area.
+    uint32_t kept = 1;
+    for (uint32_t k = 1; k < taken.length(); ++k) {
+      if (!taken[k].isEqualTo(taken[kept - 1], gTol))
+        taken[kept++] = taken[k];
+    }
+    taken.resize(kept);
+  }
   if (!extrudedThin || taken.length() < 2) {
     simplifier.polylineProc(int32_t(taken.length()), taken.asArrayPtr(), normal, extrusion, base);
     return;

@@ -7,12 +7,22 @@ VyDbAuditInfo::~VyDbAuditInfo() = default;
 
 void VyDbAuditInfo::countErrorsFound(int32_t n) {
   if (n > 0)
-    m_nErrorsFound += n;
+    VyAuditInfo::countErrorsFound(n);
 }
 
 void VyDbAuditInfo::countErrorsFixed(int32_t n) {
   if (n > 0)
-    m_nErrorsFixed += n;
+    VyAuditInfo::countErrorsFixed(n);
+}
+
+void VyDbAuditInfo::printError(const VyRxObject* object, const VyString& value,
+                               const VyString& validation, const VyString& defaultValue) {
+  const VyDbObject* dbObject = dynamic_cast<const VyDbObject*>(object);
+  if (!object || dbObject) {
+    printError(dbObject, value, validation, defaultValue);
+    return;
+  }
+  VyAuditInfo::printError(object, value, validation, defaultValue);
 }
 
 void VyDbAuditInfo::printError(const VyDbObject* object, const VyString& value,

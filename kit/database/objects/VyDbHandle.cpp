@@ -1,5 +1,7 @@
 #include "kit/database/objects/VyDbHandle.h"
 
+#include <type_traits>
+
 #include "kit/runtime/VyHexDigit.h"
 #include "kit/runtime/VyString.h"
 
@@ -63,3 +65,26 @@ bool VyDbHandle::fromHexText(const char16_t* text, int32_t length) {
   m_value = v;
   return true;
 }
+
+namespace {
+
+template <class Char> uint64_t lenientHexValue(const Char* text) {
+  if (!text)
+    return 0;
+  while (*text == Char(' ') || *text == Char('\t'))
+    ++text;
+  uint64_t v = 0;
+  for (; *text; ++text) {
+    const int digit = vyHexDigitValue(char32_t(std::make_unsigned_t<Char>(*text)));
+    if (digit < 0)
+      return 0;
+    v = (v << 4) | unsigned(digit);
+  }
+  return v;
+}
+
+} // namespace
+
+VyDbHandle VyDbHandle::fromLenientText(const char16_t* text) { return lenientHexValue(text); }
+
+VyDbHandle VyDbHandle::fromLenientText(const char* text) { return lenientHexValue(text); }

@@ -63,6 +63,11 @@ public:
   // Parses hexadecimal digits (either case, no prefix, at most 16 significant digits). False for
   // an empty text, any other character, or a value beyond 64 bits; the handle is then unchanged.
   bool fromHexText(const char16_t* text, int32_t length = -1);
+  // The forgiving reading of handle text: blanks and tabs before the digits are skipped, then
+  // every character up to the end must be a hexadecimal digit, else the handle is null; null and
+  // empty text give the null handle too. Digits beyond sixteen push the first ones out.
+  static VyDbHandle fromLenientText(const char16_t* text);
+  static VyDbHandle fromLenientText(const char* text);
 
 private:
   uint64_t m_value = 0;

@@ -70,11 +70,28 @@ public:
     return *this;
   }
 
+  // The stored bound of a side, whether that side is bounded or not.
+  double boundAt(bool upperSide) const { return upperSide ? m_upper : m_lower; }
+  // The upper bound when there is one, else the lower one, else 0.
+  double anyBound() const { return m_boundedAbove ? m_upper : m_boundedBelow ? m_lower : 0.0; }
+  // Bounded on both sides with bounds within the own tolerance.
+  bool isSinglePoint() const;
+
   // Within the bounds widened by the own tolerance (only on bounded sides).
   bool contains(double value) const {
     return (!m_boundedBelow || value >= m_lower - m_tol) &&
            (!m_boundedAbove || value <= m_upper + m_tol);
   }
+  // Whether the other interval lies inside this one. A bounded interval holds only bounded ones
+  // whose both ends it contains; a one-sided interval looks only at the other's bound on its own
+  // side (strictly within the larger of the two tolerances); an unbounded one holds everything.
+  bool contains(const VyGeInterval& other) const;
+  // Both unbounded on that side, or both bounded with bounds within the larger tolerance.
+  bool upperEquals(const VyGeInterval& other) const;
+  bool lowerEquals(const VyGeInterval& other) const;
+  // Bounded on that side with the bound within the own tolerance of the value.
+  bool upperEquals(double value) const;
+  bool lowerEquals(double value) const;
   // min(value, upper) when bounded above, then max(that, lower) when bounded below.
   double clamp(double value) const {
     if (m_boundedAbove && value > m_upper)
@@ -84,17 +101,26 @@ public:
     return value;
   }
 
-  // The parts of this interval outside the other, bounded on both sides: piece1 = [lower,
-  // other.lower] when lower < other.lower - tol, piece2 = [other.upper, upper] when upper >
-  // other.upper + tol. A piece that does not exist is left untouched. Returns a bit set: 1 when
-  // piece1 was written, 2 when piece2 was.
-  int subtract(const VyGeInterval& other, VyGeInterval& piece1, VyGeInterval& piece2) const;
-  // False when one lower bound lies above the other's upper bound (strict, no tolerance);
-  // otherwise the result takes the tighter bound of each side that has one.
+  // The pieces of this interval outside the other (made for splitting a bounded range at an
+  // interior parameter given as [p, p]); returns how many, 0 to 2. The first piece goes to first:
+  // [lower, other.lower] when the other starts more than the own tolerance above lower, else
+  // [other.upper, upper] when the other ends that far below upper and lies inside this one; with
+  // both pieces the right one goes to second. Pieces that do not exist are left untouched, and
+  // the pieces keep their own tolerances.
+  int subtract(const VyGeInterval& other, VyGeInterval& first, VyGeInterval& second) const;
+  // False when one lower bound lies above the other's upper bound (strict, no tolerance; the
+  // result is then untouched); otherwise the result takes the tighter bound of each side that
+  // has one, and 0 on a side neither has. The result keeps its own tolerance.
   bool intersectWith(const VyGeInterval& other, VyGeInterval& result) const;
   // The finite form: false unless the two together have a lower and an upper bound; the result is
   // [greatest lower, smallest upper], bounded on both sides; false when that is empty.
   bool intersectWithFinite(const VyGeInterval& other, VyGeInterval& result) const;
+  // The smallest interval holding both; a side stays bounded only when both are bounded there.
+  // The result keeps its own tolerance.
+  void hull(const VyGeInterval& other, VyGeInterval& result) const;
+  // Bounds every unbounded side: with the other's bound on that side when it has one, else with
+  // the default.
+  VyGeInterval& closeWith(const VyGeInterval& other, double defaultLower, double defaultUpper);
   // Same bounded flags and bounds within 1e-10 (also compared on unbounded sides).
   bool isEqualTo(const VyGeInterval& other) const;
   bool operator==(const VyGeInterval& other) const { return isEqualTo(other); }

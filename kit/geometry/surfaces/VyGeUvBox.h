@@ -12,6 +12,24 @@ public:
   const VyGeInterval& operator[](int i) const { return i == 0 ? u : v; }
   VyGeInterval& operator[](int i) { return i == 0 ? u : v; }
 
+  // Closes each unbounded side of u and v with the other box's bound, else the default.
+  VyGeUvBox& closeWith(const VyGeUvBox& other, double uLower, double uUpper, double vLower,
+                       double vUpper) {
+    u.closeWith(other.u, uLower, uUpper);
+    v.closeWith(other.v, vLower, vUpper);
+    return *this;
+  }
+  // The finite intersection of both directions; the result (whole intervals, tolerances 1e-12)
+  // is written only when both succeed.
+  bool intersectWithFinite(const VyGeUvBox& other, VyGeUvBox& result) const {
+    VyGeInterval uCommon, vCommon;
+    if (!u.intersectWithFinite(other.u, uCommon) || !v.intersectWithFinite(other.v, vCommon))
+      return false;
+    result.u = uCommon;
+    result.v = vCommon;
+    return true;
+  }
+
   VyGeInterval u;
   VyGeInterval v;
 };

@@ -28,6 +28,24 @@ TEST_F(DbAuditInfoTest, CountsOnlyGrow) {
   EXPECT_EQ(audit.requestFlag(), 1);
 }
 
+TEST_F(DbAuditInfoTest, IsTheKitsAuditInformation) {
+  VyDbAuditInfo audit(true);
+  VyAuditInfo& base = audit;
+  EXPECT_TRUE(base.fixErrors());
+  audit.countErrorsFound(3);
+  audit.countErrorsFixed(2);
+  EXPECT_EQ(base.numErrors(), 3);
+  EXPECT_EQ(base.numFixes(), 2);
+  EXPECT_EQ(base.errorCount(), 3);
+  // Reported through the base with no object, the message is still recorded, under "Null".
+  base.printError(static_cast<const VyRxObject*>(nullptr), VyString(u"v"), VyString(u"c"),
+                  VyString(u"d"));
+  base.printInfo(VyString(u"line"));
+  ASSERT_EQ(audit.messages().length(), 1u);
+  EXPECT_EQ(audit.messages()[0].name.compare(VyString(u"Null")), 0);
+  EXPECT_EQ(audit.infoLines().length(), 1u);
+}
+
 TEST_F(DbAuditInfoTest, PrintErrorRecordsTheObjectDescriptionAndTheThreeTexts) {
   VySmartPtr<VyDbDatabase> db = newDatabase();
   VySmartPtr<DbObjTestObject> o = DbObjTestObject::make();

@@ -71,6 +71,37 @@ TEST(DbHandleTest, ParsingHexTextAcceptsOnlyWellFormedValues) {
   EXPECT_EQ(h.value(), 0x12u);
 }
 
+TEST(DbHandleTest, LenientTextSkipsLeadingBlanksAndRefusesAnyOtherCharacter) {
+  struct Case {
+    const char* text;
+    uint64_t value;
+  };
+  const Case cases[] = {
+      {"  1A2b", 0x1A2B},
+      {"\t 1a2B", 0x1A2B},
+      {"12G4", 0},
+      {"1A2B ", 0}, // a trailing blank is another character
+      {" -1", 0},
+      {"0", 0},
+      {"FFFFFFFFFFFFFFFF", UINT64_MAX},
+      {"1FFFFFFFFFFFFFFFF", UINT64_MAX}, // the seventeenth digit pushes the first out
+      {"", 0},
+      {"   ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(VyDbHandle::fromLenientText(c.text).value(), c.value);
+    const std::string narrow(c.text);
+    const std::u16string wide(narrow.begin(), narrow.end());
+    EXPECT_EQ(VyDbHandle::fromLenientText(wide.c_str()).value(), c.value);
+  }
+  EXPECT_EQ(VyDbHandle::fromLenientText(static_cast<const char*>(nullptr)).value(), 0u);
+  EXPECT_EQ(VyDbHandle::fromLenientText(static_cast<const char16_t*>(nullptr)).value(), 0u);
+  // Reading back what the handle writes.
+  EXPECT_EQ(dbIdTestText(VyDbHandle(6699).ascii()), u"1A2B");
+  EXPECT_EQ(VyDbHandle::fromLenientText(u"  1A2B").value(), 6699u);
+}
+
 TEST(DbHandleTest, ArithmeticAndComparison) {
   VyDbHandle h(5);
   EXPECT_EQ(++h, VyDbHandle(6));

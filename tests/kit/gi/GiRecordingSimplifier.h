@@ -59,32 +59,23 @@ public:
   }
   void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
                     const VyGeVector3d* extrusion, int32_t marker) override {
-    GiSinkCall& c = add("polylineProc");
-    c.points.assign(points, points + count);
-    setNormal(c, normal);
-    setExtrusion(c, extrusion);
-    c.marker = marker;
+    m_sink.polylineProc(count, points, normal, extrusion, marker);
+    take("polylineProc");
     if (passes("polylineProc"))
       VyGiGeometrySimplifier::polylineProc(count, points, normal, extrusion, marker);
   }
   void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal,
                    const VyGeVector3d* extrusion) override {
-    GiSinkCall& c = add("polygonProc");
-    c.points.assign(points, points + count);
-    setNormal(c, normal);
-    setExtrusion(c, extrusion);
+    m_sink.polygonProc(count, points, normal, extrusion);
+    take("polygonProc");
     if (passes("polygonProc"))
       VyGiGeometrySimplifier::polygonProc(count, points, normal, extrusion);
   }
   void shellProc(int32_t count, const VyGePoint3d* vertices, int32_t faceListSize,
                  const int32_t* faceList, const VyGiEdgeData* edges, const VyGiFaceData* faces,
                  const VyGiVertexData* verts) override {
-    GiSinkCall& c = add("shellProc");
-    c.points.assign(vertices, vertices + count);
-    c.faceList.assign(faceList, faceList + faceListSize);
-    c.edgeData = edges;
-    c.faceData = faces;
-    c.vertexData = verts;
+    m_sink.shellProc(count, vertices, faceListSize, faceList, edges, faces, verts);
+    GiSinkCall& c = take("shellProc");
     if (faces && faces->normals)
       setNormal(c, faces->normals);
     if (passes("shellProc"))
@@ -94,12 +85,8 @@ public:
   void meshProc(int32_t rows, int32_t columns, const VyGePoint3d* vertices,
                 const VyGiEdgeData* edges, const VyGiFaceData* faces,
                 const VyGiVertexData* verts) override {
-    GiSinkCall& c = add("meshProc");
-    c.rows = rows;
-    c.columns = columns;
-    c.points.assign(vertices, vertices + rows * columns);
-    c.edgeData = edges;
-    c.faceData = faces;
+    m_sink.meshProc(rows, columns, vertices, edges, faces, verts);
+    GiSinkCall& c = take("meshProc");
     if (faces && faces->selectionMarkers)
       c.faceList.assign(faces->selectionMarkers, faces->selectionMarkers + (rows - 1));
     if (passes("meshProc"))
@@ -108,14 +95,8 @@ public:
   void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
                        const VyGeVector3d& start, double sweep, VyGiArcType type,
                        const VyGeVector3d* extrusion) override {
-    GiSinkCall& c = add("circularArcProc");
-    c.center = center;
-    c.radius = radius;
-    setNormal(c, &normal);
-    c.startVector = start;
-    c.sweep = sweep;
-    c.arcType = type;
-    setExtrusion(c, extrusion);
+    m_sink.circularArcProc(center, radius, normal, start, sweep, type, extrusion);
+    take("circularArcProc");
     if (passes("circularArcProc"))
       VyGiGeometrySimplifier::circularArcProc(center, radius, normal, start, sweep, type,
                                               extrusion);
@@ -123,10 +104,8 @@ public:
   using VyGiGeometrySimplifier::circularArcProc;
   void ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* ends, VyGiArcType type,
                     const VyGeVector3d* extrusion) override {
-    GiSinkCall& c = add("ellipArcProc");
-    c.ellipse = arc;
-    c.arcType = type;
-    setExtrusion(c, extrusion);
+    m_sink.ellipArcProc(arc, ends, type, extrusion);
+    take("ellipArcProc");
     if (passes("ellipArcProc"))
       VyGiGeometrySimplifier::ellipArcProc(arc, ends, type, extrusion);
   }
@@ -147,7 +126,17 @@ public:
   using VyGiGeometrySimplifier::wideSegmentCorners;
 
 private:
+  // Fills the records of the operations that the plain recording sink knows.
+  GiRecordingSink m_sink;
   GiSinkCall m_unrecorded;
+  GiSinkCall& take(const char* op) {
+    GiSinkCall& c = add(op);
+    const std::string name = c.op;
+    c = m_sink.calls.back();
+    c.op = name;
+    m_sink.calls.clear();
+    return c;
+  }
   bool passes(const char* op) const { return forward.count(op) || quiet.count(op); }
   GiSinkCall& add(const char* op) {
     if (quiet.count(op)) {
@@ -166,10 +155,5 @@ private:
     c.hasNormal = normal != nullptr;
     if (normal)
       c.normal = *normal;
-  }
-  static void setExtrusion(GiSinkCall& c, const VyGeVector3d* extrusion) {
-    c.hasExtrusion = extrusion != nullptr;
-    if (extrusion)
-      c.extrusion = *extrusion;
   }
 };

@@ -417,4 +417,74 @@ TEST_F(GiSimplifierPline, VariableWidthJoinsOnlyWhereTheMitreStaysShort) {
   }
 }
 
+TEST_F(GiSimplifierPline, SingleVertexFollowsTheTransform) {
+  bind();
+  vertices({{1, 2}});
+  const VyGeMatrix3d move = VyGeMatrix3d::makeTranslation(VyGeVector3d(5, 0, 0));
+  s.plineProc(pl, &move);
+  ASSERT_EQ(s.calls.size(), 1u);
+  EXPECT_EQ(s.calls[0].points, pts({{6, 2, 0}}));
+}
+
+// Whether p lies on the line through a and b.
+bool onLine(const VyGePoint3d& p, const VyGePoint3d& a, const VyGePoint3d& b) {
+  const VyGeVector3d u = b - a, v = p - a;
+  return std::fabs(u.x * v.y - u.y * v.x) <= 1e-9 * u.length() * std::max(1.0, v.length());
+}
+
+TEST_F(GiSimplifierPline, WideLineMeetsAWideArcAlongTheArcRadius) {
+  bind();
+  // A line into an arc that turns left, and back out into a line.
+  const double bulge = std::tan(kPlineTestPi / 8);
+  vertices({{0, 0}, {10, 0, bulge}, {12, 1}, {12, 8}});
+  pl.constantWidth = 1;
+  VyGeCircArc2d arc;
+  pl.getArcSegAt(1, arc);
+  const VyGePoint3d center(arc.center().x, arc.center().y, 0);
+  s.plineProc(pl);
+  const std::vector<GiSinkCall> shells = s.callsOf("shellProc");
+  ASSERT_EQ(shells.size(), 2u);
+  // The first line ends on the radius through the arc's start ...
+  EXPECT_TRUE(onLine(shells[0].points[2], center, VyGePoint3d(10, 0, 0)));
+  EXPECT_TRUE(onLine(shells[0].points[3], center, VyGePoint3d(10, 0, 0)));
+  // ... and the last one starts on the radius through its end.
+  EXPECT_TRUE(onLine(shells[1].points[0], center, VyGePoint3d(12, 1, 0)));
+  EXPECT_TRUE(onLine(shells[1].points[1], center, VyGePoint3d(12, 1, 0)));
+  EXPECT_FALSE(s.callsOf("polygonProc").empty()) << "the arc itself is a strip";
+}
+
+TEST_F(GiSimplifierPline, WideArcHookGetsTheArcAsTransformed) {
+  bind(kVyGiDrawContextArcsAsCurves);
+  s.drawsWideArcs = true;
+  vertices({{1, 0, 1.0}, {3, 0}});
+  pl.constantWidth = 0.5;
+  const VyGeMatrix3d scale = VyGeMatrix3d::makeScaling(3.0);
+  s.plineProc(pl, &scale);
+  ASSERT_EQ(s.ops(), (std::vector<std::string>{"wideArcOut"}));
+  EXPECT_NEAR(s.calls[0].sweep, 1.5, 1e-12) << "the width scales with the arc";
+  EXPECT_NEAR(s.calls[0].radius, 3.0, 1e-12);
+  EXPECT_TRUE(near(s.calls[0].center, VyGePoint3d(6, 0, 0)));
+
+  // A transform that does not keep the arc round skips the hook.
+  s.calls.clear();
+  VyGeMatrix3d stretch;
+  stretch(0, 0) = 2;
+  s.plineProc(pl, &stretch);
+  EXPECT_TRUE(s.callsOf("wideArcOut").empty());
+  EXPECT_FALSE(s.callsOf("polygonProc").empty());
+}
+
+TEST_F(GiSimplifierPline, StretchedArcPassesAsAnEllipticArc) {
+  bind(kVyGiDrawContextArcsAsCurves);
+  vertices({{1, 0, 1.0}, {3, 0}});
+  VyGeMatrix3d stretch;
+  stretch(1, 1) = 2;
+  s.plineProc(pl, &stretch);
+  ASSERT_EQ(s.ops(), (std::vector<std::string>{"ellipArcProc"}));
+  EXPECT_EQ(s.calls[0].arcType, kVyGiArcSimple);
+  const double a = s.calls[0].ellipse.majorRadius(), b = s.calls[0].ellipse.minorRadius();
+  EXPECT_NEAR(std::max(a, b), 2.0, 1e-9);
+  EXPECT_NEAR(std::min(a, b), 1.0, 1e-9);
+}
+
 } // namespace

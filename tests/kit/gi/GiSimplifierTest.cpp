@@ -57,6 +57,35 @@ struct GiSimplifierFixture : ::testing::Test {
     ctx.view = &view;
     simplifier.setDrawContext(&ctx);
   }
+
+  struct FillCase {
+    int renderMode;
+    Traits::FillType fillType;
+    uint32_t drawFlags;
+    bool fillModeOff;
+    bool fill, edges, secondary;
+  };
+  void setFillCase(const FillCase& c) {
+    simplifier.setDrawContext(&ctx);
+    if (c.fillModeOff)
+      simplifier.setSimplifierFlags(VyGiGeometrySimplifier::kFillModeOff);
+    simplifier.setRenderModeForTest(c.renderMode);
+    ctx.traits.setFillType(c.fillType);
+    ctx.traits.setDrawFlags(c.drawFlags);
+  }
+  template <size_t N>
+  void checkFillCases(const FillCase (&cases)[N],
+                      bool (VyGiGeometrySimplifier::*decide)(bool&, bool&) const) {
+    bind();
+    for (const FillCase& c : cases) {
+      setFillCase(c);
+      bool edges = false, secondary = true;
+      EXPECT_EQ((simplifier.*decide)(edges, secondary), c.fill)
+          << c.renderMode << " " << c.drawFlags;
+      EXPECT_EQ(edges, c.edges) << c.renderMode << " " << c.drawFlags;
+      EXPECT_EQ(secondary, c.secondary) << c.renderMode << " " << c.drawFlags;
+    }
+  }
 };
 
 TEST(GiSimplifier, StartsUnboundWithZeroDeviationsOfFiveKinds) {
@@ -104,14 +133,6 @@ TEST_F(GiSimplifierFixture, BindingTakesRenderModeTraitsAndFillMode) {
   EXPECT_EQ(simplifier.drawContext(), nullptr);
 }
 
-struct FillCase {
-  int renderMode;
-  Traits::FillType fillType;
-  uint32_t drawFlags;
-  bool fillModeOff;
-  bool fill, edges, secondary;
-};
-
 TEST_F(GiSimplifierFixture, FillDecisionFollowsModeFillTypeAndDrawFlags) {
   const Traits::FillType A = Traits::kFillAlways, N = Traits::kFillNever;
   const FillCase cases[] = {
@@ -139,19 +160,9 @@ TEST_F(GiSimplifierFixture, FillDecisionFollowsModeFillTypeAndDrawFlags) {
       {-1, A, 0x8000, false, false, true, false},
       {7, A, 0, false, false, true, false},
   };
-  bind();
+  checkFillCases(cases, &VyGiGeometrySimplifier::decideFill);
   for (const FillCase& c : cases) {
-    simplifier.setDrawContext(&ctx);
-    if (c.fillModeOff)
-      simplifier.setSimplifierFlags(VyGiGeometrySimplifier::kFillModeOff);
-    simplifier.setRenderModeForTest(c.renderMode);
-    ctx.traits.setFillType(c.fillType);
-    ctx.traits.setDrawFlags(c.drawFlags);
-    bool edges = false, secondary = true;
-    EXPECT_EQ(simplifier.decideFill(edges, secondary), c.fill)
-        << c.renderMode << " " << c.drawFlags;
-    EXPECT_EQ(edges, c.edges) << c.renderMode << " " << c.drawFlags;
-    EXPECT_EQ(secondary, c.secondary) << c.renderMode << " " << c.drawFlags;
+    setFillCase(c);
     EXPECT_EQ(simplifier.decideFill(), c.fill);
   }
 }
@@ -169,20 +180,7 @@ TEST_F(GiSimplifierFixture, ShellFillDecisionReadsTheTraitsDrawFlags) {
       {5, N, 0, false, true, true, false},         {6, N, 0x8, false, true, false, false},
       {9, A, 0, false, false, true, false},
   };
-  bind();
-  for (const FillCase& c : cases) {
-    simplifier.setDrawContext(&ctx);
-    if (c.fillModeOff)
-      simplifier.setSimplifierFlags(VyGiGeometrySimplifier::kFillModeOff);
-    simplifier.setRenderModeForTest(c.renderMode);
-    ctx.traits.setFillType(c.fillType);
-    ctx.traits.setDrawFlags(c.drawFlags);
-    bool edges = false, secondary = true;
-    EXPECT_EQ(simplifier.decideShellFill(edges, secondary), c.fill)
-        << c.renderMode << " " << c.drawFlags;
-    EXPECT_EQ(edges, c.edges) << c.renderMode << " " << c.drawFlags;
-    EXPECT_EQ(secondary, c.secondary);
-  }
+  checkFillCases(cases, &VyGiGeometrySimplifier::decideShellFill);
 }
 
 TEST(GiSimplifier, PolylineWithoutLengthyExtrusionGoesOutWithItsMarker) {
