@@ -53,11 +53,11 @@ int xfCodeOf(void (*f)()) {
   return -1;
 }
 
-// A general node fed by an entry point and feeding a recording sink.
-class GiXformTest : public ::testing::Test {
+// A node fed by an entry point and feeding a recording sink.
+template <class Node> class XfNodeTest : public ::testing::Test {
 protected:
   GiNodeClasses classes;
-  VyStaticRxObject<VyGiXformImpl> node;
+  VyStaticRxObject<Node> node;
   VyGiConveyorEntryPoint entry;
   GiRecordingSink sink;
 
@@ -67,13 +67,15 @@ protected:
   }
   // What the vectorizer draws into.
   VyGiConveyorGeometry& in() { return entry.destination(); }
-  VyGiConveyorGeometry& nodeGeometry() { return node; }
   const GiSinkCall& only() {
     EXPECT_EQ(sink.calls.size(), 1u);
     static const GiSinkCall none;
     return sink.calls.empty() ? none : sink.calls.front();
   }
 };
+
+class GiXformTest : public XfNodeTest<VyGiXformImpl> {};
+class XfTranslationTest : public XfNodeTest<VyGiTranslationXformImpl> {};
 
 TEST_F(GiXformTest, ClassifiesMatrices) {
   const double c = std::cos(kXfPi / 6), s = std::sin(kXfPi / 6);
@@ -683,19 +685,6 @@ TEST_F(GiXformTest, ShellAndMeshNormalsAreTransformedIntoCopies) {
   EXPECT_TRUE(giNear(c.points[3], VyGePoint3d(1, 0, 2)));
   EXPECT_TRUE(giNear(vertexNormals[3], VyGeVector3d::kZAxis));
 }
-
-class XfTranslationTest : public ::testing::Test {
-protected:
-  GiNodeClasses classes;
-  VyStaticRxObject<VyGiTranslationXformImpl> node;
-  VyGiConveyorEntryPoint entry;
-  GiRecordingSink sink;
-
-  void SetUp() override {
-    node.input().attachSource(entry);
-    node.output().setDestination(sink);
-  }
-};
 
 TEST_F(XfTranslationTest, ActiveOnlyWithANonZeroVector) {
   EXPECT_FALSE(node.isActive());
