@@ -13,6 +13,7 @@
 #include "kit/gi/VyGiConveyorNode.h"
 #include "kit/gi/VyGiModelToViewProcImpl.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyMutex.h"
 #include "kit/runtime/VyResult.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
@@ -48,14 +49,6 @@ bool allFinite(const VyGeMatrix3d& m) {
       if (!std::isfinite(m(r, c)))
         return false;
   return true;
-}
-
-::testing::AssertionResult pointNear(const VyGePoint3d& actual, const VyGePoint3d& expected) {
-  if (actual.distanceTo(expected) <= 1e-9)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x
-         << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // A view: turned about z, moved and scaled; the output doubles and shifts. None of them is a
@@ -100,6 +93,17 @@ public:
   void update() override { ++updates; }
 };
 class CuttedOutput : public VyStaticRxObject<VyGiCuttedGeometryOutput> {};
+
+// A section output whose clone is a new heap object, or (wrongKind) a cut output.
+class CloningSectionOutput : public VyGiSectionGeometryOutput {
+public:
+  bool wrongKind = false;
+  VySmartPtr<VyRxObject> clone() const override {
+    if (wrongKind)
+      return VySmartPtr<VyRxObject>(new VyRxObjectImpl<VyGiCuttedGeometryOutput>(), kVyRxObjAttach);
+    return VySmartPtr<VyRxObject>(new VyRxObjectImpl<CloningSectionOutput>(), kVyRxObjAttach);
+  }
+};
 
 class SectionClipInfo : public VyStaticRxObject<VyGiAbstractClipBoundary> {
 public:
@@ -177,7 +181,7 @@ TEST_F(GiModelToViewProcTest, FreshProcessorIsAnIdentityWithEmptyStacks) {
   EXPECT_EQ(&proc->currentDeviation(), static_cast<const VyGiDeviation*>(proc));
   EXPECT_EQ(&proc->modelTransformNode().output().destination(), &sink);
   EXPECT_EQ(&proc->eyeTransformNode().output().destination(), &sink);
-  EXPECT_TRUE(pointNear(send(modelEntry, VyGePoint3d(1, 2, 3)), VyGePoint3d(1, 2, 3)));
+  EXPECT_TRUE(giNear(send(modelEntry, VyGePoint3d(1, 2, 3)), VyGePoint3d(1, 2, 3)));
 }
 
 TEST_F(GiModelToViewProcTest, WithoutBoundariesModelGeometryGetsTheWholeTransform) {
@@ -196,8 +200,8 @@ TEST_F(GiModelToViewProcTest, WithoutBoundariesModelGeometryGetsTheWholeTransfor
     proc->setWorldToEyeTransform(c.view);
     proc->setEyeToOutputTransform(c.output);
     proc->pushModelTransform(c.block);
-    EXPECT_TRUE(pointNear(send(modelEntry, p), c.output * c.view * c.block * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), c.output * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), c.output * c.view * c.block * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), c.output * p));
     EXPECT_TRUE(matricesNear(proc->modelToEyeTransform(), c.view * c.block));
     EXPECT_TRUE(matricesNear(proc->eyeToModelTransform(), (c.view * c.block).inverted()));
     // The clipper stays out of the chain.
@@ -218,11 +222,11 @@ TEST_F(GiModelToViewProcTest, PureTranslationsKeepTheirRouteThroughPushAndPop) {
     proc->pushClipBoundary(&b);
     EXPECT_TRUE(matricesNear(proc->eyeTransformNode().transform(), shift.inverted()));
     EXPECT_TRUE(matricesNear(proc->outputTransformNode().transform(), shift));
-    EXPECT_TRUE(pointNear(send(modelEntry, p), shift * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), shift * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), p));
     proc->popClipBoundary();
-    EXPECT_TRUE(pointNear(send(modelEntry, p), shift * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), shift * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), p));
   }
 }
 
@@ -255,8 +259,8 @@ TEST_F(GiModelToViewProcTest, EachClipSpaceSplitsTheTransformAndKeepsTheResult) 
     EXPECT_TRUE(matricesNear(proc->clipper().clipStages()[0].clipMatrix, c.clip * blockMatrix()));
     EXPECT_EQ(proc->clipper().deviation(), &proc->eyeDeviation());
     // Whatever the split, geometry still arrives in output coordinates.
-    EXPECT_TRUE(pointNear(send(modelEntry, p), outputMatrix() * m2e * p));
-    EXPECT_TRUE(pointNear(send(eyeEntry, p), outputMatrix() * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), outputMatrix() * m2e * p));
+    EXPECT_TRUE(giNear(send(eyeEntry, p), outputMatrix() * p));
 
     proc->popClipBoundary();
     EXPECT_TRUE(matricesNear(proc->modelTransformNode().transform(), outputMatrix() * m2e));
@@ -264,7 +268,7 @@ TEST_F(GiModelToViewProcTest, EachClipSpaceSplitsTheTransformAndKeepsTheResult) 
     EXPECT_EQ(&proc->modelTransformNode().output().destination(), &sink);
     EXPECT_EQ(&proc->eyeTransformNode().output().destination(), &sink);
     EXPECT_TRUE(proc->clipper().clipStages().empty());
-    EXPECT_TRUE(pointNear(send(modelEntry, p), outputMatrix() * m2e * p));
+    EXPECT_TRUE(giNear(send(modelEntry, p), outputMatrix() * m2e * p));
     proc->popModelTransform();
   }
 }
@@ -377,7 +381,7 @@ TEST_F(GiModelToViewProcTest, EyeCoordinateSystemGivesBothDirections) {
   EXPECT_TRUE(matricesNear(proc->worldToEyeTransform(), eyeToWorld.inverted()));
   EXPECT_TRUE(matricesNear(proc->eyeToModelTransform(), eyeToWorld));
   const VyGePoint3d p(1, 2, 3);
-  EXPECT_TRUE(pointNear(send(modelEntry, p), eyeToWorld.inverted() * p));
+  EXPECT_TRUE(giNear(send(modelEntry, p), eyeToWorld.inverted() * p));
 }
 
 TEST_F(GiModelToViewProcTest, SingularMatricesKeepThePreviousInverse) {
@@ -531,6 +535,25 @@ TEST_F(GiModelToViewProcTest, SectionOutputsFollowTheBoundariesThatBringThem) {
   EXPECT_EQ(proc->sectionConnector().geometryOutput(), nullptr);
   EXPECT_FALSE(proc->isSectionOutputEnabled());
   EXPECT_EQ(proc->flags() & 0xD0u, 0u);
+}
+
+TEST_F(GiModelToViewProcTest, SeveralDrawingThreadsKeepPrivateSectionOutputs) {
+  VyStaticRxObject<CloningSectionOutput> section;
+  SectionClipInfo info;
+  info.section = &section;
+  proc->enableSectionOutput(true);
+  vyThreadsCounter().setThreadCount(2);
+  VyGiClipBoundary b = rectangle();
+  proc->pushClipBoundary(&b, &info);
+  VyRxObject* held = proc->sectionConnector().geometryOutput();
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held, static_cast<VyRxObject*>(&section));
+  EXPECT_NE(dynamic_cast<CloningSectionOutput*>(held), nullptr);
+  proc->popClipBoundary();
+
+  section.wrongKind = true;
+  EXPECT_EQ(errorCode([&] { proc->pushClipBoundary(&b, &info); }), eNotThatKindOfClass);
+  vyThreadsCounter().setThreadCount(1);
 }
 
 TEST_F(GiModelToViewProcTest, ClipTraceIsWrittenOnlyInTheTemporaryFolder) {
