@@ -557,4 +557,36 @@ TEST_F(GiSimplifierShells, PolygonFacesOutCutsLargeFacesAndNumbersTheirEdges) {
   EXPECT_EQ(numbers, (std::vector<int32_t>{-1, -1, -1, -1, 4, 5, 6, 7, 8}));
 }
 
+TEST_F(GiSimplifierShells, PolygonFacesOutSetsEachFacesTraitsAndRestoresThem) {
+  bind(VyGsView::kFlatShaded);
+  context.traits.setFillType(VyGiSubEntityTraits::kFillNever);
+  const VyCmEntityColor own = rgb(7, 7, 7);
+  context.traits.setTrueColor(own);
+  std::vector<VyGiSubEntityTraits::FillType> fills;
+  struct FillSink : RecordingSimplifier {
+    std::vector<VyGiSubEntityTraits::FillType>* fills;
+    void polygonOut(int32_t count, const VyGePoint3d* points, const VyGeVector3d* normal) override {
+      fills->push_back(traits()->fillType());
+      RecordingSimplifier::polygonOut(count, points, normal);
+    }
+  } sink;
+  sink.fills = &fills;
+  sink.setDrawContext(&context);
+  const VyGePoint3d pts[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const int32_t faces[] = {3, 0, 1, 2, 3, 0, 2, 3};
+  const uint8_t visibility[2] = {1, 0};
+  const VyCmEntityColor colors[2] = {rgb(1, 0, 0), rgb(0, 1, 0)};
+  VyGiFaceData data;
+  data.visibility = visibility;
+  data.trueColors = colors;
+  sink.setVertexData(4, pts, nullptr);
+  sink.polygonFacesOut(8, faces, &data, 4);
+  ASSERT_EQ(sink.polygons().size(), 2u);
+  EXPECT_EQ(fills, (std::vector<VyGiSubEntityTraits::FillType>{VyGiSubEntityTraits::kFillAlways,
+                                                               VyGiSubEntityTraits::kFillNever}));
+  EXPECT_EQ(sink.polygons()[1].color, colors[1]);
+  EXPECT_EQ(context.traits.fillType(), VyGiSubEntityTraits::kFillNever);
+  EXPECT_EQ(context.traits.trueColor(), own);
+}
+
 } // namespace
