@@ -745,6 +745,23 @@ TEST_F(DbBlkRefDxfTest, Release12ElevationAndLateBlockNames) {
   }
 }
 
+// In a release 12 file the common entity groups stand among the reference's own and are read,
+// also after the block name and the placement.
+TEST_F(DbBlkRefDxfTest, Release12CommonGroupsAmongTheReferencesOwn) {
+  DbDxfRecorder f(16);
+  f.add(2).text = VyString(u"*U7");
+  f.add(62).integer = 6;
+  f.add(10).real = 1.0;
+  f.add(20).real = 2.0;
+  f.add(41).real = 3.0;
+  VySmartPtr<VyDbBlockReference> r = VyDbBlockReference::createObject();
+  m_db->registerObject(r.get());
+  ASSERT_EQ(r->readDxfFieldsR12(&f), eOk);
+  EXPECT_EQ(r->colorIndex(), 6);
+  EXPECT_DOUBLE_EQ(r->position().y, 2.0);
+  EXPECT_DOUBLE_EQ(r->scaleFactors().sx, 3.0);
+}
+
 TEST_F(DbBlkRefDxfTest, OwnedRecordsMustStartWithGroupZero) {
   struct DbBlkRefNoRecords : VyDbBlockReference::OwnedRecordReader {
     VySmartPtr<VyDbObject> readRecord(VyDbDxfFiler*) override { return VySmartPtr<VyDbObject>(); }

@@ -20,6 +20,7 @@
 #include "kit/geometry/handles/VyGeNurbCurve3d.h"
 #include "kit/gi/VyGiConveyorContext.h"
 #include "kit/gi/VyGiConveyorGeometry.h"
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/gi/VyGiGeometrySimplifier.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/runtime/VyCmEntityColor.h"
@@ -35,10 +36,16 @@ namespace {
 
 // ---- Drawing context ----------------------------------------------------------------------------
 
-// The context of a drawing: its database, and its objects opened by id as drawables.
-class DrawDumpContext : public VyStaticRxObject<VyGiContext> {
+// The context of a drawing: its database, and its objects opened by id as drawables; display
+// output (no plot), white background.
+class DrawDumpContext : public VyStaticRxObject<VyGiDefaultContext> {
 public:
   explicit DrawDumpContext(VyDbDatabase* database) : m_database(database) {}
+
+  uint32_t paletteBackground() const override { return m_background; }
+  void setPaletteBackground(uint32_t color) override { m_background = color; }
+  bool isPlotGeneration() const override { return m_plot; }
+  void setPlotGeneration(bool on) override { m_plot = on; }
 
   VyDbBaseDatabase* database() const override { return m_database; }
   VySmartPtr<VyGiDrawable> openDrawable(VyDbStub* id) const override {
@@ -50,6 +57,8 @@ public:
 
 private:
   VyDbDatabase* m_database;
+  uint32_t m_background = 0xFFFFFF;
+  bool m_plot = false;
 };
 
 // ---- Text ---------------------------------------------------------------------------------------
@@ -200,15 +209,15 @@ public:
   }
   void polylineProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
                     const VyGeVector3d* extrusion, int32_t) override {
-    m_out.finish(m_out.start("polyline") + DrawDumpPrinter::extrusionText(extrusion) + ":" + DrawDumpPrinter::pointsText(count, points));
+    m_out.finish(m_out.start("polyline") + DrawDumpPrinter::extrusionText(extrusion) + ":" +
+                 DrawDumpPrinter::pointsText(count, points));
   }
   void polygonProc(int32_t count, const VyGePoint3d* points, const VyGeVector3d*,
                    const VyGeVector3d* extrusion) override {
-    m_out.finish(m_out.start("polygon") + DrawDumpPrinter::extrusionText(extrusion) + ":" + DrawDumpPrinter::pointsText(count, points));
+    m_out.finish(m_out.start("polygon") + DrawDumpPrinter::extrusionText(extrusion) + ":" +
+                 DrawDumpPrinter::pointsText(count, points));
   }
-  void xlineProc(const VyGePoint3d& a, const VyGePoint3d& b) override {
-    xlineProc2(a, b - a);
-  }
+  void xlineProc(const VyGePoint3d& a, const VyGePoint3d& b) override { xlineProc2(a, b - a); }
   void rayProc(const VyGePoint3d& a, const VyGePoint3d& b) override { rayProc2(a, b - a); }
   void xlineProc2(const VyGePoint3d& base, const VyGeVector3d& dir) override {
     m_out.finish(m_out.start("xline") + ": " + drawDumpPoint(base) + " dir=" + drawDumpVector(dir));
@@ -218,26 +227,28 @@ public:
   }
   void meshProc(int32_t rows, int32_t columns, const VyGePoint3d* vertices, const VyGiEdgeData*,
                 const VyGiFaceData*, const VyGiVertexData*) override {
-    m_out.finish(m_out.start("mesh") + " " + std::to_string(rows) + "x" + std::to_string(columns) + ":" +
-           DrawDumpPrinter::pointsText(rows * columns, vertices));
+    m_out.finish(m_out.start("mesh") + " " + std::to_string(rows) + "x" + std::to_string(columns) +
+                 ":" + DrawDumpPrinter::pointsText(rows * columns, vertices));
   }
   void shellProc(int32_t count, const VyGePoint3d* vertices, int32_t faceListSize,
                  const int32_t* faceList, const VyGiEdgeData*, const VyGiFaceData*,
                  const VyGiVertexData*) override {
-    std::string line = m_out.start("shell") + ":" + DrawDumpPrinter::pointsText(count, vertices) + " faces=";
+    std::string line =
+        m_out.start("shell") + ":" + DrawDumpPrinter::pointsText(count, vertices) + " faces=";
     for (int32_t i = 0; faceList && i < faceListSize; ++i)
       line += (i ? "," : "") + std::to_string(faceList[i]);
     m_out.finish(line);
   }
   void circleProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
                   const VyGeVector3d* extrusion) override {
-    m_out.finish(m_out.start("circle3") + DrawDumpPrinter::extrusionText(extrusion) + ": " + drawDumpPoint(a) + " " +
-           drawDumpPoint(b) + " " + drawDumpPoint(c));
+    m_out.finish(m_out.start("circle3") + DrawDumpPrinter::extrusionText(extrusion) + ": " +
+                 drawDumpPoint(a) + " " + drawDumpPoint(b) + " " + drawDumpPoint(c));
   }
   void circleProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
                   const VyGeVector3d* extrusion) override {
-    m_out.finish(m_out.start("circle") + DrawDumpPrinter::extrusionText(extrusion) + ": center=" + drawDumpPoint(center) +
-           " radius=" + drawingDumpReal(radius) + " normal=" + drawDumpVector(normal));
+    m_out.finish(m_out.start("circle") + DrawDumpPrinter::extrusionText(extrusion) +
+                 ": center=" + drawDumpPoint(center) + " radius=" + drawingDumpReal(radius) +
+                 " normal=" + drawDumpVector(normal));
   }
   void circleProc2(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
                    const VyGeVector3d&, const VyGeVector3d* extrusion) override {
@@ -245,8 +256,9 @@ public:
   }
   void circularArcProc(const VyGePoint3d& a, const VyGePoint3d& b, const VyGePoint3d& c,
                        VyGiArcType type, const VyGeVector3d* extrusion) override {
-    m_out.finish(m_out.start("arc3") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) + ": " +
-           drawDumpPoint(a) + " " + drawDumpPoint(b) + " " + drawDumpPoint(c));
+    m_out.finish(m_out.start("arc3") + DrawDumpPrinter::arcTypeText(type) +
+                 DrawDumpPrinter::extrusionText(extrusion) + ": " + drawDumpPoint(a) + " " +
+                 drawDumpPoint(b) + " " + drawDumpPoint(c));
   }
   void circularArcProc(const VyGePoint3d& center, double radius, const VyGeVector3d& normal,
                        const VyGeVector3d& startVector, double sweep, VyGiArcType type,
@@ -257,14 +269,16 @@ public:
     const VyGePoint3d from = center + s * radius;
     const VyGePoint3d to =
         center + (s * std::cos(sweep) + normal.crossProduct(s) * std::sin(sweep)) * radius;
-    m_out.finish(m_out.start("arc") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) +
-           ": center=" + drawDumpPoint(center) + " radius=" + drawingDumpReal(radius) +
-           " normal=" + drawDumpVector(normal) + " from=" + drawDumpPoint(from) +
-           " to=" + drawDumpPoint(to) + " sweep=" + drawingDumpReal(sweep * 180.0 / M_PI));
+    m_out.finish(m_out.start("arc") + DrawDumpPrinter::arcTypeText(type) +
+                 DrawDumpPrinter::extrusionText(extrusion) + ": center=" + drawDumpPoint(center) +
+                 " radius=" + drawingDumpReal(radius) + " normal=" + drawDumpVector(normal) +
+                 " from=" + drawDumpPoint(from) + " to=" + drawDumpPoint(to) +
+                 " sweep=" + drawingDumpReal(sweep * 180.0 / M_PI));
   }
   void ellipArcProc(const VyGeEllipArc3d& arc, const VyGePoint3d* ends, VyGiArcType type,
                     const VyGeVector3d* extrusion) override {
-    std::string line = m_out.start("ellipse") + DrawDumpPrinter::arcTypeText(type) + DrawDumpPrinter::extrusionText(extrusion) +
+    std::string line = m_out.start("ellipse") + DrawDumpPrinter::arcTypeText(type) +
+                       DrawDumpPrinter::extrusionText(extrusion) +
                        ": center=" + drawDumpPoint(arc.center()) +
                        " major=" + drawDumpVector(arc.majorAxis() * arc.majorRadius()) +
                        " minor=" + drawDumpVector(arc.minorAxis() * arc.minorRadius()) +
@@ -288,25 +302,26 @@ public:
       s = VyString(chars, length);
     else if (chars && length < 0)
       s = VyString(chars);
-    m_out.finish(m_out.start("text") + (raw ? " raw" : "") + DrawDumpPrinter::extrusionText(extrusion) + ": " +
-           drawDumpPoint(position) + " u=" + drawDumpVector(u) + " v=" + drawDumpVector(v) + " " +
-           drawDumpQuote(s.toUtf8()));
+    m_out.finish(m_out.start("text") + (raw ? " raw" : "") +
+                 DrawDumpPrinter::extrusionText(extrusion) + ": " + drawDumpPoint(position) +
+                 " u=" + drawDumpVector(u) + " v=" + drawDumpVector(v) + " " +
+                 drawDumpQuote(s.toUtf8()));
   }
   void shapeProc(const VyGePoint3d& position, const VyGeVector3d& u, const VyGeVector3d& v,
                  int32_t shapeNumber, const VyGiTextStyle*, const VyGeVector3d*) override {
     m_out.finish(m_out.start("shape") + ": " + drawDumpPoint(position) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v) + " number=" + std::to_string(shapeNumber));
+                 " v=" + drawDumpVector(v) + " number=" + std::to_string(shapeNumber));
   }
   void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
                        const VyGiRasterImage*, const VyGePoint2d*, uint32_t boundaryCount, bool,
                        double, double, double) override {
     m_out.finish(m_out.start("image") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v) + " boundary=" + std::to_string(boundaryCount));
+                 " v=" + drawDumpVector(v) + " boundary=" + std::to_string(boundaryCount));
   }
   void metafileProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
                     const VyGiMetafile*, bool, bool) override {
-    m_out.finish(m_out.start("metafile") + ": " + drawDumpPoint(origin) + " u=" + drawDumpVector(u) +
-           " v=" + drawDumpVector(v));
+    m_out.finish(m_out.start("metafile") + ": " + drawDumpPoint(origin) +
+                 " u=" + drawDumpVector(u) + " v=" + drawDumpVector(v));
   }
   void polypointProc(int32_t count, const VyGePoint3d* points, const VyCmEntityColor*,
                      const uint32_t*, const VyGeVector3d*, const VyGeVector3d*, const int32_t*,
@@ -315,14 +330,13 @@ public:
   }
   void rowOfDotsProc(int32_t count, const VyGePoint3d& first, const VyGeVector3d& step) override {
     m_out.finish(m_out.start("dots") + " " + std::to_string(count) + ": " + drawDumpPoint(first) +
-           " step=" + drawDumpVector(step));
+                 " step=" + drawDumpVector(step));
   }
   void edgeProc(const VyArray<VyGeCurve2d*>& edges, const VyGeMatrix3d*) override {
     m_out.finish(m_out.start("edge") + " " + std::to_string(edges.length()) + " curves");
   }
 
 private:
-
 private:
   DrawDumpPrinter& m_out;
 };
@@ -369,8 +383,8 @@ public:
                        const VyGiRasterImage* image, const VyGePoint2d* boundary,
                        uint32_t boundaryCount, bool transparency, double brightness,
                        double contrast, double fade) override {
-    m_plain.rasterImageProc(origin, u, v, image, boundary, boundaryCount, transparency,
-                            brightness, contrast, fade);
+    m_plain.rasterImageProc(origin, u, v, image, boundary, boundaryCount, transparency, brightness,
+                            contrast, fade);
   }
 
 private:

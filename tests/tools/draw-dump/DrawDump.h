@@ -1,8 +1,8 @@
 #pragma once
-// The drawn text of a drawing: every model-space entity is drawn through a vectorizer into a
-// recording sink, and each primitive that comes out is printed on a line of its own with its
-// resolved traits and its world coordinates. Nothing in the text depends on the file format of
-// the drawing, so that the files of one drawing give the same text.
+// The drawn text of a drawing: every model-space entity is drawn through the base vectorizer into
+// a recording sink at its output, and each primitive that comes out is printed on a line of its
+// own with its resolved traits and its world coordinates. Nothing in the text depends on the file
+// format of the drawing, so that the files of one drawing give the same text.
 //
 //   AcDbLine
 //     polyline color=i1 layer="0" linetype="ByLayer" lineweight=0: (0,0,0) (10,0,0)
@@ -32,7 +32,8 @@ bool drawDumpParseArguments(const std::vector<std::string>& arguments, DrawDumpO
 struct DrawDumpResult {
   std::string text;
   // Class name -> how many entities of the class could not be drawn because their drawing is
-  // not built yet (it asked for no geometry at all, or answered "Not implemented yet").
+  // not built yet (it gave no primitive, transform or nested drawable at all, or answered "Not
+  // implemented yet").
   std::map<std::string, uint32_t> skipped;
   // Class name -> how many entities of the class gave at least one primitive.
   std::map<std::string, uint32_t> drawn;

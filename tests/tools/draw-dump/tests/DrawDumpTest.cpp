@@ -144,15 +144,18 @@ struct DrawDumpTestInsert {
 // FROZEN and a ByBlock line on 0, then a reference to "B" in magenta on BLUE placed as given and
 // a ByLayer reference on BLUE at the origin.
 std::string drawDumpTestLayeredDrawing(const DrawDumpTestInsert& insert) {
-  DrawDumpTestGroups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},
-                          {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},
+  DrawDumpTestGroups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1009"},
+                          {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},
                           {2, "LAYER"},   {70, "5"}};
-  const char* layers[][3] = {
-      {"0", "0", "7"}, {"RED", "0", "1"}, {"OFF", "0", "-3"}, {"FROZEN", "1", "4"}, {"BLUE", "0", "5"}};
+  const char* layers[][3] = {{"0", "0", "7"},
+                             {"RED", "0", "1"},
+                             {"OFF", "0", "-3"},
+                             {"FROZEN", "1", "4"},
+                             {"BLUE", "0", "5"}};
   for (const auto& l : layers)
     g.insert(g.end(), {{0, "LAYER"}, {2, l[0]}, {70, l[1]}, {62, l[2]}, {6, "CONTINUOUS"}});
-  auto line = [&g](const char* layer, const char* color, double x1, double y1, double z1,
-                   double x2, double y2, double z2) {
+  auto line = [&g](const char* layer, const char* color, double x1, double y1, double z1, double x2,
+                   double y2, double z2) {
     g.insert(g.end(), {{0, "LINE"}, {8, layer}});
     if (color)
       g.push_back({62, color});
@@ -163,8 +166,17 @@ std::string drawDumpTestLayeredDrawing(const DrawDumpTestInsert& insert) {
                        {21, drawDumpTestNumber(y2)},
                        {31, drawDumpTestNumber(z2)}});
   };
-  g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},
-                     {8, "0"}, {2, "B"}, {70, "0"}, {10, "1"}, {20, "2"}, {30, "3"}});
+  g.insert(g.end(), {{0, "ENDTAB"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "BLOCKS"},
+                     {0, "BLOCK"},
+                     {8, "0"},
+                     {2, "B"},
+                     {70, "0"},
+                     {10, "1"},
+                     {20, "2"},
+                     {30, "3"}});
   line("0", "0", 1, 2, 3, 2, 2, 3);
   line("RED", nullptr, 1, 2, 3, 1, 3, 3);
   line("0", nullptr, 1, 2, 3, 1, 2, 4);
@@ -232,14 +244,13 @@ constexpr DrawDumpTestCurve kDrawDumpTestCurves[] = {{"LINE", "AcDbLine", "polyl
 // of its kind: as many as the drawing's facts count, no more. A line or circle sits where the
 // drawing dump says it is.
 TEST_F(DrawDumpTest, EveryCurveOfModelSpaceIsDrawnOnce) {
-  const char* files[] = {"r11/entities-2d.dxf", "2000/entities-2d.dwg", "2000/entities-2d.dxf",
-                         "2000/Line.dwg",       "2000/circle.dwg",      "2004/Line.dwg",
-                         "2004/circle.dwg",     "2007/Arc.dwg",         "2007/Arc.dxf",
-                         "2007/Line.dxf",       "2007/circle.dwg",      "2007/Polyline.dwg",
-                         "2007/Donut.dxf",      "2010/Line.dwg",        "2010/circle.dwg",
-                         "2013/Line.dwg",       "2013/circle.dwg",      "2018/Line.dwg",
-                         "2018/circle.dwg",     "2018/Arc.dwg",         "2018/Polyline.dwg",
-                         "2018/Donut.dwg"};
+  const char* files[] = {
+      "r11/entities-2d.dxf", "2000/entities-2d.dwg", "2000/entities-2d.dxf", "2000/Line.dwg",
+      "2000/circle.dwg",     "2004/Line.dwg",        "2004/circle.dwg",      "2007/Arc.dwg",
+      "2007/Arc.dxf",        "2007/Line.dxf",        "2007/circle.dwg",      "2007/Polyline.dwg",
+      "2007/Donut.dxf",      "2010/Line.dwg",        "2010/circle.dwg",      "2013/Line.dwg",
+      "2013/circle.dwg",     "2018/Line.dwg",        "2018/circle.dwg",      "2018/Arc.dwg",
+      "2018/Polyline.dwg",   "2018/Donut.dwg"};
   for (const char* name : files) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = fixtureDrawing(name);
@@ -434,8 +445,7 @@ TEST_F(DrawDumpTest, BlockContentsLandWhereTheReferencePlacesThem) {
     const std::vector<double> normal = drawDumpTestNumbers(drawDumpTestField(refLine, "normal"));
     const std::vector<double> rotation =
         drawDumpTestNumbers(drawDumpTestField(refLine, "rotation"));
-    ASSERT_TRUE(pos.size() == 3 && scale.size() == 3 && normal.size() == 3 &&
-                rotation.size() == 1)
+    ASSERT_TRUE(pos.size() == 3 && scale.size() == 3 && normal.size() == 3 && rotation.size() == 1)
         << refLine;
     const size_t block = dump.find("block \"B\" ");
     ASSERT_NE(block, std::string::npos);
@@ -482,8 +492,8 @@ TEST_F(DrawDumpTest, BlockContentsLandWhereTheReferencePlacesThem) {
     const bool uniform = std::fabs(std::fabs(scale[0]) - std::fabs(scale[1])) < 1e-12;
     EXPECT_EQ(circle.kind, uniform ? "circle" : "ellipse") << result.text;
     if (uniform) {
-      const std::vector<double> r = drawDumpTestNumbers(drawDumpTestField(" " + circle.geometry,
-                                                                          "radius"));
+      const std::vector<double> r =
+          drawDumpTestNumbers(drawDumpTestField(" " + circle.geometry, "radius"));
       ASSERT_EQ(r.size(), 1u);
       EXPECT_NEAR(r[0], radius[0] * std::fabs(scale[0]), 1e-9);
     }
@@ -503,22 +513,31 @@ TEST_F(DrawDumpTest, AttributeDefinitionsShowTagInLayoutAndConstantValueInBlock)
   const Case cases[] = {{0, {}}, {1, {"\"constant\""}}, {2, {"\"constant\"", "\"hidden\""}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attmode);
-    DrawDumpTestGroups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},
-                            {9, "$ATTMODE"}, {70, std::to_string(c.attmode)},
-                            {0, "ENDSEC"},  {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},
-                            {8, "0"},       {2, "A"},       {70, "2"},     {10, "0"},
-                            {20, "0"},      {30, "0"}};
+    DrawDumpTestGroups g = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"},
+                            {1, "AC1009"},  {9, "$ATTMODE"}, {70, std::to_string(c.attmode)},
+                            {0, "ENDSEC"},  {0, "SECTION"},  {2, "BLOCKS"},
+                            {0, "BLOCK"},   {8, "0"},        {2, "A"},
+                            {70, "2"},      {10, "0"},       {20, "0"},
+                            {30, "0"}};
     // Variable, constant, constant and invisible.
     const char* defs[][4] = {
         {"FREE", "free", "0", "0"}, {"CV", "constant", "2", "1"}, {"CI", "hidden", "3", "2"}};
     for (const auto& d : defs)
-      g.insert(g.end(), {{0, "ATTDEF"}, {8, "0"}, {10, d[3]}, {20, "0"}, {30, "0"}, {40, "1"},
-                         {1, d[1]}, {3, "prompt"}, {2, d[0]}, {70, d[2]}});
-    g.insert(g.end(), {{0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                       {0, "ATTDEF"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "1"},
-                       {1, "value"}, {3, "prompt"}, {2, "TOP"}, {70, "0"}, {0, "INSERT"},
-                       {8, "0"}, {2, "A"}, {10, "10"}, {20, "0"}, {30, "0"}, {0, "ENDSEC"},
-                       {0, "EOF"}});
+      g.insert(g.end(), {{0, "ATTDEF"},
+                         {8, "0"},
+                         {10, d[3]},
+                         {20, "0"},
+                         {30, "0"},
+                         {40, "1"},
+                         {1, d[1]},
+                         {3, "prompt"},
+                         {2, d[0]},
+                         {70, d[2]}});
+    g.insert(g.end(), {{0, "ENDBLK"}, {8, "0"},      {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                       {0, "ATTDEF"}, {8, "0"},      {10, "5"},     {20, "5"},      {30, "0"},
+                       {40, "1"},     {1, "value"},  {3, "prompt"}, {2, "TOP"},     {70, "0"},
+                       {0, "INSERT"}, {8, "0"},      {2, "A"},      {10, "10"},     {20, "0"},
+                       {30, "0"},     {0, "ENDSEC"}, {0, "EOF"}});
     const DrawDumpResult result = drawBytes(drawDumpTestDxf(g));
     const std::vector<DrawDumpTestEntity> drawn = drawDumpTestEntities(result.text);
     ASSERT_EQ(drawn.size(), c.inBlock.empty() ? 1u : 2u) << result.text;
@@ -540,14 +559,12 @@ TEST_F(DrawDumpTest, AttributeDefinitionsShowTagInLayoutAndConstantValueInBlock)
 // are still drawn; an empty text draws (nothing to see) and is no skip.
 TEST_F(DrawDumpTest, ClassesNotDrawnYetAreCountedAndTheRestIsDrawn) {
   std::string bytes = drawDumpTestLayeredDrawing(kDrawDumpTestPlainInsert);
-  const std::string more = drawDumpTestDxf({{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "1"},
-                                            {30, "0"}, {40, "1"}, {1, "Hello"},
-                                            {0, "MTEXT"}, {8, "0"}, {10, "2"}, {20, "1"},
-                                            {30, "0"}, {40, "1"}, {1, "again"},
-                                            {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"},
-                                            {30, "0"}, {40, "1"}, {1, ""},
-                                            {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
-                                            {30, "0"}, {11, "7"}, {21, "0"}, {31, "0"}});
+  const std::string more =
+      drawDumpTestDxf({{0, "MTEXT"}, {8, "0"},     {10, "1"},   {20, "1"},   {30, "0"}, {40, "1"},
+                       {1, "Hello"}, {0, "MTEXT"}, {8, "0"},    {10, "2"},   {20, "1"}, {30, "0"},
+                       {40, "1"},    {1, "again"}, {0, "TEXT"}, {8, "0"},    {10, "0"}, {20, "0"},
+                       {30, "0"},    {40, "1"},    {1, ""},     {0, "LINE"}, {8, "0"},  {10, "0"},
+                       {20, "0"},    {30, "0"},    {11, "7"},   {21, "0"},   {31, "0"}});
   const size_t at = bytes.rfind("0\nENDSEC\n");
   ASSERT_NE(at, std::string::npos);
   bytes.insert(at, more);
@@ -608,12 +625,13 @@ TEST(DrawDumpArgumentsTest, OptionsAndFiles) {
 // deviation takes more points, and lines stay as they are.
 TEST_F(DrawDumpTest, DeviationSamplesCurvesWithinIt) {
   const std::string bytes = drawDumpTestDxf(
-      {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
-       {0, "SECTION"}, {2, "ENTITIES"},
-       {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "10"},
-       {0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "5"}, {50, "0"}, {51, "90"},
-       {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"},
-       {0, "ENDSEC"}, {0, "EOF"}});
+      {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"},   {8, "0"},      {10, "1"},
+       {20, "2"},      {30, "0"},       {40, "10"},      {0, "ARC"},    {8, "0"},
+       {10, "0"},      {20, "0"},       {30, "0"},       {40, "5"},     {50, "0"},
+       {51, "90"},     {0, "LINE"},     {8, "0"},        {10, "0"},     {20, "0"},
+       {30, "0"},      {11, "3"},       {21, "4"},       {31, "0"},     {0, "ENDSEC"},
+       {0, "EOF"}});
   struct Curve {
     double cx, cy, r;
   };
