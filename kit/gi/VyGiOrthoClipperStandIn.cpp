@@ -10,9 +10,12 @@ VY_RX_DEFINE_MEMBERS(VyGiCuttedGeometryOutput, VyRxObject, nullptr)
 namespace {
 
 bool leavesNothingVisible(const VyGiOrthoClipperExImpl::ClipStage& stage) {
-  // A polygon of one or two points encloses no area; no points at all means no polygon.
-  if (stage.points.size() == 1 || stage.points.size() == 2)
+  // One point encloses no area; two points are the opposite corners of a rectangle, empty when
+  // they share an x or a y. No points at all means no polygon.
+  if (stage.points.size() == 1)
     return true;
+  if (stage.points.size() == 2)
+    return stage.points[0].x == stage.points[1].x || stage.points[0].y == stage.points[1].y;
   // Visible depths lie between the back plane and the front plane.
   return stage.clippingFront && stage.clippingBack &&
          stage.frontClipDistance < stage.backClipDistance;

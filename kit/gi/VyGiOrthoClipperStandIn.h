@@ -77,7 +77,7 @@ public:
   // False when there is no stage.
   bool popClipStage();
   // Every stage is kept; true when one of them leaves nothing visible: a boundary polygon of one
-  // or two points, or front and back planes that cross.
+  // point, two corners of a rectangle without area, or front and back planes that cross.
   bool isEmptyClip() const;
   void resetClipStages(bool dropSectionData);
   const std::vector<ClipStage>& clipStages() const { return m_stages; }

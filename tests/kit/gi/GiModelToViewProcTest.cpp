@@ -312,6 +312,15 @@ TEST_F(GiModelToViewProcTest, BoundariesInsideAnEmptyBoundaryAreOnlyCounted) {
   EXPECT_EQ(errorCode([&] { proc->popClipBoundary(); }), eNotApplicable);
 }
 
+TEST_F(GiModelToViewProcTest, TwoCornersAreARectangleNotAnEmptyBoundary) {
+  // Viewports push their boundary as two opposite corners.
+  VyGiClipBoundary corners;
+  corners.points = {VyGePoint2d(-5, -5), VyGePoint2d(5, 5)};
+  proc->pushClipBoundary(&corners);
+  EXPECT_FALSE(proc->isClipBoundarySuppressed());
+  proc->popClipBoundary();
+}
+
 TEST_F(GiModelToViewProcTest, FirstBoundarySuppressedFromTheStartLeavesTheWiringAlone) {
   VyGiClipBoundary b = sliver();
   b.points.clear();
