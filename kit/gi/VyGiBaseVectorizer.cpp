@@ -8,6 +8,7 @@
 #include "kit/geometry/core/VyGePoint2d.h"
 #include "kit/geometry/core/VyGePoint3d.h"
 #include "kit/gi/VyGiClipBoundary.h"
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/gi/VyGiModelToViewProc.h"
 #include "kit/gi/VyGiXform.h"
 #include "kit/runtime/VyGiContext.h"
@@ -66,12 +67,12 @@ VyGiLocalDrawableDesc::~VyGiLocalDrawableDesc() { m_rCurrent = pParent; }
 
 // ---- World draw ---------------------------------------------------------------------------------
 
-VyGiWorldDrawImpl::VyGiWorldDrawImpl() : m_pContext(vyGiDummyContext()) {}
+VyGiWorldDrawImpl::VyGiWorldDrawImpl() : m_pContext(vyGiStaticDefaultContext()) {}
 
 VyGiWorldDrawImpl::~VyGiWorldDrawImpl() = default;
 
 void VyGiWorldDrawImpl::setContext(VyGiContext* context) {
-  m_pContext = context ? context : vyGiDummyContext();
+  m_pContext = context ? context : vyGiStaticDefaultContext();
 }
 
 void VyGiWorldDrawImpl::resetTraitStorages() {

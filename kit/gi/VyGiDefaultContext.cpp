@@ -53,3 +53,21 @@ bool VyGiDefaultContext::useGsModel() const { return false; }
 void VyGiDefaultContext::setUseGsModel(bool) { throw VyError(eNotImplementedYet); }
 uint32_t VyGiDefaultContext::colorPolicy() const { return 0; }
 void VyGiDefaultContext::setColorPolicy(uint32_t) { throw VyError(eNotImplementedYet); }
+
+namespace {
+
+class StaticDefaultContext : public VyGiDefaultContext {
+public:
+  VyDbBaseDatabase* database() const override { return nullptr; }
+  VySmartPtr<VyGiDrawable> openDrawable(VyDbStub*) const override { return nullptr; }
+  uint32_t paletteBackground() const override { return 0; }
+  void setPlotGeneration(bool) override {}
+  void setPaletteBackground(uint32_t) override {}
+};
+
+} // namespace
+
+VyGiContext* vyGiStaticDefaultContext() {
+  static VyStaticRxObject<StaticDefaultContext> s_context;
+  return &s_context;
+}

@@ -41,3 +41,7 @@ public:
   // 3 "Not implemented yet".
   virtual void setColorPolicy(uint32_t policy);
 };
+
+// The process-wide default context of vectorizers that are given none: no database, nothing to
+// open, a black palette background. It is shared read-only, so its two setters change nothing.
+VyGiContext* vyGiStaticDefaultContext();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/gi/VyGiDefaultContext.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiTextStyle.h"
@@ -57,7 +58,7 @@ TEST_F(GiBaseVectorizer, StartsAsAWorldDrawOnlyVectorizer) {
   EXPECT_EQ(fresh.vectorizerFlags(), uint32_t(kVyGiVectorizeWorldOnly));
   EXPECT_EQ(fresh.drawContextFlags(), 0u);
   EXPECT_EQ(fresh.changedTraits(), uint32_t(kVyGiAllChanged));
-  EXPECT_EQ(fresh.context(), vyGiDummyContext());
+  EXPECT_EQ(fresh.context(), vyGiStaticDefaultContext());
   EXPECT_EQ(fresh.regenType(), 2);
   EXPECT_EQ(fresh.currentGiPath(), nullptr);
   EXPECT_EQ(fresh.traitsCapabilities(), 3u);
@@ -69,7 +70,7 @@ TEST_F(GiBaseVectorizer, StartsAsAWorldDrawOnlyVectorizer) {
   EXPECT_EQ(vectorizer->context(), &context);
   EXPECT_EQ(&vectorizer->giContext(), &context);
   vectorizer->setContext(nullptr);
-  EXPECT_EQ(vectorizer->context(), vyGiDummyContext());
+  EXPECT_EQ(vectorizer->context(), vyGiStaticDefaultContext());
 }
 
 TEST_F(GiBaseVectorizer, ViewportDrawOnlyWithoutTheWorldOnlyFlag) {
