@@ -333,13 +333,16 @@ TEST_F(GiBaseVectorizer, NestedDrawablesKeepAPathAndTheirTransform) {
   block.nested = {&inner};
   block.nestedTransform = VyGeMatrix3d::makeTranslation(VyGeVector3d(5, 0, 0));
   block.drawableFlags = kVyGiDrawableByBlockContents;
-  const VyGiPathNode* seenPath = nullptr;
+  // The path lives only while the drawable draws: read it there.
+  bool sawPath = false;
+  VyDbStub* seenId = nullptr;
   VyDbStub* seenParent = nullptr;
   VyGePoint3d worldLine[2] = {VyGePoint3d(5, 0, 0), VyGePoint3d(6, 1, 0)};
   inner.drawStep = [&](VyGiWorldDraw* wd) {
-    seenPath = wd->currentGiPath();
-    seenParent =
-        seenPath && seenPath->parent() ? seenPath->parent()->persistentDrawableId() : nullptr;
+    const VyGiPathNode* path = wd->currentGiPath();
+    sawPath = path != nullptr;
+    seenId = path ? path->persistentDrawableId() : nullptr;
+    seenParent = path && path->parent() ? path->parent()->persistentDrawableId() : nullptr;
     const auto* desc = static_cast<const VyGiLocalDrawableDesc*>(vectorizer->currentDrawableDesc());
     ASSERT_NE(desc->modelToWorld(), nullptr);
     EXPECT_TRUE(giNear(desc->modelToWorld()->translationPart(), VyGeVector3d(5, 0, 0)));
@@ -347,8 +350,8 @@ TEST_F(GiBaseVectorizer, NestedDrawablesKeepAPathAndTheirTransform) {
     wd->geometry().worldLine(worldLine);
   };
   vectorizer->draw(&block);
-  ASSERT_NE(seenPath, nullptr);
-  EXPECT_EQ(seenPath->persistentDrawableId(), inner.id);
+  ASSERT_TRUE(sawPath);
+  EXPECT_EQ(seenId, inner.id);
   EXPECT_EQ(seenParent, block.id);
   EXPECT_EQ(vectorizer->currentDrawableDesc(), nullptr);
   // The world line stays where it is in the world; the model line moves with the block.
