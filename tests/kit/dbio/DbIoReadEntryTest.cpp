@@ -433,14 +433,41 @@ TEST_F(DwgIoReadEntryEvents, HostMeterShowsTheHeaderRoundTrip) {
   EXPECT_FALSE(meter->isRunning());
 }
 
+// The file dependency list of a database whose referenced drawings sit in a folder of their own.
+class DwgIoFileDependencies : public DwgIoReadEntry {
+protected:
+  void SetUp() override {
+    DwgIoReadEntry::SetUp();
+    m_ownInfoClass = !VyFileDependencyInfo::desc();
+    if (m_ownInfoClass)
+      VyFileDependencyInfo::rxInit();
+    m_root = std::filesystem::temp_directory_path() /
+             ("plotmeld-dbio-filedep-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root);
+    m_db = newDatabase();
+    m_manager = m_db->fileDependencyManager();
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    if (m_ownInfoClass)
+      VyFileDependencyInfo::rxUninit();
+    std::filesystem::remove_all(m_root);
+    DwgIoReadEntry::TearDown();
+  }
+  VyString write(const char* name, const std::string& bytes) const {
+    std::ofstream(m_root / name, std::ios::binary) << bytes;
+    return VyString::fromUtf8((m_root / name).string().c_str());
+  }
+
+  std::filesystem::path m_root;
+  VyFileDependencyManager* m_manager = nullptr;
+  bool m_ownInfoClass = false;
+};
+
 // A database's file dependency manager reads a referenced drawing through the read entry: the
 // check of an external reference takes that drawing's GUIDs.
-TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("plotmeld-dbio-xref-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-  fs::remove_all(root);
-  fs::create_directories(root);
+TEST_F(DwgIoFileDependencies, ChecksReadReferencedDrawingsThroughTheReadEntry) {
   const std::string text = dxfLoaderText({{0, "SECTION"},
                                           {2, "HEADER"},
                                           {9, "$ACADVER"},
@@ -452,15 +479,9 @@ TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry
                                           {2, "ENTITIES"},
                                           {0, "ENDSEC"},
                                           {0, "EOF"}});
-  std::ofstream(root / "site.dxf", std::ios::binary) << text;
-  const VyString sitePath = VyString::fromUtf8((root / "site.dxf").string().c_str());
-  const VyString folderPath = VyString::fromUtf8(root.string().c_str());
-
-  const bool ownInfoClass = !VyFileDependencyInfo::desc();
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxInit();
-  m_db = newDatabase();
-  VyFileDependencyManager* manager = m_db->fileDependencyManager();
+  const VyString sitePath = write("site.dxf", text);
+  const VyString folderPath = VyString::fromUtf8(m_root.string().c_str());
+  VyFileDependencyManager* manager = m_manager;
   const int32_t site = manager->createEntry(VyString(u"Acad:XRef"), sitePath);
   const int32_t folder = manager->createEntry(VyString(u"Acad:XRef"), folderPath);
   EXPECT_EQ(manager->updateEntry(site), eOk);
@@ -472,23 +493,13 @@ TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry
   EXPECT_EQ(entry->fingerprintGuid.toUtf8(), "{11111111-2222-3333-4444-555555555555}");
   EXPECT_EQ(entry->lastError, eOk);
   EXPECT_EQ(manager->getEntry(folder, entry, true), eInvalidIndex);
-  entry = nullptr;
-  m_db = nullptr;
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxUninit();
-  fs::remove_all(root);
 }
 
 // A walk down the reference tree reads the referenced drawing through the read entry: the files
 // that drawing's objects registered as it was read follow the reference, as copies.
-TEST_F(DwgIoReadEntry, FileDependencyWalkReadsReferencedDrawingsThroughTheReadEntry) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("plotmeld-dbio-walk-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-  fs::remove_all(root);
-  fs::create_directories(root);
-  std::ofstream(root / "notes.shx", std::ios::binary) << "font";
-  const std::string font = (root / "notes.shx").string();
+TEST_F(DwgIoFileDependencies, WalkReadsReferencedDrawingsThroughTheReadEntry) {
+  const VyString fontPath = write("notes.shx", "font");
+  const std::string font = fontPath.toUtf8();
   const std::string text = dxfLoaderText({{0, "SECTION"},
                                           {2, "HEADER"},
                                           {9, "$ACADVER"},
@@ -519,15 +530,8 @@ TEST_F(DwgIoReadEntry, FileDependencyWalkReadsReferencedDrawingsThroughTheReadEn
                                           {0, "ENDTAB"},
                                           {0, "ENDSEC"},
                                           {0, "EOF"}});
-  std::ofstream(root / "site.dxf", std::ios::binary) << text;
-  const VyString sitePath = VyString::fromUtf8((root / "site.dxf").string().c_str());
-  const VyString fontPath = VyString::fromUtf8(font.c_str());
-
-  const bool ownInfoClass = !VyFileDependencyInfo::desc();
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxInit();
-  m_db = newDatabase();
-  VyFileDependencyManager* manager = m_db->fileDependencyManager();
+  const VyString sitePath = write("site.dxf", text);
+  VyFileDependencyManager* manager = m_manager;
   const int32_t site = manager->createEntry(VyString(u"Acad:XRef"), sitePath);
 
   std::vector<int32_t> walked;
@@ -547,11 +551,6 @@ TEST_F(DwgIoReadEntry, FileDependencyWalkReadsReferencedDrawingsThroughTheReadEn
   EXPECT_EQ(manager->iteratorNext(), site);
   EXPECT_EQ(manager->iteratorNext(), walked[1]);
   EXPECT_EQ(manager->iteratorNext(), 0);
-  entry = nullptr;
-  m_db = nullptr;
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxUninit();
-  fs::remove_all(root);
 }
 
 } // namespace
