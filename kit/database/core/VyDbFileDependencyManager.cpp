@@ -14,6 +14,7 @@
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/services/VyDbHostFileSearch.h"
+#include "kit/database/services/VyDbVersionNames.h"
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyRxClass.h"
 #include "kit/runtime/VyRxInit.h"
@@ -38,7 +39,6 @@ void VyFileDependencyInfo::copyFrom(const VyRxObject* source) {
   feature = other->feature;
   isModified = other->isModified;
   affectsGraphics = other->affectsGraphics;
-  fileNotFound = other->fileNotFound;
   index = other->index;
   timestamp = other->timestamp;
   fileSize = other->fileSize;
@@ -68,6 +68,24 @@ int32_t fileDepHint(const VyString& feature) {
 
 int32_t fileDepLastSeparator(const VyString& path) {
   return std::max(path.reverseFind(u'/'), path.reverseFind(u'\\'));
+}
+
+// Whether the GUIDs of the referenced drawing in the file are read for a check: DWG files of
+// release 14 to 2018 (older ones keep no GUIDs), and DXF files.
+bool fileDepGuidsReadable(const VyString& path) {
+  VyRxSystemServices* services = vyrxSystemServices();
+  if (!services)
+    return false;
+  VySmartPtr<VyStreamBuf> stream =
+      services->createFile(path, kVyFileRead, kVyShareDenyNo, kVyOpenExisting);
+  if (!stream)
+    return false;
+  char head[7] = {0};
+  stream->readBytes(head, static_cast<uint32_t>(std::min<uint64_t>(stream->length(), 6)));
+  if (head[0] != 'A' || head[1] != 'C')
+    return true; // DXF
+  const int32_t version = vyDwgVersionFromString(head);
+  return vyDwgAtLeast(version, VyDwgRelease::kR14) && vyDwgAtMost(version, VyDwgRelease::k2018);
 }
 
 struct FileDepSlot {
@@ -123,7 +141,6 @@ public:
   VyDbDatabase* database = nullptr;
   std::atomic<int32_t> pending{0};
   std::mutex mutex;
-  bool readXrefGuids = false;
 
   // The walk.
   size_t walkPos = 0;
@@ -149,11 +166,10 @@ bool VyFileDependencyManagerImpl::resolve(FileDepSlot& slot) {
       host ? host->findFile(entry->fullFileName, database, fileDepHint(entry->feature))
            : VyString();
   if (path.isEmpty()) {
-    // Kept and flagged: the writer still lists it, and a later resolution may find the file.
-    entry->fileNotFound = true;
+    // The id stays reserved for the key; a later registration makes the entry again.
+    slot.entry = nullptr;
     return false;
   }
-  entry->fileNotFound = false;
   const int32_t sep = fileDepLastSeparator(path);
   entry->fileName = path.mid(sep + 1);
   if (path != entry->fullFileName)
@@ -173,8 +189,10 @@ bool VyFileDependencyManagerImpl::check(VyFileDependencyManager* self,
   bool changed = timestamp != entry->timestamp || size != entry->fileSize;
   entry->timestamp = timestamp;
   entry->fileSize = size;
-  if (regular && readXrefGuids && entry->feature == u"Acad:XRef") {
+  if (regular && entry->feature == u"Acad:XRef") {
     try {
+      if (!fileDepGuidsReadable(path))
+        return changed;
       VySmartPtr<VyDbDatabase> drawing = self->readReferencedDrawing(path);
       if (drawing) {
         const VyString fingerprint = drawing->getFINGERPRINTGUID();
@@ -217,10 +235,6 @@ void VyFileDependencyManager::attachDatabase(VyDbDatabase* database) {
 }
 
 VyDbDatabase* VyFileDependencyManager::database() const { return m_pImpl->database; }
-
-void VyFileDependencyManager::setReadXrefGuids(bool on) { m_pImpl->readXrefGuids = on; }
-
-bool VyFileDependencyManager::readXrefGuids() const { return m_pImpl->readXrefGuids; }
 
 VySmartPtr<VyDbDatabase> VyFileDependencyManager::readReferencedDrawing(const VyString& path) {
   // Paths come from drawings: only a regular file is ever read.
@@ -274,7 +288,13 @@ VyResult VyFileDependencyManager::getEntry(int32_t index, VySmartPtr<VyFileDepen
   if (!slot)
     return eInvalidIndex;
   entry = slot->entry;
-  if (!useCachedData && m_pImpl->resolve(*slot) && m_pImpl->check(this, entry.get()))
+  if (useCachedData)
+    return eOk;
+  if (!m_pImpl->resolve(*slot)) {
+    entry = nullptr;
+    return eKeyNotFound;
+  }
+  if (m_pImpl->check(this, entry.get()))
     entry->isModified = true;
   return eOk;
 }
@@ -294,8 +314,9 @@ VyResult VyFileDependencyManager::updateEntry(int32_t index) {
     return eInvalidIndex;
   if (!m_pImpl->resolve(*slot))
     return eKeyNotFound;
-  m_pImpl->check(this, slot->entry.get());
-  slot->entry->isModified = false;
+  VyFileDependencyInfo* entry = slot->entry.get();
+  m_pImpl->check(this, entry);
+  entry->isModified = false;
   return eOk;
 }
 
@@ -332,8 +353,8 @@ uint32_t VyFileDependencyManager::countEntries() {
     FileDepSlot& slot = m_pImpl->slots[id];
     if (!slot.entry)
       continue;
-    if (resolve)
-      m_pImpl->resolve(slot);
+    if (resolve && !m_pImpl->resolve(slot))
+      continue;
     ++count;
   }
   m_pImpl->pending.store(0, std::memory_order_relaxed);
@@ -383,7 +404,8 @@ int32_t VyFileDependencyManager::iteratorNext() {
     VyFileDependencyInfo* entry = slot.entry.get();
     if (impl->reported.count(entry->index))
       continue;
-    impl->resolve(slot);
+    if (!impl->resolve(slot))
+      continue; // dropped
     if (impl->walkModifiedOnly && !entry->isModified)
       continue;
     if (impl->walkGraphicsOnly && !entry->affectsGraphics)
@@ -398,7 +420,7 @@ int32_t VyFileDependencyManager::iteratorNext() {
       return index;
     }
     ++impl->walkPos;
-    if (entry->feature == u"Acad:XRef" && !entry->fileNotFound) {
+    if (entry->feature == u"Acad:XRef") {
       const VyString path = !entry->foundPath.isEmpty()
                                 ? entry->foundPath + entry->fileName
                                 : vyDbHostPathFromDrawing(entry->fullFileName);

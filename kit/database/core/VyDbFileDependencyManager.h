@@ -33,9 +33,6 @@ public:
   VyString feature;         // "Acad:XRef", "Acad:Text", "Acad:Image", ...
   bool isModified = false;
   bool affectsGraphics = false;
-  // Set while the host cannot find the file; the entry stays in the list and is looked for again
-  // on the next resolution.
-  bool fileNotFound = false;
   int32_t index = 0;
   int32_t timestamp = 0; // low 32 bits of the modification time (seconds)
   int32_t fileSize = 0;  // low 32 bits of the size in bytes
@@ -69,24 +66,27 @@ public:
                       bool affectsGraphics = false, bool noIncrement = false);
   // The entry (a copy is not made: the list's own entry). Without useCachedData the file is
   // looked for and examined first, and a change sets isModified. 28 "Invalid index" / 26 "Key
-  // not found" when there is no such entry.
+  // not found" when there is no such entry; 26 also when the host cannot find a file never found
+  // before (the entry is dropped).
   VyResult getEntry(int32_t index, VySmartPtr<VyFileDependencyInfo>& entry,
                     bool useCachedData = false);
   VyResult getEntry(const VyString& feature, const VyString& fullFileName,
                     VySmartPtr<VyFileDependencyInfo>& entry, bool useCachedData = false);
-  // Examines the file again and clears isModified. 26 also when the file cannot be found (the
-  // entry stays, flagged fileNotFound).
+  // Examines the file again and clears isModified. 26 also when the host cannot find a file never
+  // found before (the entry is dropped).
   VyResult updateEntry(int32_t index);
   VyResult updateEntry(const VyString& feature, const VyString& fullFileName);
   // Drops one reference; the last one (or force) removes the entry. Its index stays reserved
   // for the same feature and name.
   VyResult eraseEntry(int32_t index, bool force = false);
   VyResult eraseEntry(const VyString& feature, const VyString& fullFileName, bool force = false);
-  // The number of entries; entries created since the last count are looked for first.
+  // The number of entries; entries created since the last count are looked for first, and those
+  // whose file the host cannot find are dropped.
   uint32_t countEntries();
   // A walk over the entries in index order: only those of the feature (when not empty), only
   // modified ones, only those affecting graphics; with walkXrefTree the entries of each
-  // referenced drawing follow the reference (read through readReferencedDrawing).
+  // referenced drawing follow the reference (read through readReferencedDrawing). Entries whose
+  // file the host cannot find are dropped on the way.
   void iteratorInitialize(const VyString& feature = VyString(), bool modifiedOnly = false,
                           bool affectsGraphicsOnly = false, bool walkXrefTree = false);
   // The next index of the walk; 0 at the end.
@@ -101,16 +101,11 @@ public:
   // The entry's index; 0 when there is none.
   int32_t indexOf(const VyString& feature, const VyString& fullFileName) const;
 
-  // Whether examining an external-reference entry also reads that drawing's GUIDs (off: a plain
-  // conversion never opens referenced drawings for this).
-  void setReadXrefGuids(bool on);
-  bool readXrefGuids() const;
-
 protected:
   // Reads a referenced drawing (a regular file) for a walk or a GUID check, through the host
   // services of the manager's database and the drawing input/output module, loading objects on
-  // demand. Null when the path names no regular file or the system services open no files; a
-  // reader's error passes on.
+  // demand. The check reads only DWG files of release 14 to 2018 and DXF files. Null when the
+  // path names no regular file or the system services open no files; a reader's error passes on.
   virtual VySmartPtr<VyDbDatabase> readReferencedDrawing(const VyString& path);
 
 private:

@@ -37,6 +37,15 @@ protected:
   uint32_t countOf(const char16_t* file) const {
     return m_manager->referenceCountOf(VyString(u"Acad:Image"), VyString(file));
   }
+  // The entries in the list, as stored: counting proper would look the (made-up) files up and
+  // drop those it cannot find.
+  uint32_t listed() const {
+    uint32_t n = 0;
+    VySmartPtr<VyFileDependencyInfo> entry;
+    for (int32_t index = 1; index < 64; ++index)
+      n += m_manager->getEntry(index, entry, true) == eOk ? 1 : 0;
+    return n;
+  }
 
   VySmartPtr<VyDbDatabase> m_db;
   VyFileDependencyManager* m_manager = nullptr;
@@ -50,7 +59,7 @@ TEST_F(DbFileDependencyTest, ManagerCountsReferencesPerFeatureAndFile) {
   // The same file again, in another letter case, is the same entry with one more reference.
   EXPECT_EQ(m_manager->createEntry(VyString(u"ACAD:IMAGE"), VyString(u"/data/site.PNG")), first);
   EXPECT_NE(m_manager->createEntry(font, VyString(u"/data/Site.png")), first);
-  EXPECT_EQ(m_manager->countEntries(), 2u);
+  EXPECT_EQ(listed(), 2u);
   EXPECT_EQ(countOf(u"/data/Site.png"), 2u);
 
   EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eOk);
@@ -58,12 +67,12 @@ TEST_F(DbFileDependencyTest, ManagerCountsReferencesPerFeatureAndFile) {
   EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eOk);
   EXPECT_EQ(countOf(u"/data/Site.png"), 0u);
   EXPECT_EQ(m_manager->eraseEntry(image, VyString(u"/data/Site.png")), eKeyNotFound);
-  EXPECT_EQ(m_manager->countEntries(), 1u);
+  EXPECT_EQ(listed(), 1u);
 
   // A forced removal ignores the count.
   m_manager->createEntry(font, VyString(u"/data/Site.png"));
   EXPECT_EQ(m_manager->eraseEntry(font, VyString(u"/data/Site.png"), true), eOk);
-  EXPECT_EQ(m_manager->countEntries(), 0u);
+  EXPECT_EQ(listed(), 0u);
 
   EXPECT_EQ(dbObjTestErrorCode([&] { m_manager->createEntry(image, VyString()); }), eInvalidInput);
   EXPECT_EQ(dbObjTestErrorCode([&] { m_manager->createEntry(VyString(), VyString(u"a")); }),
@@ -86,7 +95,7 @@ TEST_F(DbFileDependencyTest, SettingANameWithUpdateMovesTheManagersEntry) {
   EXPECT_EQ(entry.fileName(), VyString(u"b.png"));
   EXPECT_EQ(countOf(u"a.png"), 0u);
   EXPECT_EQ(countOf(u"b.png"), 2u);
-  EXPECT_EQ(m_manager->countEntries(), 1u);
+  EXPECT_EQ(listed(), 1u);
 
   // Renaming to the same file in another case: the only reference goes first, so the entry is
   // made anew (under its reserved index) rather than counted twice and then once.
@@ -124,7 +133,7 @@ TEST_F(DbFileDependencyTest, EmptyNameOnEmptyEntryAndUpdatesWithoutDatabaseLeave
     entry.setFileName(VyString(c.name), c.withDatabase ? m_db.get() : nullptr, c.update);
     EXPECT_EQ(entry.isRegistered(), c.registered) << c.what;
     EXPECT_EQ(entry.fileName(), VyString(c.name)) << c.what;
-    EXPECT_EQ(m_manager->countEntries(), 0u) << c.what;
+    EXPECT_EQ(listed(), 0u) << c.what;
   }
 }
 
@@ -155,7 +164,7 @@ TEST_F(DbFileDependencyTest, CloseRegistersOnceAndEraseUneraseFollowTheOwner) {
   unnamed.registerIfNeeded(m_db.get());
   unnamed.update(false, m_db.get());
   EXPECT_FALSE(unnamed.isRegistered());
-  EXPECT_EQ(m_manager->countEntries(), 1u);
+  EXPECT_EQ(listed(), 1u);
 }
 
 // ---- The list itself: indices, counts, resolution, file checks and walks ----
@@ -273,30 +282,63 @@ TEST_F(DbFileDependencyListTest, IndicesStartAtOneAndStayReservedForTheirKey) {
   EXPECT_EQ(m_manager->updateEntry(m_text, VyString(u"none.shx")), eKeyNotFound);
 }
 
-TEST_F(DbFileDependencyListTest, MissingFilesStayListedAndFlagged) {
-  const int32_t missing = m_manager->createEntry(m_image, path("gone.png"));
-  const int32_t folder = m_manager->createEntry(m_xref, path("folder.dwg"));
-  const int32_t found = m_manager->createEntry(m_image, path("site.png"));
+TEST_F(DbFileDependencyListTest, EntriesWhoseFileTheHostCannotFindAreDropped) {
+  // Each way of resolving drops an entry never found: get and update report 26, the walk passes
+  // it over and the count (with entries pending) leaves it out.
+  enum class Way { kGet, kUpdate, kWalk, kCount };
+  for (Way way : {Way::kGet, Way::kUpdate, Way::kWalk, Way::kCount}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    VySmartPtr<VyDbDatabase> db = newDatabase();
+    VyFileDependencyManager* manager = db->fileDependencyManager();
+    const int32_t missing = manager->createEntry(m_image, path("gone.png"));
+    const int32_t folder = manager->createEntry(m_xref, path("folder.dwg")); // never a file
+    const int32_t found = manager->createEntry(m_image, path("site.png"));
+    VySmartPtr<VyFileDependencyInfo> entry;
+    switch (way) {
+    case Way::kGet:
+      EXPECT_EQ(manager->getEntry(missing, entry), eKeyNotFound);
+      EXPECT_TRUE(entry.isNull());
+      EXPECT_EQ(manager->getEntry(m_xref, path("folder.dwg"), entry), eKeyNotFound);
+      break;
+    case Way::kUpdate:
+      EXPECT_EQ(manager->updateEntry(missing), eKeyNotFound);
+      EXPECT_EQ(manager->updateEntry(m_xref, path("folder.dwg")), eKeyNotFound);
+      break;
+    case Way::kWalk:
+      EXPECT_EQ(walk(manager, VyString(), false, false), (std::vector<int32_t>{found}));
+      break;
+    case Way::kCount:
+      EXPECT_EQ(manager->countEntries(), 1u);
+      break;
+    }
+    EXPECT_EQ(manager->getEntry(missing, entry, true), eInvalidIndex);
+    EXPECT_EQ(manager->getEntry(folder, entry, true), eInvalidIndex);
+    EXPECT_EQ(manager->indexOf(m_image, path("gone.png")), 0);
 
-  VySmartPtr<VyFileDependencyInfo> entry;
-  EXPECT_EQ(m_manager->getEntry(missing, entry), eOk);
-  EXPECT_TRUE(entry->fileNotFound);
-  EXPECT_TRUE(entry->fileName.isEmpty());
-  EXPECT_EQ(m_manager->updateEntry(missing), eKeyNotFound);
-  // A folder is never taken for the referenced file.
-  EXPECT_EQ(m_manager->updateEntry(folder), eKeyNotFound);
-  EXPECT_TRUE(entryAt(m_manager, folder, true)->fileNotFound);
-  EXPECT_EQ(m_manager->countEntries(), 3u);
-  EXPECT_EQ(walk(m_manager, VyString(), false, false), (std::vector<int32_t>{1, 2, 3}));
+    // Registered again once the file exists, it takes its old index and is found.
+    write("gone.png", "now");
+    EXPECT_EQ(manager->createEntry(m_image, path("gone.png")), missing);
+    EXPECT_EQ(manager->updateEntry(missing), eOk);
+    entry = entryAt(manager, missing, true);
+    EXPECT_TRUE(entry->fileName == u"gone.png");
+    EXPECT_EQ(entry->fileSize, 3);
+    EXPECT_EQ(entryAt(manager, found, false)->fileSize, 3);
+    std::filesystem::remove(m_root / "gone.png");
+  }
+}
 
-  // Once the file exists, the next resolution finds it.
-  write("gone.png", "now");
-  EXPECT_EQ(m_manager->updateEntry(missing), eOk);
-  entry = entryAt(m_manager, missing, true);
-  EXPECT_FALSE(entry->fileNotFound);
-  EXPECT_TRUE(entry->fileName == u"gone.png");
-  EXPECT_EQ(entry->fileSize, 3);
-  EXPECT_EQ(entryAt(m_manager, found, false)->fileSize, 3);
+TEST_F(DbFileDependencyListTest, ResolvedEntriesStayWhenTheirFileGoes) {
+  const int32_t image = m_manager->createEntry(m_image, path("site.png"));
+  EXPECT_EQ(m_manager->updateEntry(image), eOk);
+  std::filesystem::remove(m_root / "site.png");
+  // A new entry makes the next count resolve again; the known one is not looked for.
+  m_manager->createEntry(m_text, path("romans.shx"));
+  EXPECT_EQ(m_manager->countEntries(), 2u);
+  VySmartPtr<VyFileDependencyInfo> entry = entryAt(m_manager, image, false);
+  EXPECT_TRUE(entry->isModified);
+  EXPECT_EQ(entry->fileSize, -1); // a file that cannot be examined
+  EXPECT_EQ(entry->timestamp, -1);
+  EXPECT_EQ(walk(m_manager, m_image, false, false), (std::vector<int32_t>{image}));
 }
 
 TEST_F(DbFileDependencyListTest, ChangedFilesAreModifiedUntilUpdated) {
@@ -333,13 +375,14 @@ TEST_F(DbFileDependencyListTest, WalkOfTheReferenceTreeListsNestedEntriesAfterTh
   manager->attachDatabase(m_db.get());
   VySmartPtr<VyDbDatabase> nested = newDatabase();
   VyFileDependencyManager* nestedManager = nested->fileDependencyManager();
-  nestedManager->createEntry(m_text, VyString(u"nested.shx"));
+  write("nested.shx", "n");
+  nestedManager->createEntry(m_text, path("nested.shx"));
   nestedManager->createEntry(m_image, path("site.png")); // also listed by the host drawing
   manager->m_drawings.emplace_back("plan.dwg", nested);
 
   const int32_t img = manager->createEntry(m_image, path("site.png"));
   const int32_t xref = manager->createEntry(m_xref, path("plan.dwg"));
-  const int32_t font = manager->createEntry(m_text, VyString(u"own.shx"));
+  const int32_t font = manager->createEntry(m_text, path("romans.shx"));
 
   // Without the tree flag nothing is read and only own entries come back.
   EXPECT_EQ(walk(manager.get(), VyString(), false, false), (std::vector<int32_t>{img, xref, font}));
@@ -352,7 +395,7 @@ TEST_F(DbFileDependencyListTest, WalkOfTheReferenceTreeListsNestedEntriesAfterTh
   EXPECT_EQ(tree[2], 4 + VyFileDependencyManager::kNestedIndexBase); // nested.shx, copied
   EXPECT_EQ(tree[3], font);
   EXPECT_EQ(manager->m_nReads, 1);
-  EXPECT_TRUE(entryAt(manager.get(), tree[2], true)->fullFileName == u"nested.shx");
+  EXPECT_TRUE(entryAt(manager.get(), tree[2], true)->fullFileName == path("nested.shx"));
 
   // A walk without the flag never returns copied entries; erasing them frees their ids.
   EXPECT_EQ(walk(manager.get(), VyString(), false, false), (std::vector<int32_t>{img, xref, font}));
@@ -361,7 +404,7 @@ TEST_F(DbFileDependencyListTest, WalkOfTheReferenceTreeListsNestedEntriesAfterTh
   EXPECT_EQ(manager->getEntry(tree[2], gone, true), eInvalidIndex);
 }
 
-TEST_F(DbFileDependencyListTest, ReferencedDrawingGuidsAreReadOnlyWhenAskedAndErrorsAreKept) {
+TEST_F(DbFileDependencyListTest, ExternalReferenceChecksReadTheDrawingsGuidsAndIgnoreErrors) {
   VySmartPtr<FileDepTestWalkManager> manager(new VyRxObjectImpl<FileDepTestWalkManager>(),
                                              kVyRxObjAttach);
   manager->attachDatabase(m_db.get());
@@ -369,19 +412,59 @@ TEST_F(DbFileDependencyListTest, ReferencedDrawingGuidsAreReadOnlyWhenAskedAndEr
   manager->m_drawings.emplace_back("plan.dwg", nested);
   const int32_t xref = manager->createEntry(m_xref, path("plan.dwg"));
 
-  EXPECT_FALSE(manager->readXrefGuids());
-  EXPECT_EQ(manager->updateEntry(xref), eOk);
-  EXPECT_EQ(manager->m_nReads, 0); // a plain update opens no drawing
-
-  manager->setReadXrefGuids(true);
+  // An update reads the drawing; new GUIDs are stored.
   EXPECT_EQ(manager->updateEntry(xref), eOk);
   EXPECT_EQ(manager->m_nReads, 1);
   VySmartPtr<VyFileDependencyInfo> entry = entryAt(manager.get(), xref, true);
   EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID());
-  EXPECT_EQ(entry->lastError, eOk);
+  EXPECT_TRUE(entry->fingerprintGuid == nested->getFINGERPRINTGUID());
+  EXPECT_FALSE(entry->isModified);
 
+  // The same GUIDs over an unchanged file: no change on a get.
+  EXPECT_FALSE(entryAt(manager.get(), xref, false)->isModified);
+  // Other GUIDs mark the entry modified.
+  entry->versionGuid = VyString(u"{00000000-0000-0000-0000-000000000000}");
+  EXPECT_TRUE(entryAt(manager.get(), xref, false)->isModified);
+  EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID());
+
+  // A reader's error leaves the entry as last read.
   manager->m_bFail = true;
   EXPECT_EQ(manager->updateEntry(xref), eOk);
-  EXPECT_EQ(entry->lastError, 169);
-  EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID()); // kept as last read
+  EXPECT_EQ(entry->lastError, eDwgFileNeedsRecovery);
+  EXPECT_TRUE(entry->versionGuid == nested->getVERSIONGUID());
+  EXPECT_FALSE(entry->isModified);
+}
+
+TEST_F(DbFileDependencyListTest, OnlyDrawingsThatKeepGuidsAreReadForAGuidCheck) {
+  struct Case {
+    const char* head;
+    bool read;
+  };
+  const Case cases[] = {
+      {"AC1012", false}, // release 13 keeps no GUIDs
+      {"AC1009", false},
+      {"AC1014", true},
+      {"AC1018", true},
+      {"AC1032", true},
+      {"AC1099", false}, // no known release
+      {"  0\nSECTION", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    VySmartPtr<FileDepTestWalkManager> manager(new VyRxObjectImpl<FileDepTestWalkManager>(),
+                                               kVyRxObjAttach);
+    manager->attachDatabase(m_db.get());
+    write("head.dwg", c.head);
+    const int32_t xref = manager->createEntry(m_xref, path("head.dwg"));
+    EXPECT_EQ(manager->updateEntry(xref), eOk);
+    EXPECT_EQ(manager->m_nReads, c.read ? 1 : 0);
+  }
+  // Another feature's file is never read as a drawing.
+  VySmartPtr<FileDepTestWalkManager> manager(new VyRxObjectImpl<FileDepTestWalkManager>(),
+                                             kVyRxObjAttach);
+  manager->attachDatabase(m_db.get());
+  write("head.dwg", "AC1032");
+  EXPECT_EQ(manager->updateEntry(manager->createEntry(m_image, path("head.dwg"))), eOk);
+  EXPECT_EQ(manager->m_nReads, 0);
 }

@@ -433,14 +433,41 @@ TEST_F(DwgIoReadEntryEvents, HostMeterShowsTheHeaderRoundTrip) {
   EXPECT_FALSE(meter->isRunning());
 }
 
+// The file dependency list of a database whose referenced drawings sit in a folder of their own.
+class DwgIoFileDependencies : public DwgIoReadEntry {
+protected:
+  void SetUp() override {
+    DwgIoReadEntry::SetUp();
+    m_ownInfoClass = !VyFileDependencyInfo::desc();
+    if (m_ownInfoClass)
+      VyFileDependencyInfo::rxInit();
+    m_root = std::filesystem::temp_directory_path() /
+             ("plotmeld-dbio-filedep-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root);
+    m_db = newDatabase();
+    m_manager = m_db->fileDependencyManager();
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    if (m_ownInfoClass)
+      VyFileDependencyInfo::rxUninit();
+    std::filesystem::remove_all(m_root);
+    DwgIoReadEntry::TearDown();
+  }
+  VyString write(const char* name, const std::string& bytes) const {
+    std::ofstream(m_root / name, std::ios::binary) << bytes;
+    return VyString::fromUtf8((m_root / name).string().c_str());
+  }
+
+  std::filesystem::path m_root;
+  VyFileDependencyManager* m_manager = nullptr;
+  bool m_ownInfoClass = false;
+};
+
 // A database's file dependency manager reads a referenced drawing through the read entry: the
 // check of an external reference takes that drawing's GUIDs.
-TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("plotmeld-dbio-xref-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-  fs::remove_all(root);
-  fs::create_directories(root);
+TEST_F(DwgIoFileDependencies, ChecksReadReferencedDrawingsThroughTheReadEntry) {
   const std::string text = dxfLoaderText({{0, "SECTION"},
                                           {2, "HEADER"},
                                           {9, "$ACADVER"},
@@ -452,33 +479,78 @@ TEST_F(DwgIoReadEntry, FileDependenciesReadReferencedDrawingsThroughTheReadEntry
                                           {2, "ENTITIES"},
                                           {0, "ENDSEC"},
                                           {0, "EOF"}});
-  std::ofstream(root / "site.dxf", std::ios::binary) << text;
-  const VyString sitePath = VyString::fromUtf8((root / "site.dxf").string().c_str());
-  const VyString folderPath = VyString::fromUtf8(root.string().c_str());
-
-  const bool ownInfoClass = !VyFileDependencyInfo::desc();
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxInit();
-  m_db = newDatabase();
-  VyFileDependencyManager* manager = m_db->fileDependencyManager();
-  manager->setReadXrefGuids(true);
+  const VyString sitePath = write("site.dxf", text);
+  const VyString folderPath = VyString::fromUtf8(m_root.string().c_str());
+  VyFileDependencyManager* manager = m_manager;
   const int32_t site = manager->createEntry(VyString(u"Acad:XRef"), sitePath);
   const int32_t folder = manager->createEntry(VyString(u"Acad:XRef"), folderPath);
   EXPECT_EQ(manager->updateEntry(site), eOk);
-  manager->updateEntry(folder);
+  // A folder is never taken for a drawing: its entry is not found and goes.
+  EXPECT_EQ(manager->updateEntry(folder), eKeyNotFound);
 
   VySmartPtr<VyFileDependencyInfo> entry;
   ASSERT_EQ(manager->getEntry(site, entry, true), eOk);
   EXPECT_EQ(entry->fingerprintGuid.toUtf8(), "{11111111-2222-3333-4444-555555555555}");
   EXPECT_EQ(entry->lastError, eOk);
-  // A folder is never read as a drawing.
-  ASSERT_EQ(manager->getEntry(folder, entry, true), eOk);
-  EXPECT_TRUE(entry->fingerprintGuid.isEmpty());
-  entry = nullptr;
-  m_db = nullptr;
-  if (ownInfoClass)
-    VyFileDependencyInfo::rxUninit();
-  fs::remove_all(root);
+  EXPECT_EQ(manager->getEntry(folder, entry, true), eInvalidIndex);
+}
+
+// A walk down the reference tree reads the referenced drawing through the read entry: the files
+// that drawing's objects registered as it was read follow the reference, as copies.
+TEST_F(DwgIoFileDependencies, WalkReadsReferencedDrawingsThroughTheReadEntry) {
+  const VyString fontPath = write("notes.shx", "font");
+  const std::string font = fontPath.toUtf8();
+  const std::string text = dxfLoaderText({{0, "SECTION"},
+                                          {2, "HEADER"},
+                                          {9, "$ACADVER"},
+                                          {1, "AC1018"},
+                                          {0, "ENDSEC"},
+                                          {0, "SECTION"},
+                                          {2, "TABLES"},
+                                          {0, "TABLE"},
+                                          {2, "STYLE"},
+                                          {5, "3"},
+                                          {330, "0"},
+                                          {100, "AcDbSymbolTable"},
+                                          {70, "1"},
+                                          {0, "STYLE"},
+                                          {5, "12"},
+                                          {330, "3"},
+                                          {100, "AcDbSymbolTableRecord"},
+                                          {100, "AcDbTextStyleTableRecord"},
+                                          {2, "Notes"},
+                                          {70, "0"},
+                                          {40, "0.0"},
+                                          {41, "1.0"},
+                                          {50, "0.0"},
+                                          {71, "0"},
+                                          {42, "2.5"},
+                                          {3, font.c_str()},
+                                          {4, ""},
+                                          {0, "ENDTAB"},
+                                          {0, "ENDSEC"},
+                                          {0, "EOF"}});
+  const VyString sitePath = write("site.dxf", text);
+  VyFileDependencyManager* manager = m_manager;
+  const int32_t site = manager->createEntry(VyString(u"Acad:XRef"), sitePath);
+
+  std::vector<int32_t> walked;
+  manager->iteratorInitialize(VyString(), false, false, true);
+  for (int32_t index = manager->iteratorNext(); index != 0 && walked.size() < 16;
+       index = manager->iteratorNext())
+    walked.push_back(index);
+  ASSERT_EQ(walked.size(), 2u);
+  EXPECT_EQ(walked[0], site);
+  EXPECT_GT(walked[1], VyFileDependencyManager::kNestedIndexBase);
+  VySmartPtr<VyFileDependencyInfo> entry;
+  ASSERT_EQ(manager->getEntry(walked[1], entry, true), eOk);
+  EXPECT_EQ(entry->feature.toUtf8(), "Acad:Text");
+  EXPECT_TRUE(entry->fullFileName == fontPath);
+  // A second walk reads nothing again and reports the copy as before.
+  manager->iteratorInitialize(VyString(), false, false, true);
+  EXPECT_EQ(manager->iteratorNext(), site);
+  EXPECT_EQ(manager->iteratorNext(), walked[1]);
+  EXPECT_EQ(manager->iteratorNext(), 0);
 }
 
 } // namespace
