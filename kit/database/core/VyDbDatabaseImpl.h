@@ -118,7 +118,8 @@ public:
   // TDUCREATE and TDUUPDATE in local time.
   VyDbDate localCreationDate() const;
   VyDbDate localUpdateDate() const;
-  // Counting of annotative objects; the last removal also sets ANNOTATIVEDWG to 0 directly.
+  // Counting of annotative objects; the first one sets ANNOTATIVEDWG to 1 and the last removal
+  // sets it to 0, both directly.
   void annotativeObjectAdded();
   void annotativeObjectRemoved();
   // (end of sysvars)

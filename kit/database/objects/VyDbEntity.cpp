@@ -2,9 +2,11 @@
 #include "kit/database/filers/VyDbDwgRelease.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbDictionaryWithDefault.h"
@@ -40,6 +42,15 @@ VyDbObjectContextDataManager* VyDbEntityImpl::createContextDataManager() {
   if (!m_pContextData)
     m_pContextData = new VyDbObjectContextDataManager();
   return m_pContextData;
+}
+
+bool VyDbEntityImpl::isAnnotative(const VyDbObject* object) const {
+  if (!m_pContextData)
+    return false;
+  bool holdsData = false;
+  for (uint32_t i = 0; i < m_pContextData->subManagerCount() && !holdsData; ++i)
+    holdsData = m_pContextData->subManagerAt(i)->count() != 0;
+  return holdsData && isAnnotativeByXData(object);
 }
 
 void VyDbEntityImpl::dropContextDataManager() {
@@ -484,6 +495,57 @@ VyResult VyDbEntity::subOpen(VyDbOpenMode mode) {
         return eOnLockedLayer;
   }
   return VyDbObject::subOpen(mode);
+}
+
+VyResult VyDbEntity::subErase(bool erasing) {
+  VyDbEntityImpl* impl = entityImpl();
+  if (impl->m_pDatabase && impl->isAnnotative(this)) {
+    VyDbDatabaseImpl* dbImpl = impl->m_pDatabase->dbImpl();
+    if (erasing)
+      dbImpl->annotativeObjectRemoved();
+    else
+      dbImpl->annotativeObjectAdded();
+  }
+  return VyDbObject::subErase(erasing);
+}
+
+namespace {
+
+void dbEntityResolvePending(VyDbEntityImpl* impl) {
+  VyEntityContainer* subents = impl->entityContainer();
+  if (subents && subents->hasPendingLinks())
+    subents->resolveLinks();
+}
+
+} // namespace
+
+void VyDbEntity::subHandOverTo(VyDbObject* newObject) {
+  VyDbEntityImpl* impl = entityImpl();
+  if (VyDbEntity* other = VyDbEntity::cast(newObject)) {
+    VyDbEntityImpl* otherImpl = other->entityImpl();
+    if (otherImpl != impl) {
+      otherImpl->dropLinks();
+      otherImpl->m_pLinks = impl->m_pLinks;
+      impl->m_pLinks = nullptr;
+    }
+  }
+  dbEntityResolvePending(impl);
+  if (gsNode())
+    highlight(nullptr, false);
+  VyDbObject::subHandOverTo(newObject);
+}
+
+void VyDbEntity::subSwapIdWith(const VyDbObjectId& otherId, bool exchangeXData,
+                               bool exchangeExtensionDictionary) {
+  VySmartPtr<VyDbObject> object = otherId.openOrThrow(kVyDbForWrite, true);
+  VyDbEntityImpl* impl = entityImpl();
+  if (VyDbEntity* other = VyDbEntity::cast(object.get())) {
+    VyDbEntityImpl* otherImpl = other->entityImpl();
+    std::swap(impl->m_pLinks, otherImpl->m_pLinks);
+    dbEntityResolvePending(impl);
+    dbEntityResolvePending(otherImpl);
+  }
+  VyDbObject::subSwapIdWith(otherId, exchangeXData, exchangeExtensionDictionary);
 }
 
 VyDbObjectId VyDbEntity::blockId() const {

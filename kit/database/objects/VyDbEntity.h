@@ -13,6 +13,8 @@
 #include "kit/runtime/VyString.h"
 
 class VyDbEntityImpl;
+class VyDbAuditInfo;
+class VyCmColor;
 class VyDbDatabase;
 class VyGiCommonDraw;
 class VyDbDwgFiler;
@@ -68,6 +70,18 @@ VyString vyDbPlotStyleNameFor(VyDbDatabase* database, const VyDbObjectId& id, in
 // normalized, and a vector too short to have a direction (or one that is no finite vector) gives
 // (0, 0, 1). repaired, when given, tells whether the vector had to change.
 VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired = nullptr);
+// The same, reporting a vector that had to change when the object id has a database: with audit
+// information as one error found (and fixed, when fixing) under the object's handle text,
+// "Normal direction (x y z)", "Invalid" and "Set to (0 0 1)" or "Normalized"; without it as a
+// host warning of the handle text, ":\n" and the same "Normal direction" text.
+VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, VyDbAuditInfo* audit,
+                             const VyDbObjectId& objectId);
+// The audit of a colour index: 0 (ByBlock) to 256 (ByLayer) are valid. Another index is reported
+// for the object as one error and, when the audit fixes errors, counted as fixed and answered as
+// 256; otherwise the index comes back as given. Without audit information nothing is checked.
+int16_t vyDbAuditColorIndex(int16_t index, VyDbAuditInfo* audit, const VyDbObject* object);
+// The same for a colour; only a colour given by index is checked.
+void vyDbAuditColor(VyCmColor& color, VyDbAuditInfo* audit, const VyDbObject* object);
 // The drawing database of a draw's context, or null without a context or database; a context
 // whose database is not a drawing database is refused with the not-that-kind-of-class error.
 VyDbDatabase* vyDbDatabaseOfDraw(const VyGiCommonDraw* draw);
@@ -307,6 +321,14 @@ protected:
   uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override;
   // A write or notify open is refused (95) on a locked layer when the host honours locks.
   VyResult subOpen(VyDbOpenMode mode) override;
+  // An annotative entity leaves the database's count of annotative objects when erased and
+  // comes back into it when un-erased.
+  VyResult subErase(bool erasing) override;
+  // The list links go with the identity: the new object takes them over, and an exchange of ids
+  // exchanges them. Sub-entity chains still pending are resolved first, while they can be.
+  void subHandOverTo(VyDbObject* newObject) override;
+  void subSwapIdWith(const VyDbObjectId& otherId, bool exchangeXData,
+                     bool exchangeExtensionDictionary) override;
   bool worldDrawHook(VyGiWorldDraw* worldDraw) const override;
 
   // The bodies of the overrulable operations, run when no overrule applies.

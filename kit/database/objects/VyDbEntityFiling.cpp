@@ -11,13 +11,16 @@
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/filers/VyDbDxfFiler.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/database/services/VyDbFilerController.h"
 #include "kit/database/styles/VyDbLineWeight.h"
+#include "kit/database/styles/VyDbMaterial.h"
 #include "kit/database/tables/VyDbLayerTableRecord.h"
+#include "kit/database/tables/VyDbLinetypeTableRecord.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyError.h"
@@ -107,6 +110,21 @@ VyString dbEntFilingHandleText(const VyDbObjectId& id) {
 bool dbEntFilingOpens(const VyDbObjectId& id) {
   VySmartPtr<VyDbObject> out;
   return id.openObjectCore(out, kVyDbForRead) == eOk;
+}
+
+// Whether the id opens as an object of that class.
+template <class T> bool dbEntFilingOpensAs(const VyDbObjectId& id) {
+  VySmartPtr<VyDbObject> out;
+  return id.openObjectCore(out, kVyDbForRead) == eOk && T::cast(out.get()) != nullptr;
+}
+
+// Whether the dictionary opens and holds the id.
+bool dbEntFilingInDictionary(const VyDbObjectId& dictionaryId, const VyDbObjectId& id) {
+  VySmartPtr<VyDbObject> out;
+  if (dictionaryId.openObjectCore(out, kVyDbForRead) != eOk)
+    return false;
+  const VyDbDictionary* dictionary = VyDbDictionary::cast(out.get());
+  return dictionary && dictionary->has(id);
 }
 
 // The linetype as its two-bit code: 0 ByLayer, 1 ByBlock, 2 Continuous, 3 another record.
@@ -937,7 +955,11 @@ void VyDbEntityImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
       ++found;
   };
 
-  if (impl->effectivePlotStyleType() == 3 && !dbEntFilingOpens(impl->m_plotStyleId)) {
+  VyDbDatabase* db = impl->m_pDatabase;
+  VyDbEntity* entity = VyDbEntity::cast(object);
+  if (impl->effectivePlotStyleType() == 3 &&
+      (!dbEntFilingOpens(impl->m_plotStyleId) ||
+       (db && !dbEntFilingInDictionary(db->plotStyleNameDictionaryId(), impl->m_plotStyleId)))) {
     problem(VyString().format(u"PlotStyleName Id %ls",
                               dbEntFilingHandleText(impl->m_plotStyleId).c_str()),
             VyString(u"Invalid"), VyString(u"Set to ByLayer"), true);
@@ -949,14 +971,9 @@ void VyDbEntityImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
   }
   if (dbEntFilingMethod(impl->m_color) > kDbEntFilingMethodByColor) {
     const int16_t index = int16_t(impl->m_color & 0xFFFFu);
-    if (index < 0 || index > 256) {
-      problem(VyString().format(u"Color index %d", int(index)),
-              VyString(u"Not 1..255, ByBlock, or ByLayer"), VyString(u"Set to ByLayer"), true);
-      if (fix) {
-        VyCmEntityColor::setColorIndex(impl->m_color, VyCmEntityColor::kACIbyLayer);
-        problem(VyString(u"Color value"), VyString(), VyString(), false);
-      }
-    }
+    const int16_t kept = vyDbAuditColorIndex(index, audit, object);
+    if (kept != index)
+      VyCmEntityColor::setColorIndex(impl->m_color, kept);
   }
   // Zero is no valid scale either, and neither is a value that is no finite number.
   if (!(std::isfinite(impl->m_linetypeScale) && impl->m_linetypeScale > 0.0)) {
@@ -965,21 +982,30 @@ void VyDbEntityImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
     if (fix)
       impl->m_linetypeScale = 1.0;
   }
-  if (!impl->m_linetypeId.isNull() && !dbEntFilingOpens(impl->m_linetypeId)) {
+  if (!impl->m_linetypeId.isNull() &&
+      !dbEntFilingOpensAs<VyDbLinetypeTableRecord>(impl->m_linetypeId)) {
     problem(
         VyString().format(u"LineType Id %ls", dbEntFilingHandleText(impl->m_linetypeId).c_str()),
         VyString(u"Invalid"), VyString().format(u"Set to default LineType \"%ls\"", u"ByLayer"),
         true);
-    if (fix)
+    if (fix) {
       impl->setLinetypeRef(VyDbObjectId(), kVyDbLinetypeByLayer);
+      if (entity)
+        entity->setLinetype(VyDbObjectId(), true);
+    }
   }
-  if (!impl->m_layerId.isNull() && !dbEntFilingOpens(impl->m_layerId)) {
+  if (!impl->m_layerId.isNull() && !dbEntFilingOpensAs<VyDbLayerTableRecord>(impl->m_layerId)) {
     problem(VyString().format(u"Layer Id %ls", dbEntFilingHandleText(impl->m_layerId).c_str()),
             VyString(u"Invalid"), VyString().format(u"Set to default Layer \"%ls\"", u"0"), true);
-    if (fix)
+    if (fix) {
       impl->m_layerId.setNull();
+      if (entity)
+        entity->setLayer(VyDbObjectId(), true, true);
+    }
   }
-  if (!impl->m_materialId.isNull() && !dbEntFilingOpens(impl->m_materialId)) {
+  if (!impl->m_materialId.isNull() &&
+      (!dbEntFilingOpensAs<VyDbMaterial>(impl->m_materialId) ||
+       (db && !dbEntFilingInDictionary(db->materialDictionaryId(false), impl->m_materialId)))) {
     problem(
         VyString().format(u"Material Id %ls", dbEntFilingHandleText(impl->m_materialId).c_str()),
         VyString(u"Invalid"), VyString(u"Set to ByLayer"), true);
@@ -995,13 +1021,40 @@ void VyDbEntityImpl::auditObject(VyDbObject* object, VyDbAuditInfo* audit) {
 
 // ---- Helpers for the entity kinds ---------------------------------------------------------------
 
-VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired) {
-  if (repaired)
-    *repaired = false;
+int16_t vyDbAuditColorIndex(int16_t index, VyDbAuditInfo* audit, const VyDbObject* object) {
+  if (index >= 0 && index <= VyCmEntityColor::kACIbyLayer)
+    return index;
+  if (!audit)
+    return index;
+  audit->printError(object, VyString().format(u"Color index %d", int(index)),
+                    VyString(u"Not 1..255, ByBlock, or ByLayer"), VyString(u"Set to ByLayer"));
+  audit->countErrorsFound();
+  if (!audit->fixErrors())
+    return index;
+  audit->countErrorsFixed();
+  // The second line carries no texts of its own: it only marks the value as changed.
+  audit->printError(object, VyString(u"Color value"), VyString(), VyString());
+  return VyCmEntityColor::kACIbyLayer;
+}
+
+void vyDbAuditColor(VyCmColor& color, VyDbAuditInfo* audit, const VyDbObject* object) {
+  if (!color.isByACI())
+    return;
+  const int16_t index = color.colorIndex();
+  const int16_t kept = vyDbAuditColorIndex(index, audit, object);
+  if (kept != index)
+    color.setColorIndex(kept);
+}
+
+namespace {
+
+enum class DbEntNormalFix { kNone, kNormalized, kSetUp };
+
+VyGeVector3d dbEntCheckNormal(const VyGeVector3d& normal, DbEntNormalFix& fix) {
+  fix = DbEntNormalFix::kNone;
   const VyGeVector3d up(0.0, 0.0, 1.0);
   if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) {
-    if (repaired)
-      *repaired = true;
+    fix = DbEntNormalFix::kSetUp;
     return up;
   }
   // Large components are scaled down first so that the squared length cannot overflow.
@@ -1018,12 +1071,47 @@ VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired) {
   }
   if (std::fabs(scale - 1.0) <= 1e-8 && std::fabs(v.lengthSqrd() - 1.0) <= 2e-8)
     return normal;
-  if (repaired)
-    *repaired = true;
   const double length = v.length();
-  if (length < 2e-8)
+  if (length < 2e-8) {
+    fix = DbEntNormalFix::kSetUp;
     return up;
+  }
+  fix = DbEntNormalFix::kNormalized;
   return VyGeVector3d(v.x / length, v.y / length, v.z / length);
+}
+
+} // namespace
+
+VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, bool* repaired) {
+  DbEntNormalFix fix;
+  const VyGeVector3d checked = dbEntCheckNormal(normal, fix);
+  if (repaired)
+    *repaired = fix != DbEntNormalFix::kNone;
+  return checked;
+}
+
+VyGeVector3d vyDbCheckNormal(const VyGeVector3d& normal, VyDbAuditInfo* audit,
+                             const VyDbObjectId& objectId) {
+  DbEntNormalFix fix;
+  const VyGeVector3d checked = dbEntCheckNormal(normal, fix);
+  VyDbDatabase* db = objectId.database();
+  if (fix == DbEntNormalFix::kNone || !db)
+    return checked;
+  const VyString value =
+      VyString().format(u"Normal direction (%g %g %g)", normal.x, normal.y, normal.z);
+  if (audit) {
+    audit->printError(dbEntFilingHandleText(objectId), value, VyString(u"Invalid"),
+                      VyString(fix == DbEntNormalFix::kSetUp ? u"Set to (0 0 1)" : u"Normalized"));
+    audit->countErrorsFound(1);
+    if (audit->fixErrors())
+      audit->countErrorsFixed(1);
+  } else {
+    VyString text = dbEntFilingHandleText(objectId);
+    text += u":\n";
+    text += value;
+    db->getHostServices()->warning(text);
+  }
+  return checked;
 }
 
 VyDbObjectId vyDbPrevLinkOf(const VyDbEntity* entity) {

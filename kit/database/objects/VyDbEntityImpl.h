@@ -144,6 +144,8 @@ public:
 
   // The annotation-scale context data of the entity; the record owns at most one manager.
   VyDbObjectContextDataManager* contextDataManager() const override { return m_pContextData; }
+  // True when the manager holds context data and the object carries the annotative marker.
+  bool isAnnotative(const VyDbObject* object) const;
   // The manager, created empty when there is none yet.
   VyDbObjectContextDataManager* createContextDataManager();
   // Deletes the manager, when there is one.

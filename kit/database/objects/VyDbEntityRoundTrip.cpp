@@ -1,6 +1,8 @@
 // Newer entity properties carried through files of older releases as extended data of the
 // application "ACAD", and taken back after loading such a file.
 #include "kit/database/core/VyDbDatabase.h"
+#include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
@@ -106,9 +108,25 @@ void VyDbEntity::prepareForOlderSave(int32_t saveKind, int32_t version, bool rou
 
 void VyDbEntityImpl::restoreAfterOlderLoad(VyDbObject* object, int32_t saveType, int32_t version) {
   VyDbObjectImpl::restoreAfterOlderLoad(object, saveType, version);
-  if (VyDbEntity* e = VyDbEntity::cast(object))
-    e->restoreRoundTripXData();
+  VyDbEntity* e = VyDbEntity::cast(object);
+  if (!e)
+    return;
+  e->restoreRoundTripXData();
+  if (m_pDatabase && isAnnotative(object))
+    m_pDatabase->dbImpl()->annotativeObjectAdded();
 }
+
+namespace {
+
+// Whether the items hold a 1000 item with that text.
+bool dbEntRtHasMarker(VyXDataIterator* it, const char16_t* marker) {
+  for (it->start(); !it->atEnd(); it->next())
+    if (it->restype() == 1000 && it->getString().compare(marker) == 0)
+      return true;
+  return false;
+}
+
+} // namespace
 
 int32_t VyDbEntity::restoreRoundTripXData() {
   VyDbEntityImpl* impl = writableImpl();
@@ -119,6 +137,13 @@ int32_t VyDbEntity::restoreRoundTripXData() {
     VyDbDatabase* db = database();
     bool consumed = false;
     auto idOf = [db](VyDbHandle h) { return db ? db->idForHandle(h) : VyDbObjectId(); };
+    auto warn = [&](int32_t code) {
+      ++malformed;
+      if (db)
+        db->getHostServices()->warning(code, objectId());
+    };
+    // Bounds blocks of a hatch stay with the hatch, which reads them itself.
+    const bool boundsWanted = !dbEntRtHasMarker(it.get(), u"HATCH");
     // One pass: each item is looked at once, and a consumed block is removed in place, so the
     // walk always moves on.
     it->start();
@@ -132,29 +157,51 @@ int32_t VyDbEntity::restoreRoundTripXData() {
       it->next();
       auto nextIs = [&](int32_t code) { return !it->atEnd() && it->restype() == code; };
       bool done = false;
+      int32_t failure = eInvalidResBuf;
       if (marker.compare(u"RTLwPs") == 0) {
         if (nextIs(1070)) {
           const int32_t index = it->getInt16() - 128;
+          // An index outside the lineweight table would turn into a lineweight nobody can draw.
           if (index >= 0 && index <= 31) {
             impl->m_lineweightIndex = uint8_t(index);
             it->next();
             done = true;
           }
         }
+      } else if (marker.compare(u"ASC_BOUNDS") == 0) {
+        if (!boundsWanted)
+          continue;
+        if (!it->atEnd())
+          it->next(); // the item after the marker carries no reference
+        for (; !it->atEnd(); it->next()) {
+          if (it->restype() == 1002 && it->getString().compare(u"}") == 0) {
+            it->next();
+            break;
+          }
+          if (it->restype() == 1005) {
+            const VyDbObjectId id = idOf(it->getHandle());
+            if (!id.isNull())
+              addPersistentReactor(id);
+          }
+        }
+        done = true;
       } else if (marker.compare(u"RTTcAl") == 0) {
-        if (nextIs(1070)) {
+        try {
+          if (!nextIs(1070))
+            throw VyError(eInvalidResBuf);
           const uint16_t u = uint16_t(it->getInt16());
           it->next();
-          if (nextIs(1071)) {
-            const uint32_t word = uint32_t(it->getInt32());
-            it->next();
-            if (nextIs(1000))
-              it->next(); // named colours need the colour dictionary: the word is kept
-            if (int32_t(VyCmEntityColor::colorIndex(impl->m_color)) == int32_t(u & 0xFFu) &&
-                (word >> 24) == VyCmEntityColor::kByColor)
-              impl->m_color = word;
-            done = true;
-          }
+          if (!nextIs(1071))
+            throw VyError(eInvalidResBuf);
+          const uint32_t word = uint32_t(it->getInt32());
+          it->next();
+          if (nextIs(1000))
+            it->next(); // a colour name needs a colour entry, which this kit does not build yet
+          if (int32_t(VyCmEntityColor::colorIndex(impl->m_color)) == int32_t(u & 0xFFu))
+            impl->m_color = word;
+          done = true;
+        } catch (const VyError& err) {
+          failure = int32_t(err.code());
         }
       } else if (marker.compare(u"RTMaterial") == 0) {
         if (nextIs(1005)) {
@@ -188,7 +235,7 @@ int32_t VyDbEntity::restoreRoundTripXData() {
         it->removeBytes(start, it->position());
         consumed = true;
       } else {
-        ++malformed;
+        warn(failure);
         it->setPosition(start);
         it->next();
       }

@@ -15,6 +15,8 @@
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbEntity.h"
 #include "kit/database/objects/VyDbEntityImpl.h"
+#include "kit/database/objects/VyDbFixedTypeClassMap.h"
+#include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/runtime/VyCmEntityColor.h"
@@ -71,9 +73,16 @@ VyString entContHandleText(const VyDbObjectId& id) {
   return id.isNull() ? VyString(u"0") : id.handle().ascii();
 }
 
-// The entity's whole DXF record: its record name, then its fields and extended data.
+// The entity's whole DXF record: its record name, then its fields and extended data. A file of
+// release 12 or older only knows the entity kinds that have a type of their own there; any
+// other entity is left out whole, record name included.
 void entContDxfOutRecord(const VyDbEntity* entity, VyDbDxfFiler* filer) {
   const VyRxClass* cls = entity->runtimeClass();
+  if (vyDwgAtMost(filer->dwgVersion(nullptr), VyDwgRelease::kR12)) {
+    const int32_t type = vyDbFixedTypeClassMap()->fixedTypeOf(cls);
+    if (type < VyDbFixedType::kText || type > VyDbFixedType::kRegion)
+      return;
+  }
   filer->writeString(0, cls ? cls->dxfName() : VyString());
   entity->dxfOut(filer);
 }

@@ -413,7 +413,10 @@ int32_t VyDbDatabase::undoMarkCount() const {
 uint32_t VyDbDatabase::annotativeObjectCount() const { return dbImpl()->m_nAnnotativeObjects; }
 
 // ---- Annotative objects ----
-void VyDbDatabaseImpl::annotativeObjectAdded() { ++m_nAnnotativeObjects; }
+void VyDbDatabaseImpl::annotativeObjectAdded() {
+  if (m_nAnnotativeObjects++ == 0)
+    m_hvANNOTATIVEDWG = 1;
+}
 
 void VyDbDatabaseImpl::annotativeObjectRemoved() {
   if (m_nAnnotativeObjects == 0)

@@ -885,6 +885,26 @@ TEST_F(DbEntityContainerTest, SequenceEndTravelsAfterTheList) {
   EXPECT_TRUE(other.items.empty());
 }
 
+// A file of release 12 gets only the entity kinds it has types for: the plain entity is left
+// out whole, the sequence end stays.
+TEST_F(DbEntityContainerTest, ReleaseTwelveDxfLeavesOutEntitiesWithoutATypeThere) {
+  VySmartPtr<VyDbEntity> owner = open(m_ownerId, kVyDbForWrite);
+  VyEntitySeqEndContainer c(owner.get());
+  c.appendEntity(DbEntTestEntity::make().get());
+  c.ensureSequenceEnd();
+  for (const int32_t version : {16, 19}) {
+    SCOPED_TRACE(version);
+    DbDxfRecorder dxf(version);
+    c.dxfOutEntitiesAndSequenceEnd(&dxf);
+    std::vector<VyString> records;
+    for (const DbDxfRecItem& item : dxf.items)
+      if (item.code == 0)
+        records.push_back(item.text);
+    ASSERT_EQ(records.size(), version == 16 ? 1u : 2u);
+    EXPECT_EQ(records.back().compare(VyString(u"SEQEND")), 0);
+  }
+}
+
 // ---- Property changes ---------------------------------------------------------------------------
 
 TEST_F(DbEntityContainerTest, PropertyChangesReachEveryEntityAndTheSequenceEnd) {

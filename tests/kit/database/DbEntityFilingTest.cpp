@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "kit/database/core/VyDbDatabaseLoading.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
 #include "kit/database/objects/VyDbXDataItems.h"
+#include "kit/database/scales/VyDbObjectContextData.h"
+#include "kit/database/styles/VyCmColor.h"
 #include "kit/database/scales/VyDbObjectContextDataManager.h"
 #include "kit/geometry/core/VyGeVector3d.h"
 #include "kit/runtime/VyResult.h"
@@ -524,6 +528,141 @@ TEST_F(DbEntityFilingTest, AuditRepairsColorAndDanglingIds) {
   EXPECT_TRUE(again.messages().isEmpty());
 }
 
+// Ids that open, but not as the kind of object the property needs, are repaired like dangling
+// ones; a plot style or material must also be an entry of its dictionary.
+TEST_F(DbEntityFilingTest, AuditRepairsIdsOfTheWrongKind) {
+  auto db = newDatabase();
+  auto other = DbObjTestObject::make();
+  const VyDbObjectId otherId = db->registerObject(other.get());
+  struct Case {
+    const char* name;
+    std::function<void(VyDbEntityImpl*)> spoil;
+    const char16_t* valuePrefix;
+  };
+  const Case cases[] = {
+      {"layer", [&](VyDbEntityImpl* r) { r->m_layerId = otherId; }, u"Layer Id "},
+      {"linetype", [&](VyDbEntityImpl* r) { r->setLinetypeRef(otherId, kVyDbLinetypeById); },
+       u"LineType Id "},
+      {"material",
+       [&](VyDbEntityImpl* r) {
+         r->m_materialId = otherId;
+         r->setMaterialKind(kVyDbMaterialById);
+       },
+       u"Material Id "},
+      {"plot style",
+       [&](VyDbEntityImpl* r) {
+         r->m_plotStyleType = 3;
+         r->m_plotStyleId = otherId;
+       },
+       u"PlotStyleName Id "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = DbEntTestEntity::make();
+    db->registerObject(e.get());
+    c.spoil(e->rec());
+    VyDbAuditInfo r(true);
+    e->audit(&r);
+    EXPECT_EQ(r.numErrors(), 1);
+    EXPECT_EQ(r.numFixes(), 1);
+    ASSERT_EQ(r.messages().length(), 1u);
+    EXPECT_EQ(r.messages()[0].value.find(c.valuePrefix), 0);
+    EXPECT_TRUE(e->rec()->m_layerId.isNull());
+    EXPECT_TRUE(e->rec()->m_linetypeId.isNull());
+    EXPECT_TRUE(e->rec()->m_materialId.isNull());
+    EXPECT_EQ(e->plotStyleType(), 0);
+  }
+}
+
+TEST_F(DbEntityFilingTest, AuditOfAColourIndexAlone) {
+  struct Case {
+    int16_t index;
+    bool fix;
+    int16_t kept;
+    int32_t errors, fixes, lines;
+  };
+  const Case cases[] = {
+      {0, true, 0, 0, 0, 0},     {7, true, 7, 0, 0, 0},       {256, true, 256, 0, 0, 0},
+      {257, false, 257, 1, 0, 1}, {257, true, 256, 1, 1, 2},   {-1, true, 256, 1, 1, 2},
+      {-1, false, -1, 1, 0, 1},
+  };
+  auto e = DbEntTestEntity::make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << (c.fix ? " fixing" : " checking"));
+    VyDbAuditInfo r(c.fix);
+    EXPECT_EQ(vyDbAuditColorIndex(c.index, &r, e.get()), c.kept);
+    EXPECT_EQ(r.numErrors(), c.errors);
+    EXPECT_EQ(r.numFixes(), c.fixes);
+    ASSERT_EQ(int32_t(r.messages().length()), c.lines);
+    if (c.lines > 0) {
+      EXPECT_EQ(r.messages()[0].value.compare(VyString().format(u"Color index %d", int(c.index))),
+                0);
+      EXPECT_EQ(r.messages()[0].validation.compare(u"Not 1..255, ByBlock, or ByLayer"), 0);
+      EXPECT_EQ(r.messages()[0].defaultValue.compare(u"Set to ByLayer"), 0);
+    }
+  }
+  // A colour is checked only when it is given by index.
+  VyDbAuditInfo r(true);
+  VyCmColor trueColor;
+  trueColor.setRGB(1, 2, 3);
+  vyDbAuditColor(trueColor, &r, e.get());
+  EXPECT_EQ(r.numErrors(), 0);
+  EXPECT_TRUE(trueColor.isByColor());
+}
+
+// A normal that had to change is reported through the audit, or to the host without one; a
+// unit normal, or an object outside a database, passes silently.
+TEST_F(DbEntityFilingTest, CheckedNormalsAreReported) {
+  auto db = newDatabase();
+  auto o = DbObjTestObject::make();
+  const VyDbObjectId id = db->registerObject(o.get());
+  struct Case {
+    VyGeVector3d normal;
+    VyGeVector3d expected;
+    const char16_t* value;  // null: silent
+    const char16_t* remedy;
+  };
+  const Case cases[] = {
+      {VyGeVector3d(0, 0, 1), VyGeVector3d(0, 0, 1), nullptr, nullptr},
+      {VyGeVector3d(0, 0, 2), VyGeVector3d(0, 0, 1), u"Normal direction (0 0 2)", u"Normalized"},
+      {VyGeVector3d(0, 3, 4), VyGeVector3d(0, 0.6, 0.8), u"Normal direction (0 3 4)",
+       u"Normalized"},
+      {VyGeVector3d(0, 0, 0), VyGeVector3d(0, 0, 1), u"Normal direction (0 0 0)",
+       u"Set to (0 0 1)"},
+  };
+  VyDbHostAppServices* host = db->getHostServices();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.normal.x << " " << c.normal.y << " " << c.normal.z);
+    for (const bool fixing : {false, true}) {
+      VyDbAuditInfo r(fixing);
+      const VyGeVector3d n = vyDbCheckNormal(c.normal, &r, id);
+      EXPECT_NEAR(n.x, c.expected.x, 1e-12);
+      EXPECT_NEAR(n.y, c.expected.y, 1e-12);
+      EXPECT_NEAR(n.z, c.expected.z, 1e-12);
+      EXPECT_EQ(r.numErrors(), c.value ? 1 : 0);
+      EXPECT_EQ(r.numFixes(), c.value && fixing ? 1 : 0);
+      ASSERT_EQ(r.messages().length(), c.value ? 1u : 0u);
+      if (c.value) {
+        EXPECT_EQ(r.messages()[0].value.compare(c.value), 0);
+        EXPECT_EQ(r.messages()[0].validation.compare(u"Invalid"), 0);
+        EXPECT_EQ(r.messages()[0].defaultValue.compare(c.remedy), 0);
+      }
+    }
+    host->clearWarnings();
+    vyDbCheckNormal(c.normal, nullptr, id);
+    ASSERT_EQ(host->warnings().length(), c.value ? 1u : 0u);
+    if (c.value) {
+      const VyString& w = host->warnings()[0];
+      EXPECT_EQ(w.find(u"("), 0);
+      EXPECT_GT(w.find(u"):\n"), 0);
+      EXPECT_GT(w.find(c.value), 0);
+    }
+    VyDbAuditInfo outside(true);
+    vyDbCheckNormal(c.normal, &outside, VyDbObjectId());
+    EXPECT_EQ(outside.numErrors(), 0);
+  }
+}
+
 // ---- Round trip through older releases ----
 
 TEST_F(DbEntityFilingTest, OlderSaveCarriesNewerPropertiesInAcadXData) {
@@ -599,6 +738,187 @@ TEST_F(DbEntityFilingTest, RestoreLeavesMalformedAndMismatchedBlocks) {
   ASSERT_TRUE(e->xDataGroup(VyString(u"ACAD"), left));
   VySmartPtr<VyXDataIterator> rest = VyXDataIterator::create(VyXDataLayout::kR21, left);
   EXPECT_EQ(rest->getString().compare(u"RTLwPs"), 0);
+}
+
+// Items of an "ACAD" group built one by one.
+class DbEntRtItems {
+public:
+  DbEntRtItems() : m_it(VyXDataIterator::create(VyXDataLayout::kR21)) {}
+  DbEntRtItems& text(int32_t code, const char16_t* value) {
+    m_it->setString(code, VyString(value));
+    return step();
+  }
+  DbEntRtItems& int16(int16_t value) {
+    m_it->setInt16(1070, value);
+    return step();
+  }
+  DbEntRtItems& int32(uint32_t value) {
+    m_it->setInt32(1071, int32_t(value));
+    return step();
+  }
+  DbEntRtItems& handle(const VyDbObjectId& id) {
+    m_it->setHandle(1005, id.handle());
+    return step();
+  }
+  const VyUInt8Array& items() const { return m_it->buffer(); }
+
+private:
+  DbEntRtItems& step() {
+    m_it->setPosition(m_it->buffer().length());
+    return *this;
+  }
+  VySmartPtr<VyXDataIterator> m_it;
+};
+
+// The colour word is taken back whenever the stored index still matches the entity's colour,
+// whatever the colour kind and flag bits.
+TEST_F(DbEntityFilingTest, RestoredTrueColourFollowsTheStoredIndex) {
+  struct Case {
+    const char* name;
+    uint16_t stored;
+    uint32_t word;
+    const char16_t* text; // null: no text item
+    int16_t entityIndex;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"plain", 0x9200 + 5, 0xC2010203u, u"$$NoName$$", 5, 0xC2010203u},
+      {"no text item", 0x9200 + 5, 0xC2010203u, nullptr, 5, 0xC2010203u},
+      {"bit 14 with empty text", 0xD200 + 5, 0xC2040506u, u"", 5, 0xC2040506u},
+      {"not a true colour word", 5, 0xC3000009u, nullptr, 5, 0xC3000009u},
+      {"index no longer matches", 0x9200 + 5, 0xC2010203u, nullptr, 7, 0xC3000007u},
+  };
+  auto db = newDatabase();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = DbEntTestEntity::make();
+    db->registerObject(e.get());
+    e->setColorIndex(c.entityIndex);
+    DbEntRtItems items;
+    items.text(1000, u"RTTcAl").int16(int16_t(c.stored)).int32(c.word);
+    if (c.text)
+      items.text(1000, c.text);
+    e->setXDataGroup(VyString(u"ACAD"), items.items());
+    EXPECT_EQ(e->restoreRoundTripXData(), 0);
+    EXPECT_EQ(e->entityColor().color(), c.expected);
+    EXPECT_FALSE(e->hasXData(VyString(u"ACAD")));
+  }
+}
+
+// A block in the wrong form stays and is reported to the host with "Invalid ResBuf" and the
+// entity; the blocks after it are still taken.
+TEST_F(DbEntityFilingTest, MalformedRoundTripBlocksWarnWithInvalidResBuf) {
+  auto db = newDatabase();
+  VyDbHostAppServices* host = db->getHostServices();
+  auto e = DbEntTestEntity::make();
+  const VyDbObjectId id = db->registerObject(e.get());
+  DbEntRtItems items;
+  items.text(1000, u"RTTcAl").int16(0x9200 + 5).text(1000, u"no colour word");
+  items.text(1000, u"RTMaterial").int16(3);
+  items.text(1000, u"RTShadowFlags").int16(2);
+  e->setXDataGroup(VyString(u"ACAD"), items.items());
+  host->clearWarnings();
+  EXPECT_EQ(e->restoreRoundTripXData(), 2);
+  EXPECT_FALSE(e->castShadows());
+  VyDbHostAppServices expected;
+  expected.warning(eInvalidResBuf, id);
+  ASSERT_EQ(host->warnings().length(), 2u);
+  EXPECT_EQ(host->warnings()[0].compare(expected.warnings()[0]), 0);
+  EXPECT_EQ(host->warnings()[1].compare(expected.warnings()[0]), 0);
+  VyUInt8Array left;
+  ASSERT_TRUE(e->xDataGroup(VyString(u"ACAD"), left));
+  EXPECT_EQ(VyXDataIterator::create(VyXDataLayout::kR21, left)->getString().compare(u"RTTcAl"),
+            0);
+}
+
+// The bounds block of an older file names the entity's reactors; a hatch keeps the block to read
+// it itself.
+TEST_F(DbEntityFilingTest, RestoredBoundsBlockBecomesPersistentReactors) {
+  auto db = newDatabase();
+  auto a = DbObjTestObject::make();
+  auto b = DbObjTestObject::make();
+  const VyDbObjectId aId = db->registerObject(a.get());
+  const VyDbObjectId bId = db->registerObject(b.get());
+  for (const bool hatch : {false, true}) {
+    SCOPED_TRACE(hatch ? "hatch" : "other entity");
+    auto e = DbEntTestEntity::make();
+    db->registerObject(e.get());
+    DbEntRtItems items;
+    if (hatch)
+      items.text(1000, u"HATCH");
+    items.text(1000, u"ASC_BOUNDS").int16(2).handle(aId).int16(9).handle(bId).text(1002, u"}");
+    items.text(1000, u"RTShadowFlags").int16(1);
+    e->setXDataGroup(VyString(u"ACAD"), items.items());
+    EXPECT_EQ(e->restoreRoundTripXData(), 0);
+    EXPECT_FALSE(e->receiveShadows());
+    EXPECT_EQ(e->hasPersistentReactor(aId), !hatch);
+    EXPECT_EQ(e->hasPersistentReactor(bId), !hatch);
+    VyUInt8Array left;
+    EXPECT_EQ(e->xDataGroup(VyString(u"ACAD"), left) && !left.isEmpty(), hatch);
+  }
+}
+
+// An annotative entity counts in its database while it is not erased.
+TEST_F(DbEntityFilingTest, AnnotativeEntityCountsWhileNotErased) {
+  auto db = newDatabase();
+  auto e = DbEntTestEntity::make();
+  db->registerObject(e.get());
+  auto* sub = new VyDbContextDataSubManager(VyString(u"ACDB_ANNOTATIONSCALES"));
+  ASSERT_EQ(e->rec()->createContextDataManager()->addSubManager(sub), eOk);
+  sub->appendEntry(VyDbObjectId(),
+                   VySmartPtr<VyDbAnnotScaleObjectContextData>(
+                       new VyDbAnnotScaleObjectContextData(), kVyRxObjAttach)
+                       .get());
+  // Context data alone do not make the entity annotative.
+  e->rec()->restoreAfterOlderLoad(e.get(), 0, 21);
+  EXPECT_EQ(db->annotativeObjectCount(), 0u);
+  e->setXDataGroup(VyString(u"AcadAnnotative"), DbEntRtItems()
+                                                    .text(1000, u"AnnotativeData")
+                                                    .text(1002, u"{")
+                                                    .int16(1)
+                                                    .int16(1)
+                                                    .text(1002, u"}")
+                                                    .items());
+  ASSERT_TRUE(e->rec()->isAnnotative(e.get()));
+  e->rec()->restoreAfterOlderLoad(e.get(), 0, 21);
+  EXPECT_EQ(db->annotativeObjectCount(), 1u);
+  EXPECT_EQ(db->getANNOTATIVEDWG(), 1);
+  // A change that was recorded keeps the erased entity, so it can come back.
+  e->rec()->m_flags |= VyDbObjectImpl::kModificationRecorded;
+  e->erase();
+  EXPECT_EQ(db->annotativeObjectCount(), 0u);
+  EXPECT_EQ(db->getANNOTATIVEDWG(), 0);
+  e->erase(false);
+  EXPECT_EQ(db->annotativeObjectCount(), 1u);
+}
+
+// The list links belong to the identity: the object that takes an entity's id takes its links,
+// and two entities that exchange ids exchange links.
+TEST_F(DbEntityFilingTest, ListLinksGoWithTheIdentity) {
+  auto db = newDatabase();
+  auto a = DbObjTestObject::make();
+  auto b = DbObjTestObject::make();
+  const VyDbObjectId aId = db->registerObject(a.get());
+  const VyDbObjectId bId = db->registerObject(b.get());
+  auto old = DbEntTestEntity::make();
+  const VyDbObjectId oldId = db->registerObject(old.get());
+  old->rec()->setLinks(aId, bId);
+  auto fresh = DbEntTestEntity::make();
+  fresh->rec()->setLinks(bId, bId);
+  old->transferIdentityTo(fresh.get(), false, false);
+  ASSERT_EQ(fresh->objectId(), oldId);
+  EXPECT_EQ(vyDbPrevLinkOf(fresh.get()), aId);
+  EXPECT_EQ(vyDbNextLinkOf(fresh.get()), bId);
+  EXPECT_TRUE(old->rec()->hasNoLinks());
+
+  auto other = DbEntTestEntity::make();
+  const VyDbObjectId otherId = db->registerObject(other.get());
+  other->rec()->setLinks(bId, aId);
+  fresh->exchangeIdWith(otherId, false, false);
+  EXPECT_EQ(vyDbPrevLinkOf(fresh.get()), bId);
+  EXPECT_EQ(vyDbNextLinkOf(fresh.get()), aId);
+  EXPECT_EQ(vyDbPrevLinkOf(other.get()), aId);
+  EXPECT_EQ(vyDbNextLinkOf(other.get()), bId);
 }
 
 // Entity modes 1 0 and 0 1 imply the owner: no owner field follows.
