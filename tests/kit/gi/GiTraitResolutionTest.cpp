@@ -473,6 +473,44 @@ TEST_F(GiTraitResolution, MaterialTraitsAreCachedForRedirectingMaterials) {
   vectorizer->beginViewVectorization();
 }
 
+TEST_F(GiTraitResolution, AColourIndexBeyond257IsIgnored) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(5);
+  vectorizer->effectiveTraits();
+  for (uint16_t index : {uint16_t(258), uint16_t(1000), uint16_t(0xFFFF)}) {
+    SCOPED_TRACE(index);
+    EXPECT_NO_THROW(vectorizer->setColor(index));
+    EXPECT_EQ(vectorizer->trueColor(), giAci(5));
+    EXPECT_EQ(vectorizer->changedTraits(), 0u);
+  }
+  // 257 (none) is still an index.
+  vectorizer->setColor(257);
+  EXPECT_EQ(vectorizer->color(), 257);
+  EXPECT_EQ(vectorizer->changedTraits(), uint32_t(kVyGiColorChanged));
+}
+
+TEST_F(GiTraitResolution, SwitchingTheLayerOverrideReResolvesTheTraits) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(5);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(5));
+  vectorizer->setVectorizerFlags(1 | kVyGiVectorizeLayerOverride);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(4)) << "no setter ran in between";
+  vectorizer->setVectorizerFlags(1);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(5));
+}
+
+TEST_F(GiTraitResolution, AMaterialStartsFromDefaultTraits) {
+  VyStaticRxObject<GiFakeMaterial> plain;
+  plain.channels = 25;
+  plain.id = giTestId(311);
+  context.drawables[plain.id] = &plain;
+  vectorizer->setMaterial(plain.id);
+  EXPECT_EQ(vectorizer->currentMaterialTraits().channelFlags, 25);
+  // One that cannot be opened does not keep what the previous material set.
+  vectorizer->setMaterial(giTestId(312));
+  EXPECT_EQ(vectorizer->currentMaterialTraits(), VyGiMaterialTraitsData());
+}
+
 TEST_F(GiTraitResolution, ByBlockSaveStateRestoresWhatTheContentsChanged) {
   vectorizer->setLayer(blockLayer.id);
   vectorizer->setColor(1);
