@@ -452,9 +452,9 @@ void VyGiBaseVectorizer::draw(const VyGiDrawable* drawable) {
     m_drawableFlags = flags;
     if (flags & kVyGiDrawableXrefOverride) {
       if (m_pContext->xrefPropertiesOverride())
-        m_flags |= kVyGiVectorizeLayerOverride;
+        setVectorizerFlags(m_flags | kVyGiVectorizeLayerOverride);
       else
-        m_flags &= ~kVyGiVectorizeLayerOverride;
+        setVectorizerFlags(m_flags & ~kVyGiVectorizeLayerOverride);
     }
     if (checkDrawableVisible(flags))
       doDraw(flags, drawable);
@@ -469,7 +469,7 @@ void VyGiBaseVectorizer::draw(const VyGiDrawable* drawable) {
     for (const VyGiDrawableDesc* p = parent; p; p = p->pParent)
       inherited = inherited || (p->nDrawableFlags & kVyGiDrawableXrefOverride);
     if (!inherited)
-      m_flags &= ~kVyGiVectorizeLayerOverride;
+      setVectorizerFlags(m_flags & ~kVyGiVectorizeLayerOverride);
   }
   if ((flags & kVyGiDrawableReportToParent) && parent)
     parent->nDrawableFlags |= kVyGiDrawableReportToParent;

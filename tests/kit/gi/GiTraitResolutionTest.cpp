@@ -499,6 +499,28 @@ TEST_F(GiTraitResolution, SwitchingTheLayerOverrideReResolvesTheTraits) {
   EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(5));
 }
 
+TEST_F(GiTraitResolution, EnteringAndLeavingAnOverriddenXrefReResolvesTheTraits) {
+  context.xrefOverride = true;
+  // Every drawable sets the same traits, so only the override itself can change the result.
+  VyStaticRxObject<GiFakeEntity> before, xref, inside, after;
+  for (GiFakeEntity* e : {&before, &xref, &inside, &after}) {
+    e->color = giAci(5);
+    e->layer = otherLayer.id;
+  }
+  xref.drawLine = false;
+  xref.drawableFlags = kVyGiDrawableXrefOverride;
+  xref.nested = {&inside};
+  sink.traits.clear();
+  vectorizer->draw(&before);
+  vectorizer->draw(&xref);
+  vectorizer->draw(&after);
+  ASSERT_EQ(sink.traits.size(), 3u);
+  EXPECT_EQ(sink.traits[0].color, giAci(5));
+  EXPECT_EQ(sink.traits[1].color, giAci(4)) << "inside the xref the layer's colour wins";
+  EXPECT_EQ(sink.traits[2].color, giAci(5)) << "after it the entity's own colour is back";
+  EXPECT_FALSE(vectorizer->vectorizerFlags() & kVyGiVectorizeLayerOverride);
+}
+
 TEST_F(GiTraitResolution, AMaterialStartsFromDefaultTraits) {
   VyStaticRxObject<GiFakeMaterial> plain;
   plain.channels = 25;
