@@ -10,6 +10,7 @@
 #include "kit/gi/VyGiClipBoundary.h"
 #include "kit/gi/VyGiDefaultContext.h"
 #include "kit/gi/VyGiModelToViewProc.h"
+#include "kit/gi/VyGiRasterImageBGRA32.h"
 #include "kit/gi/VyGiXform.h"
 #include "kit/runtime/VyGiContext.h"
 #include "kit/runtime/VyGiDrawable.h"
@@ -451,9 +452,9 @@ void VyGiBaseVectorizer::draw(const VyGiDrawable* drawable) {
     m_drawableFlags = flags;
     if (flags & kVyGiDrawableXrefOverride) {
       if (m_pContext->xrefPropertiesOverride())
-        m_flags |= kVyGiVectorizeLayerOverride;
+        setVectorizerFlags(m_flags | kVyGiVectorizeLayerOverride);
       else
-        m_flags &= ~kVyGiVectorizeLayerOverride;
+        setVectorizerFlags(m_flags & ~kVyGiVectorizeLayerOverride);
     }
     if (checkDrawableVisible(flags))
       doDraw(flags, drawable);
@@ -468,7 +469,7 @@ void VyGiBaseVectorizer::draw(const VyGiDrawable* drawable) {
     for (const VyGiDrawableDesc* p = parent; p; p = p->pParent)
       inherited = inherited || (p->nDrawableFlags & kVyGiDrawableXrefOverride);
     if (!inherited)
-      m_flags &= ~kVyGiVectorizeLayerOverride;
+      setVectorizerFlags(m_flags & ~kVyGiVectorizeLayerOverride);
   }
   if ((flags & kVyGiDrawableReportToParent) && parent)
     parent->nDrawableFlags |= kVyGiDrawableReportToParent;
@@ -690,9 +691,14 @@ void VyGiBaseVectorizer::worldLine(const VyGePoint3d points[2]) {
   modelDestination().polylineProc(2, line, nullptr, nullptr, kVyGiNoMarker);
 }
 
-void VyGiBaseVectorizer::image(const VyGiImageBGRA32&, const VyGePoint3d&, const VyGeVector3d&,
-                               const VyGeVector3d&, VyGiTransparencyMode) {
-  // Images in memory reach the conveyor once they can be wrapped as raster images.
+void VyGiBaseVectorizer::image(const VyGiImageBGRA32& image, const VyGePoint3d& origin,
+                               const VyGeVector3d& uVector, const VyGeVector3d& vVector,
+                               VyGiTransparencyMode mode) {
+  if (!primitiveAllowed())
+    return;
+  const VyGiRasterImagePtr raster = VyGiRasterImageBGRA32::createObject(&image, mode);
+  modelDestination().rasterImageProc(origin, uVector, vVector, raster.get(), nullptr, 0,
+                                     mode != kVyGiTransparencyDefault, 50.0, 50.0, 0.0);
 }
 
 void VyGiBaseVectorizer::edge(const VyArray<VyGeCurve2d*>& edges) {

@@ -266,7 +266,8 @@ public:
 
   int32_t currentSelectionMarker() const { return m_nSelectionMarker; }
   uint32_t vectorizerFlags() const { return m_flags; }
-  // A change of the layer override re-resolves the traits.
+  // A change of the layer override re-resolves the traits: what was resolved under the other
+  // setting is stale even when no trait was set since.
   void setVectorizerFlags(uint32_t flags) {
     if ((flags ^ m_flags) & kVyGiVectorizeLayerOverride)
       setAllTraitsChanged();

@@ -5,6 +5,8 @@
 #include "kit/gi/VyGiDefaultContext.h"
 #include "kit/gi/VyGiPolyline.h"
 #include "kit/runtime/VyError.h"
+#include "kit/runtime/VyGiImageBGRA32.h"
+#include "kit/runtime/VyGiRasterImage.h"
 #include "kit/runtime/VyGiTextStyle.h"
 #include "kit/runtime/VyGsView.h"
 #include "tests/kit/gi/GiVectorizerTestSupport.h"
@@ -415,6 +417,91 @@ TEST_F(GiBaseVectorizer, XrefOverrideFlagFollowsTheContext) {
     EXPECT_FALSE(vectorizer->vectorizerFlags() & kVyGiVectorizeLayerOverride)
         << "cleared when no enclosing drawable asks for it";
   }
+}
+
+// Notes what arrives with each raster image while the image is alive.
+class GiImageSink : public GiRecordingSink {
+public:
+  struct Seen {
+    uint32_t width = 0, height = 0, depth = 0, lineSize = 0;
+    const uint8_t* pixels = nullptr;
+    int32_t mode = 0;
+    uint32_t boundaryCount = 99;
+    bool hasBoundary = true;
+    bool transparency = false;
+    double brightness = 0, contrast = 0, fade = -1;
+  };
+  std::vector<Seen> seen;
+
+  void rasterImageProc(const VyGePoint3d& origin, const VyGeVector3d& u, const VyGeVector3d& v,
+                       const VyGiRasterImage* image, const VyGePoint2d* boundary, uint32_t count,
+                       bool transparency, double brightness, double contrast,
+                       double fade) override {
+    Seen s;
+    if (image) {
+      s.width = image->pixelWidth();
+      s.height = image->pixelHeight();
+      s.depth = image->colorDepth();
+      s.lineSize = image->scanLineSize();
+      s.pixels = image->scanLinesData();
+      s.mode = image->imageMode();
+    }
+    s.boundaryCount = count;
+    s.hasBoundary = boundary != nullptr;
+    s.transparency = transparency;
+    s.brightness = brightness;
+    s.contrast = contrast;
+    s.fade = fade;
+    seen.push_back(s);
+    GiRecordingSink::rasterImageProc(origin, u, v, image, boundary, count, transparency,
+                                     brightness, contrast, fade);
+  }
+};
+
+TEST_F(GiBaseVectorizer, ImagesInMemoryEnterAsBGRA32RasterImages) {
+  GiImageSink images;
+  vectorizer->output().setDestination(images);
+  const uint8_t pixels[2 * 3 * 4] = {};
+  const VyGiImageBGRA32 record(3, 2, pixels);
+  const struct {
+    VyGiTransparencyMode mode;
+    bool transparency;
+  } cases[] = {{kVyGiTransparencyDefault, false},
+               {kVyGiTransparencyOff, true},
+               {kVyGiTransparency1Bit, true},
+               {kVyGiTransparency8Bit, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    images.clear();
+    images.seen.clear();
+    vectorizer->image(record, VyGePoint3d(1, 2, 0), VyGeVector3d(3, 0, 0), VyGeVector3d(0, 2, 0),
+                      c.mode);
+    ASSERT_EQ(images.ops(), std::vector<std::string>{"image"});
+    EXPECT_TRUE(giNear(images.calls[0].points[0], VyGePoint3d(1, 2, 0)));
+    EXPECT_TRUE(giNear(images.calls[0].direction, VyGeVector3d(3, 0, 0)));
+    EXPECT_TRUE(giNear(images.calls[0].upVector, VyGeVector3d(0, 2, 0)));
+    const GiImageSink::Seen& s = images.seen[0];
+    EXPECT_EQ(s.width, 3u);
+    EXPECT_EQ(s.height, 2u);
+    EXPECT_EQ(s.depth, 32u);
+    EXPECT_EQ(s.lineSize, 12u);
+    EXPECT_EQ(s.pixels, pixels) << "the caller's pixels are handed on, not copied";
+    EXPECT_EQ(s.mode, int32_t(c.mode));
+    EXPECT_FALSE(s.hasBoundary);
+    EXPECT_EQ(s.boundaryCount, 0u);
+    EXPECT_EQ(s.transparency, c.transparency);
+    EXPECT_EQ(s.brightness, 50.0);
+    EXPECT_EQ(s.contrast, 50.0);
+    EXPECT_EQ(s.fade, 0.0);
+  }
+  // Like every primitive, an image drawn while the regeneration is aborted goes nowhere.
+  images.clear();
+  context.aborted = true;
+  vectorizer->image(record, VyGePoint3d::kOrigin, VyGeVector3d::kXAxis, VyGeVector3d::kYAxis,
+                    kVyGiTransparency8Bit);
+  EXPECT_TRUE(images.calls.empty());
+  context.aborted = false;
+  vectorizer->output().setDestination(sink);
 }
 
 TEST_F(GiBaseVectorizer, InterfaceQueries) {

@@ -473,6 +473,66 @@ TEST_F(GiTraitResolution, MaterialTraitsAreCachedForRedirectingMaterials) {
   vectorizer->beginViewVectorization();
 }
 
+TEST_F(GiTraitResolution, AColourIndexBeyond257IsIgnored) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(5);
+  vectorizer->effectiveTraits();
+  for (uint16_t index : {uint16_t(258), uint16_t(1000), uint16_t(0xFFFF)}) {
+    SCOPED_TRACE(index);
+    EXPECT_NO_THROW(vectorizer->setColor(index));
+    EXPECT_EQ(vectorizer->trueColor(), giAci(5));
+    EXPECT_EQ(vectorizer->changedTraits(), 0u);
+  }
+  // 257 (none) is still an index.
+  vectorizer->setColor(257);
+  EXPECT_EQ(vectorizer->color(), 257);
+  EXPECT_EQ(vectorizer->changedTraits(), uint32_t(kVyGiColorChanged));
+}
+
+TEST_F(GiTraitResolution, SwitchingTheLayerOverrideReResolvesTheTraits) {
+  vectorizer->setLayer(otherLayer.id);
+  vectorizer->setColor(5);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(5));
+  vectorizer->setVectorizerFlags(1 | kVyGiVectorizeLayerOverride);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(4)) << "no setter ran in between";
+  vectorizer->setVectorizerFlags(1);
+  EXPECT_EQ(vectorizer->effectiveTraits().color, giAci(5));
+}
+
+TEST_F(GiTraitResolution, EnteringAndLeavingAnOverriddenXrefReResolvesTheTraits) {
+  context.xrefOverride = true;
+  // Every drawable sets the same traits, so only the override itself can change the result.
+  VyStaticRxObject<GiFakeEntity> before, xref, inside, after;
+  for (GiFakeEntity* e : {&before, &xref, &inside, &after}) {
+    e->color = giAci(5);
+    e->layer = otherLayer.id;
+  }
+  xref.drawLine = false;
+  xref.drawableFlags = kVyGiDrawableXrefOverride;
+  xref.nested = {&inside};
+  sink.traits.clear();
+  vectorizer->draw(&before);
+  vectorizer->draw(&xref);
+  vectorizer->draw(&after);
+  ASSERT_EQ(sink.traits.size(), 3u);
+  EXPECT_EQ(sink.traits[0].color, giAci(5));
+  EXPECT_EQ(sink.traits[1].color, giAci(4)) << "inside the xref the layer's colour wins";
+  EXPECT_EQ(sink.traits[2].color, giAci(5)) << "after it the entity's own colour is back";
+  EXPECT_FALSE(vectorizer->vectorizerFlags() & kVyGiVectorizeLayerOverride);
+}
+
+TEST_F(GiTraitResolution, AMaterialStartsFromDefaultTraits) {
+  VyStaticRxObject<GiFakeMaterial> plain;
+  plain.channels = 25;
+  plain.id = giTestId(311);
+  context.drawables[plain.id] = &plain;
+  vectorizer->setMaterial(plain.id);
+  EXPECT_EQ(vectorizer->currentMaterialTraits().channelFlags, 25);
+  // One that cannot be opened does not keep what the previous material set.
+  vectorizer->setMaterial(giTestId(312));
+  EXPECT_EQ(vectorizer->currentMaterialTraits(), VyGiMaterialTraitsData());
+}
+
 TEST_F(GiTraitResolution, ByBlockSaveStateRestoresWhatTheContentsChanged) {
   vectorizer->setLayer(blockLayer.id);
   vectorizer->setColor(1);
