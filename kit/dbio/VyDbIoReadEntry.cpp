@@ -18,6 +18,7 @@
 #include "kit/database/styles/VyDbVisualStyle.h"
 #include "kit/dwg/controller/VyDwgFileController.h"
 #include "kit/dwg/datastorage/VyDbDataStorage.h"
+#include "kit/dwg/r2004/VyDwgR18FileLoader.h"
 #include "kit/dxf/VyDbDxfFilerImpl.h"
 #include "kit/dxf/VyDbDxfLoader.h"
 #include "kit/dxf/roundtrip/VyDbRoundTripHooks.h"
@@ -292,6 +293,21 @@ VySmartPtr<VyDbFilerController> vyDbIoCreateLoader(VyStreamBuf* stream, bool rec
     throw VyError(eUnknownFileType);
   loader->setStream(stream);
   return loader;
+}
+
+VyTimeStamp vyDbIoSavedDate(VyStreamBuf* stream) {
+  VySmartPtr<VyDbFilerController> loader = vyDbIoCreateLoader(stream, false);
+  VyTimeStamp date;
+  VyDwgR18FileLoader* paged =
+      VyDwgR18FileLoader::desc() ? VyDwgR18FileLoader::cast(loader.get()) : nullptr;
+  if (!paged)
+    return date;
+  int32_t julianDay = 0;
+  int32_t milliseconds = 0;
+  paged->fileUpdateDate(julianDay, milliseconds);
+  if (julianDay > 0)
+    date.setJulianDayAndMsecs(uint32_t(julianDay), uint32_t(milliseconds));
+  return date;
 }
 
 VySmartPtr<VyDbFilerController> vyDbIoNewDxfReader(VyDbDatabase* database, VyStreamBuf* stream) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/runtime/VySmartPtr.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 class VyDbAuditInfo;
 class VyDbDatabase;
@@ -48,6 +49,9 @@ const char16_t* vyDbIoReleaseName(const char* versionText);
 // is not registered, 63 when a registered class is not a filer controller.
 VySmartPtr<VyDbFilerController> vyDbIoCreateLoader(VyStreamBuf* stream, bool recover);
 
+// The saved date of a drawing without loading it: what a release 2004 or later paged loader reads
+// from the file's summary information (local time); a cleared date for any other file.
+VyTimeStamp vyDbIoSavedDate(VyStreamBuf* stream);
 // A DXF loader with an ASCII filer on the stream, bound to the database, reporting version 25 and
 // maintenance version 0 until it has read the file (the input/output module's DXF reader).
 VySmartPtr<VyDbFilerController> vyDbIoNewDxfReader(VyDbDatabase* database, VyStreamBuf* stream);

@@ -291,7 +291,10 @@ VyString VyXDataIteratorImpl::getText() const {
   const uint8_t* v = valueOfKind(kVyXDataKindText, kVyXDataKindName, "a text");
   if (groupCode() == 1002)
     return xdataControlString(v);
-  const uint16_t n = xdataLoad16(v);
+  const uint16_t count = xdataLoad16(v);
+  // The text ends at its first zero byte; the item still covers the whole count.
+  const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(v + 3, 0, count));
+  const uint32_t n = zero ? uint32_t(zero - (v + 3)) : count;
   if (n == 0)
     return VyString();
   std::u16string wide;
@@ -347,9 +350,15 @@ VyString VyXDataR21IteratorImpl::getText() const {
   if (groupCode() == 1002)
     return xdataControlString(v);
   const uint16_t n = xdataLoad16(v);
-  std::u16string wide(n, u'\0');
-  for (uint32_t i = 0; i < n; ++i)
-    wide[i] = static_cast<char16_t>(xdataLoad16(v + 2 + 2 * i));
+  // The text ends at its first zero unit.
+  std::u16string wide;
+  wide.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const char16_t unit = static_cast<char16_t>(xdataLoad16(v + 2 + 2 * i));
+    if (unit == 0)
+      break;
+    wide.push_back(unit);
+  }
   return VyString(wide.data(), static_cast<int32_t>(wide.size()));
 }
 

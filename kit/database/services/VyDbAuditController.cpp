@@ -157,6 +157,29 @@ private:
   VyDbAuditInfo* m_pPrevious;
 };
 
+// The host's progress meter, running with "Auditing..." for the time of the pass and handed back
+// however the pass ends.
+class AuditCtlMeterScope {
+public:
+  explicit AuditCtlMeterScope(VyDbDatabase* db)
+      : m_pHost(db->getHostServices()), m_pMeter(m_pHost ? m_pHost->progressMeter() : nullptr) {
+    if (m_pMeter)
+      m_pMeter->start(auditCtlMessage(db, eAuditing, u"Auditing..."));
+  }
+  ~AuditCtlMeterScope() {
+    if (!m_pMeter)
+      return;
+    m_pMeter->stop();
+    m_pHost->releaseProgressMeter(m_pMeter);
+  }
+  AuditCtlMeterScope(const AuditCtlMeterScope&) = delete;
+  AuditCtlMeterScope& operator=(const AuditCtlMeterScope&) = delete;
+
+private:
+  VyDbHostAppServices* m_pHost;
+  VyDbHostAppProgressMeter* m_pMeter;
+};
+
 } // namespace
 
 // ---- The audit filer ----------------------------------------------------------------------------
@@ -487,6 +510,7 @@ void VyDbAuditController::auditDatabase(VyDbDatabase* db, VyDbAuditInfo* audit) 
   startDbLoading(db, nullptr);
   setAuditInfo(audit);
   AuditCtlDatabaseScope scope(db, audit);
+  AuditCtlMeterScope meter(db);
   m_nAudited = 0;
 
   clearAuditMarks();

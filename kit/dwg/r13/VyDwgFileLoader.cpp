@@ -647,6 +647,10 @@ VySmartPtr<VyDbObject> VyDwgFileLoader::readObjectRecord(VyDwgFileSplitStream& s
   };
   if (type >= 1 && type < VyDbFixedType::kCount) {
     cls = vyDbClassForFixedType(type);
+    // Two numbers of the fixed range stand for records that make no object; they are passed
+    // over without a word.
+    if (!cls && (type == 54 || type == 55))
+      return VySmartPtr<VyDbObject>();
     if (!cls)
       return skip(VyString().format(u"object type %d", type), true);
   } else if (type == VyDbFixedType::kFileProxyEntity || type == VyDbFixedType::kFileProxyObject) {

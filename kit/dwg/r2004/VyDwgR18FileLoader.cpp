@@ -15,6 +15,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyFlatMemStream.h"
 #include "kit/runtime/VyRxDictionary.h"
+#include "kit/runtime/VyTimeStamp.h"
 
 VY_RX_DEFINE_MEMBERS(VyDwgR18FileLoader, VyDwgFileLoader, vyrxPseudoConstructor<VyDwgR18FileLoader>)
 
@@ -339,9 +340,18 @@ void VyDwgR18FileLoader::readFreeSpace(uint64_t offset) {
 void VyDwgR18FileLoader::fileUpdateDate(int32_t& julianDay, int32_t& milliseconds) const {
   julianDay = 0;
   milliseconds = 0;
-  if (m_summaryBytes.empty())
+  // Without a load the file's own maps lead to the record; a loader that has read them once keeps
+  // what it found.
+  std::vector<uint8_t> unloaded;
+  const std::vector<uint8_t>* summary = &m_summaryBytes;
+  if (m_pagedFile.empty() && stream()) {
+    const_cast<VyDwgR18FileLoader*>(this)->readFileHeader();
+    if (readSectionBytes(u"AcDb:SummaryInfo", unloaded))
+      summary = &unloaded;
+  }
+  if (summary->empty())
     return;
-  R18LoadReader r{m_summaryBytes.data(), m_summaryBytes.size()};
+  R18LoadReader r{summary->data(), summary->size()};
   const bool wide = vyDwgAfter(fileVersion(), VyDwgRelease::k2007);
   try {
     for (int i = 0; i < 8; ++i) {
@@ -351,10 +361,14 @@ void VyDwgR18FileLoader::fileUpdateDate(int32_t& julianDay, int32_t& millisecond
         r.skipText8();
     }
     r.skip(16); // the editing time and the creation date
-    const int32_t day = int32_t(r.u32());
-    const int32_t ms = int32_t(r.u32());
-    julianDay = day;
-    milliseconds = ms;
+    const uint32_t day = r.u32();
+    const uint32_t ms = r.u32();
+    // The file keeps universal time; the date is given in local time.
+    VyTimeStamp stamp;
+    stamp.setJulianDayAndMsecs(day, ms);
+    stamp.toLocal();
+    julianDay = int32_t(stamp.julianDay());
+    milliseconds = int32_t(stamp.msecsPastMidnight());
   } catch (const VyError&) {
     // A record cut short has no date.
   }

@@ -43,8 +43,8 @@ public:
   void readSecurityRecord(const std::vector<uint8_t>& record);
   // The free-space record at the offset of the loader's buffer.
   void readFreeSpace(uint64_t offset) override;
-  // The saved date (universal time) from the summary information; Julian day 0, 0 ms without
-  // one or when it is cut short.
+  // The saved date (local time) from the summary information, read through the file's maps when
+  // the drawing has not been loaded; Julian day 0, 0 ms without one or when it is cut short.
   void fileUpdateDate(int32_t& julianDay, int32_t& milliseconds) const override;
 
   // The VBA project's bytes after its 16-byte head: nothing for size 0; 169 without a section.

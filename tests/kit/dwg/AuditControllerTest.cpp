@@ -324,6 +324,27 @@ TEST_F(AuditCtlTest, ServiceRefusesAMissingAuditInformation) {
   EXPECT_EQ(dbObjTestErrorCode([&] { vyDbAuditDatabase(nullptr, &info); }), eInvalidInput);
 }
 
+TEST_F(AuditCtlTest, PassRunsTheHostsMeterWithItsTextAndHandsItBack) {
+  struct MeterHost : VyDbHostAppServices {
+    int32_t released = 0;
+    bool runningWhenReleased = true;
+    void releaseProgressMeter(VyDbHostAppProgressMeter* meter) override {
+      ++released;
+      runningWhenReleased = meter->isRunning();
+    }
+  } meterHost;
+  m_db->setHostServices(&meterHost);
+  VyDbHostAppProgressMeter* meter = meterHost.progressMeter();
+  VyDbAuditInfo info;
+  EXPECT_GT(vyDbAuditDatabase(m_db.get(), &info), 0);
+  EXPECT_EQ(auditCtlUtf8(meter->displayText()), "Auditing...");
+  EXPECT_EQ(meter->startCount(), 1);
+  EXPECT_FALSE(meter->isRunning());
+  EXPECT_EQ(meterHost.released, 1);
+  EXPECT_FALSE(meterHost.runningWhenReleased);
+  m_db->setHostServices(&host());
+}
+
 TEST_F(AuditCtlTest, HeapControllerIsCountedAndGoesWithItsLastReference) {
   struct Probe : VyDbAuditController {
     bool* gone = nullptr;

@@ -382,6 +382,15 @@ TEST_F(R13ObjectRecordTest, RecordsWithoutIdOrWithImpossibleTypes) {
   }
 }
 
+TEST_F(R13ObjectRecordTest, TypesThatMakeNoObjectLoadAsNothingSilently) {
+  for (uint16_t type : {54, 55}) {
+    prepareRecord(r13Record(type, 0x2A7, false));
+    m_r13db->idForHandle(VyDbHandle(0x2A7), true);
+    EXPECT_EQ(m_loader->readObjectAt(100), nullptr) << type;
+    EXPECT_TRUE(m_loader->unavailableClasses().empty()) << type;
+  }
+}
+
 } // namespace
 
 namespace {

@@ -84,11 +84,15 @@ namespace {
 class R2004LoaderDateTest : public PagedLoaderRuntime,
                             public ::testing::WithParamInterface<const char*> {};
 
-// The saved date comes from the summary information of each release's own text form.
+// The saved date comes from the summary information of each release's own text form; read
+// without loading the drawing it is the same.
 TEST_P(R2004LoaderDateTest, SavedDateIsPlausible) {
   const std::filesystem::path path = fixtureDrawing(std::string(GetParam()) + "/Line.dwg");
   ASSERT_FALSE(path.empty());
-  VySmartPtr<VyMemoryStream> s = dwgIoStream(pagedReadFile(path));
+  const DwgIoBytes bytes = pagedReadFile(path);
+  VySmartPtr<VyMemoryStream> unloadedStream = dwgIoStream(bytes);
+  const VyTimeStamp unloaded = vyDbIoSavedDate(unloadedStream.get());
+  VySmartPtr<VyMemoryStream> s = dwgIoStream(bytes);
   VySmartPtr<VyDbFilerController> made = vyDbIoCreateLoader(s.get(), false);
   VyDwgR18FileLoader* loader = VyDwgR18FileLoader::cast(made.get());
   ASSERT_NE(loader, nullptr);
@@ -101,11 +105,26 @@ TEST_P(R2004LoaderDateTest, SavedDateIsPlausible) {
   EXPECT_LT(day, 2488069);
   EXPECT_GE(ms, 0);
   EXPECT_LT(ms, 86400000);
+  EXPECT_EQ(unloaded.julianDay(), uint32_t(day));
+  EXPECT_EQ(unloaded.msecsPastMidnight(), uint32_t(ms));
   loader->loadingWillEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(PagedReleases, R2004LoaderDateTest,
                          ::testing::Values("2004", "2010", "2013", "2018"));
+
+class R2004LoaderOtherDatesTest : public PagedLoaderRuntime {};
+
+// Only the paged loaders of release 2004 and later read a saved date without loading.
+TEST_F(R2004LoaderOtherDatesTest, OtherFilesHaveNoSavedDate) {
+  for (const char* name : {"2000/Line.dwg", "2007/Line.dwg", "2000/PolyLine2D.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = fixtureDrawing(name);
+    ASSERT_FALSE(path.empty());
+    VySmartPtr<VyMemoryStream> s = dwgIoStream(pagedReadFile(path));
+    EXPECT_TRUE(vyDbIoSavedDate(s.get()).isCleared());
+  }
+}
 
 } // namespace
 

@@ -213,6 +213,34 @@ TEST_F(XDataBlock, AnEntryIteratorReadsItsOwnItemsInTheBlocksLayout) {
   }
 }
 
+// Texts end at their first zero byte (narrow) or unit (wide), though the item keeps its whole
+// count; a header byte holds the code less 1000, so 0xFF is 1255.
+TEST_F(XDataBlock, TextsEndAtTheirFirstZeroAndHeaderBytesReachCode1255) {
+  struct Case {
+    bool narrow;
+    XBlockBytes items;
+  } cases[] = {
+      {true, {0x00, 5, 0, kVyCodePageAnsi1252, 'a', 'b', 0, 'c', 'd', 0xFF}},
+      {false, {0x00, 4, 0, 'a', 0, 'b', 0, 0, 0, 'c', 0, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrow ? "narrow" : "wide");
+    VyXDataBlock block;
+    block.setNarrowStrings(c.narrow);
+    uint32_t pos = 0;
+    xblockWrite(block, pos, u"APP", c.items);
+    VyXDataAppEntry e;
+    uint32_t at = 0;
+    ASSERT_TRUE(block.nextEntry(at, e));
+    VySmartPtr<VyXDataIterator> it = e.newIterator(false);
+    EXPECT_EQ(it->restype(), 1000);
+    EXPECT_EQ(it->getString(), VyString(u"ab"));
+    it->next();
+    ASSERT_FALSE(it->atEnd());
+    EXPECT_EQ(it->restype(), 1255);
+  }
+}
+
 TEST_F(XDataBlock, RegisteredApplicationsAreLookedUpInDatabasesOnly) {
   EXPECT_TRUE(vyDbRegAppIdForName(VyString(u"ACAD"), nullptr).isNull());
   EXPECT_TRUE(vyDbRegAppIdForName(VyString(u"ACAD"), m_db.get()).isNull());
