@@ -185,10 +185,10 @@ void VyGiConveyorEmbranchmentImpl::textProc(const VyGePoint3d& position,
     secondOut().textProc(position, direction, upVector, chars, length, raw, style, extrusion);
     return;
   }
-  // Text of outline fonts is boxed by its advance and the font's height; the measured height
-  // stands for the font's own extents.
+  // The text is boxed by its advance and its height; the measured height stands for the font's
+  // own extents. Text that does not advance along x (vertical text) keeps the measured box.
   VyGeExtents3d box = rawBox;
-  if (!style->isShxFont() && std::fabs(end.x) > 1e-10) {
+  if (std::fabs(end.x) > 1e-10) {
     box = VyGeExtents3d(VyGePoint3d(0.0, rawBox.minPoint().y, rawBox.minPoint().z),
                         VyGePoint3d(end.x, rawBox.maxPoint().y, rawBox.maxPoint().z));
   }
