@@ -7,14 +7,19 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiContext.h"
 #include "kit/runtime/VyGiDrawable.h"
+#include "kit/runtime/VyGiDrawableTraits.h"
+#include "kit/runtime/VyRxObject.h"
 
 uint32_t VyGiLayerVisibilityCache::layerFlags(VyDbStub* layer) {
   const auto found = m_flags.find(layer);
   if (found != m_flags.end())
     return found->second;
   uint32_t flags = 0;
-  if (VySmartPtr<VyGiDrawable> drawable = m_context.openDrawable(layer))
-    flags = drawable->setAttributes(nullptr);
+  if (VySmartPtr<VyGiDrawable> drawable = m_context.openDrawable(layer)) {
+    // A layer reports its flags only to layer traits; what it writes into them is not needed.
+    VyStaticRxObject<VyGiLayerTraits> scratch;
+    flags = drawable->setAttributes(&scratch);
+  }
   m_flags.emplace(layer, flags);
   return flags;
 }

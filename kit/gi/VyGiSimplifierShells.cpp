@@ -140,8 +140,10 @@ void tessellateFace(const VyGePoint3d* vertices, int32_t vertexCount, int32_t si
   }
 
   using namespace VyGeTess2;
-  const uint32_t blocks = uint32_t(size > 1 ? size : 1);
-  OptimizedHolder holder(3 * blocks - 2, 2 * blocks - 1);
+  // Room for every vertex and piece a face of this size can give; a face has at least two
+  // integers, which keeps the blocks from being empty.
+  const uint32_t blocks = uint32_t(size > 2 ? size : 2);
+  OptimizedHolder holder(3 * blocks - 3, 2 * blocks - 2);
   Contour* first = nullptr;
   Contour* last = nullptr;
   int32_t edge = 0;

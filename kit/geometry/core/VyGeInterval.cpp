@@ -19,10 +19,10 @@ bool VyGeInterval::isSinglePoint() const {
   return isBounded() && std::fabs(m_upper - m_lower) <= m_tol;
 }
 
-bool VyGeInterval::contains(const VyGeInterval& other) const {
+bool VyGeInterval::containsInterval(const VyGeInterval& other) const {
   const double tol = std::max(m_tol, other.m_tol);
   if (isBounded())
-    return other.isBounded() && contains(other.m_lower) && contains(other.m_upper);
+    return other.isBounded() && containsParam(other.m_lower) && containsParam(other.m_upper);
   if (m_boundedAbove)
     return other.m_boundedAbove && other.m_upper < m_upper + tol;
   if (m_boundedBelow)
@@ -85,7 +85,7 @@ int VyGeInterval::subtract(const VyGeInterval& other, VyGeInterval& first,
     if (count == 1 && cut.isBounded()) {
       setBounds(second, cut.m_upper, true, self.m_upper, true);
       count = 2;
-    } else if (count == 0 && self.contains(cut)) {
+    } else if (count == 0 && self.containsInterval(cut)) {
       setBounds(first, cut.m_upper, true, self.m_upper, true);
       count = 1;
     }
@@ -93,7 +93,7 @@ int VyGeInterval::subtract(const VyGeInterval& other, VyGeInterval& first,
   return count;
 }
 
-bool VyGeInterval::intersectWith(const VyGeInterval& other, VyGeInterval& result) const {
+bool VyGeInterval::intersect(const VyGeInterval& other, VyGeInterval& result) const {
   if (m_boundedBelow && other.m_boundedAbove && m_lower > other.m_upper)
     return false;
   if (other.m_boundedBelow && m_boundedAbove && other.m_lower > m_upper)
@@ -125,7 +125,7 @@ bool VyGeInterval::intersectWith(const VyGeInterval& other, VyGeInterval& result
   return true;
 }
 
-bool VyGeInterval::intersectWithFinite(const VyGeInterval& other, VyGeInterval& result) const {
+bool VyGeInterval::finiteIntersect(const VyGeInterval& other, VyGeInterval& result) const {
   if (!(m_boundedBelow || other.m_boundedBelow) || !(m_boundedAbove || other.m_boundedAbove))
     return false;
   double lower, upper;

@@ -15,7 +15,7 @@ public:
       : m_tol(tol), m_upper(upper), m_lower(lower), m_boundedAbove(1), m_boundedBelow(1) {}
   // Bounded on one side: [value, +inf) when boundedBelow, else (-inf, value].
   VyGeInterval(bool boundedBelow, double value, double tol = 1e-12) : m_tol(tol) {
-    set(boundedBelow, value);
+    setOneBound(boundedBelow, value);
   }
 
   double lowerBound() const { return m_lower; }
@@ -24,7 +24,8 @@ public:
   bool isBoundedBelow() const { return m_boundedBelow != 0; }
   bool isBoundedAbove() const { return m_boundedAbove != 0; }
   bool isBounded() const { return m_boundedBelow != 0 && m_boundedAbove != 0; }
-  bool isUnBounded() const { return m_boundedBelow == 0 || m_boundedAbove == 0; }
+  // True unless bounded on both sides.
+  bool isOpenEnded() const { return m_boundedBelow == 0 || m_boundedAbove == 0; }
   // upper - lower of a bounded interval, -1 otherwise.
   double length() const { return isBounded() ? m_upper - m_lower : -1.0; }
   void getBounds(double& lower, double& upper) const {
@@ -45,7 +46,7 @@ public:
     return *this;
   }
   // upper = value and, when boundedBelow, lower = value; bounded on that one side.
-  VyGeInterval& set(bool boundedBelow, double value) {
+  VyGeInterval& setOneBound(bool boundedBelow, double value) {
     m_upper = value;
     if (boundedBelow)
       m_lower = value;
@@ -78,14 +79,14 @@ public:
   bool isSinglePoint() const;
 
   // Within the bounds widened by the own tolerance (only on bounded sides).
-  bool contains(double value) const {
+  bool containsParam(double value) const {
     return (!m_boundedBelow || value >= m_lower - m_tol) &&
            (!m_boundedAbove || value <= m_upper + m_tol);
   }
   // Whether the other interval lies inside this one. A bounded interval holds only bounded ones
   // whose both ends it contains; a one-sided interval looks only at the other's bound on its own
   // side (strictly within the larger of the two tolerances); an unbounded one holds everything.
-  bool contains(const VyGeInterval& other) const;
+  bool containsInterval(const VyGeInterval& other) const;
   // Both unbounded on that side, or both bounded with bounds within the larger tolerance.
   bool upperEquals(const VyGeInterval& other) const;
   bool lowerEquals(const VyGeInterval& other) const;
@@ -111,10 +112,10 @@ public:
   // False when one lower bound lies above the other's upper bound (strict, no tolerance; the
   // result is then untouched); otherwise the result takes the tighter bound of each side that
   // has one, and 0 on a side neither has. The result keeps its own tolerance.
-  bool intersectWith(const VyGeInterval& other, VyGeInterval& result) const;
+  bool intersect(const VyGeInterval& other, VyGeInterval& result) const;
   // The finite form: false unless the two together have a lower and an upper bound; the result is
   // [greatest lower, smallest upper], bounded on both sides; false when that is empty.
-  bool intersectWithFinite(const VyGeInterval& other, VyGeInterval& result) const;
+  bool finiteIntersect(const VyGeInterval& other, VyGeInterval& result) const;
   // The smallest interval holding both; a side stays bounded only when both are bounded there.
   // The result keeps its own tolerance.
   void hull(const VyGeInterval& other, VyGeInterval& result) const;
@@ -125,6 +126,18 @@ public:
   bool isEqualTo(const VyGeInterval& other) const;
   bool operator==(const VyGeInterval& other) const { return isEqualTo(other); }
   bool operator!=(const VyGeInterval& other) const { return !isEqualTo(other); }
+
+  // Older names of the operations above, kept for the code that still uses them.
+  bool isUnBounded() const { return isOpenEnded(); }
+  VyGeInterval& set(bool boundedBelow, double value) { return setOneBound(boundedBelow, value); }
+  bool contains(double value) const { return containsParam(value); }
+  bool contains(const VyGeInterval& other) const { return containsInterval(other); }
+  bool intersectWith(const VyGeInterval& other, VyGeInterval& result) const {
+    return intersect(other, result);
+  }
+  bool intersectWithFinite(const VyGeInterval& other, VyGeInterval& result) const {
+    return finiteIntersect(other, result);
+  }
 
   double m_tol;
   double m_upper;

@@ -146,7 +146,7 @@ void vyGeArcPieceOfRange(const VyGeInterval& own, const VyGeInterval& range, boo
       work.setLower(lo);
   }
   VyGeInterval common;
-  if (!own.intersectWithFinite(work, common))
+  if (!own.finiteIntersect(work, common))
     throw VyError(eInvalidInput);
   lower = common.m_lower;
   upper = common.m_upper;

@@ -226,7 +226,7 @@ Extents VyGeCompositeChain<Curve>::geomExtents(const VyGeInterval& range, const 
                                                bool closed) const {
   Extents result;
   VyGeInterval r;
-  if (!m_interval.intersectWith(range, r) || !r.isBounded())
+  if (!m_interval.intersect(range, r) || !r.isBounded())
     throw VyError(eInvalidInput);
   int i = 0, j = 0;
   const double low = globalToLocalParam(r.lowerBound(), i, closed);

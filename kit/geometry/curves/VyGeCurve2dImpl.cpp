@@ -423,7 +423,7 @@ VyGeExtents2d VyGeCurve2dImpl::getGeomExtents(const VyGeInterval& range,
     r.set(moved - half, moved + half);
   }
   VyGeInterval common;
-  if (!curveRange.intersectWithFinite(r, common))
+  if (!curveRange.finiteIntersect(r, common))
     throw VyError(eInvalidInput);
   VyGePoint2dArray points;
   appendSamplePoints(common.lowerBound(), common.upperBound(), 1e-5, points, nullptr);

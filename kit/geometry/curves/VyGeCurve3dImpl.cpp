@@ -417,7 +417,7 @@ VyGeExtents3d VyGeCurve3dImpl::getGeomExtents(const VyGeInterval& range,
     r.set(moved - half, moved + half);
   }
   VyGeInterval common;
-  if (!curveRange.intersectWithFinite(r, common))
+  if (!curveRange.finiteIntersect(r, common))
     throw VyError(eInvalidInput);
   VyGePoint3dArray points;
   appendSamplePoints(common.lowerBound(), common.upperBound(), 1e-5, points, nullptr);

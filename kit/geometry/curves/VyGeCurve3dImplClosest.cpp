@@ -151,7 +151,7 @@ void VyGeCurve3dImpl::getClosestPointTo(const VyGeCurve3d& other, VyGePointOnCur
       const double w = covered.isBounded() ? covered.upperBound() - covered.lowerBound() : -1.0;
       covered.set(covered.lowerBound() - w, covered.upperBound() + w);
       VyGeInterval common;
-      if (rangeL.intersectWith(covered, common)) {
+      if (rangeL.intersect(covered, common)) {
         double& lo = thisLinear ? lo1 : lo2;
         double& hi = thisLinear ? hi1 : hi2;
         closest3dSearchRange(common, lo, hi);

@@ -176,7 +176,7 @@ VyGePoint3d VyGeEllipArc3dImpl::closestPointTo(const VyGePoint3d& point, double&
     return closestPointAndParam(point, param, tol);
   VyGeInterval own, common;
   getInterval(own);
-  if (!own.intersectWithFinite(*range, common)) {
+  if (!own.finiteIntersect(*range, common)) {
     vyGeReportError(eInvalidInput);
     return closestPointAndParam(point, param, tol);
   }

@@ -144,7 +144,7 @@ Extents VY_GE_ELLIP_CLASS::getGeomExtents(const VyGeInterval& range, const Matri
     r.set(lower, lower + width);
   }
   VyGeInterval common;
-  if (!own.intersectWithFinite(r, common) || !std::isfinite(common.m_lower) ||
+  if (!own.finiteIntersect(r, common) || !std::isfinite(common.m_lower) ||
       !std::isfinite(common.m_upper))
     throw VyError(eInvalidInput);
 

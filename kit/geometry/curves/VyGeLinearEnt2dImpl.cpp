@@ -153,7 +153,7 @@ VyGeExtents2d VyGeLinearEnt2dImpl::getGeomExtents(const VyGeInterval& range,
   VyGeExtents2d extents;
   const VyGeInterval own = ownInterval(1e-12);
   VyGeInterval common;
-  if (!own.intersectWithFinite(range, common))
+  if (!own.finiteIntersect(range, common))
     throw VyError(eInvalidInput);
   VyGePoint2d p1 = pointAt(common.lowerBound());
   VyGePoint2d p2 = pointAt(common.upperBound());

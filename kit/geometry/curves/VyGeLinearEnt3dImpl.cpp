@@ -206,7 +206,7 @@ VyGeExtents3d VyGeLinearEnt3dImpl::getGeomExtents(const VyGeInterval& range,
   VyGeExtents3d ext;
   const VyGeInterval own = ownInterval(1e-12);
   VyGeInterval common;
-  if (!own.intersectWithFinite(range, common))
+  if (!own.finiteIntersect(range, common))
     throw VyError(eInvalidInput);
   VyGePoint3d p1 = pointAt(common.lowerBound());
   VyGePoint3d p2 = pointAt(common.upperBound());
@@ -412,7 +412,7 @@ bool VyGeLinearEnt3dImpl::overlap(const VyGeLinearEnt3dImpl& line, VyGeLinearEnt
       C.setLower(t);
   }
   VyGeInterval R(1e-12);
-  if (!A.intersectWith(C, R))
+  if (!A.intersect(C, R))
     return false;
 
   if (R.isBoundedBelow() && R.isBoundedAbove())

@@ -92,7 +92,7 @@ void VyGePolyline2dSampler::run(double fromParam, double toParam, double approxE
     toParam = range.upperBound();
   } else {
     // The negated tests refuse NaN too.
-    if (!(toParam > fromParam) || !range.contains(fromParam) || !range.contains(toParam))
+    if (!(toParam > fromParam) || !range.containsParam(fromParam) || !range.containsParam(toParam))
       return;
     whole = fromParam == range.lowerBound() && toParam == range.upperBound();
   }

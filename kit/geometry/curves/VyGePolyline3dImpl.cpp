@@ -232,7 +232,7 @@ bool VyGePolyline3dImpl::hasEndPoint(VyGePoint3d& end) const {
 // Point and parameter queries
 
 bool VyGePolyline3dImpl::isOn(double param, const VyGeTolerance& tol) const {
-  if (m_interval.contains(param))
+  if (m_interval.containsParam(param))
     return true;
   if (m_vertices.isEmpty())
     return false;
@@ -313,7 +313,7 @@ VyGeExtents3d VyGePolyline3dImpl::getGeomExtents(const VyGeInterval& range,
                                                  const VyGeMatrix3d* xform) const {
   VyGeExtents3d extents;
   VyGeInterval common;
-  if (!m_interval.intersectWith(range, common))
+  if (!m_interval.intersect(range, common))
     throw VyError(eInvalidInput);
   if (m_vertices.isEmpty())
     return extents;

@@ -136,7 +136,7 @@ VyGeCurve3d* VyGeSurface::makeIsoparamCurve(bool byU, double param,
   if (along.isBoundedBelow() && along.isBoundedAbove() && along.lowerBound() > along.upperBound())
     along.set(along.upperBound(), along.lowerBound());
   VyGeInterval common;
-  if (!along.intersectWith(range, common))
+  if (!along.intersect(range, common))
     return nullptr;
   return surfaceImpl()->makeIsoparamCurve(byU, param, common);
 }

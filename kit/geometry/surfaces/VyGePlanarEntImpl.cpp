@@ -153,8 +153,7 @@ VyGeExtents3d VyGePlanarEntImpl::getGeomExtents(const VyGeUvBox& uvBox,
     }
   }
   VyGeInterval uRange, vRange;
-  if (!box.u.intersectWithFinite(m_uEnvelope, uRange) ||
-      !box.v.intersectWithFinite(m_vEnvelope, vRange))
+  if (!box.u.finiteIntersect(m_uEnvelope, uRange) || !box.v.finiteIntersect(m_vEnvelope, vRange))
     throw VyError(eInvalidInput);
   const VyGePoint2d corners[4] = {
       {uRange.lowerBound(), vRange.lowerBound()},

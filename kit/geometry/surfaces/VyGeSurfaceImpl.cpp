@@ -232,7 +232,7 @@ VyGeExtents3d VyGeSurfaceImpl::getGeomExtents(const VyGeUvBox& uvBox,
   VyGeInterval uEnv, vEnv;
   getEnvelope(uEnv, vEnv);
   VyGeInterval uRange, vRange;
-  if (!uvBox.u.intersectWithFinite(uEnv, uRange) || !uvBox.v.intersectWithFinite(vEnv, vRange))
+  if (!uvBox.u.finiteIntersect(uEnv, uRange) || !uvBox.v.finiteIntersect(vEnv, vRange))
     throw VyError(eInvalidInput);
   VyGeMatrix3d toLocal;
   if (matrix)

@@ -21,13 +21,17 @@ public:
   }
   // The finite intersection of both directions; the result (whole intervals, tolerances 1e-12)
   // is written only when both succeed.
-  bool intersectWithFinite(const VyGeUvBox& other, VyGeUvBox& result) const {
+  bool finiteIntersect(const VyGeUvBox& other, VyGeUvBox& result) const {
     VyGeInterval uCommon, vCommon;
-    if (!u.intersectWithFinite(other.u, uCommon) || !v.intersectWithFinite(other.v, vCommon))
+    if (!u.finiteIntersect(other.u, uCommon) || !v.finiteIntersect(other.v, vCommon))
       return false;
     result.u = uCommon;
     result.v = vCommon;
     return true;
+  }
+  // Older name of finiteIntersect.
+  bool intersectWithFinite(const VyGeUvBox& other, VyGeUvBox& result) const {
+    return finiteIntersect(other, result);
   }
 
   VyGeInterval u;

@@ -31,8 +31,8 @@ TEST(GeIntervalTest, ConstructionAndOneSidedSet) {
   const VyGeInterval seg(1.0, 3.0);
   EXPECT_TRUE(seg.isBounded());
   EXPECT_EQ(seg.length(), 2.0);
-  EXPECT_TRUE(seg.contains(3.0 + 1e-13));
-  EXPECT_FALSE(seg.contains(3.0 + 1e-11));
+  EXPECT_TRUE(seg.containsParam(3.0 + 1e-13));
+  EXPECT_FALSE(seg.containsParam(3.0 + 1e-11));
 }
 
 TEST(GeIntervalTest, ClampUpperThenLower) {
@@ -107,51 +107,51 @@ TEST(GeIntervalTest, SubtractWritesBoundsButKeepsThePiecesTolerances) {
 
 TEST(GeIntervalTest, IntersectGeneralForm) {
   VyGeInterval r;
-  EXPECT_TRUE(VyGeInterval(0.0, 5.0).intersectWith(VyGeInterval(3.0, 8.0), r));
+  EXPECT_TRUE(VyGeInterval(0.0, 5.0).intersect(VyGeInterval(3.0, 8.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(3.0, 5.0)));
-  EXPECT_FALSE(VyGeInterval(0.0, 1.0).intersectWith(VyGeInterval(2.0, 3.0), r));
+  EXPECT_FALSE(VyGeInterval(0.0, 1.0).intersect(VyGeInterval(2.0, 3.0), r));
   // Touching intervals meet in a point (strict test).
-  EXPECT_TRUE(VyGeInterval(0.0, 1.0).intersectWith(VyGeInterval(1.0, 3.0), r));
+  EXPECT_TRUE(VyGeInterval(0.0, 1.0).intersect(VyGeInterval(1.0, 3.0), r));
   EXPECT_EQ(r.lowerBound(), 1.0);
   EXPECT_EQ(r.upperBound(), 1.0);
   // A ray against a segment keeps the segment's bounds; two rays the same way stay open.
-  EXPECT_TRUE(VyGeInterval(true, 2.0).intersectWith(VyGeInterval(0.0, 5.0), r));
+  EXPECT_TRUE(VyGeInterval(true, 2.0).intersect(VyGeInterval(0.0, 5.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(2.0, 5.0)));
-  EXPECT_TRUE(VyGeInterval(true, 2.0).intersectWith(VyGeInterval(true, 4.0), r));
+  EXPECT_TRUE(VyGeInterval(true, 2.0).intersect(VyGeInterval(true, 4.0), r));
   EXPECT_TRUE(r.isBoundedBelow());
   EXPECT_FALSE(r.isBoundedAbove());
   EXPECT_EQ(r.lowerBound(), 4.0);
-  EXPECT_FALSE(VyGeInterval(true, 2.0).intersectWith(VyGeInterval(false, 1.0), r));
+  EXPECT_FALSE(VyGeInterval(true, 2.0).intersect(VyGeInterval(false, 1.0), r));
   // A side neither input has is cleared; the result's tolerance stays.
   VyGeInterval open(0.5);
   open.m_lower = 8.0;
   open.m_upper = 9.0;
-  EXPECT_TRUE(VyGeInterval().intersectWith(VyGeInterval(true, 1.0), open));
+  EXPECT_TRUE(VyGeInterval().intersect(VyGeInterval(true, 1.0), open));
   EXPECT_TRUE(open.isBoundedBelow());
   EXPECT_FALSE(open.isBoundedAbove());
   EXPECT_EQ(open.lowerBound(), 1.0);
   EXPECT_EQ(open.upperBound(), 0.0);
   EXPECT_EQ(open.tolerance(), 0.5);
-  EXPECT_TRUE(VyGeInterval().intersectWith(VyGeInterval(2.0, 3.0), r));
+  EXPECT_TRUE(VyGeInterval().intersect(VyGeInterval(2.0, 3.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(2.0, 3.0)));
   // A failed intersection leaves the result as it was.
   VyGeInterval kept(-4.0, -3.0);
-  EXPECT_FALSE(VyGeInterval(0.0, 1.0).intersectWith(VyGeInterval(1.000001, 2.0), kept));
+  EXPECT_FALSE(VyGeInterval(0.0, 1.0).intersect(VyGeInterval(1.000001, 2.0), kept));
   EXPECT_TRUE(kept.isEqualTo(VyGeInterval(-4.0, -3.0)));
   // The result may be one of the inputs.
   VyGeInterval a(0.0, 5.0);
-  EXPECT_TRUE(a.intersectWith(VyGeInterval(1.0, 9.0), a));
+  EXPECT_TRUE(a.intersect(VyGeInterval(1.0, 9.0), a));
   EXPECT_TRUE(a.isEqualTo(VyGeInterval(1.0, 5.0)));
 }
 
 TEST(GeIntervalTest, IntersectFiniteForm) {
   VyGeInterval r;
-  EXPECT_FALSE(VyGeInterval().intersectWithFinite(VyGeInterval(true, 1.0), r));
-  EXPECT_TRUE(VyGeInterval(true, 1.0).intersectWithFinite(VyGeInterval(false, 4.0), r));
+  EXPECT_FALSE(VyGeInterval().finiteIntersect(VyGeInterval(true, 1.0), r));
+  EXPECT_TRUE(VyGeInterval(true, 1.0).finiteIntersect(VyGeInterval(false, 4.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(1.0, 4.0)));
-  EXPECT_TRUE(VyGeInterval().intersectWithFinite(VyGeInterval(2.0, 3.0), r));
+  EXPECT_TRUE(VyGeInterval().finiteIntersect(VyGeInterval(2.0, 3.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(2.0, 3.0)));
-  EXPECT_FALSE(VyGeInterval(true, 5.0).intersectWithFinite(VyGeInterval(false, 4.0), r));
+  EXPECT_FALSE(VyGeInterval(true, 5.0).finiteIntersect(VyGeInterval(false, 4.0), r));
 }
 
 TEST(GeIntervalTest, IsEqualToComparesFlagsAndStoredBounds) {
@@ -171,10 +171,10 @@ TEST(GeIntervalTest, EqualityIgnoresTolerancesButNotTwoTenBillionths) {
 TEST(GeIntervalTest, QueriesOfTheDefaultInterval) {
   const VyGeInterval any;
   EXPECT_EQ(any.tolerance(), 1e-12);
-  EXPECT_TRUE(any.contains(-1e300));
-  EXPECT_TRUE(any.contains(1e300));
+  EXPECT_TRUE(any.containsParam(-1e300));
+  EXPECT_TRUE(any.containsParam(1e300));
   EXPECT_EQ(any.length(), -1.0);
-  EXPECT_TRUE(any.isUnBounded());
+  EXPECT_TRUE(any.isOpenEnded());
   EXPECT_FALSE(any.isSinglePoint());
   EXPECT_EQ(any.anyBound(), 0.0);
 }
@@ -194,8 +194,8 @@ TEST(GeIntervalTest, BoundQueriesAndSinglePoints) {
   EXPECT_TRUE(VyGeInterval(2.0, 2.1, 0.5).isSinglePoint());
   EXPECT_FALSE(VyGeInterval(true, 2.0).isSinglePoint());
 
-  EXPECT_TRUE(VyGeInterval(0.0, 1.0).contains(1.0 + 0.5e-12));
-  EXPECT_FALSE(VyGeInterval(0.0, 1.0).contains(1.0 + 1e-6));
+  EXPECT_TRUE(VyGeInterval(0.0, 1.0).containsParam(1.0 + 0.5e-12));
+  EXPECT_FALSE(VyGeInterval(0.0, 1.0).containsParam(1.0 + 1e-6));
 }
 
 TEST(GeIntervalTest, ContainsAnotherInterval) {
@@ -221,7 +221,7 @@ TEST(GeIntervalTest, ContainsAnotherInterval) {
       {"unbounded holds anything", VyGeInterval(), VyGeInterval(true, -1e300), true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.outer.contains(c.inner), c.contains) << c.name;
+    EXPECT_EQ(c.outer.containsInterval(c.inner), c.contains) << c.name;
 }
 
 TEST(GeIntervalTest, SideEquality) {
@@ -240,13 +240,13 @@ TEST(GeIntervalTest, SideEquality) {
 
 TEST(GeIntervalTest, FiniteIntersectOfRays) {
   VyGeInterval r(-7.0, -7.0);
-  EXPECT_TRUE(VyGeInterval(false, 1.0).intersectWithFinite(VyGeInterval(true, 0.0), r));
+  EXPECT_TRUE(VyGeInterval(false, 1.0).finiteIntersect(VyGeInterval(true, 0.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(0.0, 1.0)));
   VyGeInterval kept(-7.0, -7.0);
-  EXPECT_FALSE(VyGeInterval(false, 1.0).intersectWithFinite(VyGeInterval(false, 2.0), kept));
+  EXPECT_FALSE(VyGeInterval(false, 1.0).finiteIntersect(VyGeInterval(false, 2.0), kept));
   EXPECT_TRUE(kept.isEqualTo(VyGeInterval(-7.0, -7.0)));
   // Equal bounds succeed.
-  EXPECT_TRUE(VyGeInterval(0.0, 1.0).intersectWithFinite(VyGeInterval(1.0, 2.0), r));
+  EXPECT_TRUE(VyGeInterval(0.0, 1.0).finiteIntersect(VyGeInterval(1.0, 2.0), r));
   EXPECT_TRUE(r.isEqualTo(VyGeInterval(1.0, 1.0)));
 }
 
@@ -265,11 +265,11 @@ TEST(GeIntervalTest, HullKeepsASideOnlyWhenBothAreBounded) {
 
 TEST(GeIntervalTest, OneBoundAndCloseWith) {
   VyGeInterval i(4.0, 9.0);
-  i.set(true, 0.0);
+  i.setOneBound(true, 0.0);
   EXPECT_TRUE(i.isBoundedBelow());
   EXPECT_FALSE(i.isBoundedAbove());
   EXPECT_EQ(i.lowerBound(), 0.0);
-  i.set(false, 0.0);
+  i.setOneBound(false, 0.0);
   EXPECT_FALSE(i.isBoundedBelow());
   EXPECT_TRUE(i.isBoundedAbove());
   EXPECT_EQ(i.upperBound(), 0.0);
@@ -300,11 +300,11 @@ TEST(GeIntervalTest, UvBoxCloseAndFiniteIntersect) {
   VyGeUvBox result(VyGeInterval(-9.0, -9.0, 0.25), VyGeInterval(-9.0, -9.0, 0.25));
   // v does not meet: nothing is written, not even u.
   EXPECT_FALSE(
-      a.intersectWithFinite(VyGeUvBox(VyGeInterval(1.0, 3.0), VyGeInterval(5.0, 6.0)), result));
+      a.finiteIntersect(VyGeUvBox(VyGeInterval(1.0, 3.0), VyGeInterval(5.0, 6.0)), result));
   EXPECT_TRUE(result.u.isEqualTo(VyGeInterval(-9.0, -9.0)));
   EXPECT_EQ(result.u.tolerance(), 0.25);
   EXPECT_TRUE(
-      a.intersectWithFinite(VyGeUvBox(VyGeInterval(1.0, 3.0), VyGeInterval(true, 1.5)), result));
+      a.finiteIntersect(VyGeUvBox(VyGeInterval(1.0, 3.0), VyGeInterval(true, 1.5)), result));
   EXPECT_TRUE(result.u.isEqualTo(VyGeInterval(1.0, 2.0)));
   EXPECT_TRUE(result.v.isEqualTo(VyGeInterval(1.5, 2.0)));
   // Whole intervals are written, with the default tolerance.

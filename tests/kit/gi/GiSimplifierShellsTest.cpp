@@ -11,6 +11,7 @@
 #include "kit/runtime/VyError.h"
 #include "kit/runtime/VyGiDrawable.h"
 #include "tests/kit/gi/GiFakeConveyorContext.h"
+#include "tests/kit/gi/GiTestSupport.h"
 
 namespace {
 
@@ -395,7 +396,8 @@ TEST_F(GiSimplifierShells, FaceDataColoursAndHidesFacesThenRestores) {
   EXPECT_EQ(context.traitsModifiedCount - before, 3);
 }
 
-// A layer drawable that answers the flags it is given.
+// A layer drawable that answers the flags it is given, like a layer of the database only to
+// layer traits.
 class FlagLayer : public VyGiDrawableImpl<> {
 public:
   uint32_t flags = 0;
@@ -404,9 +406,9 @@ public:
   VyDbStub* persistentId() const override { return nullptr; }
 
 protected:
-  uint32_t setAttributesHook(VyGiDrawableTraits*) const override {
+  uint32_t setAttributesHook(VyGiDrawableTraits* traits) const override {
     ++opened;
-    return flags;
+    return traits && VyGiLayerTraits::cast(traits) ? flags : 0u;
   }
   bool worldDrawHook(VyGiWorldDraw*) const override { return true; }
   void viewportDrawHook(VyGiViewportDraw*) const override {}
@@ -429,6 +431,12 @@ public:
 };
 
 TEST_F(GiSimplifierShells, FacesOnTheZeroLayerTakeTheShellsLayer) {
+  // The layers tell layer traits apart from others through the class dictionary.
+  struct Runtime {
+    VyStaticRxObject<RxSystemServicesImpl> services;
+    Runtime() { vyrxInitialize(&services); }
+    ~Runtime() { vyrxUninitialize(); }
+  } runtime;
   VyStaticRxObject<LayerContext> gi;
   gi.zero.flags = 0x20000;
   context.context = &gi;
