@@ -9,6 +9,7 @@
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbHostAppServices.h"
+#include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyResBuf.h"
 #include "kit/database/filers/VyDbDwgRelease.h"
 #include "kit/database/objects/VyDbAuditInfo.h"
@@ -16,6 +17,7 @@
 #include "kit/database/objects/VyDbFixedTypeClassMap.h"
 #include "kit/database/objects/VyDbFixedTypes.h"
 #include "kit/database/objects/VyDbObject.h"
+#include "kit/database/objects/VyDbObjectImpl.h"
 #include "kit/database/objects/VyDbStub.h"
 #include "kit/database/services/VyDbProxyClass.h"
 #include "kit/database/tables/VyDbSymbolTable.h"
@@ -549,6 +551,11 @@ VySmartPtr<VyDbObject> VyDbDxfLoader::readObject(int64_t position) {
   VySmartPtr<VyDbObject> bound(id.stub() ? id.stub()->loadedObject() : nullptr);
   if (result == eOk && bound) {
     VyDbDatabase::recordObjectClass(db, bound.get());
+    // A dictionary read from the file is no dictionary made in this session: its first close
+    // would otherwise drop every entry whose object comes later in the file.
+    if (VyDbDictionary::cast(bound.get()))
+      VyDbObjectImpl::getImpl(bound.get())->m_flags &=
+          ~static_cast<uint32_t>(VyDbObjectImpl::kNewObject);
     m_currentId = VyDbObjectId();
     stepProgress();
     return bound;

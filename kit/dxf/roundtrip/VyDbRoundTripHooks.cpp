@@ -226,11 +226,10 @@ void vyDbConvertAfterLoad(VyDbDatabase* database, int32_t dataVersion, int32_t f
     hooksConvertObjectAfterLoad(table.get(), fileType, dataVersion, audit);
   }
   // Every block, and through it every entity, gets its own after-load step (at most once: the
-  // blocks a table's step reached already are passed over). Release-12 files keep their entities
-  // as read: they hold none of the data these steps take back.
-  VySmartPtr<VyDbObject> blockTable;
-  if (vyDwgAfter(dataVersion, VyDwgRelease::kR12))
-    blockTable = database->blockTableId().tryOpenObject(kVyDbForRead);
+  // blocks a table's step reached already are passed over). Release 12 too: the table's step does
+  // not reach every block of such a drawing (model space among them), and each entity's step
+  // decides itself what applies to a drawing that old.
+  VySmartPtr<VyDbObject> blockTable = database->blockTableId().tryOpenObject(kVyDbForRead);
   if (blockTable) {
     VySmartPtr<VyDbObject> object = blockTable;
     VySmartPtr<VyDbBlockTable> blocks(object);

@@ -526,8 +526,9 @@ TEST_F(DxfBinaryTwinTest, BinaryFileDumpsLikeItsAsciiTwin) {
        1,
        {"release AC1009", "codepage ansi_1252",
         "block \"*Model_Space\" handle=1F origin=(0,0,0) entities=3",
-        "type=0 closed=1 elevation=0 widths=0,0 thickness=0 normal=(0,0,1)",
-        "position=(30,0,0) bulge=0.25 widths=0,0 type=0"}},
+        // The older drawing's 2D polyline is a lightweight one after the load.
+        "vertices=3 closed=1 elevation=0 width=0 thickness=0 normal=(0,0,1)",
+        "vertex (30,0) bulge=0.25 widths=0,0"}},
   };
   for (const DxfBinaryTwinCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -137,7 +137,9 @@ DxfLoaderItems dxfLoaderR12(bool withHandles) {
 TEST_F(DxfLoaderTest, Release12FileGivesTablesBlocksAndEntities) {
   ASSERT_TRUE(loadOk(dxfLoaderText(dxfLoaderR12(false))));
   EXPECT_TRUE(m_loader->readAsRelease12());
-  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine", "AcDb2dPolyline", "AcDbText",
+  // The 2D polyline of the older drawing becomes a lightweight one after the load (the host's
+  // PLINETYPE 2), as in a release-13 or 14 drawing.
+  EXPECT_EQ(classesIn(nullptr), (std::vector<std::string>{"AcDbLine", "AcDbPolyline", "AcDbText",
                                                           "AcDbBlockReference", "AcDbCircle"}));
   EXPECT_EQ(classesIn(u"B1"), (std::vector<std::string>{"AcDbLine"}));
   VySmartPtr<VyDbObject> layers = m_db->layerTableId().openOrThrow(kVyDbForRead);
@@ -147,12 +149,10 @@ TEST_F(DxfLoaderTest, Release12FileGivesTablesBlocksAndEntities) {
   VySmartPtr<VyDbObjectIterator> it = ms->newIterator();
   it->step(); // the polyline
   VySmartPtr<VyDbEntity> polyEntity = it->entity();
-  VyDb2dPolyline* poly = VyDb2dPolyline::cast(polyEntity.get());
+  VyDbPolyline* poly = VyDbPolyline::cast(polyEntity.get());
   ASSERT_NE(poly, nullptr);
-  int vertices = 0;
-  for (VySmartPtr<VyDbObjectIterator> v = poly->vertexIterator(); !v->done(); v->step())
-    ++vertices;
-  EXPECT_EQ(vertices, 3);
+  EXPECT_EQ(poly->vertexCount(), 3u);
+  EXPECT_TRUE(poly->isClosed());
   it->step();
   it->step(); // the insert
   VySmartPtr<VyDbEntity> insertEntity = it->entity();

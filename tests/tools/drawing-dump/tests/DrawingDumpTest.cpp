@@ -347,8 +347,9 @@ TEST_F(DrawingDumpTest, DemoSamplesLoadWithTheirContent) {
        "release AC1018, 2 layers, 5 model-space entities (AcDbArc 2, AcDbCircle 3)"},
       {"text-blocks-2000.dxf", "release AC1015, 3 layers, 5 model-space entities "
                                "(AcDbBlockReference 1, AcDbMText 1, AcDbPolyline 1, AcDbText 2)"},
-      {"site-r12.dxf", "release AC1009, 2 layers, 4 model-space entities (AcDb2dPolyline 1, "
-                       "AcDbCircle 1, AcDbLine 1, AcDbText 1)"},
+      // The release-12 drawing's 2D polyline is a lightweight one after the load.
+      {"site-r12.dxf", "release AC1009, 2 layers, 4 model-space entities (AcDbCircle 1, "
+                       "AcDbLine 1, AcDbPolyline 1, AcDbText 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
