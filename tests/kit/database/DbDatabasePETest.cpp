@@ -179,7 +179,7 @@ TEST_F(DbDatabasePETest, LinetypeKindBitsForByLayerAndByBlock) {
   EXPECT_EQ(out.dashes.length(), 0u);
 }
 
-TEST_F(DbDatabasePETest, DashedLinetypeIsCopiedWithThePatternBit) {
+TEST_F(DbDatabasePETest, DashedLinetypeIsCopiedAndItsStaleBitsCleared) {
   const double dashes[] = {0.5, -0.25, 0.0, -0.25};
   const VyDbObjectId dashed = addLinetype(u"Dashed", 4, dashes, 1.0);
   {
