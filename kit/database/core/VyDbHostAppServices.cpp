@@ -6,6 +6,7 @@
 
 #include "kit/database/core/VyDbDatabase.h"
 #include "kit/database/core/VyDbDatabaseImpl.h"
+#include "kit/database/core/VyDbLayoutManager.h"
 #include "kit/database/objects/VyDbObject.h"
 #include "kit/database/services/VyDbPasswordCache.h"
 #include "kit/database/services/VyDbProductInfo.h"
@@ -37,6 +38,7 @@ VyDbHostAppServices::~VyDbHostAppServices() {
     m_pPasswordCache->releaseReference();
     m_pPasswordCache = nullptr;
   }
+  vyDbForgetLayoutManager(this);
 }
 
 VyString VyDbHostAppServices::productName() const { return vyDbProductInfo().productName(); }
@@ -114,6 +116,10 @@ VySmartPtr<VyPwdCache> VyDbHostAppServices::passwordCache() {
     m_pPasswordCache = cache.detach();
   }
   return VySmartPtr<VyPwdCache>(m_pPasswordCache);
+}
+
+VySmartPtr<VyDbLayoutManager> VyDbHostAppServices::layoutManager() {
+  return vyDbLayoutManagerOf(this);
 }
 
 void VyDbHostAppServices::clearPasswordCache() {

@@ -19,6 +19,7 @@
 
 class VyDbAuditInfo;
 class VyDbDatabase;
+class VyDbLayoutManager;
 class VyDbObject;
 class VyPwdCache;
 class VyRxClass;
@@ -248,6 +249,9 @@ public:
   VySmartPtr<VyPwdCache> passwordCache();
   // Wipes every password of the cache (see VyDbPasswordCacheScope); nothing when none was made.
   void clearPasswordCache();
+  // The layout manager of this host, made through its class record on first request and kept
+  // until the host goes away: 255 "Not initialized yet" without the record.
+  VySmartPtr<VyDbLayoutManager> layoutManager();
 
   // ---- Databases from streams ----
   // The class record of the databases this host makes (VyDbDatabase's).

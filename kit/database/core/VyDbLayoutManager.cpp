@@ -83,8 +83,10 @@ struct LayoutManagerRegistryState {
   std::map<VyDbHostAppServices*, VySmartPtr<VyDbLayoutManager>> managers;
 };
 LayoutManagerRegistryState& layoutManagerRegistryState() {
-  static LayoutManagerRegistryState state;
-  return state;
+  // Never destroyed: a host that is itself a static object forgets its manager when it goes
+  // away, which may be after the end of this function's statics.
+  static LayoutManagerRegistryState* s_pState = new LayoutManagerRegistryState();
+  return *s_pState;
 }
 } // namespace
 

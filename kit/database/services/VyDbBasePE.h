@@ -38,7 +38,7 @@ struct VyGiLinetype {
   enum : uint32_t {
     kByBlock = 1,    // the database's ByBlock linetype
     kByLayer = 2,    // the database's ByLayer linetype
-    kHasPattern = 4, // a dashed pattern: length above 1e-10 and at least one dash
+    kHasPattern = 4, // never set by the database: a user tells a pattern by its dashes
   };
   uint32_t flags = 0;
   double patternLength = 0.0;

@@ -154,10 +154,7 @@ void vyDbFillGiLinetype(const VyDbLinetypeTableRecord* record, double divisor, V
     out.dashes.append(dash);
   }
   out.patternLength = count > 0 ? record->patternLength() / s : 0.0;
-  if (count > 0 && std::fabs(out.patternLength) > kDatabasePETiny)
-    out.flags |= VyGiLinetype::kHasPattern;
-  else
-    out.flags &= ~static_cast<uint32_t>(VyGiLinetype::kHasPattern);
+  out.flags &= ~static_cast<uint32_t>(VyGiLinetype::kHasPattern);
 }
 
 // ---- Plot style table ---------------------------------------------------------------------------

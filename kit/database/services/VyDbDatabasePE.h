@@ -127,8 +127,7 @@ private:
 VyDbDatabasePE* vyDbDatabasePE();
 
 // The vectorizer's linetype from a linetype record: every length, offset and shape scale divided
-// by the divisor; kHasPattern when the pattern length is above 1e-10 and there are dashes. The
-// ByLayer/ByBlock bits are not touched.
+// by the divisor; kHasPattern ends clear. The ByLayer/ByBlock bits are not touched.
 void vyDbFillGiLinetype(const VyDbLinetypeTableRecord* record, double divisor, VyGiLinetype& out);
 
 // The plot style table a drawing names, opened for reading: found through the host's file search

@@ -179,7 +179,7 @@ TEST_F(DbDatabasePETest, LinetypeKindBitsForByLayerAndByBlock) {
   EXPECT_EQ(out.dashes.length(), 0u);
 }
 
-TEST_F(DbDatabasePETest, DashedLinetypeIsCopiedWithThePatternBit) {
+TEST_F(DbDatabasePETest, DashedLinetypeIsCopiedAndItsStaleBitsCleared) {
   const double dashes[] = {0.5, -0.25, 0.0, -0.25};
   const VyDbObjectId dashed = addLinetype(u"Dashed", 4, dashes, 1.0);
   {
@@ -192,9 +192,10 @@ TEST_F(DbDatabasePETest, DashedLinetypeIsCopiedWithThePatternBit) {
   }
   // With no current annotation scale the divisor is 1.
   VyGiLinetype out;
-  out.flags = VyGiLinetype::kByLayer; // stale bits from an earlier use are replaced
+  // Stale bits from an earlier use are replaced; the pattern bit ends clear even for dashes.
+  out.flags = VyGiLinetype::kByLayer | VyGiLinetype::kHasPattern;
   ASSERT_TRUE(pe()->getLineTypeById(dashed, out));
-  EXPECT_EQ(out.flags, uint32_t(VyGiLinetype::kHasPattern));
+  EXPECT_EQ(out.flags, 0u);
   EXPECT_DOUBLE_EQ(out.patternLength, 1.0);
   ASSERT_EQ(out.dashes.length(), 4u);
   EXPECT_DOUBLE_EQ(out.dashes[0].length, 0.5);

@@ -64,8 +64,9 @@ TEST_F(DbLayerPETest, LayerLinetypeIsCopiedUndividedWithoutKindBits) {
   open<VyDbLayerTableRecord>(id, kVyDbForWrite)->setLinetypeObjectId(dashed);
   VySmartPtr<VyDbObject> layer = id.openOrThrow(kVyDbForRead);
   VyGiLinetype out;
+  out.flags = VyGiLinetype::kHasPattern;
   ASSERT_TRUE(pe()->getLineType(layer.get(), out));
-  EXPECT_EQ(out.flags, uint32_t(VyGiLinetype::kHasPattern));
+  EXPECT_EQ(out.flags, 0u);
   EXPECT_DOUBLE_EQ(out.patternLength, 3.0);
   ASSERT_EQ(out.dashes.length(), 2u);
   EXPECT_DOUBLE_EQ(out.dashes[0].length, 2.0);

@@ -9,6 +9,7 @@
 #include "kit/database/blocks/VyDbBlockTableRecord.h"
 #include "kit/database/core/VyDbDatabaseCreate.h"
 #include "kit/database/core/VyDbDatabaseReactor.h"
+#include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/core/VyDbLayoutManager.h"
 #include "kit/database/blocks/VyDbObjectIterator.h"
 
@@ -107,6 +108,22 @@ TEST_F(DbLayoutManagerTest, OneManagerPerHostThroughItsClassRecord) {
   // Listed once however often it is added.
   m_manager->addReactor(&m_reactor);
   EXPECT_EQ(m_manager->reactors().length(), 1u);
+}
+
+// A host hands out one manager, made on first request and let go when the host goes away.
+TEST_F(DbLayoutManagerTest, HostKeepsItsManagerForItsLifetime) {
+  EXPECT_EQ(vyDbDefaultHostServices()->layoutManager(), m_manager);
+  VySmartPtr<VyDbLayoutManager> kept;
+  {
+    VyDbHostAppServices host;
+    kept = host.layoutManager();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_NE(kept, m_manager);
+    EXPECT_EQ(host.layoutManager(), kept);
+    EXPECT_EQ(vyDbLayoutManagerOf(&host), kept);
+    EXPECT_EQ(kept->referenceCount(), 2u); // the host's slot and this pointer
+  }
+  EXPECT_EQ(kept->referenceCount(), 1u);
 }
 
 TEST_F(DbLayoutManagerTest, MakingTheCurrentLayoutCurrentAgainDoesNothing) {
