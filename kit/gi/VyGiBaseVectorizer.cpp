@@ -801,7 +801,7 @@ void VyGiBaseVectorizer::drawClipBoundaryOutline(const VyGiClipBoundary& boundar
   VyGeMatrix3d fromClipSpace;
   if (!boundary.toClipSpace.inverse(fromClipSpace, 1e-300))
     return;
-  const VyGeMatrix3d toModel = boundary.inverseBlockRefTransform * fromClipSpace;
+  const VyGeMatrix3d toModel = boundary.inverseBlockTransform * fromClipSpace;
   auto drawLoop = [&](const std::vector<VyGePoint3d>& loop) {
     onTraitsModified();
     for (size_t i = 0; i + 1 < loop.size(); ++i)

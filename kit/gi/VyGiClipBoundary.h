@@ -9,19 +9,27 @@
 #include "kit/runtime/VyArray.h"
 #include "kit/runtime/VyRxObject.h"
 
-class VyGiClipBoundary {
-public:
-  VyGeVector3d normal = VyGeVector3d::kZAxis;
-  VyGePoint3d point;
+#include <memory>
+
+struct VyGiClipBoundary {
+  // A clipping distance that stands for a plane that is off.
+  static constexpr double kPlaneOff = 1e300;
+
+  // Normal and origin of the clip plane (world).
+  VyGeVector3d normal{0.0, 0.0, 0.0};
+  VyGePoint3d origin{0.0, 0.0, 0.0};
+  // Two points are the opposite corners of a rectangle, three or more a closed polygon.
   VyArray<VyGePoint2d> points;
+  // World to clip space.
   VyGeMatrix3d toClipSpace;
-  VyGeMatrix3d inverseBlockRefTransform;
-  double frontClipDistance = 0.0;
-  double backClipDistance = 0.0;
-  bool clippingFront = false;
-  // Draw the boundary's outline when it is pushed.
+  // The inverse of the block reference's transform when the clip was made.
+  VyGeMatrix3d inverseBlockTransform;
+  double frontClipZ = kPlaneOff;
+  double backClipZ = kPlaneOff;
+  bool clipFront = false;
+  // The vectorizer draws the boundary's outline when it is pushed.
   bool drawBoundary = false;
-  bool clippingBack = false;
+  bool clipBack = false;
 };
 
 class VyGiSectionGeometryOutput;
@@ -48,4 +56,23 @@ public:
   // by the counts (each count's absolute value is a loop's length).
   VyArray<VyGePoint2d> clipPoints;
   VyArray<int32_t> loopCounts;
+
+  // A copy that the geometry keeps beyond the push (null: the record cannot be copied).
+  virtual std::unique_ptr<VyGiAbstractClipBoundary> cloneRecord() const { return nullptr; }
+};
+
+// The record of an inverted clip: what lies outside its points is shown. Block references hand
+// it with their inverted clips; it lives as long as the push, on the caller's stack.
+class VyGiInvertedClipBoundary : public VyStaticRxObject<VyGiAbstractClipBoundary> {
+public:
+  VyGiInvertedClipBoundary() = default;
+  explicit VyGiInvertedClipBoundary(const VyArray<VyGePoint2d>& points) { clipPoints = points; }
+
+  BoundaryType type() const override { return kInverted; }
+  // The copy shares the points (the array copies on write).
+  std::unique_ptr<VyGiAbstractClipBoundary> cloneRecord() const override {
+    return std::make_unique<VyGiInvertedClipBoundary>(clipPoints);
+  }
+  const VyArray<VyGePoint2d>& points() const { return clipPoints; }
+  void setPoints(const VyArray<VyGePoint2d>& points) { clipPoints = points; }
 };

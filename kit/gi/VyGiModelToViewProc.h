@@ -14,7 +14,7 @@ class VyGeMatrix3d;
 class VyGePoint3d;
 class VyGeVector3d;
 class VyString;
-class VyGiClipBoundary;
+struct VyGiClipBoundary;
 class VyGiAbstractClipBoundary;
 class VyGiXform;
 

@@ -304,15 +304,15 @@ void VyGiModelToViewProcImpl::pushClipBoundary(VyGiClipBoundary* boundary,
     ++m_pLastClip->suppressionCount;
     return;
   }
-  const VyGeMatrix3d blockRef = inverseOr(boundary->inverseBlockRefTransform, VyGeMatrix3d());
+  const VyGeMatrix3d blockRef = inverseOr(boundary->inverseBlockTransform, VyGeMatrix3d());
   const VyGeMatrix3d fromClipSpace = inverseOr(boundary->toClipSpace, VyGeMatrix3d());
 
   ClipRecord* record = m_pPool->take();
   record->matrixA = boundary->toClipSpace * blockRef * worldToModelTransform();
   record->matrixB =
       m_modelStack.isEmpty()
-          ? boundary->inverseBlockRefTransform * fromClipSpace
-          : (m_modelStack.last() * boundary->inverseBlockRefTransform) * fromClipSpace;
+          ? boundary->inverseBlockTransform * fromClipSpace
+          : (m_modelStack.last() * boundary->inverseBlockTransform) * fromClipSpace;
 
   VyGeMatrix3d clipMatrix;
   switch (m_clipSpace) {

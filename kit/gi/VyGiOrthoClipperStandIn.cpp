@@ -17,7 +17,7 @@ bool leavesNothingVisible(const VyGiOrthoClipperExImpl::ClipStage& stage) {
   if (stage.points.size() == 2)
     return stage.points[0].x == stage.points[1].x || stage.points[0].y == stage.points[1].y;
   // Visible depths lie between the back plane and the front plane.
-  return stage.clippingFront && stage.clippingBack &&
+  return stage.clipFront && stage.clipBack &&
          stage.frontClipDistance < stage.backClipDistance;
 }
 
@@ -40,10 +40,10 @@ void VyGiOrthoClipperExImpl::pushClipStage(const VyGiClipBoundary& boundary,
   const bool wasEmpty = isEmptyClip();
   ClipStage stage;
   stage.points.assign(boundary.points.begin(), boundary.points.end());
-  stage.clippingFront = boundary.clippingFront;
-  stage.clippingBack = boundary.clippingBack;
-  stage.frontClipDistance = boundary.frontClipDistance;
-  stage.backClipDistance = boundary.backClipDistance;
+  stage.clipFront = boundary.clipFront;
+  stage.clipBack = boundary.clipBack;
+  stage.frontClipDistance = boundary.frontClipZ;
+  stage.backClipDistance = boundary.backClipZ;
   stage.kind = clipInfo ? int32_t(clipInfo->type()) : 0;
   stage.clipMatrix = clipMatrix;
   stage.empty = leavesNothingVisible(stage);

@@ -12,7 +12,7 @@
 #include "kit/runtime/VySmartPtr.h"
 
 class VyGiAbstractClipBoundary;
-class VyGiClipBoundary;
+struct VyGiClipBoundary;
 class VyGiDeviation;
 class VyStreamBuf;
 
@@ -56,8 +56,8 @@ public:
     // The boundary's points, front and back settings are copied; the matrix carries incoming
     // coordinates into the boundary's clip space.
     std::vector<VyGePoint2d> points;
-    bool clippingFront = false;
-    bool clippingBack = false;
+    bool clipFront = false;
+    bool clipBack = false;
     double frontClipDistance = 0.0;
     double backClipDistance = 0.0;
     int32_t kind = 0;

@@ -22,7 +22,7 @@ class VyGiFaceData;
 class VyGiVertexData;
 class VyGiTextStyle;
 class VyGiDrawable;
-class VyGiClipBoundary;
+struct VyGiClipBoundary;
 class VyGiAbstractClipBoundary;
 class VyGiImageBGRA32;
 class VyGiRasterImage;

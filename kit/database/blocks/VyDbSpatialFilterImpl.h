@@ -3,7 +3,7 @@
 // derived from it.
 #include "kit/database/blocks/VyDbFilterImpl.h"
 #include "kit/geometry/core/VyGeExtents3d.h"
-#include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/gi/VyGiClipBoundary.h"
 
 class VyDbSpatialFilterImpl : public VyDbFilterImpl, public VyGiClipBoundary {
 public:

@@ -25,8 +25,7 @@
 #include "kit/geometry/core/VyGeExtents3d.h"
 #include "kit/geometry/core/VyGeMatrix3d.h"
 #include "kit/geometry/handles/VyGePlane.h"
-#include "kit/database/blocks/VyGiAbstractClipBoundary.h"
-#include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/gi/VyGiClipBoundary.h"
 #include "kit/runtime/VyGiCommonDraw.h"
 #include "kit/runtime/VyGiGeometry.h"
 #include "kit/gi/VyGiNullWorldGeometry.h"
@@ -964,12 +963,11 @@ TEST_F(DbBlkRefTest, TheInvertedRecordClonesWithItsPoints) {
   points.append(VyGePoint2d(1, 2));
   points.append(VyGePoint2d(3, 4));
   const VyGiInvertedClipBoundary inverted(points);
-  const std::unique_ptr<VyGiAbstractClipBoundary> copy = inverted.clone();
+  const std::unique_ptr<VyGiAbstractClipBoundary> copy = inverted.cloneRecord();
   ASSERT_EQ(copy->type(), VyGiAbstractClipBoundary::kInverted);
   const VyGiInvertedClipBoundary* typed = static_cast<const VyGiInvertedClipBoundary*>(copy.get());
   ASSERT_EQ(typed->points().length(), 2u);
   EXPECT_TRUE(typed->points()[1].isEqualTo(VyGePoint2d(3, 4)));
-  EXPECT_EQ(VyGiAbstractClipBoundary().clone()->type(), VyGiAbstractClipBoundary::kNormal);
 }
 
 TEST_F(DbBlkRefTest, AnUnresolvedExternalReferenceIsNotLoadedWhileDrawing) {

@@ -6,7 +6,7 @@
 
 #include "kit/database/blocks/VyDbSpatialFilter.h"
 #include "kit/database/blocks/VyDbSpatialFilterImpl.h"
-#include "kit/database/blocks/VyGiClipBoundary.h"
+#include "kit/gi/VyGiClipBoundary.h"
 #include "kit/database/core/VyDbHostAppServices.h"
 #include "kit/database/dictionaries/VyDbDictionary.h"
 #include "kit/database/dictionaries/VyDbXrecord.h"

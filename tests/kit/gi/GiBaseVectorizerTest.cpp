@@ -259,9 +259,9 @@ TEST_F(GiBaseVectorizer, SuppressingClipBoundaryStopsPrimitivesUntilThePop) {
     everything.points.push_back(p);
   // Front plane before the back plane: no depth is visible.
   VyGiClipBoundary nothing = everything;
-  nothing.clippingFront = nothing.clippingBack = true;
-  nothing.frontClipDistance = 0.0;
-  nothing.backClipDistance = 1.0;
+  nothing.clipFront = nothing.clipBack = true;
+  nothing.frontClipZ = 0.0;
+  nothing.backClipZ = 1.0;
   vectorizer->setDrawFlags(0x40000);
 
   vectorizer->pushClipBoundary(&everything);

@@ -277,12 +277,12 @@ TEST_F(GiModelToViewProcTest, BoundaryUnderABlockHandsTheClipperTheBlockAndClipS
   proc->setClipSpace(VyGiModelToViewProc::kWorldSpace);
   proc->pushModelTransform(blockMatrix());
   VyGiClipBoundary b = rectangle();
-  b.inverseBlockRefTransform = VyGeMatrix3d::makeScaling(0.25);
+  b.inverseBlockTransform = VyGeMatrix3d::makeScaling(0.25);
   b.toClipSpace = VyGeMatrix3d::makeRotation(0.3, VyGeVector3d::kXAxis);
   proc->pushClipBoundary(&b);
   ASSERT_EQ(proc->clipper().clipStages().size(), 1u);
   EXPECT_TRUE(matricesNear(proc->clipper().clipStages()[0].clipMatrix,
-                           blockMatrix() * b.inverseBlockRefTransform * b.toClipSpace.inverted()));
+                           blockMatrix() * b.inverseBlockTransform * b.toClipSpace.inverted()));
 }
 
 TEST_F(GiModelToViewProcTest, BoundariesInsideAnEmptyBoundaryAreOnlyCounted) {
@@ -324,9 +324,9 @@ TEST_F(GiModelToViewProcTest, TwoCornersAreARectangleNotAnEmptyBoundary) {
 TEST_F(GiModelToViewProcTest, FirstBoundarySuppressedFromTheStartLeavesTheWiringAlone) {
   VyGiClipBoundary b = sliver();
   b.points.clear();
-  b.clippingFront = b.clippingBack = true;
-  b.frontClipDistance = -1.0;
-  b.backClipDistance = 1.0;
+  b.clipFront = b.clipBack = true;
+  b.frontClipZ = -1.0;
+  b.backClipZ = 1.0;
   proc->pushClipBoundary(&b);
   EXPECT_TRUE(proc->isClipBoundarySuppressed());
   EXPECT_EQ(&proc->modelTransformNode().output().destination(), &sink);
@@ -406,7 +406,7 @@ TEST_F(GiModelToViewProcTest, SingularMatricesKeepThePreviousInverse) {
   EXPECT_TRUE(allFinite(proc->eyeToModelTransform()));
   VyGiClipBoundary b = rectangle();
   b.toClipSpace = flat;
-  b.inverseBlockRefTransform = flat;
+  b.inverseBlockTransform = flat;
   proc->setClipSpace(VyGiModelToViewProc::kWorldSpace);
   proc->pushClipBoundary(&b);
   ASSERT_EQ(proc->clipper().clipStages().size(), 1u);
