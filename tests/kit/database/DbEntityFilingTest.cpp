@@ -652,7 +652,7 @@ TEST_F(DbEntityFilingTest, CheckedNormalsAreReported) {
     vyDbCheckNormal(c.normal, nullptr, id);
     ASSERT_EQ(host->warnings().length(), c.value ? 1u : 0u);
     if (c.value) {
-      const VyString& w = host->warnings()[0];
+      const VyString w = host->warnings()[0];
       EXPECT_EQ(w.find(u"("), 0);
       EXPECT_GT(w.find(u"):\n"), 0);
       EXPECT_GT(w.find(c.value), 0);
